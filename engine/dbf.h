@@ -1,0 +1,59 @@
+#pragma once
+
+// The DBF maintenance engine: checks, repair and packing of one table.
+// Every operation reads its table's header afresh into the shared DbfState
+// (WorkingState::Dbf), reports through LogLine, and fails with talvik::Error
+// after closing every file it opened.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/dbf_header.h"
+
+namespace talvik {
+
+// Does the table's length agree with its header? Reads the first 32 bytes and
+// the file's length into the shared DbfState. A header that cannot be trusted
+// (see HeaderProblem) is reported inconsistent; it never throws for one.
+// Throws "Cannot open file PATH" when the table cannot be opened.
+bool CheckHeader(const std::string& path);
+
+// Records whose deletion flag is 0x2A. Reads the header into the shared
+// DbfState and streams the records the file holds, at most RecordCount of them.
+int32_t CountDeletedRecords(const std::string& path);
+
+enum class RepairOutcome {
+  kHealthy,   // consistent already; ": Здоров" logged, nothing touched
+  kRepaired,  // made consistent, index file deleted, ReindexNeeded set
+  kDeclined,  // the backup confirmation was declined; nothing touched
+  kRefused,   // the header cannot be trusted; nothing touched, one line logged
+};
+
+// Makes a table consistent in place: the record count corrected, the end mark
+// added or the incomplete tail cut, the index file deleted; every whole
+// record stays where it was. A failed step puts the table back as it was.
+RepairOutcome RepairFile(const std::string& path);
+
+enum class PackOutcome {
+  kPacked,            // deleted records removed, the table replaced
+  kNothingToRemove,   // no deleted records: the table untouched
+  kSkipped,           // the repair it needed was declined: nothing touched
+  kRefused,           // the header cannot be trusted: nothing touched
+};
+
+// Removes the deleted records of a table through a copy named
+// kPackTemporaryName in the table's directory, which replaces the table
+// in one atomic step once it is complete and on the disk.
+PackOutcome PackFile(const std::string& path);
+
+inline constexpr const char* kPackTemporaryName = "$$$$$$$$.DBF";
+
+// The lines of the repair and pack refusals, after the table's path.
+inline constexpr const char* kUntrustedHeaderLine = ": Заголовок поврежден, исправление невозможно";
+inline constexpr const char* kPackSkippedLine = ": Упаковка пропущена, заголовок не исправлен";
+
+// The table's index file: its path without the last three characters,
+// followed by "CDX".
+std::string IndexFilePath(const std::string& table_path);
+
+}  // namespace talvik

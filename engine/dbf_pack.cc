@@ -1,0 +1,135 @@
+// PackFile. The commit protocol, with exactly one commit point:
+//   1. the copy is created beside the table, its first 32 bytes zero, so that
+//      a copy left behind by a crash is refused, never repaired or packed;
+//   2. the rest of the header and every live record are written, then the
+//      end mark, and the copy is flushed;
+//   3. the real header is written last and the copy flushed again;
+//   4. one atomic rename puts the copy over the table, which is still held
+//      (the commit point); the directory is flushed.
+// A failure before 4 removes the copy and leaves the table as it was.
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "engine/dbf.h"
+#include "engine/error.h"
+#include "engine/file_io.h"
+#include "engine/names.h"
+#include "engine/table_io.h"
+#include "engine/working_state.h"
+
+namespace talvik {
+namespace {
+
+// Writes the live records of `table` to `copy` after the header; returns how
+// many were copied. Both files stay open.
+int64_t CopyLiveRecords(const File& table, File& copy, const DbfState& st) {
+  WorkingState& ws = WorkingState::Instance();
+  const int64_t header_length = st.Header.HeaderLength;
+  std::vector<uint8_t> header = AllocateBuffer(static_cast<size_t>(header_length));
+  if (table.ReadAt(0, header.data(), header.size()) != header.size()) {
+    ThrowIoError(table.path(), EIO);
+  }
+  std::memset(header.data(), 0, kDbfHeaderSize);
+  copy.WriteAt(0, header.data(), header.size());
+
+  const size_t record_length = st.Header.RecordLength;
+  RecordReader reader(table, st.Header, st.Header.RecordCount);
+  std::vector<uint8_t> out = AllocateBuffer(kChunkBytes + record_length);
+  size_t pending = 0;
+  int64_t write_at = header_length;
+  int64_t copied = 0;
+  int64_t read_records = 0;
+  for (auto chunk = reader.Next(); !chunk.empty(); chunk = reader.Next()) {
+    for (size_t at = 0; at < chunk.size(); at += record_length) {
+      ++read_records;
+      if (chunk[at] == kDeletedFlag) continue;
+      if (pending + record_length > out.size()) {
+        copy.WriteAt(write_at, out.data(), pending);
+        write_at += static_cast<int64_t>(pending);
+        pending = 0;
+      }
+      std::memcpy(out.data() + pending, chunk.data() + at, record_length);
+      pending += record_length;
+      ++copied;
+    }
+    ws.ReportProgress(reader.bytes_done(), reader.bytes_total());
+  }
+  if (read_records != st.Header.RecordCount) {
+    // The table ended early: it changed under the lock, or the disk lies.
+    ThrowIoError(table.path(), EIO);
+  }
+  out[pending++] = EofMark;
+  copy.WriteAt(write_at, out.data(), pending);
+  return copied;
+}
+
+}  // namespace
+
+PackOutcome PackFile(const std::string& path) {
+  WorkingState& ws = WorkingState::Instance();
+  if (!CheckHeader(path)) {
+    if (!ws.Dbf.Trusted()) {
+      ws.LogLine(path + kUntrustedHeaderLine);
+      return PackOutcome::kRefused;
+    }
+    switch (RepairFile(path)) {
+      case RepairOutcome::kDeclined:
+        ws.LogLine(path + kPackSkippedLine);
+        return PackOutcome::kSkipped;
+      case RepairOutcome::kRefused:
+        return PackOutcome::kRefused;
+      case RepairOutcome::kHealthy:
+      case RepairOutcome::kRepaired:
+        break;
+    }
+  }
+
+  File table = File::OpenExclusive(path, Access::kRead);
+  DbfState& st = ws.Dbf;
+  MeasureOpenTable(table, st);
+  if (!st.Consistent()) {
+    // Changed by someone else since it was checked: leave it alone.
+    ws.LogLine(path + kPackSkippedLine);
+    return PackOutcome::kSkipped;
+  }
+
+  const std::string directory = DirectoryOf(path);
+  const std::string copy_path = directory + kPackTemporaryName;
+  File copy = File::CreateExclusive(copy_path, kPackTemporaryName);
+  int64_t removed = 0;
+  try {
+    copy.CopyPermissionsFrom(table);
+    const int64_t copied = CopyLiveRecords(table, copy, st);
+    removed = st.Header.RecordCount - copied;
+    st.Header.RecordCount = static_cast<int32_t>(copied);
+    if (removed > 0) {
+      copy.Sync();
+      uint8_t header[kDbfHeaderSize];
+      st.Header.Encode(header);
+      copy.WriteAt(0, header, sizeof header);
+      copy.Sync();
+      RenameReplace(copy_path, path);
+    }
+  } catch (const Error&) {
+    copy.Close();
+    RemoveFile(copy_path);
+    throw;
+  }
+  copy.Close();
+  if (removed == 0) {
+    RemoveFile(copy_path);
+    return PackOutcome::kNothingToRemove;
+  }
+  table.Close();
+
+  // The table is replaced: whatever follows, its index no longer fits it.
+  DeleteIndexFileOf(path);
+  ws.ReindexNeeded = true;
+  ws.LogLine(path + ": Удалено " + std::to_string(removed) + " пустых фрагментов");
+  SyncDirectory(directory);
+  return PackOutcome::kPacked;
+}
+
+}  // namespace talvik

@@ -1,0 +1,137 @@
+// RepairFile and its steps. The table is changed in place, so a failure half
+// way would leave it neither as it was nor repaired: the original header and
+// the bytes that a truncation cuts off are kept, and a failed step writes them
+// back before the error leaves. The step lines are logged once the table is
+// consistent and on the disk, so the log never tells of a change undone.
+
+#include <string>
+#include <vector>
+
+#include "engine/dbf.h"
+#include "engine/error.h"
+#include "engine/file_io.h"
+#include "engine/table_io.h"
+#include "engine/working_state.h"
+
+namespace talvik {
+namespace {
+
+struct RepairContext {
+  const std::string& path;
+  DbfState& state;
+  std::vector<std::string> lines;
+};
+
+void CorrectRecordCount(File& table, RepairContext& repair) {
+  DbfState& st = repair.state;
+  st.Header.RecordCount = static_cast<int32_t>(st.ActualRecordCount);
+  uint8_t header[kDbfHeaderSize];
+  st.Header.Encode(header);
+  table.WriteAt(0, header, sizeof header);
+  st.ExpectedLength = ExpectedLengthOf(st.Header);
+  repair.lines.push_back(repair.path + ": Корректирую заголовок");
+}
+
+void AppendEofMark(File& table, RepairContext& repair) {
+  table.WriteAt(repair.state.FileLength, &EofMark, 1);
+  repair.state.FileLength += 1;
+  repair.lines.push_back(repair.path + ": Добавляю признак конца файла");
+}
+
+void TruncateToExpected(RepairContext& repair) {
+  DbfState& st = repair.state;
+  File file = File::OpenShared(repair.path);
+  const int64_t old_size = file.Size();
+  file.Truncate(st.ExpectedLength - 1);
+  file.WriteAt(st.ExpectedLength - 1, &EofMark, 1);
+  file.Sync();
+  st.FileLength = file.Size();
+  file.Close();
+  repair.lines.push_back(repair.path + ": Уменьшаю размер файла на " +
+                         std::to_string(old_size - st.ExpectedLength) + " байт");
+}
+
+// Puts back the header and length the table had before the repair began.
+// `tail` holds the bytes from `tail_offset` to the old end of the file.
+void RestoreTable(const std::string& path, const uint8_t (&header)[kDbfHeaderSize],
+                  int64_t length, int64_t tail_offset, const std::vector<uint8_t>& tail) {
+  File file = File::OpenShared(path);
+  if (!tail.empty()) file.WriteAt(tail_offset, tail.data(), tail.size());
+  file.Truncate(length);
+  file.WriteAt(0, header, kDbfHeaderSize);
+  file.Sync();
+}
+
+}  // namespace
+
+RepairOutcome RepairFile(const std::string& path) {
+  WorkingState& ws = WorkingState::Instance();
+  if (CheckHeader(path)) {
+    ws.LogLine(path + ": Здоров");
+    return RepairOutcome::kHealthy;
+  }
+  if (!ws.Dbf.Trusted()) {
+    ws.LogLine(path + kUntrustedHeaderLine);
+    return RepairOutcome::kRefused;
+  }
+  if (ws.ConfirmPending && ws.AskConfirmation() != kConfirmContinue) {
+    return RepairOutcome::kDeclined;
+  }
+  ws.ConfirmPending = false;
+
+  File table = File::OpenExclusive(path, Access::kReadWrite);
+  // The question may have been up for a while: measure the held table again.
+  MeasureOpenTable(table, ws.Dbf);
+  DbfState& st = ws.Dbf;
+  if (!st.Trusted()) {
+    ws.LogLine(path + kUntrustedHeaderLine);
+    return RepairOutcome::kRefused;
+  }
+
+  uint8_t original_header[kDbfHeaderSize] = {};
+  table.ReadAt(0, original_header, sizeof original_header);
+  const int64_t original_length = st.FileLength;
+  // The last whole record ends here; whatever follows is at most one
+  // incomplete record, and is what a truncation would cut.
+  const int64_t records_end = st.Header.HeaderLength + st.ActualRecordCount * st.Header.RecordLength;
+  std::vector<uint8_t> tail;
+  if (original_length - records_end > 1) {
+    tail = AllocateBuffer(static_cast<size_t>(original_length - records_end));
+    table.ReadAt(records_end, tail.data(), tail.size());
+  }
+
+  RepairContext repair{path, st, {}};
+  try {
+    const int64_t count = st.Header.RecordCount;
+    if (count > st.ActualRecordCount) {
+      repair.lines.push_back(path + ": " + std::to_string(count - st.ActualRecordCount) +
+                             " несуществующих записей");
+      CorrectRecordCount(table, repair);
+    } else if (count < st.ActualRecordCount) {
+      repair.lines.push_back(path + ": База содержит на " +
+                             std::to_string(st.ActualRecordCount - count) + " записей больше");
+      CorrectRecordCount(table, repair);
+    }
+    if (st.ExpectedLength - 1 == st.FileLength) AppendEofMark(table, repair);
+    table.Sync();
+    table.Close();
+    if (st.ExpectedLength < st.FileLength) TruncateToExpected(repair);
+  } catch (const Error&) {
+    table.Close();
+    try {
+      RestoreTable(path, original_header, original_length, records_end, tail);
+      MeasureOpenTable(File::OpenShared(path), st);
+    } catch (const Error&) {
+      // The first failure is the one to report; the restore did what it could.
+    }
+    throw;
+  }
+
+  DeleteIndexFileOf(path);
+  repair.lines.push_back(path + ": Удаляю индексный файл (.CDX)");
+  ws.ReindexNeeded = true;
+  for (const std::string& line : repair.lines) ws.LogLine(line);
+  return RepairOutcome::kRepaired;
+}
+
+}  // namespace talvik

@@ -1,0 +1,96 @@
+#pragma once
+
+// The engine's only door to the file system. Every table, temporary file and
+// index file is touched through these calls, so that one platform file goes
+// per build (file_posix.cc here) and tests can make an I/O step fail.
+//
+// Exclusive use: a table opened by OpenExclusive or CreateExclusive cannot be
+// opened for exclusive use by anyone else until it is closed, and a file that
+// another process holds cannot be opened that way ("Cannot open file %s").
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace talvik {
+
+enum class Access { kRead, kReadWrite };
+
+// An open file. Owns its handle: moving hands it over, destruction closes it.
+class File {
+ public:
+  File() = default;
+  ~File();
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // Opens an existing regular file for exclusive use. Any failure (missing,
+  // denied, a directory, held by another program) is "Cannot open file PATH".
+  static File OpenExclusive(const std::string& path, Access access);
+
+  // Creates `path`, or empties it when it exists, for exclusive use. A file
+  // that someone else holds is never emptied: it is opened, locked, and only
+  // then cut to zero. Failure: "Cannot create file SHOWN_NAME".
+  static File CreateExclusive(const std::string& path, const std::string& shown_name);
+
+  // Opens an existing file for reading and writing without asking for
+  // exclusive use. Failure: the system's error text for its code.
+  static File OpenShared(const std::string& path);
+
+  bool is_open() const { return handle_ >= 0; }
+  const std::string& path() const { return path_; }
+
+  // Length of the file in bytes.
+  int64_t Size() const;
+  // Reads up to `size` bytes at `offset`; fewer only at the end of the file.
+  size_t ReadAt(int64_t offset, void* buffer, size_t size) const;
+  // Writes all `size` bytes at `offset` or throws ("Disk full" when short).
+  void WriteAt(int64_t offset, const void* data, size_t size);
+  // Cuts (or extends) the file to `length` bytes.
+  void Truncate(int64_t length);
+  // Flushes the file's data and size to the disk.
+  void Sync();
+  // Copies the permission bits (and, where allowed, the owner) of `source`.
+  void CopyPermissionsFrom(const File& source);
+  // Closes now; the destructor does the same for a file still open.
+  void Close() noexcept;
+
+ private:
+  File(intptr_t handle, std::string path) : handle_(handle), path_(std::move(path)) {}
+  intptr_t handle_ = -1;
+  std::string path_;
+};
+
+// Deletes a file; false when it could not be deleted. Never throws.
+bool RemoveFile(const std::string& path) noexcept;
+
+// Puts `from` in the place of `to` in one atomic step, replacing `to`.
+void RenameReplace(const std::string& from, const std::string& to);
+
+// Flushes a directory's entries (after a rename) to the disk.
+void SyncDirectory(const std::string& directory);
+
+// The names of every entry of `directory`, "." and ".." left out, in the
+// order the system enumerates them. A directory that cannot be read has none.
+std::vector<std::string> ListDirectory(const std::string& directory);
+
+// True when `path` names an existing directory.
+bool IsDirectory(const std::string& path);
+
+// The platform's path separator, with which BaseDirectory ends.
+char PathSeparator();
+
+// Test seam: the n-th write, flush, truncate or rename from now on (1-based)
+// fails with the system error `code`, as the call itself would have failed.
+// 0 switches it off. Counted across every file.
+namespace io_faults {
+void FailNth(int n, int code);
+void Clear();
+// Writes, flushes, truncations and renames since the last Clear or FailNth.
+int Operations();
+}  // namespace io_faults
+
+}  // namespace talvik

@@ -1,0 +1,233 @@
+// POSIX file layer. Exclusive use is an advisory lock taken twice, so that
+// both kinds of cooperating programs see it: a whole-file OFD lock (which
+// conflicts with other processes' fcntl locks and with any other descriptor)
+// and a flock lock. Both are non-blocking: a held file fails at once.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "engine/error.h"
+#include "engine/file_io.h"
+
+namespace talvik {
+namespace {
+
+int g_fail_at = 0;
+int g_fail_code = 0;
+int g_operations = 0;
+
+// Counts one failable step; true when the test seam says this one fails,
+// with errno set as the system call would have set it.
+bool InjectedFault() {
+  ++g_operations;
+  if (g_fail_at != 0 && g_operations == g_fail_at) {
+    errno = g_fail_code;
+    return true;
+  }
+  return false;
+}
+
+int ToFd(intptr_t handle) { return static_cast<int>(handle); }
+
+// Opens `path` without following it into a FIFO's wait, and makes sure it is
+// a regular file. Returns -1 with errno set on failure.
+int OpenRegular(const std::string& path, int flags) {
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = EISDIR;
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+// Takes both exclusive locks on `fd` without waiting.
+bool LockForExclusiveUse(int fd, bool writable) {
+  struct flock lock {};
+  lock.l_type = static_cast<short>(writable ? F_WRLCK : F_RDLCK);
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;
+  if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) return false;
+  return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+}  // namespace
+
+std::string IoErrorText(int code) {
+  switch (code) {
+    case ENOENT:
+      return "File not found";
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case EINVAL:
+      return "Invalid filename";
+    case EMFILE:
+    case ENFILE:
+      return "Too many open files";
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return "File access denied";
+    case ENOSPC:
+    case EDQUOT:
+      return "Disk full";
+    default:
+      return "I/O error " + std::to_string(code);
+  }
+}
+
+File::~File() { Close(); }
+
+File::File(File&& other) noexcept
+    : handle_(std::exchange(other.handle_, -1)), path_(std::move(other.path_)) {}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    Close();
+    handle_ = std::exchange(other.handle_, -1);
+    path_ = std::move(other.path_);
+  }
+  return *this;
+}
+
+File File::OpenExclusive(const std::string& path, Access access) {
+  const bool writable = access == Access::kReadWrite;
+  int fd = OpenRegular(path, writable ? O_RDWR : O_RDONLY);
+  if (fd < 0) ThrowCannotOpen(path);
+  if (!LockForExclusiveUse(fd, writable)) {
+    ::close(fd);
+    ThrowCannotOpen(path);
+  }
+  return File(fd, path);
+}
+
+File File::CreateExclusive(const std::string& path, const std::string& shown_name) {
+  int fd = OpenRegular(path, O_RDWR | O_CREAT);
+  if (fd < 0) ThrowCannotCreate(shown_name);
+  File file(fd, path);
+  if (!LockForExclusiveUse(fd, true) || ::ftruncate(fd, 0) != 0) ThrowCannotCreate(shown_name);
+  return file;
+}
+
+File File::OpenShared(const std::string& path) {
+  int fd = OpenRegular(path, O_RDWR);
+  if (fd < 0) ThrowIoError(path, errno);
+  return File(fd, path);
+}
+
+int64_t File::Size() const {
+  struct stat st {};
+  if (::fstat(ToFd(handle_), &st) != 0) ThrowIoError(path_, errno);
+  return static_cast<int64_t>(st.st_size);
+}
+
+size_t File::ReadAt(int64_t offset, void* buffer, size_t size) const {
+  auto* out = static_cast<char*>(buffer);
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::pread(ToFd(handle_), out + done, size - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ThrowIoError(path_, errno);
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
+void File::WriteAt(int64_t offset, const void* data, size_t size) {
+  if (InjectedFault()) ThrowIoError(path_, errno);
+  const auto* in = static_cast<const char*>(data);
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::pwrite(ToFd(handle_), in + done, size - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == ENOSPC || errno == EDQUOT) ThrowDiskFull(path_);
+      ThrowIoError(path_, errno);
+    }
+    if (n == 0) ThrowDiskFull(path_);
+    done += static_cast<size_t>(n);
+  }
+}
+
+void File::Truncate(int64_t length) {
+  if (InjectedFault() || ::ftruncate(ToFd(handle_), static_cast<off_t>(length)) != 0) {
+    ThrowIoError(path_, errno);
+  }
+}
+
+void File::Sync() {
+  if (InjectedFault() || ::fsync(ToFd(handle_)) != 0) ThrowIoError(path_, errno);
+}
+
+void File::CopyPermissionsFrom(const File& source) {
+  struct stat st {};
+  if (::fstat(ToFd(source.handle_), &st) != 0) return;
+  ::fchmod(ToFd(handle_), st.st_mode & 07777);
+  if (::geteuid() == 0) {
+    [[maybe_unused]] int ignored = ::fchown(ToFd(handle_), st.st_uid, st.st_gid);
+  }
+}
+
+void File::Close() noexcept {
+  if (handle_ >= 0) ::close(ToFd(std::exchange(handle_, -1)));
+}
+
+bool RemoveFile(const std::string& path) noexcept { return ::unlink(path.c_str()) == 0; }
+
+void RenameReplace(const std::string& from, const std::string& to) {
+  if (InjectedFault() || ::rename(from.c_str(), to.c_str()) != 0) ThrowIoError(to, errno);
+}
+
+void SyncDirectory(const std::string& directory) {
+  int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) ThrowIoError(directory, errno);
+  bool failed = InjectedFault() || ::fsync(fd) != 0;
+  int code = errno;
+  ::close(fd);
+  if (failed) ThrowIoError(directory, code);
+}
+
+std::vector<std::string> ListDirectory(const std::string& directory) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+    names.emplace_back(entry->d_name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+char PathSeparator() { return '/'; }
+
+namespace io_faults {
+void FailNth(int n, int code) {
+  g_fail_at = n;
+  g_fail_code = code;
+  g_operations = 0;
+}
+void Clear() { FailNth(0, 0); }
+int Operations() { return g_operations; }
+}  // namespace io_faults
+
+}  // namespace talvik

@@ -1,0 +1,27 @@
+#include "engine/dbf.h"
+#include "engine/file_io.h"
+#include "engine/names.h"
+#include "engine/table_io.h"
+
+namespace talvik {
+
+std::string IndexFilePath(const std::string& table_path) {
+  return DropLastCharacters(table_path, 3) + "CDX";
+}
+
+// Deletes the table's index file, whose name is matched without regard to
+// case as the platform of the bases does. Whether it existed is not told.
+void DeleteIndexFileOf(const std::string& table_path) {
+  const std::string index = IndexFilePath(table_path);
+  if (RemoveFile(index)) return;
+  const std::string directory = DirectoryOf(index);
+  const std::string wanted = FileNameOf(index);
+  for (const std::string& name : ListDirectory(directory)) {
+    if (NamesEqualIgnoringCase(name, wanted)) {
+      RemoveFile(directory + name);
+      return;
+    }
+  }
+}
+
+}  // namespace talvik

@@ -1,0 +1,50 @@
+#include "engine/table_io.h"
+
+#include <algorithm>
+#include <new>
+
+#include "engine/error.h"
+
+namespace talvik {
+
+void MeasureOpenTable(const File& table, DbfState& state) {
+  uint8_t header[kDbfHeaderSize] = {};
+  const size_t read = table.ReadAt(0, header, sizeof header);
+  state.Measure(header, read, table.Size());
+}
+
+std::vector<uint8_t> AllocateBuffer(size_t size) {
+  try {
+    return std::vector<uint8_t>(size);
+  } catch (const std::bad_alloc&) {
+    throw Error("Out of memory");
+  }
+}
+
+RecordReader::RecordReader(const File& table, const DbfHeader& header, int64_t count)
+    : table_(table),
+      record_length_(std::max<int64_t>(1, header.RecordLength)),
+      count_(count),
+      start_(header.HeaderLength),
+      offset_(header.HeaderLength),
+      left_(count) {
+  const int64_t per_chunk = std::max<int64_t>(1, static_cast<int64_t>(kChunkBytes) / record_length_);
+  buffer_ = AllocateBuffer(static_cast<size_t>(std::min(per_chunk, std::max<int64_t>(count, 1)) * record_length_));
+}
+
+std::span<const uint8_t> RecordReader::Next() {
+  if (left_ <= 0) return {};
+  const int64_t capacity = static_cast<int64_t>(buffer_.size()) / record_length_;
+  const int64_t want = std::min(left_, capacity) * record_length_;
+  const size_t got = table_.ReadAt(offset_, buffer_.data(), static_cast<size_t>(want));
+  const int64_t whole = static_cast<int64_t>(got) / record_length_;
+  if (whole == 0) {
+    left_ = 0;
+    return {};
+  }
+  offset_ += whole * record_length_;
+  left_ = whole * record_length_ < want ? 0 : left_ - whole;
+  return {buffer_.data(), static_cast<size_t>(whole * record_length_)};
+}
+
+}  // namespace talvik

@@ -1,0 +1,49 @@
+#pragma once
+
+// Pieces shared by the engine operations: measuring a held table and
+// streaming its records through one fixed buffer.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/dbf_header.h"
+#include "engine/file_io.h"
+
+namespace talvik {
+
+// Bytes read or written per system call when records are streamed.
+inline constexpr size_t kChunkBytes = size_t{1} << 20;
+
+// Reads the first 32 bytes and the length of `table` into `state`.
+void MeasureOpenTable(const File& table, DbfState& state);
+
+// A buffer of `size` bytes, or "Out of memory".
+std::vector<uint8_t> AllocateBuffer(size_t size);
+
+// Deletes the table's index file (IndexFilePath), its name matched without
+// regard to case. Whether it existed or could be deleted is not told.
+void DeleteIndexFileOf(const std::string& table_path);
+
+// Hands out the first `count` records from `header_length` on, a chunk of
+// whole records at a time, through one buffer of about kChunkBytes.
+class RecordReader {
+ public:
+  RecordReader(const File& table, const DbfHeader& header, int64_t count);
+  // The next whole records; empty when all were read or the file ends.
+  std::span<const uint8_t> Next();
+  int64_t bytes_done() const { return offset_ - start_; }
+  int64_t bytes_total() const { return record_length_ * count_; }
+
+ private:
+  const File& table_;
+  int64_t record_length_;
+  int64_t count_;
+  int64_t start_;
+  int64_t offset_;
+  int64_t left_;
+  std::vector<uint8_t> buffer_;
+};
+
+}  // namespace talvik

@@ -1,0 +1,42 @@
+#include "engine/working_state.h"
+
+#include <algorithm>
+
+namespace talvik {
+
+WorkingState& WorkingState::Instance() {
+  static WorkingState state;
+  return state;
+}
+
+void WorkingState::LogLine(const std::string& line) {
+  log_.push_back(line);
+  // A listener may add or remove listeners; walk a copy.
+  const auto listeners = listeners_;
+  for (const auto& [token, listener] : listeners) listener(line);
+}
+
+int WorkingState::AddLogListener(LogListener listener) {
+  listeners_.emplace_back(next_token_, std::move(listener));
+  return next_token_++;
+}
+
+void WorkingState::RemoveLogListener(int token) {
+  std::erase_if(listeners_, [token](const auto& entry) { return entry.first == token; });
+}
+
+void WorkingState::Reset() {
+  BaseDirectory.clear();
+  ConfirmPending = true;
+  ReindexNeeded = false;
+  StopRequested = false;
+  Dbf = DbfState{};
+  log_.clear();
+  listeners_.clear();
+  confirm_ = nullptr;
+  progress_ = nullptr;
+}
+
+void LogLine(const std::string& line) { WorkingState::Instance().LogLine(line); }
+
+}  // namespace talvik

@@ -1,0 +1,84 @@
+#pragma once
+
+// The working state that the engine shares with the windows and the
+// command-line companion: one instance for the life of the program.
+// The engine knows nothing of windows: it appends log lines and asks the
+// backup question through the listeners and the handler set here.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/dbf_header.h"
+
+namespace talvik {
+
+// Answers of the backup confirmation, as a modal dialog returns them.
+inline constexpr int kConfirmContinue = 1;
+inline constexpr int kConfirmCancel = 2;
+
+class WorkingState {
+ public:
+  using LogListener = std::function<void(const std::string& line)>;
+  using ConfirmHandler = std::function<int()>;
+  // Bytes of the table in hand done so far, out of `total`.
+  using ProgressListener = std::function<void(int64_t done, int64_t total)>;
+
+  static WorkingState& Instance();
+
+  WorkingState(const WorkingState&) = delete;
+  WorkingState& operator=(const WorkingState&) = delete;
+
+  // The directory whose tables are listed and worked on; once set it always
+  // ends with the path separator.
+  std::string BaseDirectory;
+  // The backup confirmation is still to be asked before the first change to
+  // an inconsistent table of the current check run.
+  bool ConfirmPending = true;
+  // An index file was deleted or a table replaced since the last pack run
+  // started: the owning application must rebuild its indexes.
+  bool ReindexNeeded = false;
+  // The user asked to finish; scans and runs stop after the file in hand.
+  bool StopRequested = false;
+  // The header last read by an engine operation, with its measurements.
+  DbfState Dbf;
+
+  // The results log, oldest line first. Append-only.
+  const std::vector<std::string>& Log() const { return log_; }
+  // Appends one whole line to the results log and tells every listener.
+  void LogLine(const std::string& line);
+
+  // Listeners are told of each new line in the order they were added.
+  // Returns a token for RemoveLogListener.
+  int AddLogListener(LogListener listener);
+  void RemoveLogListener(int token);
+
+  // Who answers the backup question; without one the answer is cancel, so
+  // nothing is changed behind the user's back.
+  void SetConfirmHandler(ConfirmHandler handler) { confirm_ = std::move(handler); }
+  int AskConfirmation() const { return confirm_ ? confirm_() : kConfirmCancel; }
+
+  void SetProgressListener(ProgressListener listener) { progress_ = std::move(listener); }
+  void ReportProgress(int64_t done, int64_t total) const {
+    if (progress_) progress_(done, total);
+  }
+
+  // Back to the values of program start, listeners and handler dropped.
+  // For tests, which run many "programs" in one process.
+  void Reset();
+
+ private:
+  WorkingState() = default;
+
+  std::vector<std::string> log_;
+  std::vector<std::pair<int, LogListener>> listeners_;
+  int next_token_ = 1;
+  ConfirmHandler confirm_;
+  ProgressListener progress_;
+};
+
+// The same as WorkingState::Instance().LogLine(line).
+void LogLine(const std::string& line);
+
+}  // namespace talvik

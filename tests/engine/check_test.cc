@@ -1,0 +1,203 @@
+// Header checks and the deleted-record count on small tables built by the
+// sample builder, damaged by name.
+
+#include <gtest/gtest.h>
+
+#include "engine/dbf.h"
+#include "engine/error.h"
+#include "engine/working_state.h"
+#include "sample/dbf_builder.h"
+#include "tests/support/other_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace talvik {
+namespace {
+
+using sample::TableBuilder;
+using testing::OtherProcess;
+using testing::TempDir;
+
+class CheckTest : public ::testing::Test {
+ protected:
+  void SetUp() override { WorkingState::Instance().Reset(); }
+  const DbfState& State() const { return WorkingState::Instance().Dbf; }
+  std::string Write(const std::string& name, const TableBuilder& table) {
+    const std::string path = dir_ / name;
+    table.WriteTo(path);
+    return path;
+  }
+  std::string WriteBytes(const std::string& name, const std::string& bytes) {
+    const std::string path = dir_ / name;
+    sample::WriteFile(path, bytes);
+    return path;
+  }
+  TempDir dir_;
+};
+
+struct LengthCase {
+  const char* name;
+  TableBuilder table;
+  bool consistent;
+  int64_t actual_records;
+};
+
+TEST_F(CheckTest, LengthAgainstHeader) {
+  const TableBuilder base = TableBuilder().WithRecordLength(10).WithRecords(4);
+  const LengthCase cases[] = {
+      {"sound", base, true, 4},
+      {"empty", TableBuilder().WithRecordLength(10), true, 0},
+      {"count too high", TableBuilder(base).WithCount(5), false, 4},
+      {"count too low", TableBuilder(base).WithCount(2), false, 4},
+      {"mark missing", TableBuilder(base).WithoutEofMark(), false, 4},
+      {"bytes after the mark", TableBuilder(base).WithTail("xyz"), false, 4},
+      {"right length, last byte not the mark", TableBuilder(base).WithLastByte('Q'), true, 4},
+      // With records of one byte the mark and any stray byte count as records.
+      {"record length 1", TableBuilder().WithRecordLength(1).WithRecords(3), true, 4},
+      {"record length 1, stray byte", TableBuilder().WithRecordLength(1).WithRecords(3).WithTail("!"),
+       false, 5},
+  };
+  for (const LengthCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Write("T.DBF", c.table);
+    EXPECT_EQ(CheckHeader(path), c.consistent);
+    EXPECT_EQ(State().FileLength, static_cast<int64_t>(c.table.Bytes().size()));
+    EXPECT_EQ(State().ActualRecordCount, c.actual_records);
+  }
+}
+
+TEST_F(CheckTest, UntrustedHeadersAreInconsistentWithoutThrowing) {
+  const TableBuilder base = TableBuilder().WithRecordLength(10).WithRecords(4);
+  const std::string sound = base.Bytes();
+  struct Case {
+    const char* name;
+    std::string bytes;
+    HeaderProblem problem;
+  };
+  const Case cases[] = {
+      {"empty file", "", HeaderProblem::kFileTooShort},
+      {"31 bytes", sound.substr(0, 31), HeaderProblem::kFileTooShort},
+      {"header length 31", TableBuilder(base).WithHeaderLength(31).Bytes(),
+       HeaderProblem::kHeaderLengthTooSmall},
+      {"header length beyond the file", TableBuilder(base).WithHeaderLength(60000).Bytes(),
+       HeaderProblem::kHeaderBeyondFile},
+      {"record length 0", TableBuilder(base).WithRecordLengthField(0).Bytes(),
+       HeaderProblem::kZeroRecordLength},
+      {"negative count", TableBuilder(base).WithCount(-3).Bytes(), HeaderProblem::kNegativeRecordCount},
+      // 32-bit arithmetic would wrap this one to the file's real length.
+      {"count that wraps in 32 bits",
+       TableBuilder().WithRecordLength(2).WithRecords(1).WithCount(INT32_MIN + 1).Bytes(),
+       HeaderProblem::kNegativeRecordCount},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = WriteBytes("BAD.DBF", c.bytes);
+    EXPECT_FALSE(CheckHeader(path));
+    EXPECT_EQ(State().Problem, c.problem);
+    EXPECT_EQ(CountDeletedRecords(path), 0);
+  }
+}
+
+TEST_F(CheckTest, ProductThatWrapsIn32BitsIsNotConsistent) {
+  // 65535 * 65537 is 2^32 - 1: in 32 bits the expected length would wrap to
+  // 65, the real length of this header-only file.
+  const std::string path = Write("BIG.DBF", TableBuilder().WithRecordLength(3).WithoutEofMark()
+                                                .WithRecordLengthField(65535).WithCount(65537));
+  EXPECT_FALSE(CheckHeader(path));
+  EXPECT_EQ(State().FileLength, 65);
+  EXPECT_EQ(State().ExpectedLength, 65 + INT64_C(65535) * 65537 + 1);
+}
+
+TEST_F(CheckTest, ShortFileShowsNoBytesOfThePreviousTable) {
+  const std::string first = Write("A.DBF", TableBuilder().WithVersion(0x83).WithRecords(7));
+  ASSERT_TRUE(CheckHeader(first));
+  const std::string second = WriteBytes("B.DBF", std::string("\x03\x01", 2));
+  EXPECT_FALSE(CheckHeader(second));
+  EXPECT_EQ(State().Header.Version, 0x03);
+  EXPECT_EQ(State().Header.UpdateYear, 1);
+  EXPECT_EQ(State().Header.RecordCount, 0);
+  EXPECT_EQ(State().Header.HeaderLength, 0);
+  EXPECT_EQ(State().FileLength, 2);
+}
+
+TEST_F(CheckTest, StateDescribesOnlyTheLastTable) {
+  const std::string a = Write("A.DBF", TableBuilder().WithRecordLength(30).WithRecords(9).WithDate(99, 12, 31));
+  const std::string b = Write("B.DBF", TableBuilder().WithRecordLength(7).WithRecords(2).WithoutEofMark());
+  CheckHeader(a);
+  EXPECT_FALSE(CheckHeader(b));
+  EXPECT_EQ(State().Header.RecordLength, 7);
+  EXPECT_EQ(State().Header.RecordCount, 2);
+  EXPECT_EQ(State().Header.UpdateYear, 103);
+  EXPECT_EQ(State().FileLength, static_cast<int64_t>(TableBuilder().WithRecordLength(7).WithRecords(2).Bytes().size()) - 1);
+}
+
+TEST_F(CheckTest, HeaderFieldsDecodeLittleEndian) {
+  const std::string path = Write("D.DBF", TableBuilder().WithVersion(0xF5).WithDate(103, 3, 5)
+                                              .WithRecordLength(300).WithRecords(0x0102));
+  ASSERT_TRUE(CheckHeader(path));
+  const DbfHeader& h = State().Header;
+  EXPECT_EQ(h.Version, 0xF5);
+  EXPECT_EQ(h.UpdateYear, 103);
+  EXPECT_EQ(h.UpdateMonth, 3);
+  EXPECT_EQ(h.UpdateDay, 5);
+  EXPECT_EQ(h.RecordCount, 0x0102);
+  EXPECT_EQ(h.RecordLength, 300);
+  EXPECT_EQ(h.HeaderLength, 32 + 32 * 2 + 1);
+  uint8_t encoded[kDbfHeaderSize];
+  h.Encode(encoded);
+  const std::string bytes = sample::ReadFile(path);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(encoded), 32), bytes.substr(0, 32));
+}
+
+TEST_F(CheckTest, OnlyTheAsteriskMarksARecordDeleted) {
+  const std::string path = Write("F.DBF", TableBuilder().WithRecordLength(5).WithRecords(8)
+                                              .WithDeleted({1, 6})
+                                              .WithFlag(2, 0x00)
+                                              .WithFlag(3, 'A')
+                                              .WithFlag(4, ' '));
+  EXPECT_EQ(CountDeletedRecords(path), 2);
+}
+
+TEST_F(CheckTest, CountSpansManyBufferFulls) {
+  // Records that do not divide the buffer size, so records straddle reads.
+  const std::string path =
+      Write("L.DBF", TableBuilder().WithRecordLength(333).WithRecords(12000).WithEveryDeleted(7));
+  EXPECT_EQ(CountDeletedRecords(path), (12000 + 6) / 7);
+}
+
+TEST_F(CheckTest, CountNeverReadsRecordsTheFileDoesNotHold) {
+  // Counts 10 records but holds 3 whole ones, two of them deleted.
+  const std::string path =
+      Write("S.DBF", TableBuilder().WithRecordLength(4).WithRecords(3).WithDeleted({0, 2}).WithCount(10));
+  EXPECT_EQ(CountDeletedRecords(path), 2);
+}
+
+TEST_F(CheckTest, TablesThatCannotBeOpened) {
+  TempDir dir;
+  const std::string missing = dir / "NONE.DBF";
+  try {
+    CheckHeader(missing);
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot open file " + missing);
+  }
+  EXPECT_THROW(CheckHeader(dir.path()), Error);
+  EXPECT_THROW(CountDeletedRecords(missing), Error);
+}
+
+TEST_F(CheckTest, TableHeldByAnotherProcessCannotBeExamined) {
+  const std::string path = Write("HELD.DBF", TableBuilder().WithRecords(3));
+  for (auto how : {OtherProcess::Hold::kFcntlWriteLock, OtherProcess::Hold::kFlock}) {
+    OtherProcess other(path, how);
+    try {
+      CheckHeader(path);
+      FAIL() << "no error";
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()), "Cannot open file " + path);
+    }
+    EXPECT_THROW(CountDeletedRecords(path), Error);
+  }
+  EXPECT_TRUE(CheckHeader(path));  // free again once the other program is gone
+}
+
+}  // namespace
+}  // namespace talvik

@@ -1,0 +1,66 @@
+#include "workflow/file_list.h"
+
+#include <algorithm>
+
+#include "engine/names.h"
+
+namespace talvik {
+
+void FileList::SetMarkState(int index, MarkState mark) {
+  FileEntry& entry = entries_.at(static_cast<size_t>(index));
+  if (entry.Mark == mark) return;
+  entry.Mark = mark;
+  Notify([index](FileListObserver& o) { o.EntryChanged(index); });
+}
+
+void FileList::SetDeletedCount(int index, int32_t count) {
+  FileEntry& entry = entries_.at(static_cast<size_t>(index));
+  if (entry.DeletedCount == count) return;
+  entry.DeletedCount = count;
+  Notify([index](FileListObserver& o) { o.EntryChanged(index); });
+}
+
+int FileList::AddFileName(const std::string& name) {
+  // After every entry that sorts with or before it, so equal names keep
+  // the order in which they were added.
+  auto at = std::upper_bound(entries_.begin(), entries_.end(), name,
+                             [](const std::string& n, const FileEntry& e) {
+                               return CompareNamesIgnoringCase(n, e.Name) < 0;
+                             });
+  const int index = static_cast<int>(at - entries_.begin());
+  entries_.insert(at, FileEntry{name, Unmarked, 0});
+  if (selected_ >= index) ++selected_;
+  Notify([index](FileListObserver& o) { o.EntryInserted(index); });
+  return index;
+}
+
+void FileList::Clear() {
+  entries_.clear();
+  selected_ = -1;
+  Notify([](FileListObserver& o) { o.ListCleared(); });
+}
+
+void FileList::ToggleMark(int index) {
+  SetMarkState(index, GetMarkState(index) == Marked ? Unmarked : Marked);
+}
+
+void FileList::MarkAll() {
+  for (int i = 0; i < Count(); ++i) SetMarkState(i, Marked);
+}
+
+void FileList::UnmarkAll() {
+  for (int i = 0; i < Count(); ++i) SetMarkState(i, Unmarked);
+}
+
+void FileList::SetSelectedIndex(int index) {
+  if (index < -1 || index >= Count()) index = -1;
+  if (index == selected_) return;
+  selected_ = index;
+  Notify([index](FileListObserver& o) { o.SelectionChanged(index); });
+}
+
+void FileList::AddObserver(FileListObserver* observer) { observers_.push_back(observer); }
+
+void FileList::RemoveObserver(FileListObserver* observer) { std::erase(observers_, observer); }
+
+}  // namespace talvik

@@ -1,0 +1,72 @@
+#pragma once
+
+// The file list of the base directory: one entry per listed table with its
+// mark and the deleted-record count of the last scan, always sorted by name
+// without regard to case, and the list's selection. Windows follow it
+// through FileListObserver; it knows nothing of them.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace talvik {
+
+enum MarkState { Unmarked = 0, Marked = 1, Grayed = 2 };
+
+struct FileEntry {
+  std::string Name;
+  MarkState Mark = Unmarked;
+  int32_t DeletedCount = 0;
+};
+
+class FileListObserver {
+ public:
+  virtual ~FileListObserver() = default;
+  // The list was emptied.
+  virtual void ListCleared() {}
+  virtual void EntryInserted(int /*index*/) {}
+  // The mark or the deleted count of an entry changed.
+  virtual void EntryChanged(int /*index*/) {}
+  virtual void SelectionChanged(int /*index*/) {}
+};
+
+class FileList {
+ public:
+  int Count() const { return static_cast<int>(entries_.size()); }
+  const FileEntry& Entry(int index) const { return entries_.at(static_cast<size_t>(index)); }
+  const std::string& Name(int index) const { return Entry(index).Name; }
+  MarkState GetMarkState(int index) const { return Entry(index).Mark; }
+  int32_t DeletedCount(int index) const { return Entry(index).DeletedCount; }
+
+  void SetMarkState(int index, MarkState mark);
+  void SetDeletedCount(int index, int32_t count);
+
+  // Adds an Unmarked entry with count 0 at its sorted place; returns its index.
+  int AddFileName(const std::string& name);
+  void Clear();
+
+  // The user's click or space bar: Unmarked -> Marked, Marked -> Unmarked,
+  // Grayed -> Marked. Only a scan ever makes an entry Grayed.
+  void ToggleMark(int index);
+  void MarkAll();
+  void UnmarkAll();
+
+  // -1 when no entry is selected.
+  int SelectedIndex() const { return selected_; }
+  void SetSelectedIndex(int index);
+
+  void AddObserver(FileListObserver* observer);
+  void RemoveObserver(FileListObserver* observer);
+
+ private:
+  template <typename Event>
+  void Notify(Event event) const {
+    for (FileListObserver* o : observers_) event(*o);
+  }
+
+  std::vector<FileEntry> entries_;
+  int selected_ = -1;
+  std::vector<FileListObserver*> observers_;
+};
+
+}  // namespace talvik

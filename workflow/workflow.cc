@@ -1,0 +1,178 @@
+#include "workflow/workflow.h"
+
+#include "engine/dbf.h"
+#include "engine/file_io.h"
+#include "engine/names.h"
+#include "engine/working_state.h"
+
+namespace talvik {
+namespace {
+
+// Marks the workflow busy for one command; commands that find it busy are
+// ignored.
+class BusyScope {
+ public:
+  explicit BusyScope(bool& busy) : busy_(busy) { busy_ = true; }
+  ~BusyScope() { busy_ = false; }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  bool& busy_;
+};
+
+// The hourglass cursor and the tray animation of a scan or run. Each is taken
+// down once: where the loop says, or on the way out when a file error ends it.
+class BusyIndication {
+ public:
+  explicit BusyIndication(WorkflowPort& port) : port_(port) {
+    port_.BeginBusyCursor();
+    port_.SetTrayAnimated(true);
+  }
+  ~BusyIndication() {
+    StopAnimation();
+    RestoreCursor();
+  }
+  BusyIndication(const BusyIndication&) = delete;
+  BusyIndication& operator=(const BusyIndication&) = delete;
+
+  void StopAnimation() {
+    if (animated_) port_.SetTrayAnimated(false);
+    animated_ = false;
+  }
+  void RestoreCursor() {
+    if (busy_cursor_) port_.RestoreCursor();
+    busy_cursor_ = false;
+  }
+
+ private:
+  WorkflowPort& port_;
+  bool animated_ = true;
+  bool busy_cursor_ = true;
+};
+
+}  // namespace
+
+std::string Workflow::FullPath(int index) const {
+  return WorkingState::Instance().BaseDirectory + list_.Name(index);
+}
+
+void Workflow::CheckRun(const std::string& directory) {
+  if (busy_) return;
+  BusyScope scope(busy_);
+  ListAndScan(directory);
+  WorkingState::Instance().ConfirmPending = true;
+  port_.ShowFileList();
+}
+
+void Workflow::ListDbfFiles(const std::string& directory) {
+  if (busy_) return;
+  BusyScope scope(busy_);
+  ListAndScan(directory);
+}
+
+void Workflow::ListAndScan(const std::string& directory) {
+  list_.Clear();
+  std::string base = directory;
+  if (base.empty() || base.back() != PathSeparator()) base += PathSeparator();
+  WorkingState::Instance().BaseDirectory = base;
+  for (const std::string& name : ListDirectory(base)) {
+    if (EndsWithIgnoringCase(name, ".DBF")) list_.AddFileName(name);
+  }
+  Scan();
+}
+
+void Workflow::ScanAndMark() {
+  if (busy_) return;
+  BusyScope scope(busy_);
+  Scan();
+}
+
+void Workflow::Scan() {
+  WorkingState& ws = WorkingState::Instance();
+  BusyIndication busy(port_);
+  ws.StopRequested = false;
+  bool header_fault = false;
+  bool fragmentation = false;
+  summary_.clear();
+
+  const int count = list_.Count();
+  for (int i = 0; i < count; ++i) {
+    const std::string path = FullPath(i);
+    port_.FileStarted(i, count, path);
+    const bool ok = CheckHeader(path);
+    const int32_t deleted = ok ? CountDeletedRecords(path) : 0;
+    if (!ok) header_fault = true;
+    if (deleted > kFragmentationThreshold) fragmentation = true;
+    MarkState mark = Unmarked;
+    if (deleted > kFragmentationThreshold) mark = Grayed;
+    if (!ok) mark = Marked;
+    list_.SetMarkState(i, mark);
+    list_.SetDeletedCount(i, deleted);
+    port_.DispatchPendingEvents();
+    if (ws.StopRequested) break;
+  }
+
+  if (header_fault) summary_ = kHeaderFaultSummary;
+  if (fragmentation) summary_ += kFragmentationSummary;
+  if (!summary_.empty()) port_.ShowWarning(summary_);
+}
+
+void Workflow::MarkAll() {
+  if (!busy_) list_.MarkAll();
+}
+
+void Workflow::UnmarkAll() {
+  if (!busy_) list_.UnmarkAll();
+}
+
+void Workflow::RepairRun() { Run(RunKind::kRepair); }
+
+void Workflow::PackRun() { Run(RunKind::kPack); }
+
+void Workflow::Run(RunKind kind) {
+  if (busy_) return;
+  BusyScope scope(busy_);
+  WorkingState& ws = WorkingState::Instance();
+  report_ = RunReport{};
+  BusyIndication busy(port_);
+  if (kind == RunKind::kPack) ws.ReindexNeeded = false;
+  ws.StopRequested = false;
+
+  const int count = list_.Count();
+  for (int i = 0; i < count; ++i) {
+    if (list_.GetMarkState(i) == Unmarked) continue;
+    const std::string path = FullPath(i);
+    port_.FileStarted(i, count, path);
+    ++report_.processed;
+    if (kind == RunKind::kRepair) {
+      switch (RepairFile(path)) {
+        case RepairOutcome::kRepaired: ++report_.changed; break;
+        case RepairOutcome::kDeclined: ++report_.declined; break;
+        case RepairOutcome::kRefused: ++report_.refused; break;
+        case RepairOutcome::kHealthy: break;
+      }
+    } else {
+      switch (PackFile(path)) {
+        case PackOutcome::kPacked: ++report_.changed; break;
+        case PackOutcome::kSkipped: ++report_.declined; break;
+        case PackOutcome::kRefused: ++report_.refused; break;
+        case PackOutcome::kNothingToRemove: break;
+      }
+    }
+    list_.SetMarkState(i, Unmarked);
+    port_.DispatchPendingEvents();
+    if (ws.StopRequested) {
+      report_.stopped = true;
+      break;
+    }
+  }
+
+  busy.StopAnimation();
+  ws.LogLine(kind == RunKind::kRepair ? kRepairDoneLine : kPackDoneLine);
+  busy.RestoreCursor();
+  report_.completed = true;
+  if (ws.ReindexNeeded) port_.ShowMessage(kReindexReminder);
+}
+
+}  // namespace talvik

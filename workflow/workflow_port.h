@@ -1,0 +1,31 @@
+#pragma once
+
+// What the directory check workflow needs from whoever shows it: the desktop
+// program, talvik-cli and the tests each supply their own.
+
+#include <string>
+
+namespace talvik {
+
+class WorkflowPort {
+ public:
+  virtual ~WorkflowPort() = default;
+
+  // Remember the current cursor and show the busy one / restore it.
+  virtual void BeginBusyCursor() = 0;
+  virtual void RestoreCursor() = 0;
+  // Switch the tray icon's animation on or off.
+  virtual void SetTrayAnimated(bool on) = 0;
+  // Let pending window events run (repaints, the finish button, toggles).
+  virtual void DispatchPendingEvents() = 0;
+  // The standard warning box (caption "Warning", one OK); returns when closed.
+  virtual void ShowWarning(const std::string& text) = 0;
+  // The plain message box (application title, no icon, one OK).
+  virtual void ShowMessage(const std::string& text) = 0;
+  // Show the file list window and bring it to the front.
+  virtual void ShowFileList() = 0;
+  // A scan or run is about to take entry `index` (of `count`) at `path`.
+  virtual void FileStarted(int /*index*/, int /*count*/, const std::string& /*path*/) {}
+};
+
+}  // namespace talvik
