@@ -38,3 +38,20 @@ run: build
 
 clean:
 	rm -rf $(BUILD)
+
+# Targets whose work lives beside the code it exercises.
+.PHONY: demo screenshots bench bench-quick fuzz crash-test test-windows
+demo: build
+	BUILD=$(BUILD) cli/demo.sh
+screenshots: build
+	BUILD=$(BUILD) ui/screenshots.sh
+bench: build
+	BUILD=$(BUILD) bench/run.sh
+bench-quick: build
+	BUILD=$(BUILD) bench/run.sh --quick
+fuzz: deps
+	BUILD=$(BUILD) fuzz/run.sh $(if $(FUZZ_SECONDS),--seconds $(FUZZ_SECONDS))
+crash-test: build
+	BUILD=$(BUILD) tests/crash/run.sh
+test-windows:
+	BUILD=$(BUILD) windows/test.sh
