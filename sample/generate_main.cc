@@ -1,0 +1,141 @@
+// talvik-sample: writes sample tables and bases for the demo, the tests and
+// the benchmark.
+//
+//   talvik-sample demo DIR
+//   talvik-sample table PATH --bytes N [--record-length L] [--deleted-percent P]
+//                               [--stray K] [--count-delta D]
+//   talvik-sample base DIR --bytes TOTAL [--tables N] [--seed S]
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "sample/dbf_builder.h"
+
+namespace {
+
+using talvik::sample::TableBuilder;
+
+void Usage() {
+  std::fputs(
+      "использование:\n"
+      "  talvik-sample demo КАТАЛОГ\n"
+      "  talvik-sample table ФАЙЛ --bytes N [--record-length L] [--deleted-percent P]\n"
+      "                              [--stray K] [--count-delta D]\n"
+      "  talvik-sample base КАТАЛОГ --bytes ВСЕГО [--tables N] [--seed S]\n",
+      stderr);
+  std::exit(64);
+}
+
+std::map<std::string, int64_t> Options(int argc, char** argv, int first) {
+  std::map<std::string, int64_t> options;
+  for (int i = first; i < argc; i += 2) {
+    std::string name = argv[i];
+    if (name.rfind("--", 0) != 0 || i + 1 >= argc) Usage();
+    options[name.substr(2)] = std::strtoll(argv[i + 1], nullptr, 10);
+  }
+  return options;
+}
+
+int64_t Get(const std::map<std::string, int64_t>& options, const std::string& name, int64_t fallback) {
+  auto it = options.find(name);
+  return it == options.end() ? fallback : it->second;
+}
+
+// A table of about `bytes` bytes with `deleted_percent` of its records deleted,
+// spread evenly.
+TableBuilder SizedTable(int64_t bytes, int record_length, int64_t deleted_percent) {
+  TableBuilder table;
+  table.WithRecordLength(record_length);
+  const int64_t records = std::max<int64_t>(0, (bytes - table.header_length() - 1) / record_length);
+  table.WithRecords(records);
+  if (deleted_percent > 0) table.WithEveryDeleted(std::max<int64_t>(1, 100 / deleted_percent));
+  return table;
+}
+
+void WriteIndex(const std::filesystem::path& table) {
+  std::filesystem::path index = table;
+  index.replace_extension(".CDX");
+  talvik::sample::WriteFile(index.string(), std::string(512, '\0'));
+}
+
+void Demo(const std::filesystem::path& dir) {
+  std::filesystem::create_directories(dir);
+  const auto put = [&](const std::string& name, const TableBuilder& table, bool index) {
+    table.WriteTo((dir / name).string());
+    if (index) WriteIndex(dir / name);
+  };
+  put("SC12.DBF", TableBuilder().WithRecordLength(64).WithRecords(120), true);
+  put("SC84.DBF", TableBuilder().WithRecordLength(48).WithRecords(40).WithEveryDeleted(3), true);
+  put("SC162.DBF", TableBuilder().WithRecordLength(120).WithRecords(25).WithCount(27), true);
+  put("SC205.DBF", TableBuilder().WithRecordLength(33).WithRecords(60).WithCount(57), true);
+  put("SC319.DBF", TableBuilder().WithRecordLength(80).WithRecords(30).WithoutEofMark(), true);
+  put("SC402.DBF", TableBuilder().WithRecordLength(40).WithRecords(18).WithTail(std::string("\x1A\x1A\x00\x00\x00", 5)), true);
+  put("RG1024.DBF", TableBuilder().WithRecordLength(96).WithRecords(200).WithEveryDeleted(5), true);
+  put("1SJOURN.DBF", TableBuilder().WithRecordLength(150).WithRecords(50).WithDeleted({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), true);
+  put("1sconst.dbf", TableBuilder().WithRecordLength(70).WithRecords(10), false);
+}
+
+// About `tables` tables totalling about `total` bytes, sized like a real base:
+// a few huge ones, many small; some damaged, some fragmented.
+void Base(const std::filesystem::path& dir, int64_t total, int64_t tables, uint32_t seed) {
+  std::filesystem::create_directories(dir);
+  std::mt19937 random(seed);
+  std::vector<double> weights;
+  std::lognormal_distribution<double> size_law(0.0, 2.2);
+  double sum = 0;
+  for (int64_t i = 0; i < tables; ++i) sum += weights.emplace_back(size_law(random));
+  std::uniform_int_distribution<int> record_length(40, 400);
+  std::uniform_int_distribution<int> percent(0, 99);
+  for (int64_t i = 0; i < tables; ++i) {
+    const int64_t bytes = std::max<int64_t>(1024, static_cast<int64_t>(static_cast<double>(total) * weights[static_cast<size_t>(i)] / sum));
+    const int roll = percent(random);
+    TableBuilder table = SizedTable(bytes, record_length(random), roll < 20 ? 15 : 0);
+    if (roll >= 95) table.WithoutEofMark();
+    if (roll >= 90 && roll < 95) table.WithTail("\x1A\x1A\x1A");
+    char name[32];
+    std::snprintf(name, sizeof name, "SC%04lld.DBF", static_cast<long long>(i));
+    table.WriteTo((dir / name).string());
+    WriteIndex(dir / name);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) Usage();
+  const std::string mode = argv[1];
+  const std::filesystem::path target = argv[2];
+  const auto options = Options(argc, argv, 3);
+  try {
+    if (mode == "demo") {
+      Demo(target);
+    } else if (mode == "table") {
+      TableBuilder table = SizedTable(Get(options, "bytes", 1 << 20),
+                                      static_cast<int>(Get(options, "record-length", 200)),
+                                      Get(options, "deleted-percent", 0));
+      const int64_t delta = Get(options, "count-delta", 0);
+      if (delta != 0) {
+        const int64_t records = (Get(options, "bytes", 1 << 20) - table.header_length() - 1) / table.record_length();
+        table.WithCount(static_cast<int32_t>(records + delta));
+      }
+      const int64_t stray = Get(options, "stray", 0);
+      if (stray > 0) table.WithTail(std::string(static_cast<size_t>(stray), 'X'));
+      table.WriteTo(target.string());
+    } else if (mode == "base") {
+      Base(target, Get(options, "bytes", 64 << 20), Get(options, "tables", 600),
+           static_cast<uint32_t>(Get(options, "seed", 7)));
+    } else {
+      Usage();
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "talvik-sample: %s\n", e.what());
+    return 2;
+  }
+  return 0;
+}
