@@ -5,7 +5,8 @@
 //      end mark, and the copy is flushed;
 //   3. the real header is written last and the copy flushed again;
 //   4. one atomic rename puts the copy over the table, which is still held
-//      (the commit point); the directory is flushed.
+//      (the commit point); the directory is flushed. Windows cannot rename
+//      an open file: there both are closed right before the rename.
 // A failure before 4 removes the copy and leaves the table as it was.
 
 #include <cerrno>
@@ -110,6 +111,11 @@ PackOutcome PackFile(const std::string& path) {
       st.Header.Encode(header);
       copy.WriteAt(0, header, sizeof header);
       copy.Sync();
+      // Windows renames no open file: there both are let go only now.
+      if (!CanReplaceHeldFile()) {
+        copy.Close();
+        table.Close();
+      }
       RenameReplace(copy_path, path);
     }
   } catch (const Error&) {

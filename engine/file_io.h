@@ -2,12 +2,17 @@
 
 // The engine's only door to the file system. Every table, temporary file and
 // index file is touched through these calls, so that one platform file goes
-// per build (file_posix.cc here) and tests can make an I/O step fail.
+// per build (file_posix.cc, file_win32.cc) and tests can make an I/O step fail.
+// Paths are UTF-8; a platform that names files otherwise converts at its edge.
 //
 // Exclusive use: a table opened by OpenExclusive or CreateExclusive cannot be
 // opened for exclusive use by anyone else until it is closed, and a file that
 // another process holds cannot be opened that way ("Cannot open file %s").
+// POSIX: an advisory lock, which only programs that lock see. Windows: share
+// mode 0, which keeps every other open out, and which any other open of the
+// file, even one that shares, makes fail.
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -68,7 +73,16 @@ class File {
 bool RemoveFile(const std::string& path) noexcept;
 
 // Puts `from` in the place of `to` in one atomic step, replacing `to`.
+// Failure (both files as they were): "TO: " and the system's error text.
+// Windows renames nothing that is open anywhere, in this process or another:
+// an open `to` fails with "File access denied", an open `from` with a sharing
+// violation ("I/O error 32").
 void RenameReplace(const std::string& from, const std::string& to);
+
+// Whether RenameReplace may work on files that this process holds open.
+// POSIX: yes, and the locks keep everyone out until the rename is done.
+// Windows: no; the holder closes both right before the rename.
+bool CanReplaceHeldFile();
 
 // Flushes a directory's entries (after a rename) to the disk.
 void SyncDirectory(const std::string& directory);
@@ -83,10 +97,22 @@ bool IsDirectory(const std::string& path);
 // The platform's path separator, with which BaseDirectory ends.
 char PathSeparator();
 
-// Test seam: the n-th write, flush, truncate or rename from now on (1-based)
-// fails with the system error `code`, as the call itself would have failed.
-// 0 switches it off. Counted across every file.
+// Test seam: the n-th write, flush, truncate, rename or directory flush from
+// now on (1-based) fails with the system error `code`, as the call itself
+// would have failed. 0 switches it off. Counted across every file.
 namespace io_faults {
+// System error codes with the same meaning on every platform, for tests.
+#ifdef _WIN32
+inline constexpr int kFileNotFound = 2;    // ERROR_FILE_NOT_FOUND
+inline constexpr int kAccessDenied = 5;    // ERROR_ACCESS_DENIED
+inline constexpr int kDiskFull = 112;      // ERROR_DISK_FULL
+inline constexpr int kOtherFailure = 32;   // ERROR_SHARING_VIOLATION: no text of its own
+#else
+inline constexpr int kFileNotFound = ENOENT;
+inline constexpr int kAccessDenied = EACCES;
+inline constexpr int kDiskFull = ENOSPC;
+inline constexpr int kOtherFailure = EIO;  // no text of its own
+#endif
 void FailNth(int n, int code);
 void Clear();
 // Writes, flushes, truncations and renames since the last Clear or FailNth.

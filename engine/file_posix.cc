@@ -192,6 +192,8 @@ void RenameReplace(const std::string& from, const std::string& to) {
   if (InjectedFault() || ::rename(from.c_str(), to.c_str()) != 0) ThrowIoError(to, errno);
 }
 
+bool CanReplaceHeldFile() { return true; }
+
 void SyncDirectory(const std::string& directory) {
   int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) ThrowIoError(directory, errno);

@@ -1,0 +1,306 @@
+// Windows file layer. Exclusive use is the share mode: tables are opened with
+// share mode 0, so nobody can open a table while the engine holds it, and a
+// table that another program has open (with or without sharing) cannot be
+// opened for exclusive use. Names are UTF-8 everywhere else in the system and
+// UTF-16 from here on: they are converted in this file and nowhere else.
+//
+// Failure codes are the system's (GetLastError); IoErrorText gives the texts
+// the users of the 7.x bases know.
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "engine/error.h"
+#include "engine/file_io.h"
+
+namespace talvik {
+namespace {
+
+int g_fail_at = 0;
+int g_fail_code = 0;
+int g_operations = 0;
+
+// Counts one failable step; true when the test seam says this one fails,
+// with the last error set as the system call would have set it.
+bool InjectedFault() {
+  ++g_operations;
+  if (g_fail_at != 0 && g_operations == g_fail_at) {
+    ::SetLastError(static_cast<DWORD>(g_fail_code));
+    return true;
+  }
+  return false;
+}
+
+int LastError() { return static_cast<int>(::GetLastError()); }
+
+HANDLE ToHandle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+intptr_t FromHandle(HANDLE handle) { return reinterpret_cast<intptr_t>(handle); }
+
+// UTF-8 to UTF-16. A name that is not valid UTF-8 names no file: false, with
+// the last error ERROR_INVALID_NAME.
+bool ToWide(const std::string& utf8, std::wstring& wide) {
+  wide.clear();
+  if (utf8.empty()) return true;
+  if (utf8.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+    ::SetLastError(ERROR_INVALID_NAME);
+    return false;
+  }
+  const int in_size = static_cast<int>(utf8.size());
+  const int size = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), in_size, nullptr, 0);
+  if (size <= 0) {
+    ::SetLastError(ERROR_INVALID_NAME);
+    return false;
+  }
+  wide.resize(static_cast<size_t>(size));
+  ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), in_size, wide.data(), size);
+  return true;
+}
+
+// UTF-16 to UTF-8. An unpaired surrogate (possible in NTFS names) becomes
+// U+FFFD; such a name lists, but does not open.
+std::string ToUtf8(const wchar_t* wide) {
+  const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 1) return {};
+  std::string utf8(static_cast<size_t>(size), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), size, nullptr, nullptr);
+  utf8.resize(static_cast<size_t>(size - 1));
+  return utf8;
+}
+
+// CreateFileW on a UTF-8 name. INVALID_HANDLE_VALUE with the last error set
+// on failure, also for anything that is not a file on a disk (a device such
+// as CON or NUL, a pipe), which the engine must never take for a table.
+HANDLE OpenHandle(const std::string& path, DWORD access, DWORD share, DWORD disposition) {
+  std::wstring wide;
+  if (!ToWide(path, wide)) return INVALID_HANDLE_VALUE;
+  HANDLE handle = ::CreateFileW(wide.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return handle;
+  if (::GetFileType(handle) != FILE_TYPE_DISK) {
+    ::CloseHandle(handle);
+    ::SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+  }
+  return handle;
+}
+
+// One ReadFile or WriteFile moves at most this much.
+constexpr size_t kMaxTransfer = size_t{1} << 30;
+
+OVERLAPPED At(int64_t offset) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(static_cast<uint64_t>(offset) & 0xFFFFFFFFu);
+  at.OffsetHigh = static_cast<DWORD>(static_cast<uint64_t>(offset) >> 32);
+  return at;
+}
+
+bool IsDiskFull(int code) { return code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL; }
+
+}  // namespace
+
+std::string IoErrorText(int code) {
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+      return "File not found";
+    case ERROR_PATH_NOT_FOUND:
+      return "Invalid filename";
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return "Too many open files";
+    case ERROR_ACCESS_DENIED:
+      return "File access denied";
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return "Disk full";
+    default:
+      return "I/O error " + std::to_string(code);
+  }
+}
+
+File::~File() { Close(); }
+
+File::File(File&& other) noexcept
+    : handle_(std::exchange(other.handle_, -1)), path_(std::move(other.path_)) {}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    Close();
+    handle_ = std::exchange(other.handle_, -1);
+    path_ = std::move(other.path_);
+  }
+  return *this;
+}
+
+File File::OpenExclusive(const std::string& path, Access access) {
+  const DWORD rights = access == Access::kReadWrite ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
+  HANDLE handle = OpenHandle(path, rights, 0, OPEN_EXISTING);
+  // Missing, denied, a directory, or open in another program (a sharing
+  // violation): the same message for all of them.
+  if (handle == INVALID_HANDLE_VALUE) ThrowCannotOpen(path);
+  return File(FromHandle(handle), path);
+}
+
+File File::CreateExclusive(const std::string& path, const std::string& shown_name) {
+  // OPEN_ALWAYS, not CREATE_ALWAYS: the file is emptied only once it is ours.
+  // A file that someone holds fails the open and keeps every byte.
+  HANDLE handle = OpenHandle(path, GENERIC_READ | GENERIC_WRITE, 0, OPEN_ALWAYS);
+  if (handle == INVALID_HANDLE_VALUE) ThrowCannotCreate(shown_name);
+  File file(FromHandle(handle), path);
+  LARGE_INTEGER zero{};
+  if (!::SetFilePointerEx(handle, zero, nullptr, FILE_BEGIN) || !::SetEndOfFile(handle)) {
+    ThrowCannotCreate(shown_name);
+  }
+  return file;
+}
+
+File File::OpenShared(const std::string& path) {
+  HANDLE handle = OpenHandle(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+  if (handle == INVALID_HANDLE_VALUE) ThrowIoError(path, LastError());
+  return File(FromHandle(handle), path);
+}
+
+int64_t File::Size() const {
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(ToHandle(handle_), &size)) ThrowIoError(path_, LastError());
+  return static_cast<int64_t>(size.QuadPart);
+}
+
+size_t File::ReadAt(int64_t offset, void* buffer, size_t size) const {
+  auto* out = static_cast<char*>(buffer);
+  size_t done = 0;
+  while (done < size) {
+    OVERLAPPED at = At(offset + static_cast<int64_t>(done));
+    DWORD got = 0;
+    const auto want = static_cast<DWORD>(std::min(size - done, kMaxTransfer));
+    if (!::ReadFile(ToHandle(handle_), out + done, want, &got, &at)) {
+      const int code = LastError();
+      if (code == ERROR_HANDLE_EOF) break;
+      ThrowIoError(path_, code);
+    }
+    if (got == 0) break;
+    done += got;
+  }
+  return done;
+}
+
+void File::WriteAt(int64_t offset, const void* data, size_t size) {
+  if (InjectedFault()) ThrowIoError(path_, LastError());
+  const auto* in = static_cast<const char*>(data);
+  size_t done = 0;
+  while (done < size) {
+    OVERLAPPED at = At(offset + static_cast<int64_t>(done));
+    DWORD put = 0;
+    const auto want = static_cast<DWORD>(std::min(size - done, kMaxTransfer));
+    if (!::WriteFile(ToHandle(handle_), in + done, want, &put, &at)) {
+      const int code = LastError();
+      if (IsDiskFull(code)) ThrowDiskFull(path_);
+      ThrowIoError(path_, code);
+    }
+    if (put == 0) ThrowDiskFull(path_);
+    done += put;
+  }
+}
+
+void File::Truncate(int64_t length) {
+  LARGE_INTEGER at{};
+  at.QuadPart = length;
+  if (InjectedFault() || !::SetFilePointerEx(ToHandle(handle_), at, nullptr, FILE_BEGIN) ||
+      !::SetEndOfFile(ToHandle(handle_))) {
+    ThrowIoError(path_, LastError());
+  }
+}
+
+void File::Sync() {
+  if (InjectedFault() || !::FlushFileBuffers(ToHandle(handle_))) ThrowIoError(path_, LastError());
+}
+
+void File::CopyPermissionsFrom(const File& source) {
+  // The copy takes the permissions the directory hands down, as any file the
+  // owning application creates there; of the attributes, those that say how
+  // the table is shown and archived go along. Best effort, as on POSIX.
+  FILE_BASIC_INFO info{};
+  if (!::GetFileInformationByHandleEx(ToHandle(source.handle_), FileBasicInfo, &info, sizeof info)) return;
+  constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                          FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  FILE_BASIC_INFO copy{};  // zero times and attributes: left as they are
+  copy.FileAttributes = info.FileAttributes & kKept;
+  if (copy.FileAttributes == 0) return;
+  ::SetFileInformationByHandle(ToHandle(handle_), FileBasicInfo, &copy, sizeof copy);
+}
+
+void File::Close() noexcept {
+  if (handle_ >= 0) ::CloseHandle(ToHandle(std::exchange(handle_, -1)));
+}
+
+bool RemoveFile(const std::string& path) noexcept {
+  try {
+    std::wstring wide;
+    return ToWide(path, wide) && ::DeleteFileW(wide.c_str());
+  } catch (...) {
+    return false;
+  }
+}
+
+bool CanReplaceHeldFile() { return false; }
+
+void RenameReplace(const std::string& from, const std::string& to) {
+  std::wstring wide_from;
+  std::wstring wide_to;
+  if (InjectedFault() || !ToWide(from, wide_from) || !ToWide(to, wide_to) ||
+      !::MoveFileExW(wide_from.c_str(), wide_to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    ThrowIoError(to, LastError());
+  }
+}
+
+void SyncDirectory(const std::string& directory) {
+  // Nothing to do: RenameReplace asks for MOVEFILE_WRITE_THROUGH, which
+  // returns only once the rename is on the disk. (Windows has no documented
+  // flush of a directory's entries; FlushFileBuffers on a directory handle
+  // wants write access to the directory itself, which shares often deny.)
+  // Still one step of the test seam, as on POSIX.
+  if (InjectedFault()) ThrowIoError(directory, LastError());
+}
+
+std::vector<std::string> ListDirectory(const std::string& directory) {
+  std::vector<std::string> names;
+  std::string pattern = directory.empty() ? std::string(".") : directory;
+  if (pattern.back() != '\\' && pattern.back() != '/') pattern += '\\';
+  pattern += '*';
+  std::wstring wide;
+  if (!ToWide(pattern, wide)) return names;
+  WIN32_FIND_DATAW entry{};
+  HANDLE find = ::FindFirstFileW(wide.c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::wstring_view name(entry.cFileName);
+    if (name == L"." || name == L"..") continue;
+    names.push_back(ToUtf8(entry.cFileName));
+  } while (::FindNextFileW(find, &entry));
+  ::FindClose(find);
+  return names;
+}
+
+bool IsDirectory(const std::string& path) {
+  std::wstring wide;
+  if (!ToWide(path, wide)) return false;
+  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+char PathSeparator() { return '\\'; }
+
+namespace io_faults {
+void FailNth(int n, int code) {
+  g_fail_at = n;
+  g_fail_code = code;
+  g_operations = 0;
+}
+void Clear() { FailNth(0, 0); }
+int Operations() { return g_operations; }
+}  // namespace io_faults
+
+}  // namespace talvik
