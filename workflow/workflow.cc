@@ -74,6 +74,8 @@ void Workflow::ListDbfFiles(const std::string& directory) {
 void Workflow::ListAndScan(const std::string& directory) {
   list_.Clear();
   std::string base = directory;
+  // Windows takes "/" as well: a directory given as C:/BASE/ becomes C:/BASE\.
+  if (!base.empty() && base.back() == '/') base.back() = PathSeparator();
   if (base.empty() || base.back() != PathSeparator()) base += PathSeparator();
   WorkingState::Instance().BaseDirectory = base;
   for (const std::string& name : ListDirectory(base)) {
