@@ -1,6 +1,7 @@
 #include "sample/dbf_builder.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -8,6 +9,12 @@
 
 namespace talvik::sample {
 namespace {
+
+// Paths are UTF-8. Said so explicitly: a plain narrow string would be taken
+// in the system's ANSI code page on Windows.
+std::filesystem::path FsPath(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
 
 void Put16(std::string& s, size_t at, int v) {
   s[at] = static_cast<char>(v & 0xFF);
@@ -156,7 +163,7 @@ std::string TableBuilder::Bytes() const {
 }
 
 void TableBuilder::WriteTo(const std::string& path) const {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(FsPath(path), std::ios::binary | std::ios::trunc);
   if (!out) throw std::runtime_error("cannot write " + path);
   out << HeaderBytes();
   std::string chunk;
@@ -174,13 +181,13 @@ void TableBuilder::WriteTo(const std::string& path) const {
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(FsPath(path), std::ios::binary | std::ios::trunc);
   out << bytes;
   if (!out.flush()) throw std::runtime_error("cannot write " + path);
 }
 
 std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(FsPath(path), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <string>
-#include <sys/types.h>
 
 namespace talvik::testing {
 
 // Another program holding a file: a child process that opens `path` and,
 // by `how`, locks it, then waits until this object goes away.
+//
+// On Windows the share mode is the lock. Both locks open the file for
+// reading and writing with share mode 0; kOpenOnly opens it for reading,
+// sharing reading and writing, which on Windows still keeps every open for
+// exclusive use out.
 class OtherProcess {
  public:
   enum class Hold { kFcntlWriteLock, kFlock, kOpenOnly };
@@ -16,7 +20,12 @@ class OtherProcess {
   OtherProcess& operator=(const OtherProcess&) = delete;
 
  private:
-  pid_t pid_ = -1;
+#ifdef _WIN32
+  void* process_ = nullptr;  // the child's process handle
+  void* release_ = nullptr;  // our end of its standard input: closing it lets it go
+#else
+  int pid_ = -1;
+#endif
 };
 
 }  // namespace talvik::testing

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace talvik::testing {
@@ -15,13 +16,17 @@ class TempDir {
 
   // The directory, without a trailing separator.
   const std::string& path() const { return path_; }
-  // path() + "/" + name.
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  // path(), the platform's separator, then name.
+  std::string operator/(const std::string& name) const;
 
  private:
   std::string path_;
 };
 
 bool FileExists(const std::string& path);
+
+// A UTF-8 path for std::filesystem and the standard streams. A plain narrow
+// string would be taken in the ANSI code page on Windows.
+std::filesystem::path FsPath(const std::string& utf8);
 
 }  // namespace talvik::testing
