@@ -54,4 +54,4 @@ fuzz: deps
 crash-test: build
 	BUILD=$(BUILD) tests/crash/run.sh
 test-windows:
-	BUILD=$(BUILD) windows/test.sh
+	BUILD=$(BUILD) JOBS=$(JOBS) windows/test.sh
