@@ -1,0 +1,236 @@
+// What only the Windows file layer shows: share modes in place of advisory
+// locks, the replacement of a table that is open, and names that cross the
+// UTF-16 edge.
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+
+#include "engine/dbf.h"
+#include "engine/error.h"
+#include "engine/file_io.h"
+#include "engine/names.h"
+#include "engine/working_state.h"
+#include "sample/dbf_builder.h"
+#include "tests/support/other_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace talvik {
+namespace {
+
+using sample::TableBuilder;
+using testing::FileExists;
+using testing::OtherProcess;
+using testing::TempDir;
+
+// Another program that opens the table with share mode 0.
+constexpr auto kWithoutSharing = OtherProcess::Hold::kFlock;
+// Another program that reads the table and lets others read and write it.
+constexpr auto kSharingReadWrite = OtherProcess::Hold::kOpenOnly;
+
+std::string ErrorOf(const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const Error& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
+
+class WindowsFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WorkingState::Instance().Reset();
+    WorkingState::Instance().SetConfirmHandler([] { return kConfirmContinue; });
+    io_faults::Clear();
+  }
+  WorkingState& State() { return WorkingState::Instance(); }
+  std::string Write(const std::string& name, const TableBuilder& table) {
+    const std::string path = dir_ / name;
+    table.WriteTo(path);
+    return path;
+  }
+  TempDir dir_;
+};
+
+TEST_F(WindowsFileTest, TableHeldWithoutSharingKeepsEveryOpenOut) {
+  const TableBuilder table = TableBuilder().WithRecordLength(8).WithRecords(3).WithDeleted({1}).WithTail("xyz");
+  const std::string path = Write("HELD.DBF", table);
+  {
+    OtherProcess other(path, kWithoutSharing);
+    const std::string cannot_open = "Cannot open file " + path;
+    EXPECT_EQ(ErrorOf([&] { CheckHeader(path); }), cannot_open);
+    EXPECT_EQ(ErrorOf([&] { CountDeletedRecords(path); }), cannot_open);
+    EXPECT_EQ(ErrorOf([&] { RepairFile(path); }), cannot_open);
+    EXPECT_EQ(ErrorOf([&] { PackFile(path); }), cannot_open);
+    // Not even the truncation step's shared open gets in: a sharing
+    // violation, a code without a text of its own.
+    EXPECT_EQ(ErrorOf([&] { File::OpenShared(path); }), path + ": I/O error 32");
+  }
+  EXPECT_EQ(sample::ReadFile(path), table.Bytes());
+  EXPECT_FALSE(FileExists(dir_ / kPackTemporaryName));
+  EXPECT_TRUE(State().Log().empty());
+  EXPECT_FALSE(CheckHeader(path));  // free again once the other program is gone
+}
+
+TEST_F(WindowsFileTest, TableOpenElsewhereWithSharingAdmitsOnlyTheSharedOpen) {
+  const TableBuilder table = TableBuilder().WithRecordLength(8).WithRecords(3).WithTail("xyz");
+  const std::string path = Write("READ.DBF", table);
+  OtherProcess other(path, kSharingReadWrite);
+  EXPECT_EQ(ErrorOf([&] { CheckHeader(path); }), "Cannot open file " + path);
+  EXPECT_EQ(ErrorOf([&] { RepairFile(path); }), "Cannot open file " + path);
+
+  File shared = File::OpenShared(path);
+  EXPECT_EQ(shared.Size(), static_cast<int64_t>(table.Bytes().size()));
+  uint8_t header[kDbfHeaderSize] = {};
+  EXPECT_EQ(shared.ReadAt(0, header, sizeof header), sizeof header);
+  EXPECT_EQ(sample::ReadFile(path), table.Bytes());
+}
+
+TEST_F(WindowsFileTest, RepairLetsGoOfTheTableBeforeTheTruncationStepOpensIt) {
+  // With share mode 0 the shared open would fail if the repair still held
+  // the table; here it must get in.
+  const TableBuilder table = TableBuilder().WithRecordLength(9).WithRecords(4).WithCount(6).WithTail("12345");
+  const std::string path = Write("TAIL.DBF", table);
+  ASSERT_EQ(RepairFile(path), RepairOutcome::kRepaired);
+  const std::string repaired = sample::ReadFile(path);
+  EXPECT_EQ(repaired, TableBuilder().WithRecordLength(9).WithRecords(4).Bytes());
+  ASSERT_EQ(State().Log().size(), 4u);
+  EXPECT_EQ(State().Log()[2], path + ": Уменьшаю размер файла на 5 байт");
+}
+
+TEST_F(WindowsFileTest, NoOpenTableIsReplaced) {
+  const TableBuilder table = TableBuilder().WithRecordLength(6).WithRecords(2);
+  const std::string path = Write("T.DBF", table);
+  const std::string copy = dir_ / kPackTemporaryName;
+  const std::string copy_bytes = TableBuilder().WithRecordLength(6).WithRecords(1).Bytes();
+  sample::WriteFile(copy, copy_bytes);
+
+  const std::string denied = path + ": File access denied";
+  {
+    OtherProcess other(path, kSharingReadWrite);
+    EXPECT_EQ(ErrorOf([&] { RenameReplace(copy, path); }), denied);
+  }
+  {
+    File held = File::OpenExclusive(path, Access::kRead);
+    EXPECT_EQ(ErrorOf([&] { RenameReplace(copy, path); }), denied);
+  }
+  // Both files as they were, then the replacement once nobody holds the table.
+  EXPECT_EQ(sample::ReadFile(path), table.Bytes());
+  EXPECT_EQ(sample::ReadFile(copy), copy_bytes);
+  RenameReplace(copy, path);
+  EXPECT_EQ(sample::ReadFile(path), copy_bytes);
+  EXPECT_FALSE(FileExists(copy));
+}
+
+TEST_F(WindowsFileTest, PackReplacesTheTableItHeld) {
+  const std::string path = Write("P.DBF", TableBuilder().WithRecordLength(7).WithRecords(6).WithDeleted({0, 4}));
+  ASSERT_EQ(PackFile(path), PackOutcome::kPacked);
+  const std::string packed = sample::ReadFile(path);
+  const TableBuilder live = TableBuilder().WithRecordLength(7).WithRecords(4);
+  ASSERT_EQ(packed.size(), live.Bytes().size());
+  const size_t header = static_cast<size_t>(live.header_length());
+  const TableBuilder before = TableBuilder().WithRecordLength(7).WithRecords(6);
+  EXPECT_EQ(packed.substr(header, 7), before.Record(1));
+  EXPECT_EQ(packed.substr(header + 21, 7), before.Record(5));
+  EXPECT_FALSE(FileExists(dir_ / kPackTemporaryName));
+  EXPECT_EQ(State().Log().back(), path + ": Удалено 2 пустых фрагментов");
+}
+
+TEST_F(WindowsFileTest, ACopyOpenElsewhereIsNeverEmptied) {
+  const std::string copy = dir_ / kPackTemporaryName;
+  sample::WriteFile(copy, "someone's data");
+  for (auto how : {kWithoutSharing, kSharingReadWrite}) {
+    OtherProcess other(copy, how);
+    EXPECT_EQ(ErrorOf([&] { File::CreateExclusive(copy, kPackTemporaryName); }),
+              std::string("Cannot create file ") + kPackTemporaryName);
+  }
+  EXPECT_EQ(sample::ReadFile(copy), "someone's data");
+}
+
+TEST_F(WindowsFileTest, CyrillicNamesCrossTheUtf16Edge) {
+  // The wide names as Windows stores them, and the same names as UTF-8.
+  const std::wstring wide_dir = testing::FsPath(dir_.path()).wstring() + L"\\База Бухгалтерия";
+  const std::string base = dir_ / "База Бухгалтерия";
+  ASSERT_TRUE(::CreateDirectoryW(wide_dir.c_str(), nullptr));
+  EXPECT_TRUE(IsDirectory(base));
+  EXPECT_FALSE(IsDirectory(base + "\\Счета.DBF"));
+
+  // A table made under its wide name lists under its UTF-8 name.
+  const TableBuilder accounts = TableBuilder().WithRecordLength(5).WithRecords(3).WithoutEofMark();
+  {
+    std::ofstream out(std::filesystem::path(wide_dir + L"\\Счета.DBF"), std::ios::binary);
+    out << accounts.Bytes();
+  }
+  std::ofstream(std::filesystem::path(wide_dir + L"\\счета.cdx")) << "index";
+  std::vector<std::string> names = ListDirectory(base + PathSeparator());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Счета.DBF", "счета.cdx"}));
+
+  // The engine finds it by that name, repairs it, and deletes its index.
+  const std::string path = base + PathSeparator() + "Счета.DBF";
+  EXPECT_EQ(DirectoryOf(path), base + "\\");
+  EXPECT_EQ(IndexFilePath(path), base + "\\Счета.CDX");
+  EXPECT_FALSE(CheckHeader(path));
+  ASSERT_EQ(RepairFile(path), RepairOutcome::kRepaired);
+  EXPECT_EQ(State().Log().front(), path + ": Добавляю признак конца файла");
+  EXPECT_EQ(::GetFileAttributesW((wide_dir + L"\\счета.cdx").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(CheckHeader(path));
+
+  // A table the engine creates carries the wide name Windows shows.
+  const std::string created = base + PathSeparator() + "Проводки.DBF";
+  {
+    File file = File::CreateExclusive(created, "Проводки.DBF");
+    file.WriteAt(0, "x", 1);
+  }
+  EXPECT_NE(::GetFileAttributesW((wide_dir + L"\\Проводки.DBF").c_str()), INVALID_FILE_ATTRIBUTES);
+
+  // Packing replaces a Cyrillic table in a Cyrillic directory.
+  const std::string journal = base + PathSeparator() + "Журнал.dbf";
+  TableBuilder().WithRecordLength(4).WithRecords(5).WithDeleted({2}).WriteTo(journal);
+  ASSERT_EQ(PackFile(journal), PackOutcome::kPacked);
+  EXPECT_EQ(State().Log().back(), journal + ": Удалено 1 пустых фрагментов");
+
+  // A missing Cyrillic table is named in the message byte for byte.
+  const std::string missing = base + PathSeparator() + "Нет такой.DBF";
+  EXPECT_EQ(ErrorOf([&] { CheckHeader(missing); }), "Cannot open file " + missing);
+  EXPECT_EQ(ErrorOf([&] { File::OpenShared(missing); }), missing + ": File not found");
+}
+
+TEST_F(WindowsFileTest, ErrorTextsBySystemCode) {
+  const std::pair<int, const char*> cases[] = {
+      {ERROR_FILE_NOT_FOUND, "File not found"},     {ERROR_PATH_NOT_FOUND, "Invalid filename"},
+      {ERROR_TOO_MANY_OPEN_FILES, "Too many open files"}, {ERROR_ACCESS_DENIED, "File access denied"},
+      {ERROR_DISK_FULL, "Disk full"},               {ERROR_HANDLE_DISK_FULL, "Disk full"},
+      {ERROR_SHARING_VIOLATION, "I/O error 32"},    {ERROR_LOCK_VIOLATION, "I/O error 33"},
+  };
+  for (const auto& [code, text] : cases) EXPECT_EQ(IoErrorText(code), text) << code;
+  // A path through a directory that does not exist.
+  const std::string nowhere = dir_ / "нет" + "\\T.DBF";
+  EXPECT_EQ(ErrorOf([&] { File::OpenShared(nowhere); }), nowhere + ": Invalid filename");
+}
+
+TEST_F(WindowsFileTest, FaultSeamFailsWithTheWindowsCode) {
+  const std::string path = Write("F.DBF", TableBuilder().WithRecordLength(5).WithRecords(2).WithTail("abc"));
+  File file = File::OpenShared(path);
+  io_faults::FailNth(1, io_faults::kDiskFull);
+  EXPECT_EQ(ErrorOf([&] { file.WriteAt(0, "x", 1); }), path + ": Disk full");
+  io_faults::FailNth(2, io_faults::kAccessDenied);
+  file.Sync();
+  EXPECT_EQ(ErrorOf([&] { file.Truncate(3); }), path + ": File access denied");
+  io_faults::FailNth(1, io_faults::kOtherFailure);
+  EXPECT_EQ(ErrorOf([&] { SyncDirectory(dir_.path()); }), dir_.path() + ": I/O error 32");
+  EXPECT_EQ(io_faults::Operations(), 1);
+  io_faults::Clear();
+}
+
+}  // namespace
+}  // namespace talvik
