@@ -23,6 +23,17 @@ std::optional<ModelHeader> TrustedHeader(const std::string& t) {
   if (h.header_length < 32 || h.header_length > length || h.record_length == 0 || h.record_count < 0) {
     return std::nullopt;
   }
+  // Well-formed descriptors (whole 32-byte entries, then 0x0D, inside the
+  // header) must add up to the record length.
+  int64_t sum = 1;
+  for (int64_t at = 32, fields = 0; at < h.header_length; at += 32, ++fields) {
+    if (Byte(t, at) == 0x0D) {
+      if (fields > 0 && sum != h.record_length) return std::nullopt;
+      break;
+    }
+    if (at + 32 > h.header_length) break;
+    sum += Byte(t, at + 16) + (Byte(t, at + 11) == 'C' ? Byte(t, at + 17) * 256 : 0);
+  }
   return h;
 }
 
