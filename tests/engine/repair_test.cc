@@ -172,6 +172,13 @@ TEST_F(RepairTest, IndexFileIsFoundWhateverItsLetterCase) {
   }
 }
 
+TEST_F(RepairTest, TableNamedLikeItsIndexIsNotDeleted) {
+  const std::string path = Put("ODD.CDX", Dressed(10).WithRecords(2).WithoutEofMark());
+  EXPECT_EQ(RepairFile(path), RepairOutcome::kRepaired);
+  EXPECT_EQ(Names(), std::vector<std::string>{"ODD.CDX"});
+  EXPECT_TRUE(CheckHeader(path));
+}
+
 TEST_F(RepairTest, UntrustedHeaderIsLeftAlone) {
   for (const testing::UntrustedTable& t : testing::UntrustedTables()) {
     SCOPED_TRACE(t.name);
