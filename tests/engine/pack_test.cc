@@ -146,25 +146,6 @@ TEST_F(PackTest, DeclinedRepairSkipsThePack) {
   EXPECT_TRUE(Ws().ConfirmPending);
 }
 
-TEST_F(PackTest, UntrustedHeaderIsLeftAlone) {
-  for (const testing::UntrustedTable& t : testing::UntrustedTables()) {
-    SCOPED_TRACE(t.name);
-    ResetState();
-    EmptyDirectory();
-    const std::string path = PutBytes("T.DBF", t.bytes);
-    PutBytes("T.CDX", "index");
-
-    EXPECT_EQ(PackFile(path), PackOutcome::kRefused);
-
-    EXPECT_EQ(Log(), Lines(path, {kUntrustedHeaderLine}));
-    EXPECT_EQ(questions(), 0);
-    EXPECT_EQ(sample::ReadFile(path), t.bytes);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"T.CDX", "T.DBF"}));
-    EXPECT_TRUE(Ws().ConfirmPending);
-    EXPECT_FALSE(Ws().ReindexNeeded);
-  }
-}
-
 TEST_F(PackTest, TableNamedLikeTheTemporaryFileIsNotPacked) {
   const std::string path = Put(kPackTemporaryName, Dressed(10).WithRecords(5).WithDeleted({1}));
   PutBytes("$$$$$$$$.CDX", "index");

@@ -1,6 +1,7 @@
 // Repairing a table in place: what each kind of damage becomes, the backup
 // question, the index file, and the tables that must be left alone.
 
+#include <functional>
 #include <optional>
 
 #include "engine/file_io.h"
@@ -179,22 +180,29 @@ TEST_F(RepairTest, TableNamedLikeItsIndexIsNotDeleted) {
   EXPECT_TRUE(CheckHeader(path));
 }
 
-TEST_F(RepairTest, UntrustedHeaderIsLeftAlone) {
-  for (const testing::UntrustedTable& t : testing::UntrustedTables()) {
-    SCOPED_TRACE(t.name);
-    ResetState();
-    EmptyDirectory();
-    const std::string path = PutBytes("T.DBF", t.bytes);
-    PutBytes("T.CDX", "index");
+// Repair and pack alike: nothing asked, nothing changed, one line.
+TEST_F(RepairTest, UntrustedHeaderIsLeftAloneByRepairAndPack) {
+  const std::pair<const char*, std::function<bool(const std::string&)>> operations[] = {
+      {"repair", [](const std::string& p) { return RepairFile(p) == RepairOutcome::kRefused; }},
+      {"pack", [](const std::string& p) { return PackFile(p) == PackOutcome::kRefused; }},
+  };
+  for (const auto& [operation, refused] : operations) {
+    for (const testing::UntrustedTable& t : testing::UntrustedTables()) {
+      SCOPED_TRACE(std::string(operation) + ": " + t.name);
+      ResetState();
+      EmptyDirectory();
+      const std::string path = PutBytes("T.DBF", t.bytes);
+      PutBytes("T.CDX", "index");
 
-    EXPECT_EQ(RepairFile(path), RepairOutcome::kRefused);
+      EXPECT_TRUE(refused(path));
 
-    EXPECT_EQ(Log(), Lines(path, {kUntrustedHeaderLine}));
-    EXPECT_EQ(questions(), 0);
-    EXPECT_EQ(sample::ReadFile(path), t.bytes);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"T.CDX", "T.DBF"}));
-    EXPECT_TRUE(Ws().ConfirmPending);
-    EXPECT_FALSE(Ws().ReindexNeeded);
+      EXPECT_EQ(Log(), Lines(path, {kUntrustedHeaderLine}));
+      EXPECT_EQ(questions(), 0);
+      EXPECT_EQ(sample::ReadFile(path), t.bytes);
+      EXPECT_EQ(Names(), (std::vector<std::string>{"T.CDX", "T.DBF"}));
+      EXPECT_TRUE(Ws().ConfirmPending);
+      EXPECT_FALSE(Ws().ReindexNeeded);
+    }
   }
 }
 
