@@ -20,9 +20,9 @@ enum class Command { kCheck, kRepair, kPack, kHeader, kBases, kHelp, kVersion };
 
 struct Arguments {
   Command command = Command::kHelp;
-  bool json = false;  // check: one JSON object on stdout
-  bool yes = false;   // repair, pack: the backup question answered "Продолжить"
-  std::string target;               // DIR, or FILE for header
+  bool json = false;   // check: one JSON object on stdout
+  bool yes = false;    // repair, pack: the backup question answered "Продолжить"
+  std::string target;  // DIR, or FILE for header
   std::vector<std::string> tables;  // repair, pack: the tables to mark
 };
 

@@ -15,16 +15,19 @@ namespace {
 
 const char* MarkName(MarkState mark) {
   switch (mark) {
-    case Marked: return "marked";
-    case Grayed: return "grayed";
-    case Unmarked: break;
+    case Marked:
+      return "marked";
+    case Grayed:
+      return "grayed";
+    case Unmarked:
+      break;
   }
   return "unmarked";
 }
 
 std::string TableLine(const FileEntry& entry, const DbfState& measured) {
-  std::string line = entry.Name + "\t" + MarkName(entry.Mark) + "\tудалено " +
-                     std::to_string(entry.DeletedCount);
+  std::string line =
+      entry.Name + "\t" + MarkName(entry.Mark) + "\tудалено " + std::to_string(entry.DeletedCount);
   if (!measured.Consistent()) {
     line += "\tдлина " + std::to_string(measured.FileLength) + ", ожидается " +
             std::to_string(measured.ExpectedLength);

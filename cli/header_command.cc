@@ -17,13 +17,20 @@ namespace {
 
 const char* ProblemText(HeaderProblem problem) {
   switch (problem) {
-    case HeaderProblem::kFileTooShort: return "файл короче 32 байт";
-    case HeaderProblem::kHeaderLengthTooSmall: return "размер заголовка меньше 32";
-    case HeaderProblem::kHeaderBeyondFile: return "размер заголовка больше длины файла";
-    case HeaderProblem::kZeroRecordLength: return "размер записи равен 0";
-    case HeaderProblem::kNegativeRecordCount: return "число записей отрицательно";
-    case HeaderProblem::kTableTooLarge: return "файл длиннее 2 ГБ";
-    case HeaderProblem::kNone: break;
+    case HeaderProblem::kFileTooShort:
+      return "файл короче 32 байт";
+    case HeaderProblem::kHeaderLengthTooSmall:
+      return "размер заголовка меньше 32";
+    case HeaderProblem::kHeaderBeyondFile:
+      return "размер заголовка больше длины файла";
+    case HeaderProblem::kZeroRecordLength:
+      return "размер записи равен 0";
+    case HeaderProblem::kNegativeRecordCount:
+      return "число записей отрицательно";
+    case HeaderProblem::kTableTooLarge:
+      return "файл длиннее 2 ГБ";
+    case HeaderProblem::kNone:
+      break;
   }
   return "";
 }
@@ -59,7 +66,8 @@ int HeaderCommand(const Arguments& arguments, Console& console) {
   for (const auto& [label, value] : fields) {
     console.Out(PadRight(std::string(label) + ":", width) + " " + value);
   }
-  if (!state.Trusted()) console.Out(std::string("Заголовок поврежден: ") + ProblemText(state.Problem));
+  if (!state.Trusted())
+    console.Out(std::string("Заголовок поврежден: ") + ProblemText(state.Problem));
   console.Out(consistent ? "Длина файла согласуется с заголовком"
                          : "Длина файла не согласуется с заголовком: ожидается " +
                                Number(state.ExpectedLength));

@@ -18,7 +18,9 @@ std::string JsonString(std::string_view text);
 class JsonObject {
  public:
   JsonObject& Add(std::string_view name, std::string_view text);
-  JsonObject& Add(std::string_view name, const char* text) { return Add(name, std::string_view(text)); }
+  JsonObject& Add(std::string_view name, const char* text) {
+    return Add(name, std::string_view(text));
+  }
   JsonObject& Add(std::string_view name, int64_t number);
   JsonObject& AddBool(std::string_view name, bool value);
   // `json` is written as it stands: an object or array built beforehand.

@@ -26,13 +26,18 @@ int Run(const Arguments& arguments) {
   Console console;
   try {
     switch (arguments.command) {
-      case Command::kCheck: return CheckCommand(arguments, console);
+      case Command::kCheck:
+        return CheckCommand(arguments, console);
       case Command::kRepair:
-      case Command::kPack: return BatchCommand(arguments, console);
-      case Command::kHeader: return HeaderCommand(arguments, console);
-      case Command::kBases: return BasesCommand(console);
+      case Command::kPack:
+        return BatchCommand(arguments, console);
+      case Command::kHeader:
+        return HeaderCommand(arguments, console);
+      case Command::kBases:
+        return BasesCommand(console);
       case Command::kHelp:
-      case Command::kVersion: break;
+      case Command::kVersion:
+        break;
     }
   } catch (const Error& error) {
     console.Err(MessageAsShown(error.what()));

@@ -44,8 +44,8 @@ void Progress::Draw() {
   drawn_once_ = true;
   last_draw_ = now;
 
-  std::string line = "Таблица " + std::to_string(index_ + 1) + " из " + std::to_string(count_) +
-                     ": " + name_;
+  std::string line =
+      "Таблица " + std::to_string(index_ + 1) + " из " + std::to_string(count_) + ": " + name_;
   if (done_ >= 0) line += "  " + ByteSize(done_) + " из " + ByteSize(total_);
   // One character short of the width, so the line never wraps.
   const std::string_view shown = FirstCharacters(line, TerminalWidth() - 1);

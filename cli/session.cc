@@ -32,10 +32,18 @@ std::string DirectoryProblem(const std::string& directory) {
   const int code = errno;
   std::string why;
   switch (code) {
-    case ENOENT: why = "каталог не найден"; break;
-    case ENOTDIR: why = "это не каталог"; break;
-    case EACCES: why = "нет доступа к каталогу"; break;
-    default: why = "каталог не открывается (ошибка " + std::to_string(code) + ")"; break;
+    case ENOENT:
+      why = "каталог не найден";
+      break;
+    case ENOTDIR:
+      why = "это не каталог";
+      break;
+    case EACCES:
+      why = "нет доступа к каталогу";
+      break;
+    default:
+      why = "каталог не открывается (ошибка " + std::to_string(code) + ")";
+      break;
   }
   return "talvik-cli: " + directory + ": " + why;
 }

@@ -28,6 +28,8 @@ class TerminalCli {
   explicit TerminalCli(const std::vector<std::string>& args);
   ~TerminalCli();
   TerminalCli(const TerminalCli&) = delete;
+  // False when this machine has no pseudo-terminals to give.
+  bool started() const { return pid_ > 0; }
   TerminalCli& operator=(const TerminalCli&) = delete;
 
   // Reads what the program writes until `text` has appeared `times` times;

@@ -60,11 +60,13 @@ class Base {
 };
 
 // The table after packing: the live records of `table`, in order.
-std::string PackedBytes(const TableBuilder& table, int64_t records, const std::set<int64_t>& deleted) {
+std::string PackedBytes(const TableBuilder& table, int64_t records,
+                        const std::set<int64_t>& deleted) {
   const std::string whole = table.Bytes();
   std::string packed = whole.substr(0, static_cast<size_t>(table.header_length()));
   const auto live = static_cast<uint32_t>(records - static_cast<int64_t>(deleted.size()));
-  for (int i = 0; i < 4; ++i) packed[static_cast<size_t>(4 + i)] = static_cast<char>(live >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    packed[static_cast<size_t>(4 + i)] = static_cast<char>(live >> (8 * i));
   for (int64_t i = 0; i < records; ++i) {
     if (!deleted.contains(i)) packed += table.Record(i);
   }
@@ -72,6 +74,18 @@ std::string PackedBytes(const TableBuilder& table, int64_t records, const std::s
 }
 
 std::string Number(int64_t value) { return std::to_string(value); }
+
+// One table of the JSON report, as check --json writes it.
+std::string TableJson(const std::string& name, const std::string& mark, int64_t deleted,
+                      bool consistent, int64_t file_length, int64_t expected_length,
+                      int64_t record_count, int64_t header_length, int64_t record_length) {
+  return "{\"name\":\"" + name + "\",\"mark\":\"" + mark + "\",\"deleted\":" + Number(deleted) +
+         ",\"consistent\":" + (consistent ? "true" : "false") +
+         ",\"fileLength\":" + Number(file_length) +
+         ",\"expectedLength\":" + Number(expected_length) +
+         ",\"recordCount\":" + Number(record_count) + ",\"headerLength\":" + Number(header_length) +
+         ",\"recordLength\":" + Number(record_length) + "}";
+}
 
 // --- check -------------------------------------------------------------
 
@@ -90,7 +104,8 @@ TEST(CliCheckTest, SoundBaseExitsZeroWithOneLinePerTable) {
 TEST(CliCheckTest, FaultyAndFragmentedTablesAreMarked) {
   Base base;
   const TableBuilder faulty = TableBuilder().WithRecordLength(20).WithRecords(5).WithCount(7);
-  const TableBuilder fragmented = TableBuilder().WithRecordLength(16).WithRecords(30).WithEveryDeleted(2);
+  const TableBuilder fragmented =
+      TableBuilder().WithRecordLength(16).WithRecords(30).WithEveryDeleted(2);
   const TableBuilder sound = TableBuilder().WithRecordLength(10).WithRecords(4);
   base.Put("SC1.DBF", faulty);
   base.Put("SC2.DBF", fragmented);
@@ -102,29 +117,28 @@ TEST(CliCheckTest, FaultyAndFragmentedTablesAreMarked) {
 
   const CliResult text = RunCli({"check", base.dir()});
   EXPECT_EQ(text.exit_code, 1);
-  EXPECT_EQ(text.out, "SC1.DBF\tmarked\tудалено 0\tдлина " + Number(faulty_length) + ", ожидается " +
-                          Number(faulty_expected) + "\n" + "SC2.DBF\tgrayed\tудалено 15\n" +
-                          "SC3.DBF\tunmarked\tудалено 0\n" + "\n" + kHeaderFaultSummary +
-                          kFragmentationSummary);
+  EXPECT_EQ(text.out, "SC1.DBF\tmarked\tудалено 0\tдлина " + Number(faulty_length) +
+                          ", ожидается " + Number(faulty_expected) + "\n" +
+                          "SC2.DBF\tgrayed\tудалено 15\n" + "SC3.DBF\tunmarked\tудалено 0\n" +
+                          "\n" + kHeaderFaultSummary + kFragmentationSummary);
   EXPECT_EQ(text.err, "");
 
   const CliResult json = RunCli({"check", "--json", base.dir()});
   EXPECT_EQ(json.exit_code, 1);
-  const std::string header_length = Number(faulty.header_length());
+  const int64_t header_length = faulty.header_length();
   EXPECT_EQ(json.out,
-            "{\"directory\":\"" + base.dir() + "\",\"tables\":["
-            "{\"name\":\"SC1.DBF\",\"mark\":\"marked\",\"deleted\":0,\"consistent\":false,"
-            "\"fileLength\":" + Number(faulty_length) + ",\"expectedLength\":" + Number(faulty_expected) +
-            ",\"recordCount\":7,\"headerLength\":" + header_length + ",\"recordLength\":20},"
-            "{\"name\":\"SC2.DBF\",\"mark\":\"grayed\",\"deleted\":15,\"consistent\":true,"
-            "\"fileLength\":" + Number(fragmented_length) + ",\"expectedLength\":" + Number(fragmented_length) +
-            ",\"recordCount\":30,\"headerLength\":" + header_length + ",\"recordLength\":16},"
-            "{\"name\":\"SC3.DBF\",\"mark\":\"unmarked\",\"deleted\":0,\"consistent\":true,"
-            "\"fileLength\":" + Number(sound_length) + ",\"expectedLength\":" + Number(sound_length) +
-            ",\"recordCount\":4,\"headerLength\":" + header_length + ",\"recordLength\":10}],"
-            "\"summary\":\"Обнаружены файлы с нарушениями\\rв структуре заголовка!\\r"
-            "Нажмите кнопку \\\"Исправить файлы\\\"\\rОбнаружены файлы с фрагментацией\\r"
-            "Нажмите кнопку \\\"Упаковать файлы\\\"\"}\n");
+            "{\"directory\":\"" + base.dir() + "\",\"tables\":[" +
+                TableJson("SC1.DBF", "marked", 0, false, faulty_length, faulty_expected, 7,
+                          header_length, 20) +
+                "," +
+                TableJson("SC2.DBF", "grayed", 15, true, fragmented_length, fragmented_length, 30,
+                          header_length, 16) +
+                "," +
+                TableJson("SC3.DBF", "unmarked", 0, true, sound_length, sound_length, 4,
+                          header_length, 10) +
+                "],\"summary\":\"Обнаружены файлы с нарушениями\\rв структуре заголовка!\\r"
+                "Нажмите кнопку \\\"Исправить файлы\\\"\\rОбнаружены файлы с фрагментацией\\r"
+                "Нажмите кнопку \\\"Упаковать файлы\\\"\"}\n");
   EXPECT_EQ(json.err, "");
 }
 
@@ -161,19 +175,18 @@ TEST(CliRepairTest, RepairWithYesLogsEachStepAndDeletesTheIndexes) {
 
   const CliResult result = RunCli({"repair", "--yes", base.dir()});
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.out, p + "FRAG.DBF: Здоров\n" +
-                            p + "SC162.DBF: 2 несуществующих записей\n" +
-                            p + "SC162.DBF: Корректирую заголовок\n" +
-                            p + "SC162.DBF: Удаляю индексный файл (.CDX)\n" +
-                            p + "SC205.DBF: База содержит на 3 записей больше\n" +
-                            p + "SC205.DBF: Корректирую заголовок\n" +
-                            p + "SC205.DBF: Удаляю индексный файл (.CDX)\n" +
-                            p + "SC319.DBF: Добавляю признак конца файла\n" +
-                            p + "SC319.DBF: Удаляю индексный файл (.CDX)\n" +
-                            p + "SC402.DBF: Уменьшаю размер файла на 3 байт\n" +
-                            p + "SC402.DBF: Удаляю индексный файл (.CDX)\n" +
-                            "Обработка завершена.\n");
-  EXPECT_EQ(result.err, std::string(kHeaderFaultSummary) + kFragmentationSummary + kReindexReminder);
+  EXPECT_EQ(result.out, p + "FRAG.DBF: Здоров\n" + p + "SC162.DBF: 2 несуществующих записей\n" + p +
+                            "SC162.DBF: Корректирую заголовок\n" + p +
+                            "SC162.DBF: Удаляю индексный файл (.CDX)\n" + p +
+                            "SC205.DBF: База содержит на 3 записей больше\n" + p +
+                            "SC205.DBF: Корректирую заголовок\n" + p +
+                            "SC205.DBF: Удаляю индексный файл (.CDX)\n" + p +
+                            "SC319.DBF: Добавляю признак конца файла\n" + p +
+                            "SC319.DBF: Удаляю индексный файл (.CDX)\n" + p +
+                            "SC402.DBF: Уменьшаю размер файла на 3 байт\n" + p +
+                            "SC402.DBF: Удаляю индексный файл (.CDX)\n" + "Обработка завершена.\n");
+  EXPECT_EQ(result.err,
+            std::string(kHeaderFaultSummary) + kFragmentationSummary + kReindexReminder);
 
   EXPECT_EQ(base.Bytes("SC162.DBF"), damaged.sound_162.Bytes());
   EXPECT_EQ(base.Bytes("SC205.DBF"), damaged.sound_205.Bytes());
@@ -208,7 +221,8 @@ TEST(CliRepairTest, WithoutYesAndWithoutTerminalNothingChanges) {
   // faulty tables, which need the declined repair first, stay as they were.
   const CliResult pack = RunCli({"pack", base.dir()});
   EXPECT_EQ(pack.exit_code, 1);
-  EXPECT_NE(pack.out.find(p + "SC162.DBF: Упаковка пропущена, заголовок не исправлен\n"), std::string::npos)
+  EXPECT_NE(pack.out.find(p + "SC162.DBF: Упаковка пропущена, заголовок не исправлен\n"),
+            std::string::npos)
       << pack.out;
   auto after = base.Snapshot();
   auto expected = before;
@@ -222,14 +236,16 @@ TEST(CliRepairTest, WithoutYesAndWithoutTerminalNothingChanges) {
 TEST(CliPackTest, PackRemovesTheDeletedRecordsOfTheFragmentedTables) {
   Base base;
   const std::set<int64_t> deleted = {0, 3, 4, 7, 9, 10, 11, 15, 20, 21, 28, 29};
-  const TableBuilder fragmented = TableBuilder().WithRecordLength(24).WithRecords(30).WithDeleted(deleted);
+  const TableBuilder fragmented =
+      TableBuilder().WithRecordLength(24).WithRecords(30).WithDeleted(deleted);
   const TableBuilder few = TableBuilder().WithRecordLength(24).WithRecords(30).WithDeleted({1, 2});
   base.Put("FRAG.DBF", fragmented);
   base.Put("FEW.DBF", few);
 
   const CliResult result = RunCli({"pack", "--yes", base.dir()});
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.out, base.Prefix() + "FRAG.DBF: Удалено 12 пустых фрагментов\nУпаковка завершена.\n");
+  EXPECT_EQ(result.out,
+            base.Prefix() + "FRAG.DBF: Удалено 12 пустых фрагментов\nУпаковка завершена.\n");
   EXPECT_EQ(result.err, std::string(kFragmentationSummary) + kReindexReminder);
   EXPECT_EQ(base.Bytes("FRAG.DBF"), PackedBytes(fragmented, 30, deleted));
   EXPECT_FALSE(base.HasIndex("FRAG.DBF"));
@@ -255,10 +271,9 @@ TEST(CliRepairTest, NamedTablesAreExactlyTheOnesTaken) {
   // Case does not matter, and the .DBF may be left out.
   const CliResult result = RunCli({"repair", "--yes", base.dir(), "b.dbf", "C"});
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.out, p + "B.DBF: 1 несуществующих записей\n" +
-                            p + "B.DBF: Корректирую заголовок\n" +
-                            p + "B.DBF: Удаляю индексный файл (.CDX)\n" +
-                            p + "c.dbf: Здоров\n" +
+  EXPECT_EQ(result.out, p + "B.DBF: 1 несуществующих записей\n" + p +
+                            "B.DBF: Корректирую заголовок\n" + p +
+                            "B.DBF: Удаляю индексный файл (.CDX)\n" + p + "c.dbf: Здоров\n" +
                             "Обработка завершена.\n");
   EXPECT_EQ(base.Bytes("B.DBF"), sound_b.Bytes());
   EXPECT_EQ(base.Bytes("A.DBF"), a_before);
@@ -289,10 +304,8 @@ TEST(CliErrorTest, ALockedTableStopsTheWorkWithTheDesktopMessage) {
   OtherProcess holder(base.Path("B.DBF"), OtherProcess::Hold::kFcntlWriteLock);
 
   const std::vector<std::vector<std::string>> commands = {
-      {"check", base.dir()},
-      {"check", "--json", base.dir()},
-      {"repair", "--yes", base.dir()},
-      {"pack", "--yes", base.dir()},
+      {"check", base.dir()},           {"check", "--json", base.dir()},
+      {"repair", "--yes", base.dir()}, {"pack", "--yes", base.dir()},
       {"header", base.Path("B.DBF")},
   };
   for (const auto& args : commands) {
@@ -337,7 +350,8 @@ TEST(CliUsageTest, BadUsageExits64WithTheUsageOnStderr) {
   };
   for (const auto& args : cases) {
     const CliResult result = RunCli(args);
-    const std::string shown = args.empty() ? "(none)" : args[0] + (args.size() > 1 ? " " + args[1] : "");
+    const std::string shown =
+        args.empty() ? "(none)" : args[0] + (args.size() > 1 ? " " + args[1] : "");
     EXPECT_EQ(result.exit_code, 64) << shown;
     EXPECT_EQ(result.out, "") << shown;
     EXPECT_EQ(result.err.rfind("talvik-cli: ", 0), 0u) << shown << ": " << result.err;
@@ -346,7 +360,8 @@ TEST(CliUsageTest, BadUsageExits64WithTheUsageOnStderr) {
 }
 
 TEST(CliUsageTest, HelpGoesToStdoutAndVersionNamesTheProgram) {
-  for (const auto& args : std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"check", "--help"}}) {
+  for (const auto& args :
+       std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"check", "--help"}}) {
     const CliResult help = RunCli(args);
     EXPECT_EQ(help.exit_code, 0);
     EXPECT_EQ(help.out.rfind("Использование:\n", 0), 0u) << help.out;
@@ -363,31 +378,42 @@ TEST(CliUsageTest, HelpGoesToStdoutAndVersionNamesTheProgram) {
 
 TEST(CliHeaderTest, ShowsTheSevenFieldsAndWhetherTheLengthAgrees) {
   Base base;
-  const TableBuilder sound =
-      TableBuilder().WithRecordLength(20).WithRecords(12).WithEveryDeleted(3).WithDate(99, 3, 5).WithVersion(0x83);
+  const TableBuilder sound = TableBuilder()
+                                 .WithRecordLength(20)
+                                 .WithRecords(12)
+                                 .WithEveryDeleted(3)
+                                 .WithDate(99, 3, 5)
+                                 .WithVersion(0x83);
   base.Put("SOUND.DBF", sound);
   const std::string length = Number(static_cast<int64_t>(sound.Bytes().size()));
   const std::string header_length = Number(sound.header_length());
 
   const CliResult good = RunCli({"header", base.Path("SOUND.DBF")});
   EXPECT_EQ(good.exit_code, 0);
-  EXPECT_EQ(good.out, base.Path("SOUND.DBF") + "\n"
-                      "Версия DBF-файла:           131\n"
-                      "Дата последней модификации: 5-3-99\n"
-                      "Размер заголовка:           " + header_length + "\n"
-                      "Число записей:              12\n"
-                      "Размер записи:              20\n"
-                      "Длина файла:                " + length + "\n"
-                      "Удаленных записей:          4\n"
-                      "Длина файла согласуется с заголовком\n");
+  EXPECT_EQ(good.out, base.Path("SOUND.DBF") +
+                          "\n"
+                          "Версия DBF-файла:           131\n"
+                          "Дата последней модификации: 5-3-99\n"
+                          "Размер заголовка:           " +
+                          header_length +
+                          "\n"
+                          "Число записей:              12\n"
+                          "Размер записи:              20\n"
+                          "Длина файла:                " +
+                          length +
+                          "\n"
+                          "Удаленных записей:          4\n"
+                          "Длина файла согласуется с заголовком\n");
   EXPECT_EQ(good.err, "");
 
   base.Put("BAD.DBF", TableBuilder(sound).WithTail("xyz"));
   const CliResult bad = RunCli({"header", base.Path("BAD.DBF")});
   EXPECT_EQ(bad.exit_code, 1);
-  EXPECT_NE(bad.out.find("Длина файла:                " + Number(sound.Bytes().size() + 3) + "\n"
+  EXPECT_NE(bad.out.find("Длина файла:                " + Number(sound.Bytes().size() + 3) +
+                         "\n"
                          "Удаленных записей:          не подсчитано\n"
-                         "Длина файла не согласуется с заголовком: ожидается " + length + "\n"),
+                         "Длина файла не согласуется с заголовком: ожидается " +
+                         length + "\n"),
             std::string::npos)
       << bad.out;
 }
@@ -412,6 +438,7 @@ TEST(CliTerminalTest, TheBackupQuestionIsAskedAndAnswered) {
     const auto before = base.Snapshot();
 
     TerminalCli cli({"repair", base.dir()});
+    if (!cli.started()) GTEST_SKIP() << "no pseudo-terminal on this machine";
     const std::string question = "Продолжить? [y/N] ";
     ASSERT_TRUE(cli.WaitFor(question)) << cli.output();
     EXPECT_NE(cli.output().find("Требуется подтверждение"), std::string::npos);
@@ -444,6 +471,7 @@ TEST(CliTerminalTest, AnInterruptAtTheQuestionStopsWithNothingChanged) {
   DamagedBase damaged;
   const auto before = damaged.base.Snapshot();
   TerminalCli cli({"repair", damaged.base.dir()});
+  if (!cli.started()) GTEST_SKIP() << "no pseudo-terminal on this machine";
   ASSERT_TRUE(cli.WaitFor("Продолжить? [y/N] ")) << cli.output();
   cli.Signal(SIGINT);
   EXPECT_EQ(cli.Finish(), 128 + SIGINT) << cli.output();
