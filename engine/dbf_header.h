@@ -54,6 +54,7 @@ enum class HeaderProblem {
   kZeroRecordLength,
   kNegativeRecordCount,
   kTableTooLarge,         // 2 GiB or more: outside the data model
+  kDescriptorMismatch,    // well-formed field descriptors add up to another RecordLength
 };
 
 // The one shared record of the last header read and its measurements. The

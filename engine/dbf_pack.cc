@@ -37,7 +37,9 @@ int64_t CopyLiveRecords(const File& table, File& copy, const DbfState& st) {
 
   const size_t record_length = st.Header.RecordLength;
   RecordReader reader(table, st.Header, st.Header.RecordCount);
-  std::vector<uint8_t> out = AllocateBuffer(kChunkBytes + record_length);
+  // One byte more than a chunk and a record, so the end mark always fits.
+  std::vector<uint8_t> out = AllocateBuffer(kChunkBytes + record_length + 1);
+  const size_t room_for_records = out.size() - 1;
   size_t pending = 0;
   int64_t write_at = header_length;
   int64_t copied = 0;
@@ -46,7 +48,7 @@ int64_t CopyLiveRecords(const File& table, File& copy, const DbfState& st) {
     for (size_t at = 0; at < chunk.size(); at += record_length) {
       ++read_records;
       if (chunk[at] == kDeletedFlag) continue;
-      if (pending + record_length > out.size()) {
+      if (pending + record_length > room_for_records) {
         copy.WriteAt(write_at, out.data(), pending);
         write_at += static_cast<int64_t>(pending);
         pending = 0;

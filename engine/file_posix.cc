@@ -1,7 +1,9 @@
 // POSIX file layer. Exclusive use is an advisory lock taken twice, so that
 // both kinds of cooperating programs see it: a whole-file OFD lock (which
 // conflicts with other processes' fcntl locks and with any other descriptor)
-// and a flock lock. Both are non-blocking: a held file fails at once.
+// and a flock lock. Both are non-blocking: a held file fails at once. A file
+// that any other process merely has open is refused the same way (see
+// OpenElsewhere), since programs under Wine hold tables without a lock.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,7 +12,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "engine/error.h"
@@ -51,6 +55,52 @@ int OpenRegular(const std::string& path, int flags) {
   return fd;
 }
 
+// A file in use by a program that takes no Linux lock (a Windows program under
+// Wine holds its tables through share modes alone) must not be taken either.
+// A write lease can be placed only while no other open file description
+// refers to the file, so probing for one and letting it go at once answers
+// "is anyone else holding it open?" in one step. Where leases are not to be
+// had (another owner, a file system without them), /proc is walked instead.
+bool OpenedThroughProc(int fd) {
+  struct stat mine {};
+  if (::fstat(fd, &mine) != 0) return false;
+  const std::string self = std::to_string(::getpid());
+  DIR* proc = ::opendir("/proc");
+  if (proc == nullptr) return false;
+  bool found = false;
+  while (const dirent* process = ::readdir(proc)) {
+    if (found) break;
+    if (process->d_name[0] < '1' || process->d_name[0] > '9' || self == process->d_name) continue;
+    const std::string fds = std::string("/proc/") + process->d_name + "/fd";
+    DIR* dir = ::opendir(fds.c_str());
+    if (dir == nullptr) continue;
+    while (const dirent* entry = ::readdir(dir)) {
+      struct stat other {};
+      if (entry->d_name[0] == '.') continue;
+      if (::stat((fds + "/" + entry->d_name).c_str(), &other) == 0 && other.st_dev == mine.st_dev &&
+          other.st_ino == mine.st_ino) {
+        found = true;
+        break;
+      }
+    }
+    ::closedir(dir);
+  }
+  ::closedir(proc);
+  return found;
+}
+
+bool OpenElsewhere(int fd) {
+  // A lease broken in the moment it is held would signal SIGIO, which ends
+  // the process; ask for a signal that is ignored by default instead.
+  ::fcntl(fd, F_SETSIG, SIGURG);
+  if (::fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
+    ::fcntl(fd, F_SETLEASE, F_UNLCK);
+    return false;
+  }
+  if (errno == EAGAIN || errno == EBUSY) return true;
+  return OpenedThroughProc(fd);
+}
+
 // Takes both exclusive locks on `fd` without waiting.
 bool LockForExclusiveUse(int fd, bool writable) {
   struct flock lock {};
@@ -59,7 +109,7 @@ bool LockForExclusiveUse(int fd, bool writable) {
   lock.l_start = 0;
   lock.l_len = 0;
   if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) return false;
-  return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  return ::flock(fd, LOCK_EX | LOCK_NB) == 0 && !OpenElsewhere(fd);
 }
 
 }  // namespace

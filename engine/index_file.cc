@@ -13,6 +13,8 @@ std::string IndexFilePath(const std::string& table_path) {
 // case as the platform of the bases does. Whether it existed is not told.
 void DeleteIndexFileOf(const std::string& table_path) {
   const std::string index = IndexFilePath(table_path);
+  // A table whose name already ends in "CDX" is its own "index": keep it.
+  if (NamesEqualIgnoringCase(index, table_path)) return;
   if (RemoveFile(index)) return;
   const std::string directory = DirectoryOf(index);
   const std::string wanted = FileNameOf(index);

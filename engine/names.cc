@@ -39,10 +39,46 @@ char32_t Fold(char32_t c) {
   return c;
 }
 
-// Sort key of one folded letter: ё sorts right after е, as in the alphabet.
+// Sort key of one folded character. As in the platform's alphabetical order,
+// punctuation and symbols come before digits and digits before letters
+// ("_A.DBF" < "1A.DBF" < "A.DBF"); Latin letters come before Cyrillic ones,
+// and ё sorts right after е, as in the alphabet. Characters outside ASCII and
+// Latin-1 are taken as letters, in code point order.
 uint64_t SortKey(char32_t folded) {
-  if (folded == 0x451) return (uint64_t{0x435} << 8) | 1;
-  return uint64_t{folded} << 8;
+  enum Rank : uint64_t { kSymbol = 0, kDigit = 1, kLetter = 2 };
+  Rank rank = kLetter;
+  if (folded >= U'0' && folded <= U'9') {
+    rank = kDigit;
+  } else if (folded < 0x80) {
+    rank = (folded >= U'a' && folded <= U'z') ? kLetter : kSymbol;
+  } else if (folded < 0xC0 || folded == 0xD7 || folded == 0xF7) {
+    rank = kSymbol;  // Latin-1 signs: no-break space, ©, «, ×, ÷ ...
+  }
+  if (folded == 0x451) return (rank << 40) | (uint64_t{0x435} << 8) | 1;
+  return (rank << 40) | (uint64_t{folded} << 8);
+}
+
+// The hyphen and the apostrophe weigh only when the names are otherwise
+// equal ("AA.DBF" < "A-B.DBF" < "AC.DBF"), as in the platform's word sort.
+bool WeighsLast(char32_t folded) { return folded == U'-' || folded == U'\''; }
+
+int CompareKeys(const std::vector<char32_t>& a, const std::vector<char32_t>& b, bool skip_light) {
+  size_t i = 0;
+  size_t j = 0;
+  for (;;) {
+    if (skip_light) {
+      while (i < a.size() && WeighsLast(a[i])) ++i;
+      while (j < b.size() && WeighsLast(b[j])) ++j;
+    }
+    if (i == a.size() || j == b.size()) break;
+    const uint64_t ka = SortKey(a[i++]);
+    const uint64_t kb = SortKey(b[j++]);
+    if (ka != kb) return ka < kb ? -1 : 1;
+  }
+  const bool a_done = i == a.size();
+  const bool b_done = j == b.size();
+  if (a_done != b_done) return a_done ? -1 : 1;
+  return 0;
 }
 
 std::vector<char32_t> FoldedCodePoints(std::string_view s) {
@@ -63,14 +99,8 @@ constexpr const char* kSeparators = "/";
 int CompareNamesIgnoringCase(std::string_view a, std::string_view b) {
   const std::vector<char32_t> fa = FoldedCodePoints(a);
   const std::vector<char32_t> fb = FoldedCodePoints(b);
-  const size_t n = std::min(fa.size(), fb.size());
-  for (size_t i = 0; i < n; ++i) {
-    uint64_t ka = SortKey(fa[i]);
-    uint64_t kb = SortKey(fb[i]);
-    if (ka != kb) return ka < kb ? -1 : 1;
-  }
-  if (fa.size() != fb.size()) return fa.size() < fb.size() ? -1 : 1;
-  return 0;
+  const int primary = CompareKeys(fa, fb, /*skip_light=*/true);
+  return primary != 0 ? primary : CompareKeys(fa, fb, /*skip_light=*/false);
 }
 
 bool NamesEqualIgnoringCase(std::string_view a, std::string_view b) {

@@ -11,6 +11,8 @@ namespace talvik {
 
 // <0, 0 or >0: `a` sorts before, with, or after `b`, alphabetically and
 // without regard to case ("A.DBF" < "b.dbf" < "c.Dbf"; "а" < "Б" < "в").
+// Symbols sort before digits, digits before letters, Latin before Cyrillic.
+// 0 only for names that differ in case alone.
 int CompareNamesIgnoringCase(std::string_view a, std::string_view b);
 
 bool NamesEqualIgnoringCase(std::string_view a, std::string_view b);

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/error.h"
+#include "engine/field_descriptors.h"
 
 namespace talvik {
 
@@ -11,6 +12,16 @@ void MeasureOpenTable(const File& table, DbfState& state) {
   uint8_t header[kDbfHeaderSize] = {};
   const size_t read = table.ReadAt(0, header, sizeof header);
   state.Measure(header, read, table.Size());
+  if (!state.Trusted() || state.Header.HeaderLength <= kDbfHeaderSize) return;
+  // Cutting a table "to the expected length" when its writer disagrees with
+  // its own descriptors would destroy real bytes: such a header is not trusted.
+  std::vector<uint8_t> whole_header = AllocateBuffer(state.Header.HeaderLength);
+  const size_t got = table.ReadAt(0, whole_header.data(), whole_header.size());
+  const auto from_descriptors =
+      RecordLengthFromDescriptors(std::span<const uint8_t>(whole_header.data(), got));
+  if (from_descriptors && *from_descriptors != state.Header.RecordLength) {
+    state.Problem = HeaderProblem::kDescriptorMismatch;
+  }
 }
 
 std::vector<uint8_t> AllocateBuffer(size_t size) {

@@ -21,11 +21,13 @@ void FileList::SetDeletedCount(int index, int32_t count) {
 }
 
 int FileList::AddFileName(const std::string& name) {
-  // After every entry that sorts with or before it, so equal names keep
-  // the order in which they were added.
+  // Names that differ in case alone (possible on this platform's file
+  // systems) go by their bytes, so the order never depends on the order in
+  // which the directory was enumerated; an equal name goes after its twin.
   auto at = std::upper_bound(entries_.begin(), entries_.end(), name,
                              [](const std::string& n, const FileEntry& e) {
-                               return CompareNamesIgnoringCase(n, e.Name) < 0;
+                               const int order = CompareNamesIgnoringCase(n, e.Name);
+                               return order != 0 ? order < 0 : n < e.Name;
                              });
   const int index = static_cast<int>(at - entries_.begin());
   entries_.insert(at, FileEntry{name, Unmarked, 0});

@@ -22,7 +22,7 @@ struct FileEntry {
 class FileListObserver {
  public:
   virtual ~FileListObserver() = default;
-  // The list was emptied.
+  // The list was emptied; the selection is -1 from now on.
   virtual void ListCleared() {}
   virtual void EntryInserted(int /*index*/) {}
   // The mark or the deleted count of an entry changed.

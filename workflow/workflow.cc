@@ -22,7 +22,8 @@ class BusyScope {
 };
 
 // The hourglass cursor and the tray animation of a scan or run. Each is taken
-// down once: where the loop says, or on the way out when a file error ends it.
+// down once: where the loop says, or on the way out (the cursor first, then
+// the animation), also when a file error ends the loop.
 class BusyIndication {
  public:
   explicit BusyIndication(WorkflowPort& port) : port_(port) {
@@ -30,8 +31,8 @@ class BusyIndication {
     port_.SetTrayAnimated(true);
   }
   ~BusyIndication() {
-    StopAnimation();
     RestoreCursor();
+    StopAnimation();
   }
   BusyIndication(const BusyIndication&) = delete;
   BusyIndication& operator=(const BusyIndication&) = delete;
@@ -98,8 +99,11 @@ void Workflow::Scan() {
   bool fragmentation = false;
   summary_.clear();
 
+  // Count is read once. Commands that could change the list are ignored while
+  // the loop runs; the bound below only guards against a list emptied by
+  // someone who bypassed them.
   const int count = list_.Count();
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < count && i < list_.Count(); ++i) {
     const std::string path = FullPath(i);
     port_.FileStarted(i, count, path);
     const bool ok = CheckHeader(path);
@@ -142,7 +146,7 @@ void Workflow::Run(RunKind kind) {
   ws.StopRequested = false;
 
   const int count = list_.Count();
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < count && i < list_.Count(); ++i) {
     if (list_.GetMarkState(i) == Unmarked) continue;
     const std::string path = FullPath(i);
     port_.FileStarted(i, count, path);

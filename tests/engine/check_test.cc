@@ -186,7 +186,9 @@ TEST_F(CheckTest, TablesThatCannotBeOpened) {
 
 TEST_F(CheckTest, TableHeldByAnotherProcessCannotBeExamined) {
   const std::string path = Write("HELD.DBF", TableBuilder().WithRecords(3));
-  for (auto how : {OtherProcess::Hold::kFcntlWriteLock, OtherProcess::Hold::kFlock}) {
+  // A program under Wine holds its tables open without any Linux lock.
+  for (auto how : {OtherProcess::Hold::kFcntlWriteLock, OtherProcess::Hold::kFlock,
+                   OtherProcess::Hold::kOpenOnly}) {
     OtherProcess other(path, how);
     try {
       CheckHeader(path);

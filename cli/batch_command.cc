@@ -1,0 +1,81 @@
+// repair [--yes] DIR [TABLE...] and pack [--yes] DIR [TABLE...]
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/confirmation.h"
+#include "cli/exit_codes.h"
+#include "cli/interrupt.h"
+#include "cli/session.h"
+#include "engine/names.h"
+#include "engine/working_state.h"
+
+namespace talvik::cli {
+namespace {
+
+// Does the listed `name` answer to `wanted`? Case does not matter, and the
+// ".DBF" of the name may be left out.
+bool NameAnswers(const std::string& name, const std::string& wanted) {
+  return NamesEqualIgnoringCase(name, wanted) || NamesEqualIgnoringCase(name, wanted + ".DBF");
+}
+
+}  // namespace
+
+int BatchCommand(const Arguments& arguments, Console& console) {
+  if (const std::string problem = DirectoryProblem(arguments.target); !problem.empty()) {
+    console.Err(problem);
+    return kExitError;
+  }
+  Session session(console);
+  Confirmation confirmation(arguments.yes, console);
+  Workflow& workflow = session.workflow;
+  FileList& list = session.list;
+
+  workflow.CheckRun(arguments.target);
+  if (InterruptSignal() != 0) return ReportInterrupted(console);
+
+  if (!arguments.tables.empty()) {
+    std::vector<int> chosen;
+    for (const std::string& wanted : arguments.tables) {
+      bool found = false;
+      for (int i = 0; i < list.Count(); ++i) {
+        if (!NameAnswers(list.Name(i), wanted)) continue;
+        chosen.push_back(i);
+        found = true;
+      }
+      if (!found) {
+        console.Err("talvik-cli: " + wanted + ": такой таблицы нет в каталоге " +
+                    WorkingState::Instance().BaseDirectory);
+        return kExitError;
+      }
+    }
+    workflow.UnmarkAll();
+    for (int i : chosen) list.SetMarkState(i, Marked);
+  }
+
+  if (arguments.command == Command::kRepair) {
+    workflow.RepairRun();
+  } else {
+    workflow.PackRun();
+  }
+  if (InterruptSignal() != 0) return ReportInterrupted(console);
+  const RunReport& run = workflow.LastRun();
+  if (run.declined > 0) {
+    // The engine logs nothing for a declined table: say what was left.
+    std::string note = "talvik-cli: изменение не подтверждено, оставлено без изменений таблиц: " +
+                       std::to_string(run.declined);
+    if (!arguments.yes && ::isatty(STDIN_FILENO) != 1) note += " (без терминала нужен --yes)";
+    console.Err(note);
+  }
+  return run.declined > 0 || run.refused > 0 ? kExitLeftToDo : kExitDone;
+}
+
+int ReportInterrupted(Console& console) {
+  console.Err("Прервано.");
+  return kExitSignalBase + InterruptSignal();
+}
+
+}  // namespace talvik::cli

@@ -1,0 +1,98 @@
+// check [--json] DIR
+
+#include <string>
+
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+#include "cli/interrupt.h"
+#include "cli/json.h"
+#include "cli/session.h"
+#include "cli/text.h"
+#include "engine/working_state.h"
+
+namespace talvik::cli {
+namespace {
+
+const char* MarkName(MarkState mark) {
+  switch (mark) {
+    case Marked:
+      return "marked";
+    case Grayed:
+      return "grayed";
+    case Unmarked:
+      break;
+  }
+  return "unmarked";
+}
+
+std::string TableLine(const FileEntry& entry, const DbfState& measured) {
+  std::string line =
+      entry.Name + "\t" + MarkName(entry.Mark) + "\tудалено " + std::to_string(entry.DeletedCount);
+  if (!measured.Consistent()) {
+    line += "\tдлина " + std::to_string(measured.FileLength) + ", ожидается " +
+            std::to_string(measured.ExpectedLength);
+  }
+  return line;
+}
+
+std::string TableJson(const FileEntry& entry, const DbfState& measured) {
+  return JsonObject()
+      .Add("name", entry.Name)
+      .Add("mark", MarkName(entry.Mark))
+      .Add("deleted", int64_t{entry.DeletedCount})
+      .AddBool("consistent", measured.Consistent())
+      .Add("fileLength", measured.FileLength)
+      .Add("expectedLength", measured.ExpectedLength)
+      .Add("recordCount", int64_t{measured.Header.RecordCount})
+      .Add("headerLength", int64_t{measured.Header.HeaderLength})
+      .Add("recordLength", int64_t{measured.Header.RecordLength})
+      .str();
+}
+
+}  // namespace
+
+int CheckCommand(const Arguments& arguments, Console& console) {
+  if (const std::string problem = DirectoryProblem(arguments.target); !problem.empty()) {
+    console.Err(problem);
+    return kExitError;
+  }
+  Session session(console);
+  // The summary is reported with the tables, on stdout.
+  session.port.set_show_warnings(false);
+  session.workflow.ListDbfFiles(arguments.target);
+  console.progress().Clear();
+
+  const FileList& list = session.list;
+  const auto& measured = session.port.measured();
+  bool left_to_do = false;
+  std::string tables_json = "[";
+  for (int i = 0; i < list.Count(); ++i) {
+    // After an interrupt, the tables the scan did not reach are left out.
+    if (static_cast<size_t>(i) >= measured.size() || !measured[static_cast<size_t>(i)]) continue;
+    const FileEntry& entry = list.Entry(i);
+    const DbfState& state = *measured[static_cast<size_t>(i)];
+    left_to_do |= entry.Mark != Unmarked;
+    if (arguments.json) {
+      if (tables_json.size() > 1) tables_json += ',';
+      tables_json += TableJson(entry, state);
+    } else {
+      console.Out(TableLine(entry, state));
+    }
+  }
+  const std::string& summary = session.workflow.LastSummary();
+  if (arguments.json) {
+    console.Out(JsonObject()
+                    .Add("directory", arguments.target)
+                    .AddRaw("tables", tables_json + "]")
+                    .Add("summary", summary)
+                    .str());
+  } else if (!summary.empty()) {
+    console.Out("");
+    console.Out(TerminalLines(summary));
+  }
+  if (list.Count() == 0) console.Err("talvik-cli: " + arguments.target + ": DBF-таблиц нет");
+  if (InterruptSignal() != 0) return ReportInterrupted(console);
+  return left_to_do ? kExitLeftToDo : kExitDone;
+}
+
+}  // namespace talvik::cli

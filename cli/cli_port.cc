@@ -1,0 +1,32 @@
+#include "cli/cli_port.h"
+
+#include "cli/interrupt.h"
+#include "cli/text.h"
+#include "engine/working_state.h"
+
+namespace talvik::cli {
+
+void CliPort::FileStarted(int index, int count, const std::string& path) {
+  if (static_cast<int>(measured_.size()) != count) measured_.assign(static_cast<size_t>(count), {});
+  current_ = index;
+  console_.progress().StartTable(index, count, path);
+}
+
+void CliPort::DispatchPendingEvents() {
+  WorkingState& ws = WorkingState::Instance();
+  // The workflow dispatches right after it is done with a table, while the
+  // shared DbfState still describes that table: keep it for the report.
+  if (current_ >= 0 && current_ < static_cast<int>(measured_.size())) {
+    measured_[static_cast<size_t>(current_)] = ws.Dbf;
+  }
+  current_ = -1;
+  if (InterruptSignal() != 0) ws.StopRequested = true;
+}
+
+void CliPort::ShowWarning(const std::string& text) {
+  if (show_warnings_) console_.Err(TerminalLines(text));
+}
+
+void CliPort::ShowMessage(const std::string& text) { console_.Err(TerminalLines(text)); }
+
+}  // namespace talvik::cli

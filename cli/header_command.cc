@@ -1,0 +1,80 @@
+// header FILE: the fields of the header window for one table.
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+#include "cli/text.h"
+#include "engine/dbf.h"
+#include "engine/working_state.h"
+#include "workflow/workflow.h"
+
+namespace talvik::cli {
+namespace {
+
+const char* ProblemText(HeaderProblem problem) {
+  switch (problem) {
+    case HeaderProblem::kFileTooShort:
+      return "файл короче 32 байт";
+    case HeaderProblem::kHeaderLengthTooSmall:
+      return "размер заголовка меньше 32";
+    case HeaderProblem::kHeaderBeyondFile:
+      return "размер заголовка больше длины файла";
+    case HeaderProblem::kZeroRecordLength:
+      return "размер записи равен 0";
+    case HeaderProblem::kNegativeRecordCount:
+      return "число записей отрицательно";
+    case HeaderProblem::kTableTooLarge:
+      return "файл длиннее 2 ГБ";
+    case HeaderProblem::kNone:
+      break;
+  }
+  return "";
+}
+
+std::string Number(int64_t value) { return std::to_string(value); }
+
+}  // namespace
+
+int HeaderCommand(const Arguments& arguments, Console& console) {
+  const std::string& path = arguments.target;
+  const bool consistent = CheckHeader(path);
+  const DbfState state = WorkingState::Instance().Dbf;
+  // Records are counted only when the header agrees with the file, as the
+  // scan counts them.
+  std::optional<int32_t> deleted;
+  if (consistent) deleted = CountDeletedRecords(path);
+
+  const DbfHeader& header = state.Header;
+  const std::vector<std::pair<const char*, std::string>> fields = {
+      {"Версия DBF-файла", Number(header.Version)},
+      {"Дата последней модификации", Number(header.UpdateDay) + "-" + Number(header.UpdateMonth) +
+                                         "-" + Number(header.UpdateYear)},
+      {"Размер заголовка", Number(header.HeaderLength)},
+      {"Число записей", Number(header.RecordCount)},
+      {"Размер записи", Number(header.RecordLength)},
+      {"Длина файла", Number(state.FileLength)},
+      {"Удаленных записей", deleted ? Number(*deleted) : "не подсчитано"},
+  };
+  size_t width = 0;
+  for (const auto& [label, value] : fields) width = std::max(width, CharacterCount(label) + 1);
+
+  console.Out(path);
+  for (const auto& [label, value] : fields) {
+    console.Out(PadRight(std::string(label) + ":", width) + " " + value);
+  }
+  if (!state.Trusted())
+    console.Out(std::string("Заголовок поврежден: ") + ProblemText(state.Problem));
+  console.Out(consistent ? "Длина файла согласуется с заголовком"
+                         : "Длина файла не согласуется с заголовком: ожидается " +
+                               Number(state.ExpectedLength));
+
+  // As the scan would mark it: faulty, or fragmented.
+  const bool marked = !consistent || *deleted > Workflow::kFragmentationThreshold;
+  return marked ? kExitLeftToDo : kExitDone;
+}
+
+}  // namespace talvik::cli

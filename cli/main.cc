@@ -1,0 +1,76 @@
+// talvik-cli: checks, repairs and packs the DBF tables of a base from a
+// terminal or a script, through the same workflow as the desktop program.
+
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "cli/arguments.h"
+#include "cli/commands.h"
+#include "cli/console.h"
+#include "cli/exit_codes.h"
+#include "cli/text.h"
+#include "engine/error.h"
+
+#ifndef TALVIK_VERSION
+#define TALVIK_VERSION "0"
+#endif
+
+namespace talvik::cli {
+namespace {
+
+int Run(const Arguments& arguments) {
+  Console console;
+  try {
+    switch (arguments.command) {
+      case Command::kCheck:
+        return CheckCommand(arguments, console);
+      case Command::kRepair:
+      case Command::kPack:
+        return BatchCommand(arguments, console);
+      case Command::kHeader:
+        return HeaderCommand(arguments, console);
+      case Command::kBases:
+        return BasesCommand(console);
+      case Command::kHelp:
+      case Command::kVersion:
+        break;
+    }
+  } catch (const Error& error) {
+    console.Err(MessageAsShown(error.what()));
+  } catch (const std::bad_alloc&) {
+    console.Err(MessageAsShown("Out of memory"));
+  } catch (const std::exception& error) {
+    console.Err(MessageAsShown(error.what()));
+  }
+  return kExitError;
+}
+
+}  // namespace
+}  // namespace talvik::cli
+
+int main(int argc, char** argv) {
+  using namespace talvik::cli;
+  // A reader that goes away (a pager closed early) must not kill a run in
+  // the middle of a table; the run goes on and finishes its tables.
+  std::signal(SIGPIPE, SIG_IGN);
+
+  const ParseResult parsed = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "talvik-cli: %s\n\n%s", parsed.error.c_str(), UsageText());
+    return kExitUsage;
+  }
+  switch (parsed.arguments.command) {
+    case Command::kHelp:
+      std::fputs(UsageText(), stdout);
+      return kExitDone;
+    case Command::kVersion:
+      std::fputs("talvik-cli " TALVIK_VERSION "\n", stdout);
+      return kExitDone;
+    default:
+      return Run(parsed.arguments);
+  }
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+// The field descriptors as a second witness of RecordLength. Each field has
+// a 32-byte descriptor after the fixed header; a byte 0x0D ends the list:
+//
+//   offset in descriptor  width  field
+//                      0     11  name, zero-padded
+//                     11      1  type ('C', 'N', 'D', 'L', ...)
+//                     16      1  length
+//                     17      1  decimal count; for a 'C' field, the high
+//                                byte of a length above 255 (the 7.x platform
+//                                writes long character fields that way)
+//
+// A record is its deletion flag followed by the fields.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace talvik {
+
+inline constexpr uint8_t kDescriptorTerminator = 0x0D;
+inline constexpr size_t kDescriptorSize = 32;
+
+// The record length the descriptors in `header` (the table's first
+// HeaderLength bytes) add up to, flag included; nothing when they are not
+// well formed: at least one whole 32-byte descriptor, then 0x0D, within
+// HeaderLength.
+std::optional<int64_t> RecordLengthFromDescriptors(std::span<const uint8_t> header);
+
+}  // namespace talvik

@@ -1,0 +1,24 @@
+// CheckHeader and CountDeletedRecords on arbitrary bytes: no crash, answers
+// that agree with the in-memory model, and the table left as it was.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/dbf.h"
+#include "engine/working_state.h"
+#include "fuzz/scratch_table.h"
+#include "fuzz/table_model.h"
+
+using namespace talvik;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string path = fuzz::PrepareTable(data, size);
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  const bool consistent = CheckHeader(path);
+  if (consistent != fuzz::Consistent(bytes)) fuzz::Finding("CheckHeader disagrees with the model");
+  if (WorkingState::Instance().Dbf.FileLength != static_cast<int64_t>(size)) fuzz::Finding("wrong FileLength");
+  if (CountDeletedRecords(path) != fuzz::DeletedRecords(bytes)) fuzz::Finding("wrong deleted count");
+  if (fuzz::ReadBack(path) != bytes) fuzz::Finding("a check changed the table");
+  return 0;
+}

@@ -1,0 +1,31 @@
+// Writes the seed corpus: small tables from the sample builder, sound and
+// damaged the usual ways, one file per seed in the directory given.
+
+#include <cstdio>
+#include <string>
+
+#include "sample/dbf_builder.h"
+
+using talvik::sample::TableBuilder;
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: talvik-fuzz-seeds DIR\n");
+    return 64;
+  }
+  const std::string dir = argv[1];
+  const TableBuilder base = TableBuilder().WithRecordLength(9).WithRecords(6).WithDeleted({1, 4});
+  const std::pair<const char*, TableBuilder> seeds[] = {
+      {"sound", base},
+      {"empty", TableBuilder().WithRecordLength(5)},
+      {"count-high", TableBuilder(base).WithCount(8)},
+      {"count-low", TableBuilder(base).WithCount(2)},
+      {"no-mark", TableBuilder(base).WithoutEofMark()},
+      {"stray", TableBuilder(base).WithTail("abcde")},
+      {"one-byte-records", TableBuilder().WithRecordLength(1).WithRecords(4)},
+      {"all-deleted", TableBuilder().WithRecordLength(4).WithRecords(3).WithEveryDeleted(1)},
+      {"odd-flags", TableBuilder(base).WithFlag(0, 0).WithFlag(2, 'A')},
+  };
+  for (const auto& [name, table] : seeds) talvik::sample::WriteFile(dir + "/" + name, table.Bytes());
+  return 0;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+// What the engine must make of a table, computed in memory from its bytes
+// alone, with every index checked: the fuzz targets compare the files the
+// engine leaves against it.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace talvik::fuzz {
+
+struct ModelHeader {
+  int64_t record_count = 0;
+  int64_t header_length = 0;
+  int64_t record_length = 0;
+};
+
+// The header, when the table's bytes can be trusted to describe it.
+std::optional<ModelHeader> TrustedHeader(const std::string& table);
+
+// True when the length agrees with a trusted header.
+bool Consistent(const std::string& table);
+
+// Records marked 0x2A among those the file holds, at most RecordCount.
+int64_t DeletedRecords(const std::string& table);
+
+// The table after a confirmed repair: count set to the whole records held,
+// the end mark added or the incomplete tail cut. Untrusted: unchanged.
+std::string Repaired(const std::string& table);
+
+// The table after a pack with the confirmation accepted.
+std::string Packed(const std::string& table);
+
+}  // namespace talvik::fuzz

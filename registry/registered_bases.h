@@ -1,0 +1,57 @@
+#pragma once
+
+// The 1C:Enterprise bases registered for the current user, as the quick
+// search at start-up offers them. The 7.x platform keeps them in the
+// registry under HKEY_CURRENT_USER\Software\1C\1Cv7, sections "Titles" and
+// "7.5\Titles": one value per base, named by the base's directory, with the
+// base's title as its data. On Linux the platform runs under Wine, so the
+// registry is the user.reg file of the user's Wine prefix, and the
+// directories are Windows paths inside that prefix.
+//
+// Nothing here ever writes to the registry.
+
+#include <string>
+#include <vector>
+
+namespace talvik {
+
+// One registered base.
+struct TDBParameters {
+  // Fills FileMasks, ExtraList and TitleKey from the three given fields.
+  TDBParameters(std::string registry_key, std::string path, std::string title);
+
+  std::string Path;                    // the base's directory, as a Linux path
+  std::string Title;                   // the base's title
+  std::string RegistryKey;             // "Software\1C\1Cv7", or "Software\1C\1Cv7\7.5"
+  std::vector<std::string> FileMasks;  // "1cv7.md", "1cv7.dd", "*.dbf", "*.txt"
+  std::vector<std::string> ExtraList;  // always empty
+  std::string TitleKey;                // RegistryKey + "\" + Title
+};
+
+struct RegisteredBases {
+  // "Titles" first, then "7.5\Titles", each in the order the registry
+  // enumerates its values; only bases whose directory exists. A directory
+  // registered in both sections is here twice.
+  std::vector<TDBParameters> bases;
+  // Empty, or "Invalid data type for 'NAME'" when the value NAME of an
+  // existing directory holds no text: the reading stopped there, and the
+  // bases found before it are kept.
+  std::string error;
+};
+
+// The bases registered in the current user's Wine prefix (WinePrefix()).
+// No prefix, no user.reg, a file that cannot be read or no such key: no bases
+// and no error.
+RegisteredBases ReadRegisteredBases();
+
+// The bases registered in the Wine prefix `wine_prefix`.
+RegisteredBases ReadRegisteredBases(const std::string& wine_prefix);
+
+// The prefix that Wine itself would use for this user: $WINEPREFIX when it is
+// set (an absolute path; trailing slashes dropped), otherwise ".wine" in the
+// home directory ($HOME, or the user's entry in the password database). ""
+// when that is not an existing directory owned by the user, which Wine
+// would refuse as well.
+std::string WinePrefix();
+
+}  // namespace talvik

@@ -1,0 +1,483 @@
+// talvik-cli end to end: the built program run as a process on bases written
+// into temporary directories, its stdout, stderr, exit code and the bytes it
+// leaves checked together.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "sample/dbf_builder.h"
+#include "tests/cli/cli_process.h"
+#include "tests/support/other_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace talvik::testing {
+namespace {
+
+using sample::ReadFile;
+using sample::TableBuilder;
+
+constexpr const char* kHeaderFaultSummary =
+    "Обнаружены файлы с нарушениями\nв структуре заголовка!\nНажмите кнопку \"Исправить файлы\"\n";
+constexpr const char* kFragmentationSummary =
+    "Обнаружены файлы с фрагментацией\nНажмите кнопку \"Упаковать файлы\"\n";
+constexpr const char* kReindexReminder = "Переиндексируйте базу данных.\n";
+
+// A base directory of tables, each with or without its index file.
+class Base {
+ public:
+  void Put(const std::string& name, const TableBuilder& table, bool index = true) {
+    table.WriteTo(Path(name));
+    if (index) sample::WriteFile(Path(IndexOf(name)), std::string(512, '\0'));
+  }
+  std::string Path(const std::string& name) const { return dir_ / name; }
+  const std::string& dir() const { return dir_.path(); }
+  // What the program prints before a table's name: the base directory.
+  std::string Prefix() const { return dir_.path() + "/"; }
+  bool HasIndex(const std::string& name) const { return FileExists(Path(IndexOf(name))); }
+  std::string Bytes(const std::string& name) const { return ReadFile(Path(name)); }
+
+  // Every file of the base with its bytes.
+  std::map<std::string, std::string> Snapshot() const {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+      files[entry.path().filename().string()] = ReadFile(entry.path().string());
+    }
+    return files;
+  }
+
+ private:
+  static std::string IndexOf(const std::string& name) {
+    return name.substr(0, name.size() - 3) + "CDX";
+  }
+  TempDir dir_;
+};
+
+// The table after packing: the live records of `table`, in order.
+std::string PackedBytes(const TableBuilder& table, int64_t records,
+                        const std::set<int64_t>& deleted) {
+  const std::string whole = table.Bytes();
+  std::string packed = whole.substr(0, static_cast<size_t>(table.header_length()));
+  const auto live = static_cast<uint32_t>(records - static_cast<int64_t>(deleted.size()));
+  for (int i = 0; i < 4; ++i)
+    packed[static_cast<size_t>(4 + i)] = static_cast<char>(live >> (8 * i));
+  for (int64_t i = 0; i < records; ++i) {
+    if (!deleted.contains(i)) packed += table.Record(i);
+  }
+  return packed + '\x1A';
+}
+
+std::string Number(int64_t value) { return std::to_string(value); }
+
+// One table of the JSON report, as check --json writes it.
+std::string TableJson(const std::string& name, const std::string& mark, int64_t deleted,
+                      bool consistent, int64_t file_length, int64_t expected_length,
+                      int64_t record_count, int64_t header_length, int64_t record_length) {
+  return "{\"name\":\"" + name + "\",\"mark\":\"" + mark + "\",\"deleted\":" + Number(deleted) +
+         ",\"consistent\":" + (consistent ? "true" : "false") +
+         ",\"fileLength\":" + Number(file_length) +
+         ",\"expectedLength\":" + Number(expected_length) +
+         ",\"recordCount\":" + Number(record_count) + ",\"headerLength\":" + Number(header_length) +
+         ",\"recordLength\":" + Number(record_length) + "}";
+}
+
+// --- check -------------------------------------------------------------
+
+TEST(CliCheckTest, SoundBaseExitsZeroWithOneLinePerTable) {
+  Base base;
+  base.Put("b.dbf", TableBuilder().WithRecordLength(30).WithRecords(20).WithEveryDeleted(2));
+  base.Put("A.DBF", TableBuilder().WithRecordLength(12).WithRecords(3), false);
+
+  const CliResult result = RunCli({"check", base.dir()});
+  EXPECT_EQ(result.exit_code, 0);
+  // Exactly 10 deleted records are not fragmentation.
+  EXPECT_EQ(result.out, "A.DBF\tunmarked\tудалено 0\nb.dbf\tunmarked\tудалено 10\n");
+  EXPECT_EQ(result.err, "");
+}
+
+TEST(CliCheckTest, FaultyAndFragmentedTablesAreMarked) {
+  Base base;
+  const TableBuilder faulty = TableBuilder().WithRecordLength(20).WithRecords(5).WithCount(7);
+  const TableBuilder fragmented =
+      TableBuilder().WithRecordLength(16).WithRecords(30).WithEveryDeleted(2);
+  const TableBuilder sound = TableBuilder().WithRecordLength(10).WithRecords(4);
+  base.Put("SC1.DBF", faulty);
+  base.Put("SC2.DBF", fragmented);
+  base.Put("SC3.DBF", sound);
+  const int64_t faulty_length = static_cast<int64_t>(faulty.Bytes().size());
+  const int64_t faulty_expected = faulty.header_length() + 20 * 7 + 1;
+  const int64_t fragmented_length = static_cast<int64_t>(fragmented.Bytes().size());
+  const int64_t sound_length = static_cast<int64_t>(sound.Bytes().size());
+
+  const CliResult text = RunCli({"check", base.dir()});
+  EXPECT_EQ(text.exit_code, 1);
+  EXPECT_EQ(text.out, "SC1.DBF\tmarked\tудалено 0\tдлина " + Number(faulty_length) +
+                          ", ожидается " + Number(faulty_expected) + "\n" +
+                          "SC2.DBF\tgrayed\tудалено 15\n" + "SC3.DBF\tunmarked\tудалено 0\n" +
+                          "\n" + kHeaderFaultSummary + kFragmentationSummary);
+  EXPECT_EQ(text.err, "");
+
+  const CliResult json = RunCli({"check", "--json", base.dir()});
+  EXPECT_EQ(json.exit_code, 1);
+  const int64_t header_length = faulty.header_length();
+  EXPECT_EQ(json.out,
+            "{\"directory\":\"" + base.dir() + "\",\"tables\":[" +
+                TableJson("SC1.DBF", "marked", 0, false, faulty_length, faulty_expected, 7,
+                          header_length, 20) +
+                "," +
+                TableJson("SC2.DBF", "grayed", 15, true, fragmented_length, fragmented_length, 30,
+                          header_length, 16) +
+                "," +
+                TableJson("SC3.DBF", "unmarked", 0, true, sound_length, sound_length, 4,
+                          header_length, 10) +
+                "],\"summary\":\"Обнаружены файлы с нарушениями\\rв структуре заголовка!\\r"
+                "Нажмите кнопку \\\"Исправить файлы\\\"\\rОбнаружены файлы с фрагментацией\\r"
+                "Нажмите кнопку \\\"Упаковать файлы\\\"\"}\n");
+  EXPECT_EQ(json.err, "");
+}
+
+TEST(CliCheckTest, JsonOfAnEmptyDirectoryHasNoTables) {
+  TempDir dir;
+  const CliResult result = RunCli({"check", "--json", dir.path()});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out, "{\"directory\":\"" + dir.path() + "\",\"tables\":[],\"summary\":\"\"}\n");
+}
+
+// --- repair and pack ---------------------------------------------------
+
+// Tables damaged each way a repair mends, the sound tables they become, and
+// a fragmented table that the repair run finds sound.
+struct DamagedBase {
+  DamagedBase() {
+    base.Put("FRAG.DBF", TableBuilder().WithRecordLength(16).WithRecords(30).WithEveryDeleted(2));
+    base.Put("SC162.DBF", TableBuilder(sound_162).WithCount(27));
+    base.Put("SC205.DBF", TableBuilder(sound_205).WithCount(57));
+    base.Put("SC319.DBF", TableBuilder(sound_319).WithoutEofMark());
+    base.Put("SC402.DBF", TableBuilder(sound_402).WithTail(std::string("\x1A\0\0", 3)));
+  }
+  Base base;
+  TableBuilder sound_162 = TableBuilder().WithRecordLength(120).WithRecords(25);
+  TableBuilder sound_205 = TableBuilder().WithRecordLength(33).WithRecords(60);
+  TableBuilder sound_319 = TableBuilder().WithRecordLength(80).WithRecords(30);
+  TableBuilder sound_402 = TableBuilder().WithRecordLength(40).WithRecords(18);
+};
+
+TEST(CliRepairTest, RepairWithYesLogsEachStepAndDeletesTheIndexes) {
+  DamagedBase damaged;
+  const Base& base = damaged.base;
+  const std::string p = base.Prefix();
+
+  const CliResult result = RunCli({"repair", "--yes", base.dir()});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out, p + "FRAG.DBF: Здоров\n" + p + "SC162.DBF: 2 несуществующих записей\n" + p +
+                            "SC162.DBF: Корректирую заголовок\n" + p +
+                            "SC162.DBF: Удаляю индексный файл (.CDX)\n" + p +
+                            "SC205.DBF: База содержит на 3 записей больше\n" + p +
+                            "SC205.DBF: Корректирую заголовок\n" + p +
+                            "SC205.DBF: Удаляю индексный файл (.CDX)\n" + p +
+                            "SC319.DBF: Добавляю признак конца файла\n" + p +
+                            "SC319.DBF: Удаляю индексный файл (.CDX)\n" + p +
+                            "SC402.DBF: Уменьшаю размер файла на 3 байт\n" + p +
+                            "SC402.DBF: Удаляю индексный файл (.CDX)\n" + "Обработка завершена.\n");
+  EXPECT_EQ(result.err,
+            std::string(kHeaderFaultSummary) + kFragmentationSummary + kReindexReminder);
+
+  EXPECT_EQ(base.Bytes("SC162.DBF"), damaged.sound_162.Bytes());
+  EXPECT_EQ(base.Bytes("SC205.DBF"), damaged.sound_205.Bytes());
+  EXPECT_EQ(base.Bytes("SC319.DBF"), damaged.sound_319.Bytes());
+  EXPECT_EQ(base.Bytes("SC402.DBF"), damaged.sound_402.Bytes());
+  for (const char* repaired : {"SC162.DBF", "SC205.DBF", "SC319.DBF", "SC402.DBF"}) {
+    EXPECT_FALSE(base.HasIndex(repaired)) << repaired;
+  }
+  EXPECT_TRUE(base.HasIndex("FRAG.DBF"));
+
+  // Nothing is left to repair.
+  const CliResult again = RunCli({"repair", "--yes", base.dir()});
+  EXPECT_EQ(again.exit_code, 0);
+  EXPECT_EQ(again.out, p + "FRAG.DBF: Здоров\nОбработка завершена.\n");
+}
+
+TEST(CliRepairTest, WithoutYesAndWithoutTerminalNothingChanges) {
+  DamagedBase damaged;
+  const Base& base = damaged.base;
+  const std::string p = base.Prefix();
+  const auto before = base.Snapshot();
+
+  // An answer on a pipe is no terminal's answer.
+  const CliResult repair = RunCli({"repair", base.dir()}, "y\n");
+  EXPECT_EQ(repair.exit_code, 1);
+  EXPECT_EQ(repair.out, p + "FRAG.DBF: Здоров\nОбработка завершена.\n");
+  EXPECT_NE(repair.err.find("оставлено без изменений таблиц: 4"), std::string::npos) << repair.err;
+  EXPECT_EQ(repair.err.find("Переиндексируйте"), std::string::npos) << repair.err;
+  EXPECT_EQ(base.Snapshot(), before);
+
+  // Packing a sound table asks nothing, so the pack run packs FRAG.DBF; the
+  // faulty tables, which need the declined repair first, stay as they were.
+  const CliResult pack = RunCli({"pack", base.dir()});
+  EXPECT_EQ(pack.exit_code, 1);
+  EXPECT_NE(pack.out.find(p + "SC162.DBF: Упаковка пропущена, заголовок не исправлен\n"),
+            std::string::npos)
+      << pack.out;
+  auto after = base.Snapshot();
+  auto expected = before;
+  for (const char* packed : {"FRAG.DBF", "FRAG.CDX"}) {
+    after.erase(packed);
+    expected.erase(packed);
+  }
+  EXPECT_EQ(after, expected);
+}
+
+TEST(CliPackTest, PackRemovesTheDeletedRecordsOfTheFragmentedTables) {
+  Base base;
+  const std::set<int64_t> deleted = {0, 3, 4, 7, 9, 10, 11, 15, 20, 21, 28, 29};
+  const TableBuilder fragmented =
+      TableBuilder().WithRecordLength(24).WithRecords(30).WithDeleted(deleted);
+  const TableBuilder few = TableBuilder().WithRecordLength(24).WithRecords(30).WithDeleted({1, 2});
+  base.Put("FRAG.DBF", fragmented);
+  base.Put("FEW.DBF", few);
+
+  const CliResult result = RunCli({"pack", "--yes", base.dir()});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out,
+            base.Prefix() + "FRAG.DBF: Удалено 12 пустых фрагментов\nУпаковка завершена.\n");
+  EXPECT_EQ(result.err, std::string(kFragmentationSummary) + kReindexReminder);
+  EXPECT_EQ(base.Bytes("FRAG.DBF"), PackedBytes(fragmented, 30, deleted));
+  EXPECT_FALSE(base.HasIndex("FRAG.DBF"));
+  // Not marked by the scan: left alone.
+  EXPECT_EQ(base.Bytes("FEW.DBF"), few.Bytes());
+  EXPECT_TRUE(base.HasIndex("FEW.DBF"));
+  EXPECT_FALSE(FileExists(base.Path("$$$$$$$$.DBF")));
+
+  const CliResult check = RunCli({"check", base.dir()});
+  EXPECT_EQ(check.exit_code, 0);
+}
+
+TEST(CliRepairTest, NamedTablesAreExactlyTheOnesTaken) {
+  Base base;
+  const TableBuilder sound_a = TableBuilder().WithRecordLength(20).WithRecords(6);
+  const TableBuilder sound_b = TableBuilder().WithRecordLength(30).WithRecords(8);
+  base.Put("A.DBF", TableBuilder(sound_a).WithoutEofMark());
+  base.Put("B.DBF", TableBuilder(sound_b).WithCount(9));
+  base.Put("c.dbf", TableBuilder().WithRecordLength(10).WithRecords(2));
+  const std::string a_before = base.Bytes("A.DBF");
+  const std::string p = base.Prefix();
+
+  // Case does not matter, and the .DBF may be left out.
+  const CliResult result = RunCli({"repair", "--yes", base.dir(), "b.dbf", "C"});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out, p + "B.DBF: 1 несуществующих записей\n" + p +
+                            "B.DBF: Корректирую заголовок\n" + p +
+                            "B.DBF: Удаляю индексный файл (.CDX)\n" + p + "c.dbf: Здоров\n" +
+                            "Обработка завершена.\n");
+  EXPECT_EQ(base.Bytes("B.DBF"), sound_b.Bytes());
+  EXPECT_EQ(base.Bytes("A.DBF"), a_before);
+  EXPECT_TRUE(base.HasIndex("A.DBF"));
+}
+
+TEST(CliRepairTest, AnUnknownTableNameChangesNothing) {
+  Base base;
+  base.Put("A.DBF", TableBuilder().WithRecordLength(20).WithRecords(6).WithoutEofMark());
+  const auto before = base.Snapshot();
+
+  for (const char* command : {"repair", "pack"}) {
+    const CliResult result = RunCli({command, "--yes", base.dir(), "A.DBF", "NOPE.DBF"});
+    EXPECT_EQ(result.exit_code, 2) << command;
+    EXPECT_EQ(result.out, "") << command;
+    EXPECT_NE(result.err.find("NOPE.DBF: такой таблицы нет"), std::string::npos) << result.err;
+    EXPECT_EQ(base.Snapshot(), before) << command;
+  }
+}
+
+// --- errors and usage --------------------------------------------------
+
+TEST(CliErrorTest, ALockedTableStopsTheWorkWithTheDesktopMessage) {
+  Base base;
+  base.Put("A.DBF", TableBuilder().WithRecordLength(20).WithRecords(6).WithoutEofMark());
+  base.Put("B.DBF", TableBuilder().WithRecordLength(20).WithRecords(6));
+  const auto before = base.Snapshot();
+  OtherProcess holder(base.Path("B.DBF"), OtherProcess::Hold::kFcntlWriteLock);
+
+  const std::vector<std::vector<std::string>> commands = {
+      {"check", base.dir()},           {"check", "--json", base.dir()},
+      {"repair", "--yes", base.dir()}, {"pack", "--yes", base.dir()},
+      {"header", base.Path("B.DBF")},
+  };
+  for (const auto& args : commands) {
+    const CliResult result = RunCli(args);
+    EXPECT_EQ(result.exit_code, 2) << args[0];
+    EXPECT_EQ(result.out, "") << args[0];
+    EXPECT_EQ(result.err, "Cannot open file " + base.Path("B.DBF") + ".\n") << args[0];
+  }
+  EXPECT_EQ(base.Snapshot(), before);
+}
+
+TEST(CliErrorTest, AMissingDirectoryIsAnErrorNotAnEmptyReport) {
+  TempDir dir;
+  const std::string missing = dir / "no-such-base";
+  for (const char* command : {"check", "repair", "pack"}) {
+    const CliResult result = RunCli({command, missing});
+    EXPECT_EQ(result.exit_code, 2) << command;
+    EXPECT_EQ(result.out, "") << command;
+    EXPECT_EQ(result.err, "talvik-cli: " + missing + ": каталог не найден\n") << command;
+  }
+  const CliResult file = RunCli({"header", missing});
+  EXPECT_EQ(file.exit_code, 2);
+  EXPECT_EQ(file.err, "Cannot open file " + missing + ".\n");
+}
+
+TEST(CliUsageTest, BadUsageExits64WithTheUsageOnStderr) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"frobnicate"},
+      {"check"},
+      {"check", "a", "b"},
+      {"check", "--yes", "a"},
+      {"check", "--bogus", "a"},
+      {"repair"},
+      {"repair", "--json", "a"},
+      {"pack", "-y", "a"},
+      {"header"},
+      {"header", "a", "b"},
+      {"bases", "a"},
+      {"check", ""},
+      {"--verbose"},
+  };
+  for (const auto& args : cases) {
+    const CliResult result = RunCli(args);
+    const std::string shown =
+        args.empty() ? "(none)" : args[0] + (args.size() > 1 ? " " + args[1] : "");
+    EXPECT_EQ(result.exit_code, 64) << shown;
+    EXPECT_EQ(result.out, "") << shown;
+    EXPECT_EQ(result.err.rfind("talvik-cli: ", 0), 0u) << shown << ": " << result.err;
+    EXPECT_NE(result.err.find("Использование:"), std::string::npos) << shown;
+  }
+}
+
+TEST(CliUsageTest, HelpGoesToStdoutAndVersionNamesTheProgram) {
+  for (const auto& args :
+       std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"check", "--help"}}) {
+    const CliResult help = RunCli(args);
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_EQ(help.out.rfind("Использование:\n", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("talvik-cli repair [--yes] КАТАЛОГ [ТАБЛИЦА...]"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+  }
+  const CliResult version = RunCli({"--version"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.out, "talvik-cli " TALVIK_VERSION "\n");
+  EXPECT_EQ(version.err, "");
+}
+
+// --- header --------------------------------------------------------------
+
+TEST(CliHeaderTest, ShowsTheSevenFieldsAndWhetherTheLengthAgrees) {
+  Base base;
+  const TableBuilder sound = TableBuilder()
+                                 .WithRecordLength(20)
+                                 .WithRecords(12)
+                                 .WithEveryDeleted(3)
+                                 .WithDate(99, 3, 5)
+                                 .WithVersion(0x83);
+  base.Put("SOUND.DBF", sound);
+  const std::string length = Number(static_cast<int64_t>(sound.Bytes().size()));
+  const std::string header_length = Number(sound.header_length());
+
+  const CliResult good = RunCli({"header", base.Path("SOUND.DBF")});
+  EXPECT_EQ(good.exit_code, 0);
+  EXPECT_EQ(good.out, base.Path("SOUND.DBF") +
+                          "\n"
+                          "Версия DBF-файла:           131\n"
+                          "Дата последней модификации: 5-3-99\n"
+                          "Размер заголовка:           " +
+                          header_length +
+                          "\n"
+                          "Число записей:              12\n"
+                          "Размер записи:              20\n"
+                          "Длина файла:                " +
+                          length +
+                          "\n"
+                          "Удаленных записей:          4\n"
+                          "Длина файла согласуется с заголовком\n");
+  EXPECT_EQ(good.err, "");
+
+  base.Put("BAD.DBF", TableBuilder(sound).WithTail("xyz"));
+  const CliResult bad = RunCli({"header", base.Path("BAD.DBF")});
+  EXPECT_EQ(bad.exit_code, 1);
+  EXPECT_NE(bad.out.find("Длина файла:                " + Number(sound.Bytes().size() + 3) +
+                         "\n"
+                         "Удаленных записей:          не подсчитано\n"
+                         "Длина файла не согласуется с заголовком: ожидается " +
+                         length + "\n"),
+            std::string::npos)
+      << bad.out;
+}
+
+// --- bases ---------------------------------------------------------------
+
+#ifndef TALVIK_HAVE_REGISTRY
+TEST(CliBasesTest, WithoutTheRegistryLayerListsNothing) {
+  const CliResult result = RunCli({"bases"});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "");
+}
+#endif
+
+// --- at a terminal -------------------------------------------------------
+
+TEST(CliTerminalTest, TheBackupQuestionIsAskedAndAnswered) {
+  for (const bool yes : {false, true}) {
+    DamagedBase damaged;
+    const Base& base = damaged.base;
+    const auto before = base.Snapshot();
+
+    TerminalCli cli({"repair", base.dir()});
+    if (!cli.started()) GTEST_SKIP() << "no pseudo-terminal on this machine";
+    const std::string question = "Продолжить? [y/N] ";
+    ASSERT_TRUE(cli.WaitFor(question)) << cli.output();
+    EXPECT_NE(cli.output().find("Требуется подтверждение"), std::string::npos);
+    EXPECT_NE(cli.output().find("Внимание!"), std::string::npos);
+    EXPECT_NE(cli.output().find("Каталог базы данных: " + base.Prefix()), std::string::npos);
+    int code;
+    if (yes) {
+      cli.Type("д\n");
+      code = cli.Finish();
+      EXPECT_EQ(code, 0) << cli.output();
+      EXPECT_EQ(base.Bytes("SC319.DBF"), damaged.sound_319.Bytes());
+      // Asked once: an accepted answer holds for the rest of the run.
+      EXPECT_EQ(cli.output().find(question, cli.output().find(question) + 1), std::string::npos);
+    } else {
+      // A declined table is left alone, and the next faulty one asks again.
+      for (size_t table = 1; table <= 4; ++table) {
+        ASSERT_TRUE(cli.WaitFor(question, table)) << table << cli.output();
+        cli.Type("n\n");
+      }
+      code = cli.Finish();
+      EXPECT_EQ(code, 1) << cli.output();
+      EXPECT_EQ(base.Snapshot(), before);
+    }
+    // The scan showed its progress on the terminal.
+    EXPECT_NE(cli.output().find("\rТаблица 1 из 5: FRAG.DBF"), std::string::npos) << cli.output();
+  }
+}
+
+TEST(CliTerminalTest, AnInterruptAtTheQuestionStopsWithNothingChanged) {
+  DamagedBase damaged;
+  const auto before = damaged.base.Snapshot();
+  TerminalCli cli({"repair", damaged.base.dir()});
+  if (!cli.started()) GTEST_SKIP() << "no pseudo-terminal on this machine";
+  ASSERT_TRUE(cli.WaitFor("Продолжить? [y/N] ")) << cli.output();
+  cli.Signal(SIGINT);
+  EXPECT_EQ(cli.Finish(), 128 + SIGINT) << cli.output();
+  EXPECT_NE(cli.output().find("Прервано."), std::string::npos) << cli.output();
+  EXPECT_EQ(damaged.base.Snapshot(), before);
+}
+
+}  // namespace
+}  // namespace talvik::testing

@@ -1,0 +1,203 @@
+// Every I/O step (write, flush, truncation, rename) of a repair and of a pack
+// is made to fail in turn, k = 1, 2, ... until the operation completes
+// without reaching step k. Whatever the step, the table holds its original
+// bytes or the complete result, never anything between, no copy is left
+// behind, and the log, the index file and the flags agree with the table.
+
+#include <cerrno>
+#include <set>
+
+#include "engine/file_io.h"
+#include "tests/engine/table_fixture.h"
+
+namespace talvik {
+namespace {
+
+using sample::TableBuilder;
+using testing::FileExists;
+using testing::Lines;
+using testing::MessageOf;
+using testing::PackedBytes;
+using testing::SameBytes;
+
+// The failures a step meets in turn, with the text the user is shown.
+struct Fault {
+  int code;
+  const char* text;
+};
+constexpr Fault kFaults[] = {
+    {ENOSPC, "Disk full"}, {EIO, "I/O error 5"}, {EACCES, "File access denied"}};
+
+const Fault& FaultAt(int k) { return kFaults[static_cast<size_t>(k - 1) % std::size(kFaults)]; }
+
+// More steps than any of these operations takes: a walk that gets here is
+// not ending.
+constexpr int kMaxSteps = 100;
+
+class FaultWalkTest : public testing::TableTest {
+ protected:
+  // Writes the bytes `table` as T.DBF beside an index file, starts from the
+  // working state of a new program, and runs `operation` with step k failing.
+  // Returns the error's message (empty when the operation completed) and
+  // leaves the number of steps taken in `steps`.
+  template <typename Operation>
+  std::string RunFailingAt(int k, const std::string& table, Operation operation, int& steps) {
+    ResetState();
+    EmptyDirectory();
+    PutBytes("T.DBF", table);
+    PutBytes("T.CDX", "index");
+    io_faults::FailNth(k, FaultAt(k).code);
+    const std::string error = MessageOf(operation);
+    steps = io_faults::Operations();
+    io_faults::Clear();
+    return error;
+  }
+};
+
+struct RepairWalk {
+  const char* name;
+  TableBuilder damaged;
+  std::vector<std::string> endings;
+  TableBuilder repaired;
+};
+
+TEST_F(FaultWalkTest, RepairLeavesTheOriginalOrTheRepairedTable) {
+  const TableBuilder five = TableBuilder().WithRecordLength(10).WithRecords(5).WithReserved(0x5A);
+  const RepairWalk walks[] = {
+      {"count corrected and mark appended",
+       TableBuilder(five).WithCount(7).WithoutEofMark(),
+       {": 2 несуществующих записей", ": Корректирую заголовок", ": Добавляю признак конца файла",
+        ": Удаляю индексный файл (.CDX)"},
+       five},
+      {"count corrected and tail cut",
+       TableBuilder(five).WithCount(3).WithTail("abcd"),
+       {": База содержит на 2 записей больше", ": Корректирую заголовок",
+        ": Уменьшаю размер файла на 4 байт", ": Удаляю индексный файл (.CDX)"},
+       five},
+  };
+  for (const RepairWalk& w : walks) {
+    SCOPED_TRACE(w.name);
+    const std::string path = PathOf("T.DBF");
+    const std::string original = w.damaged.Bytes();
+    int k = 1;
+    int steps = 0;
+    for (;; ++k) {
+      ASSERT_LT(k, kMaxSteps);
+      SCOPED_TRACE("step " + std::to_string(k) + " fails");
+      const std::string error = RunFailingAt(
+          k, original, [&] { RepairFile(path); }, steps);
+      if (error.empty()) break;
+      EXPECT_EQ(error, path + ": " + FaultAt(k).text);
+      EXPECT_TRUE(SameBytes(sample::ReadFile(path), original));
+      EXPECT_TRUE(Log().empty());
+      EXPECT_EQ(Names(), (std::vector<std::string>{"T.CDX", "T.DBF"}));
+      EXPECT_FALSE(Ws().ReindexNeeded);
+      EXPECT_FALSE(Ws().ConfirmPending) << "the question was answered";
+    }
+    EXPECT_EQ(steps, k - 1);
+    EXPECT_GE(steps, 3) << "the walk failed too few steps to mean much";
+    EXPECT_TRUE(SameBytes(sample::ReadFile(path), w.repaired.Bytes()));
+    EXPECT_EQ(Log(), Lines(path, w.endings));
+    EXPECT_EQ(Names(), std::vector<std::string>{"T.DBF"});
+    EXPECT_TRUE(Ws().ReindexNeeded);
+  }
+}
+
+TEST_F(FaultWalkTest, PackReplacesTheTableOnlyWithACompleteCopy) {
+  // About 4 MiB of live records: several buffer-fulls, so several writes.
+  const TableBuilder table =
+      TableBuilder().WithRecordLength(333).WithRecords(16000).WithEveryDeleted(4);
+  const std::string path = PathOf("T.DBF");
+  const std::string original = table.Bytes();
+  const std::string packed = PackedBytes(original);
+  const std::vector<std::string> packed_log = Lines(path, {": Удалено 4000 пустых фрагментов"});
+  std::vector<int> failed_after_replacing;
+  int k = 1;
+  int steps = 0;
+  for (;; ++k) {
+    ASSERT_LT(k, kMaxSteps);
+    SCOPED_TRACE("step " + std::to_string(k) + " fails");
+    const std::string error = RunFailingAt(
+        k, original, [&] { PackFile(path); }, steps);
+    if (error.empty()) break;
+    // Every file of a pack lies in the table's directory.
+    EXPECT_EQ(error.rfind(dir_.path() + "/", 0), 0u) << error;
+    EXPECT_TRUE(error.ends_with(std::string(": ") + FaultAt(k).text)) << error;
+    EXPECT_FALSE(FileExists(PathOf(kPackTemporaryName)));
+    const std::string bytes = sample::ReadFile(path);
+    if (bytes == original) {
+      EXPECT_TRUE(Log().empty());
+      EXPECT_TRUE(FileExists(PathOf("T.CDX")));
+      EXPECT_FALSE(Ws().ReindexNeeded);
+    } else {
+      failed_after_replacing.push_back(k);
+      EXPECT_TRUE(SameBytes(bytes, packed));
+      EXPECT_EQ(Log(), packed_log);
+      EXPECT_FALSE(FileExists(PathOf("T.CDX")));
+      EXPECT_TRUE(Ws().ReindexNeeded);
+    }
+  }
+  EXPECT_EQ(steps, k - 1);
+  EXPECT_GE(steps, 8) << "several writes, two flushes of the copy, the rename and the directory";
+  // The rename is the one commit point: only the flush of the directory
+  // comes after it.
+  EXPECT_EQ(failed_after_replacing, std::vector<int>{steps});
+  EXPECT_TRUE(SameBytes(sample::ReadFile(path), packed));
+  EXPECT_EQ(Log(), packed_log);
+  EXPECT_EQ(Names(), std::vector<std::string>{"T.DBF"});
+  EXPECT_TRUE(Ws().ReindexNeeded);
+}
+
+TEST_F(FaultWalkTest, PackOfAnInconsistentTableLosesNoRecord) {
+  // The repair comes first and stands on its own: a pack that fails after it
+  // leaves the repaired table.
+  const TableBuilder sound =
+      TableBuilder().WithRecordLength(50).WithRecords(3000).WithEveryDeleted(4);
+  const TableBuilder damaged = TableBuilder(sound).WithCount(2990).WithTail("xyz");
+  const std::string path = PathOf("T.DBF");
+  const std::string original = damaged.Bytes();
+  const std::string repaired = sound.Bytes();
+  const std::string packed = PackedBytes(repaired);
+  const std::vector<std::string> repair_log =
+      Lines(path, {": База содержит на 10 записей больше", ": Корректирую заголовок",
+                   ": Уменьшаю размер файла на 3 байт", ": Удаляю индексный файл (.CDX)"});
+  std::vector<std::string> packed_log = repair_log;
+  packed_log.push_back(path + ": Удалено 750 пустых фрагментов");
+
+  std::set<std::string> outcomes;
+  int k = 1;
+  int steps = 0;
+  for (;; ++k) {
+    ASSERT_LT(k, kMaxSteps);
+    SCOPED_TRACE("step " + std::to_string(k) + " fails");
+    const std::string error = RunFailingAt(
+        k, original, [&] { PackFile(path); }, steps);
+    if (error.empty()) break;
+    EXPECT_FALSE(FileExists(PathOf(kPackTemporaryName)));
+    const std::string bytes = sample::ReadFile(path);
+    if (bytes == original) {
+      outcomes.insert("original");
+      EXPECT_TRUE(Log().empty());
+      EXPECT_TRUE(FileExists(PathOf("T.CDX")));
+      EXPECT_FALSE(Ws().ReindexNeeded);
+    } else if (bytes == repaired) {
+      outcomes.insert("repaired");
+      EXPECT_EQ(Log(), repair_log);
+      EXPECT_FALSE(FileExists(PathOf("T.CDX")));
+      EXPECT_TRUE(Ws().ReindexNeeded);
+    } else {
+      outcomes.insert("packed");
+      EXPECT_TRUE(SameBytes(bytes, packed))
+          << "neither the original, the repaired nor the packed table";
+      EXPECT_EQ(Log(), packed_log);
+    }
+  }
+  EXPECT_EQ(steps, k - 1);
+  EXPECT_EQ(outcomes, (std::set<std::string>{"original", "repaired", "packed"}));
+  EXPECT_TRUE(SameBytes(sample::ReadFile(path), packed));
+  EXPECT_EQ(Log(), packed_log);
+  EXPECT_EQ(Names(), std::vector<std::string>{"T.DBF"});
+}
+
+}  // namespace
+}  // namespace talvik

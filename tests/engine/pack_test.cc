@@ -1,0 +1,223 @@
+// Packing a table through its temporary copy: which records survive, when the
+// table is replaced, and the tables and copies that must be left alone.
+
+#include <sys/stat.h>
+
+#include "engine/file_io.h"
+#include "tests/engine/table_fixture.h"
+#include "tests/support/other_process.h"
+
+namespace talvik {
+namespace {
+
+using sample::TableBuilder;
+using testing::Dressed;
+using testing::FileExists;
+using testing::Lines;
+using testing::MessageOf;
+using testing::OtherProcess;
+using testing::PackedBytes;
+using testing::SameBytes;
+
+std::string PackedLine(int64_t removed) {
+  return ": Удалено " + std::to_string(removed) + " пустых фрагментов";
+}
+
+struct stat StatOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+class PackTest : public testing::TableTest {
+ protected:
+  std::string Temporary() const { return PathOf(kPackTemporaryName); }
+};
+
+TEST_F(PackTest, KeepsLiveRecordsInOrderAndEveryOtherHeaderByte) {
+  const TableBuilder table =
+      Dressed(12).WithRecords(10).WithDeleted({0, 3, 4, 9}).WithFlag(1, 0x00).WithFlag(5, 'A');
+  const std::string path = Put("T.DBF", table);
+  PutBytes("T.CDX", "index");
+  const std::string before = table.Bytes();
+
+  EXPECT_EQ(PackFile(path), PackOutcome::kPacked);
+
+  std::string expected = before.substr(0, static_cast<size_t>(table.header_length()));
+  expected[4] = 6;  // RecordCount, little-endian
+  for (int64_t i : {1, 2, 5, 6, 7, 8}) expected += table.Record(i);
+  expected += '\x1A';
+  EXPECT_TRUE(SameBytes(sample::ReadFile(path), expected));
+  EXPECT_EQ(Log(), Lines(path, {PackedLine(4)}));
+  EXPECT_EQ(Names(), std::vector<std::string>{"T.DBF"});
+  EXPECT_TRUE(Ws().ReindexNeeded);
+  EXPECT_EQ(Ws().Dbf.Header.RecordCount, 6);
+  EXPECT_EQ(questions(), 0);
+}
+
+TEST_F(PackTest, RemovesEveryDeletedRecordWhateverTheShape) {
+  struct Case {
+    const char* name;
+    TableBuilder table;
+  };
+  const Case cases[] = {
+      {"0x00, space and a letter are live",
+       Dressed(7).WithRecords(9).WithDeleted({2, 8}).WithFlag(0, 0x00).WithFlag(4, 'Z')},
+      {"records straddling many reads", Dressed(333).WithRecords(12000).WithEveryDeleted(7)},
+      // 1025 live records of 1 KiB fill the copy's write buffer to its last byte.
+      {"live records filling the write buffer exactly",
+       Dressed(1024).WithRecords(1026).WithDeleted({0})},
+      {"record length 1", Dressed(1).WithRecords(9).WithDeleted({2}).WithFlag(3, 0x00)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetState();
+    EmptyDirectory();
+    const std::string path = Put("T.DBF", c.table);
+    PutBytes("T.CDX", "index");
+    const std::string before = sample::ReadFile(path);
+    const std::string expected = PackedBytes(before);
+    const int64_t removed =
+        static_cast<int64_t>(before.size() - expected.size()) / c.table.record_length();
+
+    EXPECT_EQ(PackFile(path), PackOutcome::kPacked);
+
+    EXPECT_TRUE(SameBytes(sample::ReadFile(path), expected));
+    EXPECT_EQ(Log(), Lines(path, {PackedLine(removed)}));
+    EXPECT_EQ(Names(), std::vector<std::string>{"T.DBF"});
+    EXPECT_TRUE(CheckHeader(path));
+  }
+}
+
+TEST_F(PackTest, AllRecordsDeletedLeavesHeaderAndMark) {
+  const TableBuilder table = Dressed(12).WithRecords(6).WithEveryDeleted(1);
+  const std::string path = Put("T.DBF", table);
+  EXPECT_EQ(PackFile(path), PackOutcome::kPacked);
+  const std::string after = sample::ReadFile(path);
+  ASSERT_EQ(after.size(), static_cast<size_t>(table.header_length()) + 1);
+  EXPECT_EQ(after.back(), '\x1A');
+  ASSERT_TRUE(CheckHeader(path));
+  EXPECT_EQ(Ws().Dbf.Header.RecordCount, 0);
+  EXPECT_EQ(Log(), Lines(path, {PackedLine(6)}));
+}
+
+TEST_F(PackTest, NothingToRemoveLeavesTableUntouched) {
+  const std::string path = Put("T.DBF", Dressed(12).WithRecords(5).WithFlag(2, 0x00));
+  PutBytes("T.CDX", "index");
+  const std::string before = sample::ReadFile(path);
+  const ino_t inode = StatOf(path).st_ino;
+
+  EXPECT_EQ(PackFile(path), PackOutcome::kNothingToRemove);
+
+  EXPECT_EQ(sample::ReadFile(path), before);
+  EXPECT_EQ(StatOf(path).st_ino, inode) << "the table was replaced";
+  EXPECT_TRUE(Log().empty());
+  EXPECT_EQ(Names(), (std::vector<std::string>{"T.CDX", "T.DBF"}));
+  EXPECT_FALSE(Ws().ReindexNeeded);
+}
+
+TEST_F(PackTest, InconsistentTableIsRepairedFirst) {
+  const TableBuilder sound = Dressed(10).WithRecords(6).WithDeleted({1, 4});
+  const std::string path = Put("T.DBF", TableBuilder(sound).WithCount(8));
+  PutBytes("T.CDX", "index");
+
+  EXPECT_EQ(PackFile(path), PackOutcome::kPacked);
+
+  EXPECT_EQ(questions(), 1);
+  EXPECT_EQ(Log(), Lines(path, {": 2 несуществующих записей", ": Корректирую заголовок",
+                                ": Удаляю индексный файл (.CDX)", PackedLine(2)}));
+  EXPECT_TRUE(SameBytes(sample::ReadFile(path), PackedBytes(sound.Bytes())));
+  EXPECT_EQ(Names(), std::vector<std::string>{"T.DBF"});
+}
+
+TEST_F(PackTest, DeclinedRepairSkipsThePack) {
+  Answer(kConfirmCancel);
+  const std::string path =
+      Put("T.DBF", Dressed(10).WithRecords(6).WithDeleted({1, 4}).WithCount(8));
+  PutBytes("T.CDX", "index");
+  const std::string before = sample::ReadFile(path);
+
+  EXPECT_EQ(PackFile(path), PackOutcome::kSkipped);
+
+  EXPECT_EQ(Log(), Lines(path, {kPackSkippedLine}));
+  EXPECT_EQ(sample::ReadFile(path), before);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"T.CDX", "T.DBF"}));
+  EXPECT_FALSE(Ws().ReindexNeeded);
+  EXPECT_TRUE(Ws().ConfirmPending);
+}
+
+TEST_F(PackTest, TableNamedLikeTheTemporaryFileIsNotPacked) {
+  const std::string path = Put(kPackTemporaryName, Dressed(10).WithRecords(5).WithDeleted({1}));
+  PutBytes("$$$$$$$$.CDX", "index");
+  const std::string before = sample::ReadFile(path);
+
+  EXPECT_EQ(MessageOf([&] { PackFile(path); }), "Cannot create file $$$$$$$$.DBF");
+
+  EXPECT_EQ(sample::ReadFile(path), before);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"$$$$$$$$.CDX", "$$$$$$$$.DBF"}));
+  EXPECT_TRUE(Log().empty());
+  EXPECT_FALSE(Ws().ReindexNeeded);
+}
+
+TEST_F(PackTest, LeftoverTemporaryFileIsReplaced) {
+  const std::string path = Put("T.DBF", Dressed(10).WithRecords(5).WithDeleted({1}));
+  const std::string expected = PackedBytes(sample::ReadFile(path));
+  PutBytes(kPackTemporaryName, std::string(100000, 'x'));
+
+  EXPECT_EQ(PackFile(path), PackOutcome::kPacked);
+  EXPECT_TRUE(SameBytes(sample::ReadFile(path), expected));
+  EXPECT_EQ(Names(), std::vector<std::string>{"T.DBF"});
+
+  // Also when nothing is removed, which deletes the copy.
+  PutBytes(kPackTemporaryName, std::string(100000, 'x'));
+  EXPECT_EQ(PackFile(path), PackOutcome::kNothingToRemove);
+  EXPECT_EQ(Names(), std::vector<std::string>{"T.DBF"});
+}
+
+TEST_F(PackTest, TemporaryFileHeldByAnotherProgramIsNeverEmptied) {
+  const std::string path = Put("T.DBF", Dressed(10).WithRecords(5).WithDeleted({1}));
+  const std::string before = sample::ReadFile(path);
+  const std::string theirs = "another program's file";
+  PutBytes(kPackTemporaryName, theirs);
+  for (auto how : {OtherProcess::Hold::kFcntlWriteLock, OtherProcess::Hold::kFlock}) {
+    OtherProcess other(Temporary(), how);
+    EXPECT_EQ(MessageOf([&] { PackFile(path); }), "Cannot create file $$$$$$$$.DBF");
+    EXPECT_EQ(sample::ReadFile(Temporary()), theirs);
+    EXPECT_EQ(sample::ReadFile(path), before);
+    EXPECT_TRUE(Log().empty());
+  }
+}
+
+TEST_F(PackTest, TableHeldByAnotherProgram) {
+  const std::string path = Put("T.DBF", Dressed(10).WithRecords(5).WithDeleted({1}));
+  OtherProcess other(path, OtherProcess::Hold::kFcntlWriteLock);
+  EXPECT_EQ(MessageOf([&] { PackFile(path); }), "Cannot open file " + path);
+  EXPECT_EQ(Names(), std::vector<std::string>{"T.DBF"});
+}
+
+TEST_F(PackTest, PackedTableKeepsItsPermissions) {
+  const std::string path = Put("T.DBF", Dressed(10).WithRecords(5).WithDeleted({1}));
+  ASSERT_EQ(::chmod(path.c_str(), 0604), 0);
+  EXPECT_EQ(PackFile(path), PackOutcome::kPacked);
+  EXPECT_EQ(StatOf(path).st_mode & 07777, 0604u);
+}
+
+TEST_F(PackTest, UnfinishedCopyIsRefused) {
+  // The copy as a crash in the middle of the pack would leave it.
+  const std::string path = Put("T.DBF", Dressed(333).WithRecords(12000).WithEveryDeleted(5));
+  std::string unfinished;
+  Ws().SetProgressListener([&](int64_t, int64_t) { unfinished = sample::ReadFile(Temporary()); });
+  EXPECT_EQ(PackFile(path), PackOutcome::kPacked);
+  ASSERT_GT(unfinished.size(), 32u);
+  EXPECT_EQ(unfinished.substr(0, 32), std::string(32, '\0'));
+
+  ResetState();
+  const std::string left = PutBytes(kPackTemporaryName, unfinished);
+  EXPECT_EQ(RepairFile(left), RepairOutcome::kRefused);
+  EXPECT_EQ(PackFile(left), PackOutcome::kRefused);
+  EXPECT_EQ(sample::ReadFile(left), unfinished);
+  EXPECT_EQ(questions(), 0);
+}
+
+}  // namespace
+}  // namespace talvik

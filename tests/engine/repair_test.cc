@@ -1,0 +1,247 @@
+// Repairing a table in place: what each kind of damage becomes, the backup
+// question, the index file, and the tables that must be left alone.
+
+#include <functional>
+#include <optional>
+
+#include "engine/file_io.h"
+#include "tests/engine/table_fixture.h"
+#include "tests/support/other_process.h"
+
+namespace talvik {
+namespace {
+
+using sample::TableBuilder;
+using testing::Dressed;
+using testing::FileExists;
+using testing::Lines;
+using testing::MessageOf;
+using testing::OtherProcess;
+using testing::SameBytes;
+
+const std::string kCorrectLine = ": Корректирую заголовок";
+const std::string kMarkLine = ": Добавляю признак конца файла";
+const std::string kIndexLine = ": Удаляю индексный файл (.CDX)";
+
+class RepairTest : public testing::TableTest {};
+
+struct DamageCase {
+  const char* name;
+  TableBuilder damaged;
+  std::vector<std::string> endings;  // the log lines after the path, in order
+  TableBuilder repaired;
+};
+
+TEST_F(RepairTest, EveryKindOfDamageEndsConsistent) {
+  const TableBuilder four = Dressed(10).WithRecords(4);
+  const DamageCase cases[] = {
+      // r = 1: the byte after the last whole record is taken for the mark.
+      {"count one too high, r = 1",
+       TableBuilder(four).WithCount(5),
+       {": 1 несуществующих записей", kCorrectLine, kIndexLine},
+       four},
+      {"three records more than counted, r = 1",
+       Dressed(10).WithRecords(7).WithCount(4),
+       {": База содержит на 3 записей больше", kCorrectLine, kIndexLine},
+       Dressed(10).WithRecords(7)},
+      {"r = 1 whatever the last byte",
+       TableBuilder(four).WithCount(5).WithLastByte('Q'),
+       {": 1 несуществующих записей", kCorrectLine, kIndexLine},
+       TableBuilder(four).WithLastByte('Q')},
+      // r = 0: the mark is appended.
+      {"mark missing, r = 0", TableBuilder(four).WithoutEofMark(), {kMarkLine, kIndexLine}, four},
+      {"count too high and mark missing",
+       TableBuilder(four).WithCount(6).WithoutEofMark(),
+       {": 2 несуществующих записей", kCorrectLine, kMarkLine, kIndexLine},
+       four},
+      {"header alone",
+       Dressed(10).WithCount(3).WithoutEofMark(),
+       {": 3 несуществующих записей", kCorrectLine, kMarkLine, kIndexLine},
+       Dressed(10)},
+      // r >= 2: cut after the last whole record, which the new mark follows.
+      {"5 bytes after the mark, r = 6",
+       TableBuilder(four).WithTail("12345"),
+       {": Уменьшаю размер файла на 5 байт", kIndexLine},
+       four},
+      {"incomplete last record and count too low, r = 3",
+       Dressed(10).WithRecords(6).WithCount(5).WithoutEofMark().WithTail("abc"),
+       {": База содержит на 1 записей больше", kCorrectLine, ": Уменьшаю размер файла на 2 байт",
+        kIndexLine},
+       Dressed(10).WithRecords(6)},
+      // Records of one byte: the mark and the stray byte count as records.
+      {"record length 1, stray byte",
+       Dressed(1).WithRecords(3).WithTail("!"),
+       {": База содержит на 2 записей больше", kCorrectLine, kMarkLine, kIndexLine},
+       Dressed(1).WithRecords(3).WithCount(5).WithTail("!\x1A")},
+  };
+  for (const DamageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetState();
+    EmptyDirectory();
+    const std::string path = Put("T.DBF", c.damaged);
+    PutBytes("T.CDX", "index");
+    const std::string before = c.damaged.Bytes();
+
+    EXPECT_EQ(RepairFile(path), RepairOutcome::kRepaired);
+
+    EXPECT_EQ(Log(), Lines(path, c.endings));
+    const std::string after = sample::ReadFile(path);
+    EXPECT_TRUE(SameBytes(after, c.repaired.Bytes()));
+    EXPECT_EQ(Ws().Dbf.FileLength, static_cast<int64_t>(after.size()));
+    const size_t header_length = static_cast<size_t>(c.damaged.header_length());
+    EXPECT_EQ(after.substr(0, 4), before.substr(0, 4)) << "version and date";
+    EXPECT_EQ(after.substr(8, header_length - 8), before.substr(8, header_length - 8))
+        << "lengths, reserved bytes and field descriptors";
+    EXPECT_EQ(Names(), std::vector<std::string>{"T.DBF"});
+    EXPECT_TRUE(Ws().ReindexNeeded);
+    EXPECT_FALSE(Ws().ConfirmPending);
+    EXPECT_EQ(questions(), 1);
+    EXPECT_TRUE(CheckHeader(path));
+  }
+}
+
+TEST_F(RepairTest, ConsistentTableIsOnlyReported) {
+  const std::string path = Put("T.DBF", Dressed(10).WithRecords(4));
+  PutBytes("T.CDX", "index");
+  const std::string before = sample::ReadFile(path);
+
+  EXPECT_EQ(RepairFile(path), RepairOutcome::kHealthy);
+
+  EXPECT_EQ(Log(), Lines(path, {": Здоров"}));
+  EXPECT_EQ(questions(), 0);
+  EXPECT_EQ(sample::ReadFile(path), before);
+  EXPECT_TRUE(FileExists(PathOf("T.CDX")));
+  EXPECT_TRUE(Ws().ConfirmPending);
+  EXPECT_FALSE(Ws().ReindexNeeded);
+}
+
+TEST_F(RepairTest, DeclinedQuestionChangesNothingAndIsAskedAgain) {
+  Answer(kConfirmCancel);
+  const std::string a = Put("A.DBF", Dressed(10).WithRecords(4).WithCount(5));
+  const std::string b = Put("B.DBF", Dressed(10).WithRecords(4).WithTail("xy"));
+  PutBytes("A.CDX", "index");
+  const std::string before = sample::ReadFile(a);
+
+  EXPECT_EQ(RepairFile(a), RepairOutcome::kDeclined);
+  EXPECT_EQ(sample::ReadFile(a), before);
+  EXPECT_TRUE(FileExists(PathOf("A.CDX")));
+  EXPECT_TRUE(Log().empty());
+  EXPECT_TRUE(Ws().ConfirmPending);
+  EXPECT_FALSE(Ws().ReindexNeeded);
+
+  EXPECT_EQ(RepairFile(b), RepairOutcome::kDeclined);
+  EXPECT_EQ(questions(), 2);
+
+  // Nobody to answer counts as cancel.
+  Ws().SetConfirmHandler(nullptr);
+  EXPECT_EQ(RepairFile(a), RepairOutcome::kDeclined);
+  EXPECT_EQ(sample::ReadFile(a), before);
+}
+
+TEST_F(RepairTest, AsksOnlyBeforeTheFirstConfirmedRepair) {
+  const std::string a = Put("A.DBF", Dressed(10).WithRecords(4).WithCount(5));
+  const std::string b = Put("B.DBF", Dressed(10).WithRecords(4).WithTail("xy"));
+  EXPECT_EQ(RepairFile(a), RepairOutcome::kRepaired);
+  EXPECT_FALSE(Ws().ConfirmPending);
+  EXPECT_EQ(RepairFile(b), RepairOutcome::kRepaired);
+  EXPECT_EQ(questions(), 1);
+}
+
+TEST_F(RepairTest, IndexFileIsFoundWhateverItsLetterCase) {
+  struct Case {
+    const char* table;
+    const char* index;  // nullptr: the table has none
+  };
+  const Case cases[] = {
+      {"T.DBF", "T.CDX"}, {"T.DBF", "t.cdx"},       {"SC12.DBF", "sc12.Cdx"},
+      {"t.dbf", "T.CDX"}, {"СЧЕТ.DBF", "счет.cdx"}, {"T.DBF", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table + std::string(" with ") + (c.index ? c.index : "no index"));
+    ResetState();
+    EmptyDirectory();
+    const std::string path = Put(c.table, Dressed(10).WithRecords(2).WithoutEofMark());
+    if (c.index != nullptr) PutBytes(c.index, "index");
+    PutBytes("OTHER.CDX", "another table's index");
+
+    EXPECT_EQ(RepairFile(path), RepairOutcome::kRepaired);
+
+    EXPECT_EQ(Names(), (std::vector<std::string>{"OTHER.CDX", c.table}));
+    ASSERT_FALSE(Log().empty());
+    EXPECT_EQ(Log().back(), path + kIndexLine);
+    EXPECT_TRUE(Ws().ReindexNeeded);
+  }
+}
+
+TEST_F(RepairTest, TableNamedLikeItsIndexIsNotDeleted) {
+  const std::string path = Put("ODD.CDX", Dressed(10).WithRecords(2).WithoutEofMark());
+  EXPECT_EQ(RepairFile(path), RepairOutcome::kRepaired);
+  EXPECT_EQ(Names(), std::vector<std::string>{"ODD.CDX"});
+  EXPECT_TRUE(CheckHeader(path));
+}
+
+// Repair and pack alike: nothing asked, nothing changed, one line.
+TEST_F(RepairTest, UntrustedHeaderIsLeftAloneByRepairAndPack) {
+  const std::pair<const char*, std::function<bool(const std::string&)>> operations[] = {
+      {"repair", [](const std::string& p) { return RepairFile(p) == RepairOutcome::kRefused; }},
+      {"pack", [](const std::string& p) { return PackFile(p) == PackOutcome::kRefused; }},
+  };
+  for (const auto& [operation, refused] : operations) {
+    for (const testing::UntrustedTable& t : testing::UntrustedTables()) {
+      SCOPED_TRACE(std::string(operation) + ": " + t.name);
+      ResetState();
+      EmptyDirectory();
+      const std::string path = PutBytes("T.DBF", t.bytes);
+      PutBytes("T.CDX", "index");
+
+      EXPECT_TRUE(refused(path));
+
+      EXPECT_EQ(Log(), Lines(path, {kUntrustedHeaderLine}));
+      EXPECT_EQ(questions(), 0);
+      EXPECT_EQ(sample::ReadFile(path), t.bytes);
+      EXPECT_EQ(Names(), (std::vector<std::string>{"T.CDX", "T.DBF"}));
+      EXPECT_TRUE(Ws().ConfirmPending);
+      EXPECT_FALSE(Ws().ReindexNeeded);
+    }
+  }
+}
+
+TEST_F(RepairTest, HeaderDamagedWhileTheQuestionWasUpIsLeftAlone) {
+  const std::string path = Put("T.DBF", Dressed(10).WithRecords(4).WithCount(5));
+  const std::string damaged(20, 'x');
+  Ws().SetConfirmHandler([&] {
+    sample::WriteFile(path, damaged);
+    return kConfirmContinue;
+  });
+  EXPECT_EQ(RepairFile(path), RepairOutcome::kRefused);
+  EXPECT_EQ(Log(), Lines(path, {kUntrustedHeaderLine}));
+  EXPECT_EQ(sample::ReadFile(path), damaged);
+  EXPECT_FALSE(Ws().ReindexNeeded);
+}
+
+TEST_F(RepairTest, TableHeldByAnotherProgram) {
+  const std::string path = Put("T.DBF", Dressed(10).WithRecords(4).WithCount(5));
+  PutBytes("T.CDX", "index");
+  const std::string before = sample::ReadFile(path);
+  {
+    OtherProcess other(path, OtherProcess::Hold::kFcntlWriteLock);
+    EXPECT_EQ(MessageOf([&] { RepairFile(path); }), "Cannot open file " + path);
+    EXPECT_EQ(questions(), 0);
+    EXPECT_TRUE(Ws().ConfirmPending);
+  }
+  // Taken by another program while the question was up: the answer stands.
+  std::optional<OtherProcess> other;
+  Ws().SetConfirmHandler([&] {
+    other.emplace(path, OtherProcess::Hold::kFlock);
+    return kConfirmContinue;
+  });
+  EXPECT_EQ(MessageOf([&] { RepairFile(path); }), "Cannot open file " + path);
+  EXPECT_FALSE(Ws().ConfirmPending);
+  EXPECT_EQ(sample::ReadFile(path), before);
+  EXPECT_TRUE(FileExists(PathOf("T.CDX")));
+  EXPECT_TRUE(Log().empty());
+  EXPECT_FALSE(Ws().ReindexNeeded);
+}
+
+}  // namespace
+}  // namespace talvik

@@ -1,0 +1,122 @@
+#include "tests/engine/table_fixture.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/file_io.h"
+
+namespace talvik::testing {
+namespace {
+
+uint32_t Get32(const std::string& s, size_t at) {
+  uint32_t v = 0;
+  for (size_t i = 0; i < 4; ++i) v |= uint32_t{static_cast<uint8_t>(s[at + i])} << (8 * i);
+  return v;
+}
+
+uint16_t Get16(const std::string& s, size_t at) {
+  return static_cast<uint16_t>(static_cast<uint8_t>(s[at]) |
+                               (static_cast<uint8_t>(s[at + 1]) << 8));
+}
+
+}  // namespace
+
+void TableTest::TearDown() { io_faults::Clear(); }
+
+void TableTest::ResetState() {
+  Ws().Reset();
+  io_faults::Clear();
+  questions_ = 0;
+  Answer(kConfirmContinue);
+}
+
+void TableTest::Answer(int answer) {
+  Ws().SetConfirmHandler([this, answer] {
+    ++questions_;
+    return answer;
+  });
+}
+
+std::string TableTest::Put(const std::string& name, const sample::TableBuilder& table) const {
+  const std::string path = PathOf(name);
+  table.WriteTo(path);
+  return path;
+}
+
+std::string TableTest::PutBytes(const std::string& name, const std::string& bytes) const {
+  const std::string path = PathOf(name);
+  sample::WriteFile(path, bytes);
+  return path;
+}
+
+std::vector<std::string> TableTest::Names() const {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void TableTest::EmptyDirectory() const {
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+    std::filesystem::remove_all(entry.path());
+  }
+}
+
+sample::TableBuilder Dressed(int record_length) {
+  return sample::TableBuilder()
+      .WithVersion(0xF5)
+      .WithDate(99, 12, 31)
+      .WithReserved(0xA5)
+      .WithRecordLength(record_length);
+}
+
+std::vector<std::string> Lines(const std::string& path, const std::vector<std::string>& endings) {
+  std::vector<std::string> lines;
+  for (const std::string& ending : endings) lines.push_back(path + ending);
+  return lines;
+}
+
+std::string PackedBytes(const std::string& bytes) {
+  const size_t header_length = Get16(bytes, 8);
+  const size_t record_length = Get16(bytes, 10);
+  const uint32_t count = Get32(bytes, 4);
+  std::string records;
+  uint32_t kept = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    const std::string record = bytes.substr(header_length + i * record_length, record_length);
+    if (record[0] == '*') continue;
+    records += record;
+    ++kept;
+  }
+  std::string packed = bytes.substr(0, header_length);
+  for (size_t i = 0; i < 4; ++i) packed[4 + i] = static_cast<char>((kept >> (8 * i)) & 0xFF);
+  return packed + records + '\x1A';
+}
+
+::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
+  if (actual == expected) return ::testing::AssertionSuccess();
+  const auto diff = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+  return ::testing::AssertionFailure()
+         << "the file is " << actual.size() << " bytes, expected " << expected.size()
+         << "; they first differ at byte " << (diff.first - actual.begin());
+}
+
+std::vector<UntrustedTable> UntrustedTables() {
+  const sample::TableBuilder sound = sample::TableBuilder().WithRecordLength(10).WithRecords(4);
+  std::string crash_copy = sound.Bytes();
+  std::fill_n(crash_copy.begin(), 32, '\0');
+  return {
+      {"31 bytes", sound.Bytes().substr(0, 31)},
+      {"header length 31", sample::TableBuilder(sound).WithHeaderLength(31).Bytes()},
+      {"header length beyond the file",
+       sample::TableBuilder(sound).WithHeaderLength(60000).Bytes()},
+      {"record length 0", sample::TableBuilder(sound).WithRecordLengthField(0).Bytes()},
+      {"negative count", sample::TableBuilder(sound).WithCount(-3).Bytes()},
+      {"a pack copy that never got its header", crash_copy},
+  };
+}
+
+}  // namespace talvik::testing

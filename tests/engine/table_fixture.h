@@ -1,0 +1,83 @@
+#pragma once
+
+// What the repair, pack and fault-walk tests share: a base directory of their
+// own, tables and index files written into it, the backup question answered
+// by the test, and the bytes a pack ought to leave.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/dbf.h"
+#include "engine/error.h"
+#include "engine/working_state.h"
+#include "sample/dbf_builder.h"
+#include "tests/support/temp_dir.h"
+
+namespace talvik::testing {
+
+class TableTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetState(); }
+  void TearDown() override;
+
+  // The working state of a freshly started program, the fault seam off, and
+  // every backup question answered with "continue" (and counted).
+  void ResetState();
+  // Answers every backup question with `answer` from now on.
+  void Answer(int answer);
+  int questions() const { return questions_; }
+
+  WorkingState& Ws() const { return WorkingState::Instance(); }
+  const std::vector<std::string>& Log() const { return Ws().Log(); }
+
+  std::string PathOf(const std::string& name) const { return dir_ / name; }
+  // Writes a table (or any bytes) into the directory; returns its path.
+  std::string Put(const std::string& name, const sample::TableBuilder& table) const;
+  std::string PutBytes(const std::string& name, const std::string& bytes) const;
+  // The names in the directory, sorted by code point.
+  std::vector<std::string> Names() const;
+  // Removes everything in the directory.
+  void EmptyDirectory() const;
+
+  TempDir dir_;
+
+ private:
+  int questions_ = 0;
+};
+
+// A table with no header byte left at a default value (version, date,
+// reserved bytes), so that a byte which should be kept but is rewritten shows.
+sample::TableBuilder Dressed(int record_length);
+
+// The log lines of one table: `path` followed by each ending, in order.
+std::vector<std::string> Lines(const std::string& path, const std::vector<std::string>& endings);
+
+// The table `bytes` as a pack leaves it: the header with the new count, the
+// records not flagged 0x2A in their order, the end mark. For sound tables.
+std::string PackedBytes(const std::string& bytes);
+
+// Equal bytes, or where two files first differ (without printing megabytes).
+::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected);
+
+// The message of the talvik::Error that `action` throws; empty when it
+// completes.
+template <typename Action>
+std::string MessageOf(Action&& action) {
+  try {
+    action();
+  } catch (const Error& e) {
+    return e.what();
+  }
+  return {};
+}
+
+// Tables whose header cannot be trusted, each with what makes it so.
+struct UntrustedTable {
+  const char* name;
+  std::string bytes;
+};
+std::vector<UntrustedTable> UntrustedTables();
+
+}  // namespace talvik::testing

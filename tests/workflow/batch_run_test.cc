@@ -1,0 +1,302 @@
+// The batch repair and pack runs over the marked entries of a scanned base.
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/dbf.h"
+#include "engine/error.h"
+#include "tests/workflow/workflow_fixture.h"
+
+namespace talvik::testing {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+const std::string kRepairDone = "log:Обработка завершена.";
+const std::string kPackDone = "log:Упаковка завершена.";
+const std::string kReminder = "message:Переиндексируйте базу данных.";
+
+enum class Kind { kRepair, kPack };
+
+struct KindCase {
+  Kind kind;
+  const char* name;
+  std::string closing;
+};
+
+const KindCase kKinds[] = {{Kind::kRepair, "repair run", kRepairDone},
+                           {Kind::kPack, "pack run", kPackDone}};
+
+class BatchRunTest : public WorkflowTest {
+ protected:
+  void RunOf(Kind kind) {
+    if (kind == Kind::kRepair) {
+      workflow_.RepairRun();
+    } else {
+      workflow_.PackRun();
+    }
+  }
+
+  // Lists and scans the base, then starts the record of calls afresh.
+  void Scan() {
+    workflow_.ListDbfFiles(dir_.path());
+    TakeCalls();
+  }
+
+  // The backup question answers with `answers` in turn, then "continue".
+  void AnswerBackupQuestion(std::vector<int> answers) {
+    State().SetConfirmHandler([this, answers = std::move(answers)] {
+      const size_t asked = questions_++;
+      return asked < answers.size() ? answers[asked] : kConfirmContinue;
+    });
+  }
+
+  std::string Bytes(const std::string& name) const { return sample::ReadFile(dir_ / name); }
+
+  size_t questions_ = 0;
+};
+
+// The lines a repair of FaultyTable() writes: the end mark, then the index.
+Calls RepairLines(const std::string& name) {
+  return {"log:" + name + ": Добавляю признак конца файла",
+          "log:" + name + ": Удаляю индексный файл (.CDX)"};
+}
+
+TEST_F(BatchRunTest, RepairRunTakesMarkedAndGrayedEntries) {
+  Write("A.DBF", FaultyTable());
+  Write("B.DBF", TableWithDeleted(14));
+  Write("C.DBF", FaultyTable());
+  Scan();
+  list_.ToggleMark(2);  // the user leaves C out
+  const std::string c_before = Bytes("C.DBF");
+  AnswerBackupQuestion({});
+  State().StopRequested = true;  // left over: cleared when the run starts
+
+  workflow_.RepairRun();
+  Calls expected = {"cursor:busy", "tray:on", "file:A.DBF"};
+  for (const std::string& line : RepairLines("A.DBF")) expected.push_back(line);
+  expected.insert(expected.end(), {"dispatch", "file:B.DBF", "log:B.DBF: Здоров", "dispatch",
+                                   "tray:off", kRepairDone, "cursor:restore", kReminder});
+  EXPECT_EQ(TakeCalls(), expected);
+  // Counts stay those of the last scan.
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Unmarked 14",
+                                                 "C.DBF Unmarked 0"}));
+  EXPECT_TRUE(CheckHeader(dir_ / "A.DBF"));
+  EXPECT_EQ(Bytes("C.DBF"), c_before);
+  EXPECT_EQ(questions_, 1u);
+  const RunReport& report = workflow_.LastRun();
+  EXPECT_EQ(report.processed, 2);
+  EXPECT_EQ(report.changed, 1);
+  EXPECT_TRUE(report.completed);
+  EXPECT_FALSE(report.stopped);
+}
+
+TEST_F(BatchRunTest, PackRunTakesMarkedAndGrayedEntries) {
+  Write("A.DBF", FaultyTable(5));
+  Write("B.DBF", TableWithDeleted(12));
+  Write("C.DBF", TableWithDeleted(12));
+  Scan();
+  list_.SetMarkState(2, Unmarked);
+  const std::string c_before = Bytes("C.DBF");
+  AnswerBackupQuestion({});
+  State().ReindexNeeded = true;  // cleared at the start: the reminder is this run's own
+
+  workflow_.PackRun();
+  Calls expected = {"cursor:busy", "tray:on", "file:A.DBF"};
+  for (const std::string& line : RepairLines("A.DBF")) expected.push_back(line);
+  expected.insert(expected.end(), {"log:A.DBF: Удалено 5 пустых фрагментов", "dispatch",
+                                   "file:B.DBF", "log:B.DBF: Удалено 12 пустых фрагментов",
+                                   "dispatch", "tray:off", kPackDone, "cursor:restore", kReminder});
+  EXPECT_EQ(TakeCalls(), expected);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Unmarked 12",
+                                                 "C.DBF Unmarked 12"}));
+  EXPECT_EQ(Bytes("C.DBF"), c_before);
+
+  // A new scan shows what the pack left.
+  workflow_.ScanAndMark();
+  EXPECT_EQ(Entries(),
+            (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Unmarked 0", "C.DBF Grayed 12"}));
+}
+
+TEST_F(BatchRunTest, ReminderWithNothingMarked) {
+  Write("A.DBF", TableWithDeleted(0));
+  Scan();
+
+  workflow_.RepairRun();
+  EXPECT_EQ(TakeCalls(),
+            (Calls{"cursor:busy", "tray:on", "tray:off", kRepairDone, "cursor:restore"}));
+
+  // An earlier repair leaves ReindexNeeded set: every later repair run
+  // reminds, even one that takes no table.
+  Write("B.DBF", FaultyTable());
+  Scan();
+  AnswerBackupQuestion({});
+  workflow_.RepairRun();
+  EXPECT_EQ(TakeCalls().back(), kReminder);
+  workflow_.RepairRun();
+  EXPECT_EQ(TakeCalls(), (Calls{"cursor:busy", "tray:on", "tray:off", kRepairDone, "cursor:restore",
+                                kReminder}));
+
+  // A pack run clears it first, so with nothing marked it never reminds.
+  workflow_.PackRun();
+  EXPECT_EQ(TakeCalls(),
+            (Calls{"cursor:busy", "tray:on", "tray:off", kPackDone, "cursor:restore"}));
+  EXPECT_FALSE(State().ReindexNeeded);
+  workflow_.RepairRun();
+  EXPECT_EQ(TakeCalls().back(), "cursor:restore");
+}
+
+TEST_F(BatchRunTest, DeclinedQuestionStillUnmarksAndTheNextTableAsksAgain) {
+  Write("A.DBF", FaultyTable());
+  Write("B.DBF", FaultyTable());
+  Write("C.DBF", FaultyTable());
+  Scan();
+  const std::string a_before = Bytes("A.DBF");
+  AnswerBackupQuestion({kConfirmCancel});
+
+  workflow_.RepairRun();
+  EXPECT_EQ(questions_, 2u);  // A declined, B asked again; C no more
+  EXPECT_EQ(Bytes("A.DBF"), a_before);
+  EXPECT_TRUE(CheckHeader(dir_ / "B.DBF"));
+  EXPECT_TRUE(CheckHeader(dir_ / "C.DBF"));
+  EXPECT_EQ(Entries(),
+            (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Unmarked 0", "C.DBF Unmarked 0"}));
+  EXPECT_EQ(workflow_.LastRun().declined, 1);
+  EXPECT_EQ(workflow_.LastRun().changed, 2);
+}
+
+TEST_F(BatchRunTest, DeclinedPackLeavesTablesAndStillUnmarks) {
+  Write("A.DBF", FaultyTable(4));
+  Write("B.DBF", FaultyTable(4));
+  Scan();
+  const std::string a_before = Bytes("A.DBF");
+  const std::string b_before = Bytes("B.DBF");
+  AnswerBackupQuestion({kConfirmCancel, kConfirmCancel});
+
+  workflow_.PackRun();
+  EXPECT_EQ(questions_, 2u);
+  EXPECT_EQ(TakeCalls(), (Calls{"cursor:busy", "tray:on", "file:A.DBF",
+                                std::string("log:A.DBF") + kPackSkippedLine, "dispatch",
+                                "file:B.DBF", std::string("log:B.DBF") + kPackSkippedLine,
+                                "dispatch", "tray:off", kPackDone, "cursor:restore"}));
+  EXPECT_EQ(Bytes("A.DBF"), a_before);
+  EXPECT_EQ(Bytes("B.DBF"), b_before);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Unmarked 0"}));
+}
+
+TEST_F(BatchRunTest, StopDuringTheFirstOfThreeMarkedEntries) {
+  for (const KindCase& k : kKinds) {
+    SCOPED_TRACE(k.name);
+    TempDir dir;
+    for (const char* name : {"A.DBF", "B.DBF", "C.DBF"}) FaultyTable().WriteTo(dir / name);
+    workflow_.ListDbfFiles(dir.path());
+    TakeCalls();
+    State().ConfirmPending = false;
+    // The finish button is honoured right after the first table.
+    port_.on_dispatch = [](int n) {
+      if (n == 1) WorkingState::Instance().StopRequested = true;
+    };
+
+    RunOf(k.kind);
+    port_.on_dispatch = nullptr;
+    const Calls calls = TakeCalls();
+    Calls expected = {"cursor:busy", "tray:on", "file:A.DBF"};
+    for (const std::string& line : RepairLines("A.DBF")) expected.push_back(line);
+    expected.insert(expected.end(),
+                    {"dispatch", "tray:off", k.closing, "cursor:restore", kReminder});
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(Entries(),
+              (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Marked 0", "C.DBF Marked 0"}));
+    EXPECT_TRUE(workflow_.LastRun().stopped);
+    EXPECT_FALSE(CheckHeader(dir / "B.DBF"));
+  }
+}
+
+TEST_F(BatchRunTest, FileErrorEndsTheRunAtThatEntry) {
+  for (const KindCase& k : kKinds) {
+    SCOPED_TRACE(k.name);
+    TempDir dir;
+    for (const char* name : {"A.DBF", "B.DBF", "C.DBF"}) FaultyTable().WriteTo(dir / name);
+    workflow_.ListDbfFiles(dir.path());
+    TakeCalls();
+    State().ConfirmPending = false;
+    std::filesystem::remove(dir / "B.DBF");  // deleted since the scan
+    const std::string c_before = sample::ReadFile(dir / "C.DBF");
+
+    try {
+      RunOf(k.kind);
+      ADD_FAILURE() << "the run went through a missing table";
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()), "Cannot open file " + dir.path() + "/B.DBF");
+    }
+    // No closing line and no reminder, though A's repair set ReindexNeeded.
+    Calls expected = {"cursor:busy", "tray:on", "file:A.DBF"};
+    for (const std::string& line : RepairLines("A.DBF")) expected.push_back(line);
+    expected.insert(expected.end(), {"dispatch", "file:B.DBF", "cursor:restore", "tray:off"});
+    EXPECT_EQ(TakeCalls(), expected);
+    EXPECT_TRUE(State().ReindexNeeded);
+    EXPECT_EQ(Entries(),
+              (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Marked 0", "C.DBF Marked 0"}));
+    EXPECT_EQ(sample::ReadFile(dir / "C.DBF"), c_before);
+    EXPECT_FALSE(workflow_.Busy());
+    EXPECT_FALSE(workflow_.LastRun().completed);
+  }
+}
+
+TEST_F(BatchRunTest, CommandsFromInsideTheDispatchAreIgnored) {
+  Write("A.DBF", FaultyTable());
+  Write("B.DBF", FaultyTable());
+  TempDir other;
+  FaultyTable().WriteTo(other / "OTHER.DBF");
+  Scan();
+  State().ConfirmPending = false;
+  port_.on_dispatch = [&](int n) {
+    if (n != 1) return;
+    workflow_.CheckRun(other.path());
+    workflow_.ListDbfFiles(other.path());
+    workflow_.ScanAndMark();
+    workflow_.RepairRun();
+    workflow_.PackRun();
+    workflow_.MarkAll();    // would take A again
+    workflow_.UnmarkAll();  // would leave B out
+  };
+
+  workflow_.RepairRun();
+  Calls expected = {"cursor:busy", "tray:on", "file:A.DBF"};
+  for (const std::string& line : RepairLines("A.DBF")) expected.push_back(line);
+  expected.push_back("dispatch");
+  expected.push_back("file:B.DBF");
+  for (const std::string& line : RepairLines("B.DBF")) expected.push_back(line);
+  expected.insert(expected.end(),
+                  {"dispatch", "tray:off", kRepairDone, "cursor:restore", kReminder});
+  EXPECT_EQ(TakeCalls(), expected);
+  EXPECT_EQ(State().BaseDirectory, dir_.path() + "/");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Unmarked 0"}));
+  EXPECT_FALSE(CheckHeader(other / "OTHER.DBF"));
+}
+
+TEST_F(BatchRunTest, UsersClicksDuringARunDecideTheEntriesAhead) {
+  Write("A.DBF", FaultyTable());
+  Write("B.DBF", FaultyTable());
+  Write("C.DBF", TableWithDeleted(0));
+  Scan();
+  State().ConfirmPending = false;
+  port_.on_dispatch = [this](int n) {
+    if (n != 1) return;
+    list_.ToggleMark(1);  // B left out
+    list_.ToggleMark(2);  // C taken in
+  };
+
+  workflow_.RepairRun();
+  const Calls calls = TakeCalls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "file:B.DBF"), 0);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "log:C.DBF: Здоров"), 1);
+  EXPECT_EQ(Entries(),
+            (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Unmarked 0", "C.DBF Unmarked 0"}));
+  EXPECT_FALSE(CheckHeader(dir_ / "B.DBF"));
+}
+
+}  // namespace
+}  // namespace talvik::testing

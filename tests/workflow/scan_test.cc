@@ -1,0 +1,256 @@
+// The check run, the listing of a base directory and the check-and-mark scan,
+// on real directories of tables built by the sample builder.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/error.h"
+#include "tests/workflow/workflow_fixture.h"
+
+namespace talvik::testing {
+namespace {
+
+using sample::TableBuilder;
+using Calls = std::vector<std::string>;
+
+const std::string kHeaderText = Workflow::kHeaderFaultSummary;
+const std::string kFragmentationText = Workflow::kFragmentationSummary;
+
+class ScanTest : public WorkflowTest {};
+
+TEST_F(ScanTest, SummaryTextsAreExact) {
+  // Carriage returns are part of the texts.
+  EXPECT_EQ(kHeaderText,
+            "Обнаружены файлы с нарушениями\rв структуре заголовка!\r"
+            "Нажмите кнопку \"Исправить файлы\"\r");
+  EXPECT_EQ(kFragmentationText,
+            "Обнаружены файлы с фрагментацией\rНажмите кнопку \"Упаковать файлы\"");
+}
+
+TEST_F(ScanTest, ListsDbfNamesInAnyCaseAndSubdirectoriesToo) {
+  for (const char* name : {"x.dbf", "Y.DbF", "Z.DBF", "журнал.Dbf"}) {
+    Write(name, TableWithDeleted(0));
+  }
+  for (const char* name : {"notes.txt", "a.dbf.bak", "dbf", "b.dbx", "c.cdx"}) {
+    Write(name, TableWithDeleted(0));
+  }
+  std::filesystem::create_directory(dir_ / "other");
+
+  workflow_.ListDbfFiles(dir_.path());
+  EXPECT_EQ(State().BaseDirectory, dir_.path() + "/");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"x.dbf Unmarked 0", "Y.DbF Unmarked 0",
+                                                 "Z.DBF Unmarked 0", "журнал.Dbf Unmarked 0"}));
+  EXPECT_EQ(workflow_.FullPath(0), dir_.path() + "/x.dbf");
+
+  // A subdirectory whose name matches is listed as well, and the scan then
+  // fails on it as on any table that cannot be opened.
+  std::filesystem::create_directory(dir_ / "SUB.DBF");
+  try {
+    workflow_.ListDbfFiles(dir_.path() + "/");
+    FAIL() << "the scan went through a directory";
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot open file " + dir_.path() + "/SUB.DBF");
+  }
+  // The separator is appended once only.
+  EXPECT_EQ(State().BaseDirectory, dir_.path() + "/");
+  ASSERT_EQ(list_.Count(), 5);
+  EXPECT_EQ(list_.Name(0), "SUB.DBF");
+}
+
+TEST_F(ScanTest, MarksByHeaderAndDeletedCount) {
+  Write("EMPTY.DBF", TableWithDeleted(0, 0));
+  Write("TEN.DBF", TableWithDeleted(10));
+  Write("ELEVEN.DBF", TableWithDeleted(11));
+  Write("FAULTY.DBF", FaultyTable(0));
+  Write("FAULTY30.DBF", FaultyTable(30));  // its deleted records are not counted
+  Write("TAIL.DBF", TableWithDeleted(12).WithTail("xyz"));
+
+  workflow_.ListDbfFiles(dir_.path());
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"ELEVEN.DBF Grayed 11", "EMPTY.DBF Unmarked 0",
+                                                 "FAULTY.DBF Marked 0", "FAULTY30.DBF Marked 0",
+                                                 "TAIL.DBF Marked 0", "TEN.DBF Unmarked 10"}));
+  EXPECT_EQ(workflow_.LastSummary(), kHeaderText + kFragmentationText);
+}
+
+TEST_F(ScanTest, UntrustedHeadersAreMarkedAndTheScanGoesOn) {
+  const std::string sound = TableWithDeleted(0).Bytes();
+  sample::WriteFile(dir_ / "A_SHORT.DBF", sound.substr(0, 20));
+  sample::WriteFile(dir_ / "B_EMPTY.DBF", "");
+  Write("C_ZERO_LENGTH.DBF", TableWithDeleted(2).WithRecordLengthField(0));
+  Write("D_HEADER_TOO_LONG.DBF", TableWithDeleted(2).WithHeaderLength(60000));
+  Write("E_NEGATIVE.DBF", TableWithDeleted(2).WithCount(-1));
+  Write("F_FRAGMENTED.DBF", TableWithDeleted(15));
+
+  workflow_.ListDbfFiles(dir_.path());
+  EXPECT_EQ(Entries(), (std::vector<std::string>{
+                           "A_SHORT.DBF Marked 0", "B_EMPTY.DBF Marked 0",
+                           "C_ZERO_LENGTH.DBF Marked 0", "D_HEADER_TOO_LONG.DBF Marked 0",
+                           "E_NEGATIVE.DBF Marked 0", "F_FRAGMENTED.DBF Grayed 15"}));
+  EXPECT_EQ(workflow_.LastSummary(), kHeaderText + kFragmentationText);
+}
+
+TEST_F(ScanTest, SummaryBoxComesWhileBusyAndOnlyWhenSomethingIsFound) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, TableBuilder>> tables;
+    std::string summary;  // empty: no box at all
+  };
+  const Case cases[] = {
+      {"nothing found", {{"A.DBF", TableWithDeleted(10)}}, ""},
+      {"only fragmentation", {{"A.DBF", TableWithDeleted(11)}}, kFragmentationText},
+      {"only faulty headers", {{"A.DBF", FaultyTable()}}, kHeaderText},
+      {"both, header lines first",
+       {{"A.DBF", TableWithDeleted(20)}, {"B.DBF", FaultyTable()}},
+       kHeaderText + kFragmentationText},
+      {"no tables at all", {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    Calls expected = {"cursor:busy", "tray:on"};
+    for (const auto& [name, table] : c.tables) {
+      table.WriteTo(dir / name);
+      expected.insert(expected.end(), {std::string("file:") + name, "dispatch"});
+    }
+    if (!c.summary.empty()) expected.push_back("warning:" + c.summary);
+    expected.insert(expected.end(), {"cursor:restore", "tray:off"});
+
+    workflow_.ListDbfFiles(dir.path());
+    EXPECT_EQ(TakeCalls(), expected);
+    EXPECT_EQ(workflow_.LastSummary(), c.summary);
+  }
+}
+
+TEST_F(ScanTest, SecondScanMarksFromScratch) {
+  const std::string fragmented = Write("A.DBF", TableWithDeleted(14));
+  Write("B.DBF", TableWithDeleted(2));
+  workflow_.ListDbfFiles(dir_.path());
+  ASSERT_EQ(Entries(), (std::vector<std::string>{"A.DBF Grayed 14", "B.DBF Unmarked 2"}));
+
+  TableWithDeleted(3).WriteTo(fragmented);
+  list_.ToggleMark(1);           // marked by hand
+  State().StopRequested = true;  // left over: cleared when the scan starts
+  workflow_.ScanAndMark();
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"A.DBF Unmarked 3", "B.DBF Unmarked 2"}));
+  EXPECT_EQ(TakeCalls().back(), "tray:off");  // and no summary box
+}
+
+TEST_F(ScanTest, CheckRunArmsTheBackupQuestionAndShowsTheList) {
+  Write("A.DBF", FaultyTable());
+  State().ConfirmPending = false;
+  workflow_.CheckRun(dir_.path());
+  EXPECT_TRUE(State().ConfirmPending);
+  EXPECT_EQ(TakeCalls(),
+            (Calls{"cursor:busy", "tray:on", "file:A.DBF", "dispatch", "warning:" + kHeaderText,
+                   "cursor:restore", "tray:off", "filelist:show"}));
+}
+
+TEST_F(ScanTest, StopEndsTheScanAfterTheFileInHand) {
+  Write("A.DBF", FaultyTable());
+  Write("B.DBF", TableWithDeleted(20));
+  Write("C.DBF", FaultyTable());
+  list_.AddFileName("A.DBF");
+  list_.AddFileName("B.DBF");
+  list_.AddFileName("C.DBF");
+  list_.SetMarkState(1, Marked);
+  list_.SetDeletedCount(1, 5);
+  State().BaseDirectory = dir_.path() + "/";
+  port_.on_dispatch = [](int n) {
+    if (n == 1) WorkingState::Instance().StopRequested = true;
+  };
+
+  workflow_.ScanAndMark();
+  // The rest keep what they had; the summary tells of the files scanned.
+  EXPECT_EQ(Entries(),
+            (std::vector<std::string>{"A.DBF Marked 0", "B.DBF Marked 5", "C.DBF Unmarked 0"}));
+  EXPECT_EQ(TakeCalls(), (Calls{"cursor:busy", "tray:on", "file:A.DBF", "dispatch",
+                                "warning:" + kHeaderText, "cursor:restore", "tray:off"}));
+}
+
+TEST_F(ScanTest, FileErrorEndsTheScanAtThatEntry) {
+  Write("A.DBF", TableWithDeleted(12));
+  std::filesystem::create_directory(dir_ / "B.DBF");
+  Write("C.DBF", FaultyTable());
+  for (const char* name : {"A.DBF", "B.DBF", "C.DBF"}) list_.AddFileName(name);
+  for (int i = 0; i < 3; ++i) {
+    list_.SetMarkState(i, Marked);
+    list_.SetDeletedCount(i, 7);
+  }
+  State().BaseDirectory = dir_.path() + "/";
+  State().ConfirmPending = false;
+
+  try {
+    workflow_.ScanAndMark();
+    FAIL() << "the scan went through a directory";
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot open file " + dir_.path() + "/B.DBF");
+  }
+  EXPECT_EQ(Entries(),
+            (std::vector<std::string>{"A.DBF Grayed 12", "B.DBF Marked 7", "C.DBF Marked 7"}));
+  EXPECT_EQ(TakeCalls(), (Calls{"cursor:busy", "tray:on", "file:A.DBF", "dispatch", "file:B.DBF",
+                                "cursor:restore", "tray:off"}));
+  EXPECT_FALSE(workflow_.Busy());
+
+  // In a check run the rest of the run does not happen either.
+  EXPECT_THROW(workflow_.CheckRun(dir_.path()), Error);
+  EXPECT_FALSE(State().ConfirmPending);
+  EXPECT_EQ(TakeCalls().back(), "tray:off");
+
+  // Nothing is left stuck: once the directory is gone the next run works.
+  std::filesystem::remove(dir_ / "B.DBF");
+  workflow_.CheckRun(dir_.path());
+  EXPECT_TRUE(State().ConfirmPending);
+  EXPECT_EQ(TakeCalls().back(), "filelist:show");
+}
+
+TEST_F(ScanTest, CommandsFromInsideTheDispatchAreIgnored) {
+  Write("A.DBF", TableWithDeleted(12));
+  Write("B.DBF", FaultyTable());
+  TempDir other;
+  TableWithDeleted(0).WriteTo(other / "OTHER.DBF");
+  bool busy_inside = false;
+  port_.on_dispatch = [&](int n) {
+    if (n != 1) return;
+    busy_inside = workflow_.Busy();
+    workflow_.CheckRun(other.path());
+    workflow_.ListDbfFiles(other.path());
+    workflow_.ScanAndMark();
+    workflow_.MarkAll();
+    workflow_.UnmarkAll();
+    workflow_.RepairRun();
+    workflow_.PackRun();
+  };
+
+  workflow_.ListDbfFiles(dir_.path());
+  EXPECT_TRUE(busy_inside);
+  EXPECT_FALSE(workflow_.Busy());
+  EXPECT_EQ(State().BaseDirectory, dir_.path() + "/");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"A.DBF Grayed 12", "B.DBF Marked 0"}));
+  EXPECT_EQ(TakeCalls(),
+            (Calls{"cursor:busy", "tray:on", "file:A.DBF", "dispatch", "file:B.DBF", "dispatch",
+                   "warning:" + kHeaderText + kFragmentationText, "cursor:restore", "tray:off"}));
+  EXPECT_TRUE(State().Log().empty());
+
+  // Outside a loop the same commands work.
+  workflow_.MarkAll();
+  EXPECT_EQ(list_.GetMarkState(0), Marked);
+  workflow_.UnmarkAll();
+  EXPECT_EQ(list_.GetMarkState(1), Unmarked);
+}
+
+TEST_F(ScanTest, UsersClickDuringTheScanIsKeptUntilTheScanReachesTheEntry) {
+  Write("A.DBF", TableWithDeleted(0));
+  Write("B.DBF", TableWithDeleted(0));
+  port_.on_dispatch = [this](int n) {
+    if (n == 1) {
+      list_.ToggleMark(0);  // already scanned: the click stays
+      list_.ToggleMark(1);  // still to come: the scan marks it afresh
+    }
+  };
+  workflow_.ListDbfFiles(dir_.path());
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"A.DBF Marked 0", "B.DBF Unmarked 0"}));
+}
+
+}  // namespace
+}  // namespace talvik::testing
