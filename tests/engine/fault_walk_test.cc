@@ -4,8 +4,8 @@
 // bytes or the complete result, never anything between, no copy is left
 // behind, and the log, the index file and the flags agree with the table.
 
-#include <cerrno>
 #include <set>
+#include <string>
 
 #include "engine/file_io.h"
 #include "tests/engine/table_fixture.h"
@@ -23,10 +23,12 @@ using testing::SameBytes;
 // The failures a step meets in turn, with the text the user is shown.
 struct Fault {
   int code;
-  const char* text;
+  std::string text;
 };
-constexpr Fault kFaults[] = {
-    {ENOSPC, "Disk full"}, {EIO, "I/O error 5"}, {EACCES, "File access denied"}};
+const Fault kFaults[] = {
+    {io_faults::kDiskFull, "Disk full"},
+    {io_faults::kOtherFailure, "I/O error " + std::to_string(io_faults::kOtherFailure)},
+    {io_faults::kAccessDenied, "File access denied"}};
 
 const Fault& FaultAt(int k) { return kFaults[static_cast<size_t>(k - 1) % std::size(kFaults)]; }
 
@@ -121,7 +123,7 @@ TEST_F(FaultWalkTest, PackReplacesTheTableOnlyWithACompleteCopy) {
         k, original, [&] { PackFile(path); }, steps);
     if (error.empty()) break;
     // Every file of a pack lies in the table's directory.
-    EXPECT_EQ(error.rfind(dir_.path() + "/", 0), 0u) << error;
+    EXPECT_EQ(error.rfind(dir_.path() + PathSeparator(), 0), 0u) << error;
     EXPECT_TRUE(error.ends_with(std::string(": ") + FaultAt(k).text)) << error;
     EXPECT_FALSE(FileExists(PathOf(kPackTemporaryName)));
     const std::string bytes = sample::ReadFile(path);

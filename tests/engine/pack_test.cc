@@ -180,8 +180,10 @@ TEST_F(PackTest, TemporaryFileHeldByAnotherProgramIsNeverEmptied) {
   const std::string theirs = "another program's file";
   PutBytes(kPackTemporaryName, theirs);
   for (auto how : {OtherProcess::Hold::kFcntlWriteLock, OtherProcess::Hold::kFlock}) {
-    OtherProcess other(Temporary(), how);
-    EXPECT_EQ(MessageOf([&] { PackFile(path); }), "Cannot create file $$$$$$$$.DBF");
+    {
+      OtherProcess other(Temporary(), how);
+      EXPECT_EQ(MessageOf([&] { PackFile(path); }), "Cannot create file $$$$$$$$.DBF");
+    }
     EXPECT_EQ(sample::ReadFile(Temporary()), theirs);
     EXPECT_EQ(sample::ReadFile(path), before);
     EXPECT_TRUE(Log().empty());
@@ -196,6 +198,9 @@ TEST_F(PackTest, TableHeldByAnotherProgram) {
 }
 
 TEST_F(PackTest, PackedTableKeepsItsPermissions) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no permission bits: the copy takes the directory's permissions";
+#endif
   const std::string path = Put("T.DBF", Dressed(10).WithRecords(5).WithDeleted({1}));
   ASSERT_EQ(::chmod(path.c_str(), 0604), 0);
   EXPECT_EQ(PackFile(path), PackOutcome::kPacked);
@@ -203,6 +208,9 @@ TEST_F(PackTest, PackedTableKeepsItsPermissions) {
 }
 
 TEST_F(PackTest, UnfinishedCopyIsRefused) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the copy is held without sharing while it is written: nothing can read it";
+#endif
   // The copy as a crash in the middle of the pack would leave it.
   const std::string path = Put("T.DBF", Dressed(333).WithRecords(12000).WithEveryDeleted(5));
   std::string unfinished;

@@ -237,6 +237,7 @@ TEST_F(RepairTest, TableHeldByAnotherProgram) {
   });
   EXPECT_EQ(MessageOf([&] { RepairFile(path); }), "Cannot open file " + path);
   EXPECT_FALSE(Ws().ConfirmPending);
+  other.reset();  // Windows lets nobody read a table held without sharing
   EXPECT_EQ(sample::ReadFile(path), before);
   EXPECT_TRUE(FileExists(PathOf("T.CDX")));
   EXPECT_TRUE(Log().empty());

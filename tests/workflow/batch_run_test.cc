@@ -7,6 +7,7 @@
 
 #include "engine/dbf.h"
 #include "engine/error.h"
+#include "engine/file_io.h"
 #include "tests/workflow/workflow_fixture.h"
 
 namespace talvik::testing {
@@ -229,7 +230,7 @@ TEST_F(BatchRunTest, FileErrorEndsTheRunAtThatEntry) {
       RunOf(k.kind);
       ADD_FAILURE() << "the run went through a missing table";
     } catch (const Error& e) {
-      EXPECT_EQ(std::string(e.what()), "Cannot open file " + dir.path() + "/B.DBF");
+      EXPECT_EQ(std::string(e.what()), "Cannot open file " + (dir / "B.DBF"));
     }
     // No closing line and no reminder, though A's repair set ReindexNeeded.
     Calls expected = {"cursor:busy", "tray:on", "file:A.DBF"};
@@ -272,7 +273,7 @@ TEST_F(BatchRunTest, CommandsFromInsideTheDispatchAreIgnored) {
   expected.insert(expected.end(),
                   {"dispatch", "tray:off", kRepairDone, "cursor:restore", kReminder});
   EXPECT_EQ(TakeCalls(), expected);
-  EXPECT_EQ(State().BaseDirectory, dir_.path() + "/");
+  EXPECT_EQ(State().BaseDirectory, dir_.path() + PathSeparator());
   EXPECT_EQ(Entries(), (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Unmarked 0"}));
   EXPECT_FALSE(CheckHeader(other / "OTHER.DBF"));
 }

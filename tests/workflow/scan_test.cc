@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/error.h"
+#include "engine/file_io.h"
 #include "tests/workflow/workflow_fixture.h"
 
 namespace talvik::testing {
@@ -38,22 +39,22 @@ TEST_F(ScanTest, ListsDbfNamesInAnyCaseAndSubdirectoriesToo) {
   std::filesystem::create_directory(dir_ / "other");
 
   workflow_.ListDbfFiles(dir_.path());
-  EXPECT_EQ(State().BaseDirectory, dir_.path() + "/");
+  EXPECT_EQ(State().BaseDirectory, dir_.path() + PathSeparator());
   EXPECT_EQ(Entries(), (std::vector<std::string>{"x.dbf Unmarked 0", "Y.DbF Unmarked 0",
                                                  "Z.DBF Unmarked 0", "журнал.Dbf Unmarked 0"}));
-  EXPECT_EQ(workflow_.FullPath(0), dir_.path() + "/x.dbf");
+  EXPECT_EQ(workflow_.FullPath(0), dir_ / "x.dbf");
 
   // A subdirectory whose name matches is listed as well, and the scan then
   // fails on it as on any table that cannot be opened.
   std::filesystem::create_directory(dir_ / "SUB.DBF");
   try {
-    workflow_.ListDbfFiles(dir_.path() + "/");
+    workflow_.ListDbfFiles(dir_.path() + PathSeparator());
     FAIL() << "the scan went through a directory";
   } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), "Cannot open file " + dir_.path() + "/SUB.DBF");
+    EXPECT_EQ(std::string(e.what()), "Cannot open file " + (dir_ / "SUB.DBF"));
   }
   // The separator is appended once only.
-  EXPECT_EQ(State().BaseDirectory, dir_.path() + "/");
+  EXPECT_EQ(State().BaseDirectory, dir_.path() + PathSeparator());
   ASSERT_EQ(list_.Count(), 5);
   EXPECT_EQ(list_.Name(0), "SUB.DBF");
 }
@@ -155,7 +156,7 @@ TEST_F(ScanTest, StopEndsTheScanAfterTheFileInHand) {
   list_.AddFileName("C.DBF");
   list_.SetMarkState(1, Marked);
   list_.SetDeletedCount(1, 5);
-  State().BaseDirectory = dir_.path() + "/";
+  State().BaseDirectory = dir_.path() + PathSeparator();
   port_.on_dispatch = [](int n) {
     if (n == 1) WorkingState::Instance().StopRequested = true;
   };
@@ -177,14 +178,14 @@ TEST_F(ScanTest, FileErrorEndsTheScanAtThatEntry) {
     list_.SetMarkState(i, Marked);
     list_.SetDeletedCount(i, 7);
   }
-  State().BaseDirectory = dir_.path() + "/";
+  State().BaseDirectory = dir_.path() + PathSeparator();
   State().ConfirmPending = false;
 
   try {
     workflow_.ScanAndMark();
     FAIL() << "the scan went through a directory";
   } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), "Cannot open file " + dir_.path() + "/B.DBF");
+    EXPECT_EQ(std::string(e.what()), "Cannot open file " + (dir_ / "B.DBF"));
   }
   EXPECT_EQ(Entries(),
             (std::vector<std::string>{"A.DBF Grayed 12", "B.DBF Marked 7", "C.DBF Marked 7"}));
@@ -225,7 +226,7 @@ TEST_F(ScanTest, CommandsFromInsideTheDispatchAreIgnored) {
   workflow_.ListDbfFiles(dir_.path());
   EXPECT_TRUE(busy_inside);
   EXPECT_FALSE(workflow_.Busy());
-  EXPECT_EQ(State().BaseDirectory, dir_.path() + "/");
+  EXPECT_EQ(State().BaseDirectory, dir_.path() + PathSeparator());
   EXPECT_EQ(Entries(), (std::vector<std::string>{"A.DBF Grayed 12", "B.DBF Marked 0"}));
   EXPECT_EQ(TakeCalls(),
             (Calls{"cursor:busy", "tray:on", "file:A.DBF", "dispatch", "file:B.DBF", "dispatch",
