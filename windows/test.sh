@@ -83,7 +83,8 @@ build_project() {
 # the Wine services that the first program starts inherit its standard
 # handles and outlive it, and would hold a pipe open.
 run_suites() {
-  local suite log failed=() passed_tests=0 failed_tests=0 ran passed
+  local suite log failed=() ran passed skipped
+  local total_passed=0 total_failed=0 total_skipped=0
   for suite in "${SUITES[@]}"; do
     say "$suite under Wine"
     log=$OUT/$suite.log
@@ -93,16 +94,17 @@ run_suites() {
     cat "$log"
     ran=$(sed -n 's/^\[==========\] \([0-9]*\) tests\? from .* ran\..*/\1/p' "$log")
     passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' "$log")
-    passed_tests=$((passed_tests + ${passed:-0}))
-    failed_tests=$((failed_tests + ${ran:-0} - ${passed:-0}))
+    skipped=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\?[.,].*/\1/p' "$log")
+    total_passed=$((total_passed + ${passed:-0}))
+    total_skipped=$((total_skipped + ${skipped:-0}))
+    total_failed=$((total_failed + ${ran:-0} - ${passed:-0} - ${skipped:-0}))
   done
+  # A suite that crashed or hung printed no count of its own: it counts one.
+  ((${#failed[@]} > total_failed)) && total_failed=${#failed[@]}
   echo "test-windows: $((SECONDS - started)) s"
-  if ((${#failed[@]})); then
-    echo "test-windows: failed: ${failed[*]}" >&2
-    echo "windows: $passed_tests passed, $((failed_tests > 0 ? failed_tests : ${#failed[@]})) failed"
-    return 1
-  fi
-  echo "windows: $passed_tests passed, 0 failed"
+  ((${#failed[@]} == 0)) || echo "test-windows: failed: ${failed[*]}" >&2
+  echo "windows: $total_passed passed, $total_failed failed, $total_skipped skipped"
+  ((${#failed[@]} == 0))
 }
 
 install_missing
