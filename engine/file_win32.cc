@@ -52,7 +52,8 @@ bool ToWide(const std::string& utf8, std::wstring& wide) {
     return false;
   }
   const int in_size = static_cast<int>(utf8.size());
-  const int size = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), in_size, nullptr, 0);
+  const int size =
+      ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), in_size, nullptr, 0);
   if (size <= 0) {
     ::SetLastError(ERROR_INVALID_NAME);
     return false;
@@ -79,7 +80,8 @@ std::string ToUtf8(const wchar_t* wide) {
 HANDLE OpenHandle(const std::string& path, DWORD access, DWORD share, DWORD disposition) {
   std::wstring wide;
   if (!ToWide(path, wide)) return INVALID_HANDLE_VALUE;
-  HANDLE handle = ::CreateFileW(wide.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle = ::CreateFileW(wide.c_str(), access, share, nullptr, disposition,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return handle;
   if (::GetFileType(handle) != FILE_TYPE_DISK) {
     ::CloseHandle(handle);
@@ -158,7 +160,8 @@ File File::CreateExclusive(const std::string& path, const std::string& shown_nam
 }
 
 File File::OpenShared(const std::string& path) {
-  HANDLE handle = OpenHandle(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+  HANDLE handle = OpenHandle(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             OPEN_EXISTING);
   if (handle == INVALID_HANDLE_VALUE) ThrowIoError(path, LastError());
   return File(FromHandle(handle), path);
 }
@@ -223,7 +226,10 @@ void File::CopyPermissionsFrom(const File& source) {
   // owning application creates there; of the attributes, those that say how
   // the table is shown and archived go along. Best effort, as on POSIX.
   FILE_BASIC_INFO info{};
-  if (!::GetFileInformationByHandleEx(ToHandle(source.handle_), FileBasicInfo, &info, sizeof info)) return;
+  if (!::GetFileInformationByHandleEx(ToHandle(source.handle_), FileBasicInfo, &info,
+                                      sizeof info)) {
+    return;
+  }
   constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                           FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
   FILE_BASIC_INFO copy{};  // zero times and attributes: left as they are
@@ -251,7 +257,8 @@ void RenameReplace(const std::string& from, const std::string& to) {
   std::wstring wide_from;
   std::wstring wide_to;
   if (InjectedFault() || !ToWide(from, wide_from) || !ToWide(to, wide_to) ||
-      !::MoveFileExW(wide_from.c_str(), wide_to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      !::MoveFileExW(wide_from.c_str(), wide_to.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     ThrowIoError(to, LastError());
   }
 }

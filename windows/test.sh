@@ -25,7 +25,7 @@ OUT=$BUILD/windows
 JOBS=${JOBS:-$(nproc)}
 started=$SECONDS
 
-say() { printf '== %s\n' "$*"; }
+say() { printf '== [%d s] %s\n' $((SECONDS - started)) "$*"; }
 
 install_missing() {
   local missing=() p
@@ -45,8 +45,9 @@ build_googletest() {
   local prefix=$OUT/deps
   [ -f "$prefix/lib/cmake/GTest/GTestConfig.cmake" ] && return
   say "GoogleTest for Windows"
+  # No optimisation and no gmock (no suite uses it): the quickest build.
   cmake -S /usr/src/googletest -B "$OUT/googletest" -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
+    -DCMAKE_BUILD_TYPE= -DBUILD_GMOCK=OFF -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
   cmake --build "$OUT/googletest" -j "$JOBS"
   cmake --install "$OUT/googletest" >/dev/null
 }

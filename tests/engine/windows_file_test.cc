@@ -5,14 +5,13 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 
 #include "engine/dbf.h"
 #include "engine/error.h"
@@ -62,7 +61,8 @@ class WindowsFileTest : public ::testing::Test {
 };
 
 TEST_F(WindowsFileTest, TableHeldWithoutSharingKeepsEveryOpenOut) {
-  const TableBuilder table = TableBuilder().WithRecordLength(8).WithRecords(3).WithDeleted({1}).WithTail("xyz");
+  const TableBuilder table =
+      TableBuilder().WithRecordLength(8).WithRecords(3).WithDeleted({1}).WithTail("xyz");
   const std::string path = Write("HELD.DBF", table);
   {
     OtherProcess other(path, kWithoutSharing);
@@ -98,7 +98,8 @@ TEST_F(WindowsFileTest, TableOpenElsewhereWithSharingAdmitsOnlyTheSharedOpen) {
 TEST_F(WindowsFileTest, RepairLetsGoOfTheTableBeforeTheTruncationStepOpensIt) {
   // With share mode 0 the shared open would fail if the repair still held
   // the table; here it must get in.
-  const TableBuilder table = TableBuilder().WithRecordLength(9).WithRecords(4).WithCount(6).WithTail("12345");
+  const TableBuilder table =
+      TableBuilder().WithRecordLength(9).WithRecords(4).WithCount(6).WithTail("12345");
   const std::string path = Write("TAIL.DBF", table);
   ASSERT_EQ(RepairFile(path), RepairOutcome::kRepaired);
   const std::string repaired = sample::ReadFile(path);
@@ -132,7 +133,8 @@ TEST_F(WindowsFileTest, NoOpenTableIsReplaced) {
 }
 
 TEST_F(WindowsFileTest, PackReplacesTheTableItHeld) {
-  const std::string path = Write("P.DBF", TableBuilder().WithRecordLength(7).WithRecords(6).WithDeleted({0, 4}));
+  const std::string path =
+      Write("P.DBF", TableBuilder().WithRecordLength(7).WithRecords(6).WithDeleted({0, 4}));
   ASSERT_EQ(PackFile(path), PackOutcome::kPacked);
   const std::string packed = sample::ReadFile(path);
   const TableBuilder live = TableBuilder().WithRecordLength(7).WithRecords(4);
@@ -207,10 +209,14 @@ TEST_F(WindowsFileTest, CyrillicNamesCrossTheUtf16Edge) {
 
 TEST_F(WindowsFileTest, ErrorTextsBySystemCode) {
   const std::pair<int, const char*> cases[] = {
-      {ERROR_FILE_NOT_FOUND, "File not found"},     {ERROR_PATH_NOT_FOUND, "Invalid filename"},
-      {ERROR_TOO_MANY_OPEN_FILES, "Too many open files"}, {ERROR_ACCESS_DENIED, "File access denied"},
-      {ERROR_DISK_FULL, "Disk full"},               {ERROR_HANDLE_DISK_FULL, "Disk full"},
-      {ERROR_SHARING_VIOLATION, "I/O error 32"},    {ERROR_LOCK_VIOLATION, "I/O error 33"},
+      {ERROR_FILE_NOT_FOUND, "File not found"},
+      {ERROR_PATH_NOT_FOUND, "Invalid filename"},
+      {ERROR_TOO_MANY_OPEN_FILES, "Too many open files"},
+      {ERROR_ACCESS_DENIED, "File access denied"},
+      {ERROR_DISK_FULL, "Disk full"},
+      {ERROR_HANDLE_DISK_FULL, "Disk full"},
+      {ERROR_SHARING_VIOLATION, "I/O error 32"},
+      {ERROR_LOCK_VIOLATION, "I/O error 33"},
   };
   for (const auto& [code, text] : cases) EXPECT_EQ(IoErrorText(code), text) << code;
   // A path through a directory that does not exist.
@@ -219,7 +225,8 @@ TEST_F(WindowsFileTest, ErrorTextsBySystemCode) {
 }
 
 TEST_F(WindowsFileTest, FaultSeamFailsWithTheWindowsCode) {
-  const std::string path = Write("F.DBF", TableBuilder().WithRecordLength(5).WithRecords(2).WithTail("abc"));
+  const std::string path =
+      Write("F.DBF", TableBuilder().WithRecordLength(5).WithRecords(2).WithTail("abc"));
   File file = File::OpenShared(path);
   io_faults::FailNth(1, io_faults::kDiskFull);
   EXPECT_EQ(ErrorOf([&] { file.WriteAt(0, "x", 1); }), path + ": Disk full");

@@ -8,6 +8,7 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+// After windows.h, which it needs.
 #include <shellapi.h>
 
 #include <string_view>
@@ -23,8 +24,8 @@ int main() {
   }
   const bool exclusive = std::wstring_view(argv[1]) == L"exclusive";
   HANDLE file = ::CreateFileW(argv[2], exclusive ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
-                              exclusive ? 0 : FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+                              exclusive ? 0 : FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   const bool held = file != INVALID_HANDLE_VALUE;
   ::WriteFile(out, held ? "y" : "n", 1, &done, nullptr);
   char byte = 0;

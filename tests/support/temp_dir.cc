@@ -38,7 +38,9 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(FsPath(path_), ignored);
 }
 
-std::string TempDir::operator/(const std::string& name) const { return path_ + PathSeparator() + name; }
+std::string TempDir::operator/(const std::string& name) const {
+  return path_ + PathSeparator() + name;
+}
 
 bool FileExists(const std::string& path) {
   std::error_code ignored;

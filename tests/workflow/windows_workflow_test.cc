@@ -43,8 +43,8 @@ TEST(WindowsWorkflowTest, BaseDirectoryEndsWithABackslash) {
     ASSERT_FALSE(base.empty());
     EXPECT_EQ(base.back(), '\\');
     EXPECT_EQ(base.substr(0, base.size() - 1), given.back() == '/' || given.back() == '\\'
-                                                    ? given.substr(0, given.size() - 1)
-                                                    : given);
+                                                   ? given.substr(0, given.size() - 1)
+                                                   : given);
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(workflow.FullPath(0), base + "SC12.DBF");
     EXPECT_EQ(list.GetMarkState(0), Unmarked);
