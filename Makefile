@@ -8,7 +8,8 @@ CMAKE_FLAGS ?=
 CTEST_FLAGS ?=
 
 DEBIAN_PACKAGES = cmake g++ make pkg-config libgtest-dev libgmock-dev \
-                  qt6-base-dev qt6-translations-l10n fonts-dejavu-core
+                  qt6-base-dev qt6-translations-l10n fonts-dejavu-core \
+                  fonts-dejavu-extra
 
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 APT  = $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600

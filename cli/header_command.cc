@@ -29,6 +29,8 @@ const char* ProblemText(HeaderProblem problem) {
       return "число записей отрицательно";
     case HeaderProblem::kTableTooLarge:
       return "файл длиннее 2 ГБ";
+    case HeaderProblem::kDescriptorMismatch:
+      return "описания полей не сходятся с размером записи";
     case HeaderProblem::kNone:
       break;
   }

@@ -8,7 +8,9 @@ seconds=60
 [ "${1:-}" = "--seconds" ] && seconds=$2
 build=${BUILD:-build}/fuzz
 if ! command -v clang++ >/dev/null || ! dpkg-query -W libclang-rt-14-dev >/dev/null 2>&1; then
-  apt-get -o DPkg::Lock::Timeout=600 install -y -q clang libclang-rt-14-dev
+  apt="apt-get -o DPkg::Lock::Timeout=600"
+  [ "$(id -u)" = 0 ] || apt="sudo $apt"
+  $apt update -q && $apt install -y -q clang libclang-rt-14-dev
 fi
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DTALVIK_FUZZ=ON -DTALVIK_SANITIZE=ON \

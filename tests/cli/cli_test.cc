@@ -14,6 +14,9 @@
 
 #include "sample/dbf_builder.h"
 #include "tests/cli/cli_process.h"
+#ifdef TALVIK_HAVE_REGISTRY
+#include "tests/registry/fake_wine_prefix.h"
+#endif
 #include "tests/support/other_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -420,9 +423,34 @@ TEST(CliHeaderTest, ShowsTheSevenFieldsAndWhetherTheLengthAgrees) {
 
 // --- bases ---------------------------------------------------------------
 
-#ifndef TALVIK_HAVE_REGISTRY
-TEST(CliBasesTest, WithoutTheRegistryLayerListsNothing) {
+#ifdef TALVIK_HAVE_REGISTRY
+// The bases of the user's Wine prefix: title TAB directory, in registry order;
+// a value that is not text stops the listing with the error, exit 2.
+TEST(CliBasesTest, ListsTheRegisteredBasesOfTheWinePrefix) {
+  FakeWinePrefix prefix;
+  const std::string salary = prefix.MakeDirectory("1C/Salary");
+  const std::string trade = prefix.MakeDirectory("1C/Trade");
+  prefix.MakeDirectory("1C/Zeta");
+  prefix.WriteUserReg(UserReg()
+                          .Key(R"(Software\1C\1Cv7\Titles)")
+                          .String(R"(C:\1C\Removed)", "Старая")
+                          .String(R"(C:\1C\Salary)", "Зарплата")
+                          .String(R"(C:\1C\Trade)", "Торговля")
+                          .Line(R"("C:\\1C\\Zeta"=dword:00000001)")
+                          .text());
+  ::setenv("WINEPREFIX", prefix.path().c_str(), 1);
   const CliResult result = RunCli({"bases"});
+  ::unsetenv("WINEPREFIX");
+  EXPECT_EQ(result.out, "Зарплата\t" + salary + "\nТорговля\t" + trade + "\n");
+  EXPECT_EQ(result.err, "Invalid data type for 'C:\\1C\\Zeta'\n");  // "'" sorts before "."
+  EXPECT_EQ(result.exit_code, 2);
+}
+
+TEST(CliBasesTest, NoWinePrefixListsNothing) {
+  TempDir empty;
+  ::setenv("WINEPREFIX", (empty / "none").c_str(), 1);
+  const CliResult result = RunCli({"bases"});
+  ::unsetenv("WINEPREFIX");
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "");

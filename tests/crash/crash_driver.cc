@@ -115,8 +115,10 @@ int main(int argc, char** argv) {
                              static_cast<size_t>(builder.record_length()) *
                                  static_cast<size_t>(int64_t{o.megabytes} * 1024 * 1024 / 200);
 
-  char pattern[] = "/tmp/talvik-crash-XXXXXX";
-  if (::mkdtemp(pattern) == nullptr) Fail("mkdtemp failed");
+  // A kill is not a power cut: the base may live in memory, where flushing
+  // costs nothing and many more kills fit in the time.
+  std::string pattern = fs::exists("/dev/shm") ? "/dev/shm/talvik-crash-XXXXXX" : "/tmp/talvik-crash-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) Fail("mkdtemp failed");
   const fs::path root = pattern;
   const fs::path dir = root / "base";
 

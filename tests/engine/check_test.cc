@@ -201,5 +201,27 @@ TEST_F(CheckTest, TableHeldByAnotherProcessCannotBeExamined) {
   EXPECT_TRUE(CheckHeader(path));  // free again once the other program is gone
 }
 
+// A Windows program under Wine holds its tables open with no Linux lock at
+// all: the table must still be out of reach for a check, a repair or a pack.
+TEST_F(CheckTest, TableMerelyOpenInAnotherProcessIsNotChanged) {
+  const std::string path = Write("OPEN.DBF", TableBuilder().WithRecords(12).WithEveryDeleted(2).WithCount(13));
+  const std::string before = sample::ReadFile(path);
+  WorkingState::Instance().SetConfirmHandler([] { return kConfirmContinue; });
+  OtherProcess other(path, OtherProcess::Hold::kOpenOnly);
+  const std::string expected = "Cannot open file " + path;
+  for (const auto& operation : {+[](const std::string& p) { CheckHeader(p); },
+                                +[](const std::string& p) { RepairFile(p); },
+                                +[](const std::string& p) { PackFile(p); }}) {
+    try {
+      operation(path);
+      ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()), expected);
+    }
+  }
+  EXPECT_EQ(sample::ReadFile(path), before);
+  EXPECT_TRUE(WorkingState::Instance().Log().empty());
+}
+
 }  // namespace
 }  // namespace talvik

@@ -1,0 +1,244 @@
+// The main job in windows: the check run from the main window, the repair
+// and pack runs from the file list window, the finish button during a run,
+// and failures reaching the error box.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QListView>
+#include <QMetaObject>
+#include <QPushButton>
+
+#include "engine/working_state.h"
+#include "sample/dbf_builder.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/app_info.h"
+#include "ui/file_list_model.h"
+#include "ui/modal.h"
+#include "ui/speed_button.h"
+#include "ui/unit2_log_window.h"
+#include "ui/unit3_file_list_window.h"
+#include "ui/unit5_confirm_dialog.h"
+#include "workflow/workflow.h"
+
+namespace talvik::ui {
+namespace {
+
+using sample::ReadFile;
+using sample::TableBuilder;
+using testing::FileExists;
+
+// The record count of a table's header.
+int32_t HeaderCount(const std::string& path) {
+  const std::string bytes = ReadFile(path);
+  if (bytes.size() < 8) return -1;
+  uint32_t count = 0;
+  for (int i = 7; i >= 4; --i)
+    count = (count << 8) | static_cast<uint8_t>(bytes[static_cast<size_t>(i)]);
+  return static_cast<int32_t>(count);
+}
+
+QStringList Names(TfFileList& window) {
+  QStringList names;
+  for (int row = 0; row < window.model().rowCount(); ++row) {
+    names << window.model().index(row).data(Qt::DisplayRole).toString();
+  }
+  return names;
+}
+
+std::vector<Qt::CheckState> CheckStates(TfFileList& window) {
+  std::vector<Qt::CheckState> states;
+  QAbstractItemModel* model = window.ListBox().model();
+  for (int row = 0; row < model->rowCount(); ++row) {
+    states.push_back(
+        static_cast<Qt::CheckState>(model->index(row, 0).data(Qt::CheckStateRole).toInt()));
+  }
+  return states;
+}
+
+TEST_F(UiTest, CheckRunFillsTheListWithTheMarksAndShowsTheSummary) {
+  MakeBase();
+  Program& program = StartProgram();
+  CheckBase();
+
+  TfFileList& list = program.fFileList();
+  EXPECT_TRUE(list.isVisible());
+  EXPECT_EQ(Names(list), (QStringList{"A.DBF", "b.dbf", "C.Dbf", "D.DBF"}));
+  EXPECT_EQ(CheckStates(list), (std::vector<Qt::CheckState>{Qt::Unchecked, Qt::Checked,
+                                                            Qt::PartiallyChecked, Qt::Unchecked}));
+  EXPECT_EQ(program.file_list().DeletedCount(2), 11);
+  EXPECT_EQ(program.file_list().DeletedCount(3), 10);
+
+  ASSERT_EQ(boxes_.size(), 1u);
+  const BoxSeen& summary = boxes_[0];
+  EXPECT_EQ(summary.title, "Warning");
+  EXPECT_EQ(summary.icon, QMessageBox::Warning);
+  EXPECT_EQ(summary.text, DisplayText(std::string(Workflow::kHeaderFaultSummary) +
+                                      Workflow::kFragmentationSummary));
+  // The busy indication stays on while the summary is up, and goes after.
+  EXPECT_TRUE(summary.busy_cursor);
+  EXPECT_TRUE(summary.tray_animated);
+  EXPECT_FALSE(program.fCure().Tray().Animated());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_TRUE(WorkingState::Instance().ConfirmPending);
+}
+
+TEST_F(UiTest, RepairRunFromTheButtonLogsEachStepAndRepairsTheTable) {
+  MakeBase();
+  Program& program = StartProgram();
+  CheckBase();
+  const std::string a_before = ReadFile(InBase("A.DBF"));
+  boxes_.clear();
+
+  program.fFileList().RxSpeedButton2().click();
+
+  ASSERT_EQ(BoxesOfKind(true).size(), 1u);  // asked once, before b.dbf
+  const std::string b = InBase("b.dbf");
+  const std::string c = InBase("C.Dbf");
+  EXPECT_EQ(program.fLog().Lines(),
+            (QStringList{QString::fromStdString(b + ": 2 несуществующих записей"),
+                         QString::fromStdString(b + ": Корректирую заголовок"),
+                         QString::fromStdString(b + ": Удаляю индексный файл (.CDX)"),
+                         QString::fromStdString(c + ": Здоров"), "Обработка завершена."}));
+  EXPECT_TRUE(program.fLog().isVisible());
+  EXPECT_EQ(HeaderCount(b), 5);
+  EXPECT_FALSE(FileExists(InBase("b.CDX")));
+  EXPECT_EQ(ReadFile(InBase("A.DBF")), a_before);
+  EXPECT_EQ(CheckStates(program.fFileList()), std::vector<Qt::CheckState>(4, Qt::Unchecked));
+
+  const std::vector<BoxSeen> boxes = BoxesOfKind(false);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Переиндексируйте базу данных.");
+  EXPECT_EQ(boxes[0].title, ApplicationTitle());
+  EXPECT_EQ(boxes[0].icon, QMessageBox::NoIcon);
+}
+
+TEST_F(UiTest, DeclinedConfirmationChangesNothing) {
+  MakeBase();
+  Program& program = StartProgram();
+  CheckBase();
+  const std::string b_before = ReadFile(InBase("b.dbf"));
+  answer_confirm_ = [](TfConfirm& dialog) { return Press(dialog, 2); };
+  boxes_.clear();
+
+  program.fFileList().RxSpeedButton2().click();
+
+  EXPECT_EQ(BoxesOfKind(true).size(), 1u);
+  EXPECT_EQ(ReadFile(InBase("b.dbf")), b_before);
+  EXPECT_TRUE(FileExists(InBase("b.CDX")));
+  EXPECT_TRUE(WorkingState::Instance().ConfirmPending);
+  EXPECT_EQ(program.fLog().Lines().back(), "Обработка завершена.");
+  EXPECT_TRUE(BoxesOfKind(false).empty());  // no index deleted: no reminder
+}
+
+TEST_F(UiTest, PackRunFromTheButtonRemovesTheDeletedRecords) {
+  MakeBase();
+  Program& program = StartProgram();
+  CheckBase();
+  const auto c_size = ReadFile(InBase("C.Dbf")).size();
+  boxes_.clear();
+
+  program.fFileList().RxSpeedButton5().click();
+
+  const QStringList lines = program.fLog().Lines();
+  EXPECT_TRUE(
+      lines.contains(QString::fromStdString(InBase("C.Dbf") + ": Удалено 11 пустых фрагментов")));
+  EXPECT_EQ(lines.back(), "Упаковка завершена.");
+  EXPECT_EQ(ReadFile(InBase("C.Dbf")).size(), c_size - 11 * 20);
+  EXPECT_EQ(HeaderCount(InBase("b.dbf")), 5);  // repaired on the way, after the confirmation
+  EXPECT_EQ(BoxesOfKind(true).size(), 1u);
+  ASSERT_EQ(BoxesOfKind(false).size(), 1u);
+  EXPECT_EQ(BoxesOfKind(false)[0].text, "Переиндексируйте базу данных.");
+}
+
+TEST_F(UiTest, MarkAllAndUnmarkAllButtonsActOnGrayedEntriesToo) {
+  MakeBase();
+  Program& program = StartProgram();
+  CheckBase();
+  TfFileList& list = program.fFileList();
+  list.RxSpeedButton4().click();
+  EXPECT_EQ(CheckStates(list), std::vector<Qt::CheckState>(4, Qt::Checked));
+  list.RxSpeedButton3().click();
+  EXPECT_EQ(CheckStates(list), std::vector<Qt::CheckState>(4, Qt::Unchecked));
+}
+
+// Three fragmented tables; the user ends the program while the pack run
+// works on the first one.
+struct FinishCase {
+  const char* name;
+  bool finish_button;  // else the close box
+  int packed;
+};
+
+void PrintTo(const FinishCase& finish, std::ostream* os) { *os << finish.name; }
+
+class FinishDuringRunTest : public UiTest, public ::testing::WithParamInterface<FinishCase> {};
+
+TEST_P(FinishDuringRunTest, EndsTheRunAsTheUserAsked) {
+  for (const char* name : {"T1.DBF", "T2.DBF", "T3.DBF"}) {
+    TableBuilder().WithRecordLength(10).WithRecords(24).WithEveryDeleted(2).WriteTo(InBase(name));
+  }
+  Program& program = StartProgram();
+  CheckBase();
+  boxes_.clear();
+
+  // Waits in the queue for the run's first dispatch of events.
+  if (GetParam().finish_button) {
+    QMetaObject::invokeMethod(
+        &program.fCure(), [&program] { program.fCure().BitBtn2().click(); }, Qt::QueuedConnection);
+  } else {
+    QMetaObject::invokeMethod(
+        &program.fCure(), [&program] { program.fCure().close(); }, Qt::QueuedConnection);
+  }
+  program.fFileList().RxSpeedButton5().click();
+
+  EXPECT_FALSE(program.fCure().isVisible());
+  EXPECT_TRUE(Modal::MainWindowClosed());
+  int packed = 0;
+  for (int i = 0; i < 3; ++i) {
+    const bool smaller = ReadFile(program.workflow().FullPath(i)).size() < 10u * 24;
+    packed += smaller ? 1 : 0;
+    EXPECT_EQ(program.file_list().GetMarkState(i), i < GetParam().packed ? Unmarked : Grayed) << i;
+  }
+  EXPECT_EQ(packed, GetParam().packed);
+  // The run still ends with its closing line; the reminder answers at once.
+  EXPECT_EQ(program.fLog().Lines().back(), "Упаковка завершена.");
+  EXPECT_TRUE(boxes_.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(, FinishDuringRunTest,
+                         ::testing::Values(FinishCase{"FinishButton", true, 1},
+                                           FinishCase{"CloseBox", false, 3}),
+                         [](const ::testing::TestParamInfo<FinishCase>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
+
+TEST_F(UiTest, FileErrorInAHandlerReachesTheErrorBox) {
+  MakeBase();
+  Program& program = StartProgram();
+  CheckBase();
+  ASSERT_TRUE(std::remove(InBase("b.dbf").c_str()) == 0);
+  boxes_.clear();
+
+  program.fFileList().bScanFiles().click();
+
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(boxes_[0].title, ApplicationTitle());
+  EXPECT_EQ(boxes_[0].text, QString::fromStdString("Cannot open file " + InBase("b.dbf") + "."));
+  EXPECT_FALSE(program.fCure().Tray().Animated());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(UiTest, BoxesAndDialogsAfterTheMainWindowClosedAnswerCancelAtOnce) {
+  Program& program = StartProgram();
+  program.fCure().close();
+  EXPECT_EQ(program.fConfirm().Ask(), kConfirmCancel);
+  ShowErrorBox(QStringLiteral("late"));
+  ShowPlainBox(QStringLiteral("late"));
+  EXPECT_TRUE(boxes_.empty());
+  EXPECT_FALSE(program.fConfirm().isVisible());
+}
+
+}  // namespace
+}  // namespace talvik::ui

@@ -1,0 +1,69 @@
+// The results log window: LogLine shows it when hidden, appends to it when
+// visible, and the lines survive closing it.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+
+#include "engine/working_state.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/application_key.h"
+#include "ui/unit2_log_window.h"
+
+namespace talvik::ui {
+namespace {
+
+TEST_F(UiTest, LogLineShowsTheHiddenWindowAndKeepsEveryLine) {
+  Program& program = StartProgram();
+  TfLog& log = program.fLog();
+  EXPECT_FALSE(log.isVisible());
+  EXPECT_EQ(log.windowTitle(), "Результаты работы");
+
+  LogLine("first");
+  EXPECT_TRUE(log.isVisible());
+  LogLine("second");
+  EXPECT_EQ(log.Lines(), (QStringList{"first", "second"}));
+
+  log.close();
+  EXPECT_FALSE(log.isVisible());
+  EXPECT_EQ(ApplicationKey::Read("Log", "Visible"), "0");
+  LogLine("third");
+  EXPECT_TRUE(log.isVisible());
+  EXPECT_EQ(log.Lines(), (QStringList{"first", "second", "third"}));
+}
+
+TEST_F(UiTest, LogLineLeavesAVisibleWindowWhereItIs) {
+  Program& program = StartProgram();
+  TfLog& log = program.fLog();
+  LogLine("first");
+  const QRect place = log.geometry();
+  log.lower();
+  program.fCure().activateWindow();
+  QApplication::processEvents();
+  QWidget* active = QApplication::activeWindow();
+  ASSERT_EQ(active, &program.fCure());
+
+  LogLine("second");
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), active);
+  EXPECT_EQ(log.geometry(), place);
+}
+
+TEST_F(UiTest, ALongLineWrapsAndStaysOneLineOfTheLog) {
+  Program& program = StartProgram();
+  TfLog& log = program.fLog();
+  const std::string long_line(400, 'x');
+  LogLine(long_line);
+  LogLine("short");
+  QApplication::processEvents();
+  EXPECT_EQ(log.Lines().size(), 2);
+  EXPECT_EQ(log.Memo().lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  EXPECT_EQ(log.Memo().horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_GT(log.Memo().document()->firstBlock().layout()->lineCount(), 1);
+  EXPECT_TRUE(log.Memo().isReadOnly());
+}
+
+}  // namespace
+}  // namespace talvik::ui

@@ -1,0 +1,174 @@
+// The main window's directory chooser and its layout, and the file list
+// window's own behaviour: the user's toggles, the buttons' look.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include "sample/dbf_builder.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/app_info.h"
+#include "ui/directory_chooser.h"
+#include "ui/file_list_model.h"
+#include "ui/gradient_caption.h"
+#include "ui/speed_button.h"
+#include "ui/unit3_file_list_window.h"
+
+namespace talvik::ui {
+namespace {
+
+QStringList Entries(const DirectoryListBox& list) {
+  QStringList entries;
+  for (int i = 0; i < list.count(); ++i) entries << DirectoryListBox::PathOf(*list.item(i));
+  return entries;
+}
+
+TEST_F(UiTest, MainWindowHasItsCaptionSizeAndControls) {
+  Program& program = StartProgram();
+  TCure& cure = program.fCure();
+  EXPECT_TRUE(cure.isVisible());
+  EXPECT_EQ(cure.windowTitle(), MainCaption());
+  EXPECT_EQ(cure.size(),
+            QSize(TCure::kClientWidth, TCure::kClientHeight + GradientCaption::kHeight));
+  EXPECT_EQ(cure.minimumSize(), cure.maximumSize());
+  EXPECT_FALSE(cure.windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_EQ(cure.BitBtn1().text(), "Проверить базу данных");
+  EXPECT_EQ(cure.BitBtn2().text(), "Закончить работу");
+  EXPECT_EQ(cure.Label1().text(), "Выберите каталог содержащий базу данных:");
+  EXPECT_TRUE(cure.Label1().font().bold());
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           &cure.Label1(), &cure.DriveComboBox1(), &cure.DirectoryListBox1(), &cure.FileListBox1(),
+           &cure.BitBtn1(), &cure.BitBtn2(), &cure.RxLabel1()}) {
+    EXPECT_TRUE(cure.rect().contains(control->geometry())) << control->objectName().toStdString();
+  }
+  EXPECT_GE(cure.Label1().width(), cure.Label1().sizeHint().width());
+}
+
+TEST_F(UiTest, DirectoryListShowsLevelsAndSubdirectoriesAndEnterChangesDirectory) {
+  MakeBase();
+  QDir(QString::fromStdString(BasePath())).mkpath("Sub dir");
+  QDir(QString::fromStdString(BasePath())).mkpath("another");
+  Program& program = StartProgram();
+  DirectoryListBox& list = program.fCure().DirectoryListBox1();
+  const QString base = QString::fromStdString(BasePath());
+  list.SetDirectory(base);
+
+  QStringList expected;
+  for (QDir dir(base);;) {
+    expected.prepend(dir.absolutePath());
+    if (!dir.cdUp()) break;
+  }
+  const int levels = static_cast<int>(expected.size());
+  expected << base + "/another" << base + "/Sub dir";
+  EXPECT_EQ(Entries(list), expected);
+  EXPECT_EQ(list.currentRow(), levels - 1);
+  EXPECT_EQ(QDir::currentPath(), base);
+  EXPECT_EQ(program.fCure().FileListBox1().Names(),
+            (QStringList{"A.DBF", "b.dbf", "C.Dbf", "D.DBF"}));
+  EXPECT_EQ(program.fCure().DriveComboBox1().Drive(), "/");
+
+  // A single click only selects; Enter moves there.
+  list.setCurrentRow(levels + 1);
+  EXPECT_EQ(list.Directory(), base);
+  QTest::keyClick(list.viewport(), Qt::Key_Return);
+  EXPECT_EQ(list.Directory(), base + "/Sub dir");
+  EXPECT_EQ(QDir::currentPath(), base + "/Sub dir");
+  EXPECT_TRUE(program.fCure().FileListBox1().Names().isEmpty());
+
+  // The path levels take the user back up.
+  list.setCurrentRow(levels - 1);
+  QTest::keyClick(list.viewport(), Qt::Key_Return);
+  EXPECT_EQ(list.Directory(), base);
+  EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(UiTest, MovingToADirectoryThatIsGoneShowsTheErrorAndStaysPut) {
+  Program& program = StartProgram();
+  DirectoryListBox& list = program.fCure().DirectoryListBox1();
+  const QString base = QString::fromStdString(BasePath());
+  list.SetDirectory(base);
+  QDir(base).mkdir("gone");
+  list.SetDirectory(base);  // lists "gone"
+  QDir(base).rmdir("gone");
+  list.setCurrentRow(list.count() - 1);
+  QTest::keyClick(list.viewport(), Qt::Key_Return);
+
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(boxes_[0].text, base + "/gone: File not found.");
+  EXPECT_EQ(list.Directory(), base);
+  EXPECT_EQ(QDir::currentPath(), base);
+}
+
+TEST_F(UiTest, ALongDirectoryNameCanBeScrolledTo) {
+  const QString base = QString::fromStdString(BasePath());
+  QDir(base).mkpath("Бухгалтерия предприятия за 2003 год");
+  Program& program = StartProgram();
+  DirectoryListBox& list = program.fCure().DirectoryListBox1();
+  list.SetDirectory(base + "/Бухгалтерия предприятия за 2003 год");
+  QApplication::processEvents();
+  EXPECT_GT(list.horizontalScrollBar()->maximum(), 0);
+}
+
+TEST_F(UiTest, FileListTogglesMarksByClickAndSpaceBar) {
+  MakeBase();
+  Program& program = StartProgram();
+  CheckBase();
+  TfFileList& window = program.fFileList();
+  QListView& view = window.ListBox();
+  FileList& list = program.file_list();
+  ASSERT_EQ(list.GetMarkState(2), Grayed);
+
+  // A click on the check box of the Grayed entry makes it Marked.
+  view.scrollTo(view.model()->index(2, 0));
+  const QRect item = view.visualRect(view.model()->index(2, 0));
+  const QPoint check_box(item.left() + item.height() / 2 + 2, item.center().y());
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, check_box);
+  EXPECT_EQ(list.GetMarkState(2), Marked);
+
+  // The space bar on the selected entry toggles it back.
+  view.setCurrentIndex(view.model()->index(2, 0));
+  EXPECT_EQ(list.SelectedIndex(), 2);
+  QTest::keyClick(view.viewport(), Qt::Key_Space);
+  EXPECT_EQ(list.GetMarkState(2), Unmarked);
+  QTest::keyClick(view.viewport(), Qt::Key_Space);
+  EXPECT_EQ(list.GetMarkState(2), Marked);
+}
+
+TEST_F(UiTest, FileListWindowHasItsButtonsAndLimits) {
+  Program& program = StartProgram();
+  TfFileList& window = program.fFileList();
+  window.show();
+  EXPECT_EQ(window.windowTitle(), "Список DBF-файлов");
+  EXPECT_EQ(window.size(), QSize(246, 299));
+  EXPECT_EQ(window.minimumSize(), QSize(246, 299));
+  const std::pair<SpeedButton*, const char*> buttons[] = {
+      {&window.bScanFiles(), "Проверить\r\nи пометить"},
+      {&window.RxSpeedButton4(), "Пометить\r\nвсе файлы"},
+      {&window.RxSpeedButton3(), "Снять\r\nпометки"},
+      {&window.bShowHeader(), "Показать\r\nзаголовок"},
+      {&window.RxSpeedButton2(), "Исправить\r\nфайлы"},
+      {&window.RxSpeedButton5(), "Упаковать\r\nфайлы"},
+  };
+  int last_top = -1;
+  for (const auto& [button, caption] : buttons) {
+    EXPECT_EQ(button->caption(), caption);
+    EXPECT_EQ(button->size(), QSize(99, 37));
+    EXPECT_EQ(button->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_GE(button->width(), button->sizeHint().width()) << caption;  // nothing cut off
+    EXPECT_GT(button->y(), last_top);  // top to bottom in this order
+    last_top = button->y();
+    EXPECT_LE(button->mapTo(&window, QPoint(0, button->height())).y(), window.height());
+  }
+  // The header window's button is there and does nothing yet.
+  window.bShowHeader().click();
+  EXPECT_TRUE(boxes_.empty());
+}
+
+}  // namespace
+}  // namespace talvik::ui

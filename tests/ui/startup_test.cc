@@ -1,0 +1,220 @@
+// Start-up and the end of the program: the splash library (present,
+// absent, with StopLogo alone), the placement and the last drive and
+// directory across a restart, the defaults of a first start, and a stored
+// directory that is gone.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QLibrary>
+#include <QPushButton>
+#include <QScreen>
+
+#include "engine/working_state.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/app_info.h"
+#include "ui/application_key.h"
+#include "ui/directory_chooser.h"
+#include "ui/gradient_caption.h"
+#include "ui/unit2_log_window.h"
+#include "ui/unit3_file_list_window.h"
+
+namespace talvik::ui {
+namespace {
+
+constexpr int kShortPauseMs = 60;
+
+bool SplashVisible() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->objectName() == "TalvikxSplash" && widget->isVisible()) return true;
+  }
+  return false;
+}
+
+QString ScreenSize() {
+  const QSize size = QGuiApplication::primaryScreen()->size();
+  return QStringLiteral("(%1x%2)").arg(size.width()).arg(size.height());
+}
+
+#ifdef TALVIK_SPLASH_LIBRARY
+TEST_F(UiTest, StartupShowsTheSplashDuringThePauseAndTakesItDown) {
+  StartupOptions options = QuietOptions();
+  options.pause_ms = kShortPauseMs;
+  options.splash_candidates = {QStringLiteral(TALVIK_SPLASH_LIBRARY)};
+  bool splash_during_pause = false;
+  bool main_window_hidden_during_pause = false;
+  options.during_pause = [&] {
+    splash_during_pause = SplashVisible();
+    main_window_hidden_during_pause = !program_->fCure().isVisible();
+  };
+  QElapsedTimer elapsed;
+  elapsed.start();
+  Program& program = StartProgram(options);
+
+  EXPECT_GE(elapsed.elapsed(), kShortPauseMs);
+  EXPECT_TRUE(program.splash().has_show_logo_info());
+  EXPECT_TRUE(program.splash().has_stop_logo());
+  EXPECT_TRUE(splash_during_pause);
+  EXPECT_TRUE(main_window_hidden_during_pause);
+  EXPECT_FALSE(SplashVisible());
+  EXPECT_TRUE(program.fCure().isVisible());
+  EXPECT_TRUE(boxes_.empty());
+}
+#endif
+
+TEST_F(UiTest, StartupWithoutTheSplashLibraryPausesAllTheSameAndSaysNothing) {
+  StartupOptions options = QuietOptions();
+  options.pause_ms = kShortPauseMs;
+  options.splash_candidates = {QString::fromStdString(settings_ / "Talvikx")};
+  QElapsedTimer elapsed;
+  elapsed.start();
+  Program& program = StartProgram(options);
+
+  EXPECT_GE(elapsed.elapsed(), kShortPauseMs);
+  EXPECT_FALSE(program.splash().loaded());
+  EXPECT_TRUE(program.fCure().isVisible());
+  EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(UiTest, StopLogoIsCalledAfterThePauseWhenItIsTheOnlyEntryPoint) {
+  StartupOptions options = QuietOptions();
+  options.splash_candidates = {QStringLiteral(TALVIK_STOP_ONLY_LIBRARY)};
+  QLibrary library(QStringLiteral(TALVIK_STOP_ONLY_LIBRARY));
+  ASSERT_TRUE(library.load());
+  using Calls = int (*)();
+  const auto calls = reinterpret_cast<Calls>(library.resolve("StopLogoCalls"));
+  ASSERT_NE(calls, nullptr);
+  const int before = calls();
+  int during_pause = -1;
+  options.during_pause = [&] { during_pause = calls() - before; };
+  Program& program = StartProgram(options);
+
+  EXPECT_FALSE(program.splash().has_show_logo_info());
+  EXPECT_TRUE(program.splash().has_stop_logo());
+  EXPECT_EQ(during_pause, 0);
+  EXPECT_EQ(calls() - before, 1);
+}
+
+TEST_F(UiTest, FirstStartOpensOnTheDefaultsAndTheEndStoresThem) {
+  Program& program = StartProgram();
+  EXPECT_EQ(program.fCure().DirectoryListBox1().Directory(), DefaultDirectory());
+  EXPECT_EQ(QDir::currentPath(), DefaultDirectory());
+  EXPECT_TRUE(program.fCure().ChosenBasePath().isEmpty());
+  EXPECT_TRUE(boxes_.empty());
+  program.fCure().close();
+  EndProgram();
+
+  EXPECT_EQ(ApplicationKey::Read({}, "Drive"), "/");
+  EXPECT_EQ(ApplicationKey::Read({}, "Directory"), DefaultDirectory());
+  for (const char* name :
+       {"Flags", "ShowCmd", "PixelsPerInch", "MinMaxPos", "NormPos", "Visible"}) {
+    EXPECT_TRUE(ApplicationKey::Contains("TCure", name)) << name;
+  }
+  // Never shown, so nothing written.
+  EXPECT_FALSE(ApplicationKey::Contains("List", "NormPos"));
+  EXPECT_FALSE(ApplicationKey::Contains("Log", "NormPos"));
+}
+
+TEST_F(UiTest, PlacementAndDriveAndDirectorySurviveARestart) {
+  const QString base = QString::fromStdString(BasePath());
+  {
+    Program& program = StartProgram();
+    TCure& cure = program.fCure();
+    cure.setGeometry(QRect(QPoint(40, 60), cure.size()));
+    cure.DirectoryListBox1().SetDirectory(base);
+    program.fFileList().show();
+    program.fFileList().setGeometry(500, 100, 300, 350);
+    LogLine("stays open");
+    program.fLog().setGeometry(120, 420, 500, 200);
+    cure.close();  // the close box
+    EndProgram();
+  }
+  EXPECT_EQ(ApplicationKey::Read({}, "Drive"), "/");
+  EXPECT_EQ(ApplicationKey::Read({}, "Directory"), base);
+  const QString ppi =
+      QString::number(qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch()));
+  const std::pair<const char*, QString> tcure[] = {
+      {"Flags", "0"},
+      {"ShowCmd", "1"},
+      {"PixelsPerInch", ppi},
+      {"MinMaxPos", "-1,-1,-1,-1"},
+      {"NormPos", QStringLiteral("40,60,%1,%2")
+                      .arg(40 + TCure::kClientWidth)
+                      .arg(60 + TCure::kClientHeight + GradientCaption::kHeight)},
+      {"Visible", "0"},  // saved as it was closed
+  };
+  for (const auto& [name, value] : tcure)
+    EXPECT_EQ(ApplicationKey::Read("TCure", name), value) << name;
+  EXPECT_EQ(ApplicationKey::Read("TCure", "MinMaxPos" + ScreenSize()), "-1,-1,-1,-1");
+  EXPECT_EQ(ApplicationKey::Read("List", "NormPos"), "500,100,800,450");
+  EXPECT_EQ(ApplicationKey::Read("List", "NormPos" + ScreenSize()), "500,100,800,450");
+  EXPECT_EQ(ApplicationKey::Read("List", "Visible"), "1");  // saved as the program ended
+  EXPECT_EQ(ApplicationKey::Read("Log", "NormPos"), "120,420,620,620");
+  EXPECT_EQ(ApplicationKey::Read("Log", "Visible"), "1");
+
+  QDir::setCurrent(QDir::rootPath());
+  Program& program = StartProgram();
+  EXPECT_EQ(program.fCure().geometry().topLeft(), QPoint(40, 60));
+  EXPECT_EQ(program.fCure().DirectoryListBox1().Directory(), base);
+  EXPECT_EQ(QDir::currentPath(), base);
+  program.fFileList().show();
+  EXPECT_EQ(program.fFileList().geometry(), QRect(500, 100, 300, 350));
+  LogLine("shown again");
+  EXPECT_EQ(program.fLog().geometry(), QRect(120, 420, 500, 200));
+  EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(UiTest, ClosingTheMainWindowEndsTheEventLoop) {
+  Program& program = StartProgram();
+  QMetaObject::invokeMethod(
+      &program.fCure(), [&program] { program.fCure().BitBtn2().click(); }, Qt::QueuedConnection);
+  EXPECT_EQ(program.Exec(), 0);
+  EXPECT_FALSE(program.fCure().isVisible());
+  // A later pause still waits: nothing of the ended loop lingers.
+  QElapsedTimer elapsed;
+  elapsed.start();
+  EndProgram();
+  StartupOptions options = QuietOptions();
+  options.pause_ms = kShortPauseMs;
+  StartProgram(options);
+  EXPECT_GE(elapsed.elapsed(), kShortPauseMs);
+}
+
+TEST_F(UiTest, PlacementStoredAtAnotherResolutionIsNotApplied) {
+  ApplicationKey::WriteAll("List", {{"PixelsPerInch", "1"}, {"NormPos", "500,100,800,450"}});
+  Program& program = StartProgram();
+  program.fFileList().show();
+  EXPECT_EQ(program.fFileList().size(), QSize(246, 299));
+  EXPECT_NE(program.fFileList().geometry().topLeft(), QPoint(500, 100));
+}
+
+TEST_F(UiTest, AStoredDirectoryThatIsGoneGivesOneErrorBoxAndStartUpGoesOn) {
+  const QString gone = QString::fromStdString(BasePath()) + "/gone";
+  ApplicationKey::Write({}, "Directory", gone);
+  QDir::setCurrent(QString::fromStdString(BasePath()));
+  Program& program = StartProgram();
+
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(boxes_[0].title, ApplicationTitle());
+  EXPECT_EQ(boxes_[0].text, gone + ": File not found.");
+  EXPECT_TRUE(program.fCure().isVisible());
+  EXPECT_EQ(program.fCure().DirectoryListBox1().Directory(), QString::fromStdString(BasePath()));
+}
+
+TEST_F(UiTest, ABaseChosenInTheQuickSearchBecomesTheDirectory) {
+  const QString base = QString::fromStdString(BasePath());
+  StartupOptions options = QuietOptions();
+  options.quick_search = [base] { return std::optional<QString>(base); };
+  Program& program = StartProgram(options);
+  EXPECT_EQ(program.fCure().ChosenBasePath(), base);
+  EXPECT_EQ(program.fCure().DirectoryListBox1().Directory(), base);
+  EXPECT_EQ(QDir::currentPath(), base);
+  EXPECT_FALSE(NoQuickSearch().has_value());
+}
+
+}  // namespace
+}  // namespace talvik::ui

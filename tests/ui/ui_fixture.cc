@@ -1,0 +1,106 @@
+#include "tests/ui/ui_fixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QSettings>
+
+#include "engine/working_state.h"
+#include "sample/dbf_builder.h"
+#include "ui/directory_chooser.h"
+#include "ui/modal.h"
+#include "ui/tray_animation.h"
+#include "ui/unit1_main_window.h"
+#include "ui/unit5_confirm_dialog.h"
+
+namespace talvik::ui {
+
+using sample::TableBuilder;
+
+int Press(TfConfirm& dialog, int button) {
+  dialog.show();
+  QPushButton& pressed = button == 1   ? dialog.BitBtn1()
+                         : button == 2 ? dialog.BitBtn2()
+                                       : dialog.BitBtn3();
+  pressed.setFocus();
+  pressed.click();
+  return dialog.result();
+}
+
+void UiTest::SetUp() {
+  saved_cwd_ = QDir::currentPath();
+  WorkingState::Instance().Reset();
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                     QString::fromStdString(settings_.path()));
+  Modal::SetMainWindowClosed(false);
+  answer_confirm_ = [](TfConfirm& dialog) { return Press(dialog, 1); };
+  Modal::SetHook([this](QDialog& dialog) {
+    BoxSeen seen;
+    seen.title = dialog.windowTitle();
+    seen.busy_cursor = QApplication::overrideCursor() != nullptr &&
+                       QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    seen.tray_animated = program_ != nullptr && program_->fCure().Tray().Animated();
+    if (auto* confirm = dynamic_cast<TfConfirm*>(&dialog)) {
+      seen.is_confirm = true;
+      boxes_.push_back(seen);
+      return answer_confirm_(*confirm);
+    }
+    if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+      seen.text = box->text();
+      seen.icon = box->icon();
+    }
+    boxes_.push_back(seen);
+    return static_cast<int>(QMessageBox::Ok);
+  });
+}
+
+void UiTest::TearDown() {
+  EndProgram();
+  Modal::SetHook(nullptr);
+  Modal::SetMainWindowClosed(false);
+  WorkingState::Instance().Reset();
+  QDir::setCurrent(saved_cwd_);
+}
+
+StartupOptions UiTest::QuietOptions() {
+  StartupOptions options;
+  options.pause_ms = 0;
+  options.splash_candidates = {QStringLiteral("/nonexistent/Talvikx")};
+  return options;
+}
+
+Program& UiTest::StartProgram(StartupOptions options) {
+  program_ = std::make_unique<Program>(std::move(options));
+  program_->Start();
+  return *program_;
+}
+
+void UiTest::EndProgram() { program_.reset(); }
+
+void UiTest::MakeBase() {
+  TableBuilder().WithRecordLength(20).WithRecords(5).WriteTo(InBase("A.DBF"));
+  TableBuilder().WithRecordLength(20).WithRecords(5).WithCount(7).WriteTo(InBase("b.dbf"));
+  sample::WriteFile(InBase("b.CDX"), "index");
+  TableBuilder()
+      .WithRecordLength(20)
+      .WithRecords(20)
+      .WithDeleted({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10})
+      .WriteTo(InBase("C.Dbf"));
+  TableBuilder().WithRecordLength(20).WithRecords(30).WithEveryDeleted(3).WriteTo(InBase("D.DBF"));
+  sample::WriteFile(InBase("notes.txt"), "not a table");
+}
+
+void UiTest::CheckBase() {
+  program_->fCure().DirectoryListBox1().SetDirectory(QString::fromStdString(BasePath()));
+  program_->fCure().BitBtn1().click();
+}
+
+std::vector<BoxSeen> UiTest::BoxesOfKind(bool confirm) const {
+  std::vector<BoxSeen> found;
+  for (const BoxSeen& box : boxes_) {
+    if (box.is_confirm == confirm) found.push_back(box);
+  }
+  return found;
+}
+
+}  // namespace talvik::ui

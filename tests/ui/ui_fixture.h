@@ -1,0 +1,70 @@
+#pragma once
+
+// The fixture of the desktop program's tests: a fresh settings location and
+// a fresh working state per test, a base of generated tables, and every
+// modal box and dialog answered through the Modal hook and recorded.
+
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+#include "ui/unit1_startup.h"
+
+namespace talvik::ui {
+
+class TfConfirm;
+
+// What a box or dialog looked like when it came up.
+struct BoxSeen {
+  bool is_confirm = false;
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  bool tray_animated = false;
+  bool busy_cursor = false;
+};
+
+class UiTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // No splash library, no pause.
+  static StartupOptions QuietOptions();
+  Program& StartProgram(StartupOptions options = QuietOptions());
+  // The program's end: placements saved, windows destroyed.
+  void EndProgram();
+
+  // The base: A.DBF sound, b.dbf with 2 records fewer than its header
+  // counts (and an index b.CDX), C.Dbf with 11 deleted records, D.DBF
+  // with 10, and notes.txt.
+  void MakeBase();
+  std::string BasePath() const { return base_.path(); }
+  std::string InBase(const std::string& name) const { return base_ / name; }
+  // Makes the base the main window's directory and presses "Проверить
+  // базу данных".
+  void CheckBase();
+
+  std::vector<BoxSeen> BoxesOfKind(bool confirm) const;
+  std::vector<BoxSeen> boxes_;
+  // Answers the backup confirmation; by default presses "Продолжить".
+  std::function<int(TfConfirm&)> answer_confirm_;
+
+  testing::TempDir settings_;
+  testing::TempDir base_;
+  std::unique_ptr<Program> program_;
+
+ private:
+  QString saved_cwd_;
+};
+
+// Presses one of the dialog's buttons and returns the dialog's result.
+int Press(TfConfirm& dialog, int button);
+
+}  // namespace talvik::ui

@@ -1,0 +1,198 @@
+#include "ui/unit1_main_window.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QThread>
+#include <QTimer>
+
+#include "engine/working_state.h"
+#include "ui/app_info.h"
+#include "ui/application_key.h"
+#include "ui/design_font.h"
+#include "ui/directory_chooser.h"
+#include "ui/gradient_caption.h"
+#include "ui/modal.h"
+#include "workflow/workflow.h"
+
+namespace talvik::ui {
+namespace {
+
+constexpr int kTop = GradientCaption::kHeight;
+
+// A label with its text shadowed below and to the right.
+class ShadowLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent* /*event*/) override {
+    QPainter painter(this);
+    painter.setFont(font());
+    const QRect area = contentsRect();
+    painter.setPen(QColor(160, 160, 160));
+    painter.drawText(area.translated(1, 1), static_cast<int>(alignment()), text());
+    painter.setPen(QColor(0, 0, 128));
+    painter.drawText(area, static_cast<int>(alignment()), text());
+  }
+};
+
+}  // namespace
+
+TCure::TCure(Workflow& workflow)
+    : workflow_(workflow),
+      placement_(*this, QStringLiteral("TCure"), FormPlacement::Sizing::kFixed) {
+  setObjectName(QStringLiteral("Cure"));
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  setFont(DesignFont());
+  auto* caption = new GradientCaption(*this);
+  caption->setGeometry(0, 0, kClientWidth, GradientCaption::kHeight);
+
+  prompt_ = new QLabel(QStringLiteral("Выберите каталог содержащий базу данных:"), this);
+  prompt_->setObjectName(QStringLiteral("Label1"));
+  prompt_->setFont(DesignFont(8, true));
+  prompt_->setGeometry(8, kTop + 6, 314, 16);
+
+  drive_ = new DriveComboBox(this);
+  drive_->setGeometry(8, kTop + 26, 145, 22);
+  directories_ = new DirectoryListBox(this);
+  directories_->setGeometry(8, kTop + 52, 145, 170);
+  files_ = new FileListBox(this);
+  files_->setGeometry(161, kTop + 26, 161, 196);
+
+  check_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton),
+                           QStringLiteral("Проверить базу данных"), this);
+  check_->setObjectName(QStringLiteral("BitBtn1"));
+  check_->setGeometry(8, kTop + 232, 314, 27);
+  finish_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
+                            QStringLiteral("Закончить работу"), this);
+  finish_->setObjectName(QStringLiteral("BitBtn2"));
+  finish_->setGeometry(8, kTop + 265, 314, 27);
+  connect(check_, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+  connect(finish_, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+
+  footer_ =
+      new ShadowLabel(QStringLiteral("Гримбол · ТАЛВИК · проверка и ремонт таблиц DBF"), this);
+  footer_->setObjectName(QStringLiteral("RxLabel1"));
+  QFont footer_font = DesignFont(8, true);
+  footer_font.setItalic(true);
+  footer_->setFont(footer_font);
+  footer_->setAlignment(Qt::AlignCenter);
+  footer_->setGeometry(8, kTop + 298, 314, 20);
+
+  setTabOrder(directories_, drive_);
+  setTabOrder(drive_, files_);
+  setTabOrder(files_, check_);
+  setTabOrder(check_, finish_);
+
+  directories_->OnDirectoryChanged = [this](const QString& directory) {
+    drive_->FollowDirectory(directory);
+    files_->ShowDirectory(directory);
+  };
+  drive_->OnDrivePicked = [this](const QString& root) {
+    if (!directories_->Directory().startsWith(root)) directories_->SetDirectory(root);
+  };
+  // The chooser starts on the process's current directory.
+  try {
+    directories_->SetDirectory(QDir::currentPath());
+  } catch (const std::exception&) {
+    directories_->SetDirectory(QDir::rootPath());
+  }
+
+  placement_.OnRestorePlacement = [this] { FormPlacement1RestorePlacement(); };
+  placement_.OnSavePlacement = [this] { FormPlacement1SavePlacement(); };
+  setFixedSize(kClientWidth, kTop + kClientHeight);
+  FormCreate();
+}
+
+void TCure::FormCreate() { setWindowTitle(MainCaption()); }
+
+void TCure::FormPlacement1RestorePlacement() {
+  // A stored drive that names no drive here is passed over, as an empty one
+  // is: setting the directory moves the drive selector along.
+  const QString drive = ApplicationKey::Read({}, ApplicationKey::kDrive, DefaultDrive());
+  if (!drive.isEmpty() && drive_->SetDrive(drive.front()) &&
+      !directories_->Directory().startsWith(drive_->Root())) {
+    directories_->SetDirectory(drive_->Root());
+  }
+  directories_->SetDirectory(
+      ApplicationKey::Read({}, ApplicationKey::kDirectory, DefaultDirectory()));
+}
+
+void TCure::FormPlacement1SavePlacement() {
+  ApplicationKey::WriteAll({}, {{ApplicationKey::kDrive, drive_->Drive()},
+                                {ApplicationKey::kDirectory, directories_->Directory()}});
+}
+
+void TCure::setVisible(bool visible) {
+  if (visible && !isVisible()) {
+    if (!shown_once_) {
+      // Centred on the screen until a stored place says otherwise.
+      if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - rect().center());
+      }
+    }
+    RunHandler([this] { placement_.Restore(); });
+    if (!shown_once_) {
+      shown_once_ = true;
+      RunHandler([this] { FormShow(); });
+    }
+  }
+  QWidget::setVisible(visible);
+}
+
+void TCure::FormShow() {
+  Pause(first_show_.pause_ms);
+  if (first_show_.stop_logo) first_show_.stop_logo();
+  const std::optional<QString> base =
+      first_show_.quick_search ? first_show_.quick_search() : std::nullopt;
+  if (!base) {
+    chosen_base_path_.clear();
+    return;
+  }
+  chosen_base_path_ = *base;
+  drive_->FollowDirectory(directories_->Directory());
+  directories_->SetDirectory(chosen_base_path_);
+}
+
+// Waits `ms` milliseconds while window events keep being dispatched.
+void TCure::Pause(int ms) {
+  if (first_show_.during_pause) first_show_.during_pause();
+  if (ms <= 0) {
+    QCoreApplication::processEvents();
+    return;
+  }
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+void TCure::BitBtn1Click() {
+  RunHandler([this] { workflow_.CheckRun(directories_->Directory().toStdString()); });
+}
+
+void TCure::BitBtn2Click() {
+  WorkingState::Instance().StopRequested = true;
+  close();
+}
+
+void TCure::closeEvent(QCloseEvent* event) {
+  if (isVisible()) RunHandler([this] { placement_.SaveOnClose(); });
+  event->accept();
+  // The program ends once control is back in its event loop; a run still
+  // going on inside a handler finishes first, and every box or dialog it
+  // opens from now on answers "cancel" at once.
+  Modal::SetMainWindowClosed(true);
+  if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
+}
+
+}  // namespace talvik::ui

@@ -1,0 +1,83 @@
+#pragma once
+
+// The start-up and the end of the desktop program. Start-up, in order:
+// the splash library is loaded and asked to show its logo; the windows are
+// created hidden (the main window TCure, the results log TfLog, the file
+// list TfFileList, the backup confirmation TfConfirm); the main window is
+// shown, which restores its placement and the last drive and directory,
+// pauses with events dispatched while the splash stays up, takes the splash
+// down, offers the quick search, and becomes visible. The program ends when
+// the main window has closed; each window then saves its placement where
+// it has not since it was last shown.
+
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "ui/splash_loader.h"
+#include "ui/ui_workflow_port.h"
+#include "ui/unit1_main_window.h"
+#include "workflow/file_list.h"
+#include "workflow/workflow.h"
+
+namespace talvik::ui {
+
+class TfLog;
+class TfFileList;
+class TfConfirm;
+
+// How long the splash stays up before the main window appears.
+inline constexpr int kStartupPauseMs = 3000;
+
+// The quick search of registered bases until it has a window of its own:
+// no base.
+std::optional<QString> NoQuickSearch();
+
+struct StartupOptions {
+  int pause_ms = kStartupPauseMs;
+  // Where to look for the splash library; empty: the usual places.
+  QStringList splash_candidates;
+  // Runs as the pause begins (tests look at the splash then).
+  std::function<void()> during_pause;
+  QuickSearchHook quick_search = NoQuickSearch;
+};
+
+class Program {
+ public:
+  explicit Program(StartupOptions options = {});
+  // The end of the program: placements saved, windows destroyed.
+  ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  // Everything up to the visible main window. A QApplication must exist.
+  void Start();
+  // Dispatches events until the main window has closed.
+  int Exec();
+
+  TCure& fCure() { return *cure_; }
+  TfLog& fLog() { return *log_; }
+  TfFileList& fFileList() { return *file_list_; }
+  TfConfirm& fConfirm() { return *confirm_; }
+  FileList& file_list() { return list_; }
+  Workflow& workflow() { return workflow_; }
+  const SplashLibrary& splash() const { return splash_; }
+
+ private:
+  void ShowFileList();
+
+  StartupOptions options_;
+  SplashLibrary splash_;
+  FileList list_;
+  UiWorkflowPort port_;
+  Workflow workflow_{list_, port_};
+  std::unique_ptr<TCure> cure_;
+  std::unique_ptr<TfLog> log_;
+  std::unique_ptr<TfFileList> file_list_;
+  std::unique_ptr<TfConfirm> confirm_;
+  int log_listener_ = 0;
+  bool ended_ = false;
+};
+
+}  // namespace talvik::ui

@@ -1,0 +1,44 @@
+#pragma once
+
+// TfLog, the results log window "Результаты работы": a read-only memo with
+// every line of the results log, oldest first. LogLine shows the window
+// when it is hidden and leaves it where it is when it is visible. Closing
+// it only hides it; its placement lives in section "Log".
+
+#include <QWidget>
+#include <string>
+
+#include "ui/form_placement.h"
+
+class QPlainTextEdit;
+
+namespace talvik::ui {
+
+class TfLog : public QWidget {
+ public:
+  static constexpr int kDesignedLeft = 293;
+  static constexpr int kDesignedTop = 316;
+  static constexpr int kDesignedWidth = 430;
+  static constexpr int kDesignedHeight = 153;
+
+  TfLog();
+
+  // The window side of LogLine: show when hidden, append the line.
+  void LogLine(const std::string& line);
+
+  QPlainTextEdit& Memo() { return *memo_; }
+  // The memo's lines, oldest first.
+  QStringList Lines() const;
+  FormPlacement& placement() { return placement_; }
+
+  void setVisible(bool visible) override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  QPlainTextEdit* memo_;
+  FormPlacement placement_;
+};
+
+}  // namespace talvik::ui

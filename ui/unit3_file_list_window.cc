@@ -1,0 +1,138 @@
+#include "ui/unit3_file_list_window.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QListView>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "ui/design_font.h"
+#include "ui/file_list_model.h"
+#include "ui/gradient_caption.h"
+#include "ui/modal.h"
+#include "ui/speed_button.h"
+#include "workflow/workflow.h"
+
+namespace talvik::ui {
+
+TfFileList::TfFileList(FileList& list, Workflow& workflow)
+    : list_(list),
+      workflow_(workflow),
+      model_(new FileListModel(list)),
+      list_box_(new QListView(this)),
+      placement_(*this, QStringLiteral("List"), FormPlacement::Sizing::kSizeable) {
+  setObjectName(QStringLiteral("fFileList"));
+  setWindowTitle(QStringLiteral("Список DBF-файлов"));
+  setFont(DesignFont());
+  model_->setParent(this);
+
+  list_box_->setObjectName(QStringLiteral("ListBox"));
+  list_box_->setModel(model_);
+  list_box_->setSelectionMode(QAbstractItemView::SingleSelection);
+  list_box_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list_box_->setUniformItemSizes(true);
+
+  auto* panel = new QWidget(this);
+  panel->setObjectName(QStringLiteral("Panel1"));
+  panel->setFixedWidth(kPanelWidth);
+  auto* panel_layout = new QVBoxLayout(panel);
+  panel_layout->setContentsMargins((kPanelWidth - kButtonWidth) / 2, 6, 0, 6);
+  panel_layout->setSpacing(6);
+
+  struct ButtonSpec {
+    const char* object_name;
+    const char* caption;
+    QStyle::StandardPixmap picture;
+    void (TfFileList::*handler)();
+  };
+  const ButtonSpec specs[] = {
+      {"bScanFiles", kScanFilesCaption, QStyle::SP_BrowserReload, &TfFileList::bScanFilesClick},
+      {"RxSpeedButton4", kMarkAllCaption, QStyle::SP_DialogApplyButton,
+       &TfFileList::RxSpeedButton4Click},
+      {"RxSpeedButton3", kUnmarkAllCaption, QStyle::SP_DialogResetButton,
+       &TfFileList::RxSpeedButton3Click},
+      {"bShowHeader", kShowHeaderCaption, QStyle::SP_FileDialogInfoView,
+       &TfFileList::bShowHeaderClick},
+      {"RxSpeedButton2", kRepairCaption, QStyle::SP_DialogSaveButton,
+       &TfFileList::RxSpeedButton2Click},
+      {"RxSpeedButton5", kPackCaption, QStyle::SP_TrashIcon, &TfFileList::RxSpeedButton5Click},
+  };
+  for (size_t i = 0; i < buttons_.size(); ++i) {
+    const ButtonSpec& spec = specs[i];
+    auto* button = new SpeedButton(style()->standardIcon(spec.picture),
+                                   QString::fromUtf8(spec.caption), panel);
+    button->setObjectName(QString::fromLatin1(spec.object_name));
+    button->setFixedSize(kButtonWidth, kButtonHeight);
+    const auto handler = spec.handler;
+    connect(button, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
+    panel_layout->addWidget(button);
+    buttons_[i] = button;
+  }
+  panel_layout->addStretch(1);
+
+  // The selection belongs to the list; the view follows the user into it.
+  connect(list_box_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) {
+            list_.SetSelectedIndex(current.isValid() ? current.row() : -1);
+            ListBoxClick();
+          });
+  connect(list_box_, &QListView::doubleClicked, this, [this] { ListBoxDblClick(); });
+  connect(model_, &QAbstractItemModel::modelReset, this, [this] { list_.SetSelectedIndex(-1); });
+
+  auto* body = new QHBoxLayout;
+  body->setContentsMargins(0, 0, 0, 0);
+  body->setSpacing(0);
+  body->addWidget(list_box_, 1);
+  body->addWidget(panel);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(new GradientCaption(*this));
+  layout->addLayout(body, 1);
+
+  setMinimumSize(kDesignedWidth, kDesignedHeight);
+  resize(kDesignedWidth, kDesignedHeight);
+}
+
+TfFileList::~TfFileList() {
+  // The model stops watching the list before the list's owner goes on.
+  list_box_->setModel(nullptr);
+}
+
+void TfFileList::bScanFilesClick() {
+  RunHandler([this] { workflow_.ScanAndMark(); });
+}
+
+void TfFileList::RxSpeedButton4Click() {
+  RunHandler([this] { workflow_.MarkAll(); });
+}
+
+void TfFileList::RxSpeedButton3Click() {
+  RunHandler([this] { workflow_.UnmarkAll(); });
+}
+
+// The header window arrives with its own module; until then the button
+// and the list's clicks do nothing.
+void TfFileList::bShowHeaderClick() {}
+void TfFileList::ListBoxClick() {}
+void TfFileList::ListBoxDblClick() {}
+
+void TfFileList::RxSpeedButton2Click() {
+  RunHandler([this] { workflow_.RepairRun(); });
+}
+
+void TfFileList::RxSpeedButton5Click() {
+  RunHandler([this] { workflow_.PackRun(); });
+}
+
+void TfFileList::setVisible(bool visible) {
+  if (visible && !isVisible()) RunHandler([this] { placement_.Restore(); });
+  QWidget::setVisible(visible);
+}
+
+void TfFileList::closeEvent(QCloseEvent* event) {
+  if (isVisible()) RunHandler([this] { placement_.SaveOnClose(); });
+  event->accept();
+}
+
+}  // namespace talvik::ui

@@ -1,0 +1,76 @@
+#pragma once
+
+// TfConfirm, "Требуется подтверждение": the backup confirmation asked
+// before the first change to an inconsistent table of a check run.
+// "Продолжить" answers 1, "Отменить" and the close box 2; "Explorer" opens
+// the base directory in the desktop's file manager and leaves the dialog
+// open. No button is the default or the cancel button: Enter presses the
+// focused one and Esc does nothing. The focus starts on "Продолжить" and
+// afterwards returns to the button that had it when the dialog last closed.
+
+#include <QDialog>
+#include <QStringList>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+
+namespace talvik::ui {
+
+class TfConfirm : public QDialog {
+ public:
+  static constexpr int kClientWidth = 365;
+  static constexpr int kClientHeight = 197;
+  static constexpr int kPanelHeight = 41;
+
+  // Texts as designed, line breaks written "\r\n".
+  static constexpr const char* kAttention = "Внимание!";
+  static constexpr const char* kBackupAdvice =
+      "Если Вы еще не создали резервную копию базы \r\nданных, рекомендую сделать это прямо "
+      "сейчас. \r\nДля этого нажмите кнопку \"Explorer\" и скопируйте базу.";
+  static constexpr const char* kHowToGoOn =
+      "Для продолжения исправления базы данных, нажмите\r\n\"Продолжить\". Чтобы завершить "
+      "работу, не изменяя \r\nбазу, воспользуйтесь кнопкой \"Отменить\"";
+
+  // Starts a program with its arguments, detached; the result is ignored.
+  using Launcher = std::function<void(const QString& program, const QStringList& arguments)>;
+
+  TfConfirm();
+
+  // Shows the dialog modally: 1 for "Продолжить", 2 for "Отменить" or the
+  // close box (2 at once once the main window has closed).
+  int Ask();
+
+  // "Explorer": the file manager on BaseDirectory, the directory as one
+  // argument of "xdg-open" (no shell, no command line to split).
+  void BitBtn3Click();
+  // Test seam: who starts the file manager.
+  void SetLauncher(Launcher launcher) { launcher_ = std::move(launcher); }
+
+  QPushButton& BitBtn1() { return *continue_; }
+  QPushButton& BitBtn2() { return *cancel_; }
+  QPushButton& BitBtn3() { return *explorer_; }
+  QLabel& Label1() { return *advice_; }
+  QLabel& Label2() { return *how_to_go_on_; }
+  QLabel& Label3() { return *attention_; }
+
+  void done(int result) override;
+  void reject() override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  QLabel* attention_;
+  QLabel* advice_;
+  QLabel* how_to_go_on_;
+  QPushButton* continue_;
+  QPushButton* explorer_;
+  QPushButton* cancel_;
+  QPushButton* focused_;
+  bool placed_ = false;
+  Launcher launcher_;
+};
+
+}  // namespace talvik::ui
