@@ -30,7 +30,7 @@ void GradientCaption::paintEvent(QPaintEvent* /*event*/) {
   painter.fillRect(rect(), gradient);
   painter.setPen(Qt::white);
   const QRect text_rect = rect().adjusted(6, 0, -6, 0);
-  const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, text_rect.width());
+  const QString shown = fontMetrics().elidedText(text(), elide_mode_, text_rect.width());
   painter.drawText(text_rect, Qt::AlignLeft | Qt::AlignVCenter, shown);
 }
 

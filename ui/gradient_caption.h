@@ -16,6 +16,9 @@ class GradientCaption : public QWidget {
   explicit GradientCaption(QWidget& window);
 
   QString text() const;
+  // Where a caption too long for the band loses letters; the right end by
+  // default.
+  void SetElideMode(Qt::TextElideMode mode) { elide_mode_ = mode; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -23,6 +26,7 @@ class GradientCaption : public QWidget {
 
  private:
   QWidget& window_;
+  Qt::TextElideMode elide_mode_ = Qt::ElideRight;
 };
 
 }  // namespace talvik::ui

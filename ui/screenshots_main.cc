@@ -1,12 +1,16 @@
 // talvik-screenshots OUT_DIR: renders every window of the desktop program
 // offscreen into PNG files under OUT_DIR, on a small generated base, so
 // that anyone can look at them without a display. The user's own settings
-// are not touched: everything is kept in a temporary directory.
+// and Wine prefix are not touched: everything is kept in temporary
+// directories, the registered bases of the quick search in a made-up
+// prefix.
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QListView>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -20,12 +24,14 @@
 #include "ui/directory_chooser.h"
 #include "ui/file_list_model.h"
 #include "ui/modal.h"
+#include "ui/open_db.h"
 #include "ui/speed_button.h"
 #include "ui/translations.h"
 #include "ui/tray_animation.h"
 #include "ui/unit1_startup.h"
 #include "ui/unit2_log_window.h"
 #include "ui/unit3_file_list_window.h"
+#include "ui/unit4_header_info_window.h"
 #include "ui/unit5_confirm_dialog.h"
 
 namespace {
@@ -36,10 +42,13 @@ namespace ui = talvik::ui;
 QString g_out;
 int g_failures = 0;
 
-// A title bar for the boxes, which have no caption band of their own:
-// offscreen grabs leave the window frame out.
+// A title bar for the boxes and the quick search, which have no caption
+// band of their own: offscreen grabs leave the window frame out.
 QPixmap WithTitleBar(QWidget& widget, const QPixmap& body) {
-  if (qobject_cast<QMessageBox*>(&widget) == nullptr) return body;
+  if (qobject_cast<QMessageBox*>(&widget) == nullptr &&
+      dynamic_cast<ui::TfOpenDB*>(&widget) == nullptr) {
+    return body;
+  }
   constexpr int kBar = 20;
   QPixmap framed(body.width() + 2, body.height() + kBar + 1);
   framed.fill(QColor(96, 96, 96));
@@ -79,6 +88,47 @@ void MakeBase(const QString& dir) {
   TableBuilder().WithRecordLength(16).WithRecords(5).WriteTo(base + "Справочник.dbf");
 }
 
+// `text` between quotes in user.reg: backslashes and quotes escaped, every
+// character above ASCII as \x and four hex digits, as Wine writes them.
+QByteArray WineQuoted(const QString& text) {
+  QByteArray out = "\"";
+  for (const QChar c : text) {
+    if (c.unicode() > 127) {
+      out += QStringLiteral("\\x%1").arg(c.unicode(), 4, 16, QChar(u'0')).toLatin1();
+    } else {
+      if (c == u'\\' || c == u'"') out += '\\';
+      out += static_cast<char>(c.unicode());
+    }
+  }
+  return out + "\"";
+}
+
+// A Wine prefix with drive C in it and drive Z at the root, registering
+// `base` and two bases on drive C for the quick search.
+bool MakeWinePrefix(const QString& prefix, const QString& base) {
+  QDir dir(prefix);
+  if (!dir.mkpath(QStringLiteral("dosdevices")) ||
+      !dir.mkpath(QStringLiteral("drive_c/1C/Зарплата")) ||
+      !dir.mkpath(QStringLiteral("drive_c/1C/Торговля")) ||
+      !QFile::link(QStringLiteral("../drive_c"), prefix + QStringLiteral("/dosdevices/c:")) ||
+      !QFile::link(QStringLiteral("/"), prefix + QStringLiteral("/dosdevices/z:"))) {
+    return false;
+  }
+  const QString base_on_z = QStringLiteral("Z:") + QString(base).replace(u'/', u'\\');
+  QByteArray reg =
+      "WINE REGISTRY Version 2\n;; All keys relative to \\\\User\\\\S-1-5-21-0-0-0-1000\n\n"
+      "#arch=win32\n\n[Software\\\\1C\\\\1Cv7\\\\7.5\\\\Titles] 1700000000\n";
+  reg += WineQuoted(QStringLiteral("C:\\1C\\Торговля")) + "=" +
+         WineQuoted(QStringLiteral("Торговля и склад 7.5")) + "\n";
+  reg += "\n[Software\\\\1C\\\\1Cv7\\\\Titles] 1700000000\n";
+  reg += WineQuoted(QStringLiteral("C:\\1C\\Зарплата")) + "=" +
+         WineQuoted(QStringLiteral("Зарплата и кадры")) + "\n";
+  reg +=
+      WineQuoted(base_on_z) + "=" + WineQuoted(QStringLiteral("ООО «Гримбол»: бухгалтерия")) + "\n";
+  QFile file(prefix + QStringLiteral("/user.reg"));
+  return file.open(QIODevice::WriteOnly) && file.write(reg) == reg.size();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,7 +145,8 @@ int main(int argc, char** argv) {
 
   QTemporaryDir settings;
   QTemporaryDir base_parent;
-  if (!settings.isValid() || !base_parent.isValid()) {
+  QTemporaryDir wine_prefix;
+  if (!settings.isValid() || !base_parent.isValid() || !wine_prefix.isValid()) {
     std::fprintf(stderr, "talvik-screenshots: cannot create a temporary directory\n");
     return 1;
   }
@@ -105,10 +156,26 @@ int main(int argc, char** argv) {
   QDir().mkpath(base + QStringLiteral("/ExtForms"));
   QDir().mkpath(base + QStringLiteral("/NEW_STRU"));
   MakeBase(base);
+  if (!MakeWinePrefix(wine_prefix.path(), base)) {
+    std::fprintf(stderr, "talvik-screenshots: cannot make the Wine prefix\n");
+    return 1;
+  }
+  qputenv("WINEPREFIX", QFile::encodeName(wine_prefix.path()));
 
   // Boxes and dialogs are photographed as they come, then answered.
-  ui::Modal::SetHook([](QDialog& dialog) {
+  ui::Modal::SetHook([&base](QDialog& dialog) {
     dialog.show();
+    if (auto* quick_search = dynamic_cast<ui::TfOpenDB*>(&dialog)) {
+      Save(dialog, QStringLiteral("quick_search"));
+      for (int row = 0; row < quick_search->BaseCount(); ++row) {
+        if (QString::fromStdString(quick_search->Parameters(row).Path) == base) {
+          quick_search->lbBases().setCurrentRow(row);
+        }
+      }
+      Save(dialog, QStringLiteral("quick_search_selected"));
+      quick_search->btnOk().click();
+      return dialog.result();
+    }
     if (auto* confirm = dynamic_cast<ui::TfConfirm*>(&dialog)) {
       Save(dialog, QStringLiteral("confirm_dialog"));
       confirm->BitBtn1().click();
@@ -136,12 +203,18 @@ int main(int argc, char** argv) {
     ui::Program program(options);
     program.Start();
     ui::TCure& cure = program.fCure();
-    cure.DirectoryListBox1().SetDirectory(base);
+    // The quick search chose the base.
     Save(cure, QStringLiteral("main_window"));
 
     cure.BitBtn1().click();  // check run: the warning box, then the file list
     ui::TfFileList& list = program.fFileList();
     list.ListBox().setCurrentIndex(list.model().index(1, 0));
+    list.bShowHeader().click();  // the header of a table without its end mark
+    ui::TfHeaderInfo& header = program.fHeaderInfo();
+    header.move(list.geometry().right() + 12, list.y());
+    Save(header, QStringLiteral("header_window"));
+    list.ListBox().setCurrentIndex(list.model().index(4, 0));  // fragmented
+    Save(header, QStringLiteral("header_window_fragmented"));
     Save(list, QStringLiteral("file_list"));
 
     list.RxSpeedButton2().click();  // repair: confirmation, log, reminder

@@ -22,6 +22,8 @@ SpeedButton::SpeedButton(const QIcon& icon, const QString& caption, QWidget* par
   setIcon(icon);
   setIconSize(QSize(kIconSize, kIconSize));
   setCursor(Qt::PointingHandCursor);
+  // Pressing it leaves the keyboard where it was (with the file list).
+  setFocusPolicy(Qt::NoFocus);
   setAutoDefault(false);
   SetCaption(caption);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // A push button with its picture on the left and a left-aligned caption of
-// one or more lines beside it, and a hand-pointer cursor: the buttons of the
-// file list window.
+// one or more lines beside it, and a hand-pointer cursor, that never takes
+// the keyboard focus: the buttons of the file list window.
 
 #include <QPushButton>
 

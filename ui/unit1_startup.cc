@@ -4,13 +4,13 @@
 
 #include "engine/working_state.h"
 #include "ui/modal.h"
+#include "ui/open_db.h"
 #include "ui/unit2_log_window.h"
 #include "ui/unit3_file_list_window.h"
+#include "ui/unit4_header_info_window.h"
 #include "ui/unit5_confirm_dialog.h"
 
 namespace talvik::ui {
-
-std::optional<QString> NoQuickSearch() { return std::nullopt; }
 
 Program::Program(StartupOptions options) : options_(std::move(options)) {}
 
@@ -26,15 +26,20 @@ void Program::Start() {
   cure_ = std::make_unique<TCure>(workflow_);
   log_ = std::make_unique<TfLog>();
   file_list_ = std::make_unique<TfFileList>(list_, workflow_);
+  header_info_ = std::make_unique<TfHeaderInfo>(list_);
   confirm_ = std::make_unique<TfConfirm>();
+  open_db_ = std::make_unique<TfOpenDB>();
+  file_list_->AttachHeaderInfo(header_info_.get());
 
   WorkingState& ws = WorkingState::Instance();
   log_listener_ = ws.AddLogListener([this](const std::string& line) { log_->LogLine(line); });
   ws.SetConfirmHandler([this] { return confirm_->Ask(); });
   port_.Attach(&cure_->Tray(), [this] { ShowFileList(); });
 
+  QuickSearchHook quick_search = options_.quick_search;
+  if (!quick_search) quick_search = [this] { return open_db_->QuickSearch(); };
   cure_->SetFirstShowSteps({options_.pause_ms, options_.during_pause,
-                            [this] { splash_.StopLogo(); }, options_.quick_search});
+                            [this] { splash_.StopLogo(); }, std::move(quick_search)});
   cure_->show();
 }
 
@@ -51,8 +56,8 @@ void Program::ShowFileList() {
 
 Program::~Program() {
   if (cure_ == nullptr) return;
-  for (FormPlacement* placement :
-       {&cure_->placement(), &log_->placement(), &file_list_->placement()}) {
+  for (FormPlacement* placement : {&cure_->placement(), &log_->placement(),
+                                   &file_list_->placement(), &header_info_->placement()}) {
     RunHandler([placement] { placement->SaveAtProgramEnd(); });
   }
   WorkingState& ws = WorkingState::Instance();
@@ -60,7 +65,10 @@ Program::~Program() {
   ws.SetConfirmHandler(nullptr);
   port_.Attach(nullptr, nullptr);
   cure_->Tray().SetAnimated(false);
+  file_list_->AttachHeaderInfo(nullptr);
+  open_db_.reset();
   confirm_.reset();
+  header_info_.reset();
   file_list_.reset();
   log_.reset();
   cure_.reset();

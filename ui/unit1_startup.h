@@ -3,12 +3,14 @@
 // The start-up and the end of the desktop program. Start-up, in order:
 // the splash library is loaded and asked to show its logo; the windows are
 // created hidden (the main window TCure, the results log TfLog, the file
-// list TfFileList, the backup confirmation TfConfirm); the main window is
-// shown, which restores its placement and the last drive and directory,
-// pauses with events dispatched while the splash stays up, takes the splash
-// down, offers the quick search, and becomes visible. The program ends when
-// the main window has closed; each window then saves its placement where
-// it has not since it was last shown.
+// list TfFileList, the header information TfHeaderInfo, the backup
+// confirmation TfConfirm, the quick search TfOpenDB, which reads the
+// registered bases as it is created); the main window is shown, which
+// restores its placement and the last drive and directory, pauses with
+// events dispatched while the splash stays up, takes the splash down,
+// offers the quick search, opens on the base chosen there, if any, and
+// becomes visible. The program ends when the main window has closed; each
+// window then saves its placement where it has not since it was last shown.
 
 #include <QStringList>
 #include <functional>
@@ -25,14 +27,12 @@ namespace talvik::ui {
 
 class TfLog;
 class TfFileList;
+class TfHeaderInfo;
 class TfConfirm;
+class TfOpenDB;
 
 // How long the splash stays up before the main window appears.
 inline constexpr int kStartupPauseMs = 3000;
-
-// The quick search of registered bases until it has a window of its own:
-// no base.
-std::optional<QString> NoQuickSearch();
 
 struct StartupOptions {
   int pause_ms = kStartupPauseMs;
@@ -40,7 +40,8 @@ struct StartupOptions {
   QStringList splash_candidates;
   // Runs as the pause begins (tests look at the splash then).
   std::function<void()> during_pause;
-  QuickSearchHook quick_search = NoQuickSearch;
+  // In place of the quick search dialog; empty: the dialog.
+  QuickSearchHook quick_search;
 };
 
 class Program {
@@ -59,7 +60,9 @@ class Program {
   TCure& fCure() { return *cure_; }
   TfLog& fLog() { return *log_; }
   TfFileList& fFileList() { return *file_list_; }
+  TfHeaderInfo& fHeaderInfo() { return *header_info_; }
   TfConfirm& fConfirm() { return *confirm_; }
+  TfOpenDB& fOpenDB() { return *open_db_; }
   FileList& file_list() { return list_; }
   Workflow& workflow() { return workflow_; }
   const SplashLibrary& splash() const { return splash_; }
@@ -75,7 +78,9 @@ class Program {
   std::unique_ptr<TCure> cure_;
   std::unique_ptr<TfLog> log_;
   std::unique_ptr<TfFileList> file_list_;
+  std::unique_ptr<TfHeaderInfo> header_info_;
   std::unique_ptr<TfConfirm> confirm_;
+  std::unique_ptr<TfOpenDB> open_db_;
   int log_listener_ = 0;
   bool ended_ = false;
 };

@@ -11,6 +11,7 @@
 #include "ui/gradient_caption.h"
 #include "ui/modal.h"
 #include "ui/speed_button.h"
+#include "ui/unit4_header_info_window.h"
 #include "workflow/workflow.h"
 
 namespace talvik::ui {
@@ -71,11 +72,13 @@ TfFileList::TfFileList(FileList& list, Workflow& workflow)
   panel_layout->addStretch(1);
 
   // The selection belongs to the list; the view follows the user into it.
-  connect(list_box_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this](const QModelIndex& current) {
-            list_.SetSelectedIndex(current.isValid() ? current.row() : -1);
-            ListBoxClick();
-          });
+  // The selected entry, not the current one: focus entering the list makes
+  // its first entry current without selecting it.
+  connect(list_box_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    const QModelIndexList selected = list_box_->selectionModel()->selectedRows();
+    list_.SetSelectedIndex(selected.isEmpty() ? -1 : selected.first().row());
+    ListBoxClick();
+  });
   connect(list_box_, &QListView::doubleClicked, this, [this] { ListBoxDblClick(); });
   connect(model_, &QAbstractItemModel::modelReset, this, [this] { list_.SetSelectedIndex(-1); });
 
@@ -111,11 +114,58 @@ void TfFileList::RxSpeedButton3Click() {
   RunHandler([this] { workflow_.UnmarkAll(); });
 }
 
-// The header window arrives with its own module; until then the button
-// and the list's clicks do nothing.
-void TfFileList::bShowHeaderClick() {}
-void TfFileList::ListBoxClick() {}
-void TfFileList::ListBoxDblClick() {}
+void TfFileList::AttachHeaderInfo(TfHeaderInfo* header_info) {
+  if (header_info_ != nullptr) header_info_->OnClosed = nullptr;
+  header_info_ = header_info;
+  if (header_info_ == nullptr) return;
+  // However the window went, the button offers to show it again.
+  header_info_->OnClosed = [this] {
+    bShowHeader().SetCaption(QString::fromUtf8(kShowHeaderAgainCaption));
+  };
+}
+
+void TfFileList::bShowHeaderClick() {
+  if (header_info_ == nullptr) return;
+  RunHandler([this] {
+    if (header_info_->isVisible()) {
+      header_info_->close();
+      bShowHeader().SetCaption(QString::fromUtf8(kShowHeaderAgainCaption));
+      return;
+    }
+    const int selected = list_.SelectedIndex();
+    if (selected < 0) return;
+    header_info_->ShowHeaderInfo(workflow_.FullPath(selected));
+    bShowHeader().SetCaption(QString::fromUtf8(kHideHeaderCaption));
+    ShowHeaderInfoWindow();
+  });
+}
+
+void TfFileList::ListBoxClick() {
+  if (header_info_ == nullptr) return;
+  RunHandler([this] {
+    const int selected = list_.SelectedIndex();
+    if (!header_info_->isVisible() || selected < 0) return;
+    // Refreshed where it stands: not brought to the front.
+    header_info_->ShowHeaderInfo(workflow_.FullPath(selected));
+  });
+}
+
+void TfFileList::ListBoxDblClick() {
+  if (header_info_ == nullptr) return;
+  RunHandler([this] {
+    const int selected = list_.SelectedIndex();
+    if (selected < 0) return;
+    header_info_->ShowHeaderInfo(workflow_.FullPath(selected));
+    bShowHeader().SetCaption(QString::fromUtf8(kHideHeaderCaption));
+    ShowHeaderInfoWindow();
+  });
+}
+
+// In front; the keyboard stays with the list.
+void TfFileList::ShowHeaderInfoWindow() {
+  header_info_->show();
+  header_info_->raise();
+}
 
 void TfFileList::RxSpeedButton2Click() {
   RunHandler([this] { workflow_.RepairRun(); });

@@ -4,6 +4,10 @@
 // tables with their marks, and six buttons on the right: check and mark,
 // mark all, unmark all, show the header, repair, pack. Closing it only
 // hides it; the list and its marks stay. Placement in section "List".
+//
+// The header button opens and hides the header information window, a
+// double click on an entry opens it, and while it is open it follows the
+// list's selection.
 
 #include <QWidget>
 #include <array>
@@ -21,6 +25,7 @@ namespace talvik::ui {
 
 class FileListModel;
 class SpeedButton;
+class TfHeaderInfo;
 
 class TfFileList : public QWidget {
  public:
@@ -35,11 +40,19 @@ class TfFileList : public QWidget {
   static constexpr const char* kMarkAllCaption = "Пометить\r\nвсе файлы";
   static constexpr const char* kUnmarkAllCaption = "Снять\r\nпометки";
   static constexpr const char* kShowHeaderCaption = "Показать\r\nзаголовок";
+  // What the header button says once it has been used: a carriage return
+  // alone breaks the line.
+  static constexpr const char* kShowHeaderAgainCaption = "Показать\rзаголовок";
+  static constexpr const char* kHideHeaderCaption = "Спрятать\rзаголовок";
   static constexpr const char* kRepairCaption = "Исправить\r\nфайлы";
   static constexpr const char* kPackCaption = "Упаковать\r\nфайлы";
 
   TfFileList(FileList& list, Workflow& workflow);
   ~TfFileList() override;
+
+  // The header information window, created after this one; until it is
+  // attached the header button and the list's clicks do nothing.
+  void AttachHeaderInfo(TfHeaderInfo* header_info);
 
   // Button handlers.
   void bScanFilesClick();
@@ -51,6 +64,9 @@ class TfFileList : public QWidget {
   // The list's handlers.
   void ListBoxClick();
   void ListBoxDblClick();
+  // (Each shows the header of the selected entry through
+  // TfHeaderInfo::ShowHeaderInfo; a table that cannot be opened ends the
+  // handler in the error box.)
 
   QListView& ListBox() { return *list_box_; }
   FileListModel& model() { return *model_; }
@@ -68,12 +84,15 @@ class TfFileList : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void ShowHeaderInfoWindow();
+
   FileList& list_;
   Workflow& workflow_;
   FileListModel* model_;
   QListView* list_box_;
   std::array<SpeedButton*, 6> buttons_{};
   FormPlacement placement_;
+  TfHeaderInfo* header_info_ = nullptr;
 };
 
 }  // namespace talvik::ui

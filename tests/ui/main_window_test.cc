@@ -18,6 +18,7 @@
 #include "ui/gradient_caption.h"
 #include "ui/speed_button.h"
 #include "ui/unit3_file_list_window.h"
+#include "ui/unit4_header_info_window.h"
 
 namespace talvik::ui {
 namespace {
@@ -165,8 +166,9 @@ TEST_F(UiTest, FileListWindowHasItsButtonsAndLimits) {
     last_top = button->y();
     EXPECT_LE(button->mapTo(&window, QPoint(0, button->height())).y(), window.height());
   }
-  // The header window's button is there and does nothing yet.
+  // With no entry to show, the header button does nothing.
   window.bShowHeader().click();
+  EXPECT_FALSE(program.fHeaderInfo().isVisible());
   EXPECT_TRUE(boxes_.empty());
 }
 

@@ -213,7 +213,6 @@ TEST_F(UiTest, ABaseChosenInTheQuickSearchBecomesTheDirectory) {
   EXPECT_EQ(program.fCure().ChosenBasePath(), base);
   EXPECT_EQ(program.fCure().DirectoryListBox1().Directory(), base);
   EXPECT_EQ(QDir::currentPath(), base);
-  EXPECT_FALSE(NoQuickSearch().has_value());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "sample/dbf_builder.h"
 #include "ui/directory_chooser.h"
 #include "ui/modal.h"
+#include "ui/open_db.h"
 #include "ui/tray_animation.h"
 #include "ui/unit1_main_window.h"
 #include "ui/unit5_confirm_dialog.h"
@@ -27,14 +28,32 @@ int Press(TfConfirm& dialog, int button) {
   return dialog.result();
 }
 
+void UiTest::UseWinePrefix(const std::string& prefix) {
+  qputenv("WINEPREFIX", QByteArray::fromStdString(prefix));
+}
+
 void UiTest::SetUp() {
   saved_cwd_ = QDir::currentPath();
+  if (qEnvironmentVariableIsSet("WINEPREFIX")) saved_wine_prefix_ = qgetenv("WINEPREFIX");
+  // Never the user's own registered bases: a prefix that does not exist.
+  UseWinePrefix(settings_ / "no-wine-prefix");
   WorkingState::Instance().Reset();
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                      QString::fromStdString(settings_.path()));
   Modal::SetMainWindowClosed(false);
   answer_confirm_ = [](TfConfirm& dialog) { return Press(dialog, 1); };
+  answer_quick_search_ = [](TfOpenDB& dialog) {
+    dialog.show();
+    dialog.btnCancel().click();
+    return dialog.result();
+  };
   Modal::SetHook([this](QDialog& dialog) {
+    if (auto* quick_search = dynamic_cast<TfOpenDB*>(&dialog)) {
+      ++quick_searches_;
+      const int result = answer_quick_search_(*quick_search);
+      quick_search->hide();
+      return result;
+    }
     BoxSeen seen;
     seen.title = dialog.windowTitle();
     seen.busy_cursor = QApplication::overrideCursor() != nullptr &&
@@ -60,6 +79,11 @@ void UiTest::TearDown() {
   Modal::SetMainWindowClosed(false);
   WorkingState::Instance().Reset();
   QDir::setCurrent(saved_cwd_);
+  if (saved_wine_prefix_) {
+    qputenv("WINEPREFIX", *saved_wine_prefix_);
+  } else {
+    qunsetenv("WINEPREFIX");
+  }
 }
 
 StartupOptions UiTest::QuietOptions() {

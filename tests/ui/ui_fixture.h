@@ -1,8 +1,9 @@
 #pragma once
 
-// The fixture of the desktop program's tests: a fresh settings location and
-// a fresh working state per test, a base of generated tables, and every
-// modal box and dialog answered through the Modal hook and recorded.
+// The fixture of the desktop program's tests: a fresh settings location, a
+// fresh working state and an empty Wine prefix (no registered bases) per
+// test, a base of generated tables, and every modal box and dialog answered
+// through the Modal hook and recorded.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 namespace talvik::ui {
 
 class TfConfirm;
+class TfOpenDB;
 
 // What a box or dialog looked like when it came up.
 struct BoxSeen {
@@ -55,6 +58,13 @@ class UiTest : public ::testing::Test {
   std::vector<BoxSeen> boxes_;
   // Answers the backup confirmation; by default presses "Продолжить".
   std::function<int(TfConfirm&)> answer_confirm_;
+  // Answers the quick search; by default presses "Отмена". Counted in
+  // quick_searches_, not in boxes_.
+  std::function<int(TfOpenDB&)> answer_quick_search_;
+  int quick_searches_ = 0;
+
+  // Makes `prefix` the user's Wine prefix for the rest of the test.
+  static void UseWinePrefix(const std::string& prefix);
 
   testing::TempDir settings_;
   testing::TempDir base_;
@@ -62,6 +72,7 @@ class UiTest : public ::testing::Test {
 
  private:
   QString saved_cwd_;
+  std::optional<QByteArray> saved_wine_prefix_;
 };
 
 // Presses one of the dialog's buttons and returns the dialog's result.

@@ -1,0 +1,395 @@
+// The header information window: its fields and colours for sound, faulty,
+// fragmented and damaged tables, the header button's captions, following
+// the list's selection, a table that cannot be opened, and its placement.
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+#include <cstdio>
+
+#include "engine/error.h"
+#include "sample/dbf_builder.h"
+#include "tests/support/other_process.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/app_info.h"
+#include "ui/application_key.h"
+#include "ui/file_list_model.h"
+#include "ui/gradient_caption.h"
+#include "ui/speed_button.h"
+#include "ui/unit3_file_list_window.h"
+#include "ui/unit4_header_info_window.h"
+
+namespace talvik::ui {
+namespace {
+
+using sample::ReadFile;
+using sample::TableBuilder;
+
+const QColor kNavy(0, 0, 128);
+const QColor kMaroon(128, 0, 0);
+const QColor kRed(255, 0, 0);
+
+QColor TextColour(const QLineEdit& edit) { return edit.palette().color(QPalette::Text); }
+
+class HeaderInfoTest : public UiTest {
+ protected:
+  // Checks the base and keeps the two windows at hand.
+  void Start() {
+    StartProgram();
+    CheckBase();
+    list_ = &program_->fFileList();
+    header_ = &program_->fHeaderInfo();
+    boxes_.clear();
+  }
+
+  int RowOf(const std::string& name) {
+    for (int row = 0; row < program_->file_list().Count(); ++row) {
+      if (program_->file_list().Name(row) == name) return row;
+    }
+    ADD_FAILURE() << name << " is not listed";
+    return -1;
+  }
+
+  QModelIndex IndexOf(const std::string& name) { return list_->model().index(RowOf(name), 0); }
+
+  // The user selects the entry with the mouse (on its name, not its box).
+  void ClickOn(const std::string& name) {
+    QListView& view = list_->ListBox();
+    view.scrollTo(IndexOf(name));
+    const QRect item = view.visualRect(IndexOf(name));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                      QPoint(item.right() - 4, item.center().y()));
+  }
+
+  void DoubleClickOn(const std::string& name) {
+    QListView& view = list_->ListBox();
+    const QRect item = view.visualRect(IndexOf(name));
+    const QPoint at(item.right() - 4, item.center().y());
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, at);
+  }
+
+  QString PathOf(const std::string& name) { return QString::fromStdString(InBase(name)); }
+  QString ButtonCaption() { return list_->bShowHeader().caption(); }
+
+  TfFileList* list_ = nullptr;
+  TfHeaderInfo* header_ = nullptr;
+};
+
+// What the window shows for one table of the base.
+struct HeaderCase {
+  const char* name;
+  TableBuilder table;
+  const char* version;
+  const char* date;
+  const char* header_size;
+  const char* records;
+  const char* record_size;
+  bool length_agrees;
+  int deleted;
+  QColor deleted_colour;
+};
+
+TEST_F(HeaderInfoTest, ShowsTheFieldsAndColoursOfEachKindOfTable) {
+  const TableBuilder sound = TableBuilder().WithRecordLength(20).WithRecords(5);
+  const HeaderCase cases[] = {
+      {"SOUND.DBF", TableBuilder(sound).WithVersion(3).WithDate(103, 3, 5), "3", "5-3-103", "65",
+       "5", "20", true, 0, kNavy},
+      {"OLD.DBF", TableBuilder(sound).WithVersion(245).WithDate(99, 12, 31), "245", "31-12-99",
+       "65", "5", "20", true, 0, kNavy},
+      {"ONE.DBF", TableBuilder(sound).WithDeleted({4}), "3", "5-3-103", "65", "5", "20", true, 1,
+       kMaroon},
+      {"TEN.DBF",
+       TableBuilder().WithRecordLength(20).WithRecords(30).WithEveryDeleted(3).WithDate(103, 3, 5),
+       "3", "5-3-103", "65", "30", "20", true, 10, kMaroon},
+      {"ELEVEN.DBF",
+       TableBuilder()
+           .WithRecordLength(20)
+           .WithRecords(20)
+           .WithDeleted({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10})
+           .WithDate(103, 3, 5),
+       "3", "5-3-103", "65", "20", "20", true, 11, kRed},
+      {"COUNT.DBF", TableBuilder(sound).WithCount(7), "3", "5-3-103", "65", "7", "20", false, 0,
+       kNavy},
+      {"NOEOF.DBF", TableBuilder(sound).WithoutEofMark(), "3", "5-3-103", "65", "5", "20", false, 0,
+       kNavy},
+      {"TAIL.DBF", TableBuilder(sound).WithTail("x"), "3", "5-3-103", "65", "5", "20", false, 0,
+       kNavy},
+      // Damaged headers are shown as they stand, never refused.
+      {"NEGATIVE.DBF", TableBuilder(sound).WithCount(-1), "3", "5-3-103", "65", "-1", "20", false,
+       0, kNavy},
+      {"SHORTHDR.DBF", TableBuilder(sound).WithHeaderLength(10), "3", "5-3-103", "10", "5", "20",
+       false, 0, kNavy},
+      {"ZEROREC.DBF", TableBuilder(sound).WithRecordLengthField(0), "3", "5-3-103", "65", "5", "0",
+       false, 0, kNavy},
+  };
+  for (const HeaderCase& c : cases) c.table.WriteTo(InBase(c.name));
+  Start();
+
+  for (const HeaderCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    list_->ListBox().setCurrentIndex(IndexOf(c.name));
+    if (!header_->isVisible()) list_->bShowHeader().click();
+    ASSERT_TRUE(header_->isVisible());
+    EXPECT_EQ(header_->windowTitle(), PathOf(c.name));
+    EXPECT_EQ(header_->eVersion().text(), c.version);
+    EXPECT_EQ(header_->eDate().text(), c.date);
+    EXPECT_EQ(header_->eHeaderSize().text(), c.header_size);
+    EXPECT_EQ(header_->eNumRecs().text(), c.records);
+    EXPECT_EQ(header_->eRecordSize().text(), c.record_size);
+    EXPECT_EQ(header_->eSize().text(), QString::number(ReadFile(InBase(c.name)).size()));
+    EXPECT_EQ(TextColour(header_->eSize()), c.length_agrees ? kNavy : kRed);
+    EXPECT_EQ(header_->eDeleted().text(), QString::number(c.deleted));
+    EXPECT_EQ(TextColour(header_->eDeleted()), c.deleted_colour);
+  }
+  EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(HeaderInfoTest, HasItsLabelsLookAndFixedSizeAndNoTitleBarButtons) {
+  Start();
+  TfHeaderInfo& window = *header_;
+  EXPECT_EQ(window.size(), QSize(TfHeaderInfo::kClientWidth,
+                                 TfHeaderInfo::kClientHeight + GradientCaption::kHeight));
+  EXPECT_EQ(window.minimumSize(), window.maximumSize());
+  EXPECT_FALSE(window.windowFlags() & Qt::WindowSystemMenuHint);
+  EXPECT_FALSE(window.windowFlags() & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_NE(window.findChild<GradientCaption*>(), nullptr);
+
+  const std::pair<QLineEdit*, const char*> rows[] = {
+      {&window.eVersion(), "Версия DBF-файла"},    {&window.eDate(), "Дата последней\nмодификации"},
+      {&window.eHeaderSize(), "Размер заголовка"}, {&window.eNumRecs(), "Число записей"},
+      {&window.eRecordSize(), "Размер записи"},    {&window.eSize(), "Длина файла"},
+      {&window.eDeleted(), "Удаленных\nзаписей"},
+  };
+  int last_top = -1;
+  for (const auto& [edit, label_text] : rows) {
+    QLabel& label = window.LabelOf(*edit);
+    SCOPED_TRACE(label_text);
+    EXPECT_EQ(label.text(), label_text);
+    EXPECT_TRUE(label.font().bold());
+    EXPECT_TRUE(edit->isReadOnly());
+    EXPECT_TRUE(edit->font().bold());
+    EXPECT_EQ(TextColour(*edit), kNavy);
+    EXPECT_EQ(edit->palette().color(QPalette::Base), edit->palette().color(QPalette::Button));
+    EXPECT_GT(edit->y(), last_top);  // one column, top to bottom
+    last_top = edit->y();
+    // Nothing is cut off, nothing overlaps.
+    EXPECT_GE(label.width(), label.sizeHint().width());
+    EXPECT_GE(label.height(), label.sizeHint().height());
+    EXPECT_LE(label.geometry().right(), edit->geometry().left());
+    EXPECT_TRUE(window.rect().contains(label.geometry()));
+    EXPECT_TRUE(window.rect().contains(edit->geometry()));
+    EXPECT_GE(label.geometry().top(), GradientCaption::kHeight);
+  }
+  EXPECT_EQ(window.LabelOf(window.eDate()).alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+}
+
+TEST_F(HeaderInfoTest, HeaderButtonCaptionSwitchesAsTheWindowOpensAndCloses) {
+  MakeBase();
+  Start();
+  SpeedButton& button = list_->bShowHeader();
+  EXPECT_EQ(ButtonCaption(), "Показать\r\nзаголовок");
+  list_->ListBox().setCurrentIndex(IndexOf("b.dbf"));
+  EXPECT_FALSE(header_->isVisible());  // selecting does not open it
+
+  button.click();
+  EXPECT_TRUE(header_->isVisible());
+  EXPECT_EQ(header_->windowTitle(), PathOf("b.dbf"));
+  EXPECT_EQ(ButtonCaption(), "Спрятать\rзаголовок");
+  // A lone carriage return still breaks the caption into two lines.
+  EXPECT_EQ(button.text(), "Спрятать\nзаголовок");
+  EXPECT_GE(button.width(), button.sizeHint().width());
+
+  button.click();
+  EXPECT_FALSE(header_->isVisible());
+  EXPECT_EQ(ButtonCaption(), "Показать\rзаголовок");
+  EXPECT_EQ(button.text(), "Показать\nзаголовок");
+
+  // A double click opens it, whether it was open or not.
+  DoubleClickOn("C.Dbf");
+  EXPECT_TRUE(header_->isVisible());
+  EXPECT_EQ(header_->windowTitle(), PathOf("C.Dbf"));
+  EXPECT_EQ(ButtonCaption(), "Спрятать\rзаголовок");
+  DoubleClickOn("D.DBF");
+  EXPECT_TRUE(header_->isVisible());
+  EXPECT_EQ(header_->windowTitle(), PathOf("D.DBF"));
+  EXPECT_EQ(header_->eDeleted().text(), "10");
+  EXPECT_EQ(ButtonCaption(), "Спрятать\rзаголовок");
+
+  // Closed by the window system: the button offers to show it again.
+  header_->close();
+  EXPECT_FALSE(header_->isVisible());
+  EXPECT_EQ(ButtonCaption(), "Показать\rзаголовок");
+  EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(HeaderInfoTest, WithNoEntrySelectedTheButtonOnlyHides) {
+  MakeBase();
+  Start();
+  ASSERT_EQ(program_->file_list().SelectedIndex(), -1);
+  list_->bShowHeader().click();
+  list_->ListBoxDblClick();
+  EXPECT_FALSE(header_->isVisible());
+  EXPECT_EQ(ButtonCaption(), "Показать\r\nзаголовок");
+  EXPECT_TRUE(header_->windowTitle().isEmpty());
+
+  list_->ListBox().setCurrentIndex(IndexOf("C.Dbf"));
+  list_->bShowHeader().click();
+  ASSERT_TRUE(header_->isVisible());
+  // A new check run empties the selection and leaves the window as it was.
+  CheckBase();
+  ASSERT_EQ(program_->file_list().SelectedIndex(), -1);
+  EXPECT_TRUE(header_->isVisible());
+  EXPECT_EQ(header_->windowTitle(), PathOf("C.Dbf"));
+  EXPECT_EQ(header_->eDeleted().text(), "11");
+  list_->bShowHeader().click();
+  EXPECT_FALSE(header_->isVisible());
+  EXPECT_EQ(ButtonCaption(), "Показать\rзаголовок");
+}
+
+TEST_F(HeaderInfoTest, FollowsTheSelectionWhileOpenAndOnlyThen) {
+  MakeBase();
+  Start();
+  QListView& view = list_->ListBox();
+  view.setCurrentIndex(IndexOf("A.DBF"));
+  list_->bShowHeader().click();
+  ASSERT_EQ(header_->windowTitle(), PathOf("A.DBF"));
+
+  // The arrow keys.
+  QTest::keyClick(&view, Qt::Key_Down);
+  EXPECT_EQ(header_->windowTitle(), PathOf("b.dbf"));
+  EXPECT_EQ(header_->eNumRecs().text(), "7");
+  EXPECT_EQ(TextColour(header_->eSize()), kRed);
+  QTest::keyClick(&view, Qt::Key_Down);
+  EXPECT_EQ(header_->windowTitle(), PathOf("C.Dbf"));
+  EXPECT_EQ(header_->eDeleted().text(), "11");
+  EXPECT_EQ(TextColour(header_->eSize()), kNavy);
+  EXPECT_EQ(TextColour(header_->eDeleted()), kRed);
+  QTest::keyClick(&view, Qt::Key_Up);
+  EXPECT_EQ(header_->windowTitle(), PathOf("b.dbf"));
+  EXPECT_EQ(TextColour(header_->eDeleted()), kNavy);
+
+  // The mouse.
+  ClickOn("D.DBF");
+  EXPECT_EQ(program_->file_list().SelectedIndex(), RowOf("D.DBF"));
+  EXPECT_EQ(header_->windowTitle(), PathOf("D.DBF"));
+  EXPECT_EQ(header_->eDeleted().text(), "10");
+  EXPECT_EQ(TextColour(header_->eDeleted()), kMaroon);
+
+  // Hidden, it stays hidden and keeps what it showed.
+  list_->bShowHeader().click();
+  ASSERT_FALSE(header_->isVisible());
+  QTest::keyClick(&view, Qt::Key_Home);
+  ClickOn("C.Dbf");
+  EXPECT_FALSE(header_->isVisible());
+  EXPECT_EQ(header_->windowTitle(), PathOf("D.DBF"));
+  EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(HeaderInfoTest, PackRunLeavesTheWindowAsItWasUntilTheNextFill) {
+  MakeBase();
+  Start();
+  list_->ListBox().setCurrentIndex(IndexOf("C.Dbf"));
+  list_->bShowHeader().click();
+  const QString size_before = header_->eSize().text();
+  list_->RxSpeedButton5().click();  // pack
+  EXPECT_EQ(header_->eNumRecs().text(), "20");
+  EXPECT_EQ(header_->eSize().text(), size_before);
+
+  list_->ListBoxClick();  // refilled: the new header, the last scan's count
+  EXPECT_EQ(header_->eNumRecs().text(), "9");
+  EXPECT_EQ(header_->eSize().text(), QString::number(ReadFile(InBase("C.Dbf")).size()));
+  EXPECT_EQ(header_->eDeleted().text(), "11");
+}
+
+// A table that cannot be opened: the caption already names it, the rest
+// stays as the last fill left it, and the handler ends in the error box.
+TEST_F(HeaderInfoTest, ATableThatCannotBeOpenedKeepsTheLastFieldsAndShowsTheError) {
+  MakeBase();
+  Start();
+  QListView& view = list_->ListBox();
+  view.setCurrentIndex(IndexOf("b.dbf"));
+  list_->bShowHeader().click();
+  ASSERT_EQ(TextColour(header_->eSize()), kRed);
+  const QStringList before = {header_->eVersion().text(),    header_->eDate().text(),
+                              header_->eHeaderSize().text(), header_->eNumRecs().text(),
+                              header_->eRecordSize().text(), header_->eSize().text(),
+                              header_->eDeleted().text()};
+  const auto fields = [this] {
+    return QStringList{header_->eVersion().text(),    header_->eDate().text(),
+                       header_->eHeaderSize().text(), header_->eNumRecs().text(),
+                       header_->eRecordSize().text(), header_->eSize().text(),
+                       header_->eDeleted().text()};
+  };
+  ASSERT_EQ(std::remove(InBase("C.Dbf").c_str()), 0);
+
+  // Following the selection.
+  QTest::keyClick(&view, Qt::Key_Down);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(boxes_[0].title, ApplicationTitle());
+  EXPECT_EQ(boxes_[0].text, "Cannot open file " + PathOf("C.Dbf") + ".");
+  EXPECT_EQ(header_->windowTitle(), PathOf("C.Dbf"));
+  EXPECT_EQ(fields(), before);
+  EXPECT_EQ(TextColour(header_->eSize()), kRed);
+  EXPECT_EQ(TextColour(header_->eDeleted()), kNavy);  // not C's red
+  EXPECT_TRUE(header_->isVisible());
+
+  // From the button: the window stays hidden, the button unchanged.
+  list_->bShowHeader().click();
+  ASSERT_FALSE(header_->isVisible());
+  boxes_.clear();
+  list_->bShowHeader().click();
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, "Cannot open file " + PathOf("C.Dbf") + ".");
+  EXPECT_FALSE(header_->isVisible());
+  EXPECT_EQ(ButtonCaption(), "Показать\rзаголовок");
+  EXPECT_EQ(fields(), before);
+}
+
+TEST_F(HeaderInfoTest, ATableHeldByAnotherProgramGivesTheErrorBox) {
+  MakeBase();
+  Start();
+  testing::OtherProcess holder(InBase("A.DBF"), testing::OtherProcess::Hold::kFcntlWriteLock);
+  list_->ListBox().setCurrentIndex(IndexOf("A.DBF"));
+  list_->ListBoxDblClick();
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, "Cannot open file " + PathOf("A.DBF") + ".");
+  EXPECT_FALSE(header_->isVisible());
+  EXPECT_EQ(ButtonCaption(), "Показать\r\nзаголовок");
+}
+
+TEST_F(HeaderInfoTest, PlacementLivesInSectionHeader) {
+  MakeBase();
+  Start();
+  list_->ListBox().setCurrentIndex(IndexOf("A.DBF"));
+  list_->bShowHeader().click();
+  header_->move(300, 200);
+  const QRect placed = header_->geometry();
+  list_->bShowHeader().click();  // closing saves it
+  EXPECT_EQ(ApplicationKey::Read("Header", "Visible"), "0");
+  EXPECT_EQ(ApplicationKey::Read("Header", "NormPos"), QStringLiteral("%1,%2,%3,%4")
+                                                           .arg(placed.left())
+                                                           .arg(placed.top())
+                                                           .arg(placed.left() + placed.width())
+                                                           .arg(placed.top() + placed.height()));
+  list_->bShowHeader().click();
+  header_->move(310, 210);
+  const QPoint moved = header_->geometry().topLeft();
+  program_->fCure().close();
+  EndProgram();
+  EXPECT_EQ(ApplicationKey::Read("Header", "Visible"), "1");  // saved as the program ended
+
+  Start();
+  list_->ListBox().setCurrentIndex(IndexOf("A.DBF"));
+  list_->bShowHeader().click();
+  EXPECT_EQ(header_->geometry().topLeft(), moved);
+  EXPECT_EQ(header_->size(), placed.size());
+}
+
+}  // namespace
+}  // namespace talvik::ui

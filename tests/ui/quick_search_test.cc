@@ -1,0 +1,340 @@
+// The quick search of registered bases at start-up, on fake Wine prefixes:
+// which bases it offers and in which order, when it does not appear at
+// all, a value that holds no text, the dialog's look, its keys and focus,
+// and the main window opening on the chosen base.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+
+#include "tests/registry/fake_wine_prefix.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/app_info.h"
+#include "ui/application_key.h"
+#include "ui/directory_chooser.h"
+#include "ui/open_db.h"
+
+namespace talvik::ui {
+namespace {
+
+using testing::FakeWinePrefix;
+using testing::TempDir;
+using testing::UserReg;
+
+constexpr char kTitles[] = "Software\\1C\\1Cv7\\Titles";
+constexpr char kTitles75[] = "Software\\1C\\1Cv7\\7.5\\Titles";
+constexpr char kKey[] = "Software\\1C\\1Cv7";
+constexpr char kKey75[] = "Software\\1C\\1Cv7\\7.5";
+
+// One entry of the dialog as the user sees it and as it is taken.
+struct Offered {
+  QString title;
+  std::string path;
+  std::string key;
+  bool operator==(const Offered&) const = default;
+};
+
+void PrintTo(const Offered& o, std::ostream* os) {
+  *os << "{\"" << o.title.toStdString() << "\", " << o.path << ", " << o.key << "}";
+}
+
+// What the dialog looked like when it came up.
+struct DialogSeen {
+  std::vector<Offered> entries;
+  int selected_row = -1;
+  QString label;
+  QString focus;
+};
+
+class QuickSearchTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    UseWinePrefix(prefix_.path());
+    MakeBase();
+  }
+
+  // Starts the program with this user.reg; `act` answers the dialog after
+  // it was recorded in seen_ (by default: Esc).
+  Program& StartWith(const UserReg& reg, std::function<void(TfOpenDB&)> act = {}) {
+    prefix_.WriteUserReg(reg.text());
+    answer_quick_search_ = [this, act](TfOpenDB& dialog) {
+      dialog.show();
+      // Active, as on a desktop: focus moves between its controls with
+      // their focus events.
+      dialog.activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+      DialogSeen seen;
+      for (int row = 0; row < dialog.lbBases().count(); ++row) {
+        const TDBParameters& base = dialog.Parameters(row);
+        seen.entries.push_back({dialog.lbBases().item(row)->text(), base.Path, base.RegistryKey});
+      }
+      seen.selected_row = dialog.lbBases().currentRow();
+      seen.label = dialog.Label1().text();
+      if (QWidget* focus = dialog.focusWidget()) seen.focus = focus->objectName();
+      seen_ = seen;
+      if (act) {
+        act(dialog);
+      } else {
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+      }
+      return dialog.isVisible() ? -1 : dialog.result();
+    };
+    return StartProgram();
+  }
+
+  // Keys go where the focus is.
+  static void Key(TfOpenDB& dialog, Qt::Key key) {
+    QWidget* target = dialog.focusWidget() != nullptr ? dialog.focusWidget() : &dialog;
+    QTest::keyClick(target, key);
+  }
+
+  QString MainDirectory() { return program_->fCure().DirectoryListBox1().Directory(); }
+
+  FakeWinePrefix prefix_;
+  DialogSeen seen_;
+};
+
+TEST_F(QuickSearchTest, NoSectionNoDialogAndTheRestoredDirectoryStays) {
+  const QString base = QString::fromStdString(BasePath());
+  ApplicationKey::Write({}, "Directory", base);
+  prefix_.MakeDirectory("1C/Base");
+  for (const UserReg& reg : {UserReg(),  // no key at all
+                             UserReg()
+                                 .Key(kKey)
+                                 .String("C:\\1C\\Base", "not a section")
+                                 .Key("Software\\1C\\1Cv7\\Titles\\Old")
+                                 .String("C:\\1C\\Base", "a key below it")}) {
+    Program& program = StartWith(reg);
+    EXPECT_EQ(quick_searches_, 0);
+    EXPECT_EQ(program.fOpenDB().lbBases().count(), 0);
+    EXPECT_EQ(program.fOpenDB().ShowModal(), TfOpenDB::kCancelled);
+    EXPECT_EQ(quick_searches_, 0);
+    EXPECT_FALSE(program.fOpenDB().isVisible());
+    EXPECT_TRUE(program.fCure().ChosenBasePath().isEmpty());
+    EXPECT_EQ(MainDirectory(), base);
+    EXPECT_TRUE(boxes_.empty());
+    EndProgram();
+  }
+}
+
+TEST_F(QuickSearchTest, OffersTheExistingBasesInRegistryOrder) {
+  const std::string account = prefix_.MakeDirectory("1C/Account");
+  const std::string salary = prefix_.MakeDirectory("1C/Salary");
+  const std::string trade = prefix_.MakeDirectory("1C/Trade");
+  std::filesystem::remove_all(salary);
+  StartWith(UserReg()
+                .Key(kTitles)
+                .String("C:\\1C\\Account", "Бухгалтерия")
+                .String("C:\\1C\\Salary", "Зарплата")
+                .String("C:\\1C\\Trade", "Торговля"));
+  EXPECT_EQ(quick_searches_, 1);
+  EXPECT_EQ(seen_.entries,
+            (std::vector<Offered>{{"Бухгалтерия", account, kKey}, {"Торговля", trade, kKey}}));
+  EXPECT_EQ(seen_.selected_row, 0);
+  EXPECT_EQ(seen_.label, "Найдены базы данных:");  // the first selection is not the user's
+  EXPECT_EQ(seen_.focus, "btnCancel");
+  EXPECT_TRUE(program_->fCure().ChosenBasePath().isEmpty());  // Esc
+  EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(QuickSearchTest, SameDirectoryInBothSectionsIsOfferedTwice) {
+  const std::string trade = prefix_.MakeDirectory("1C/Trade");
+  const std::string stock = prefix_.MakeDirectory("1C/Stock");
+  StartWith(UserReg()
+                .Key(kTitles75)
+                .String("C:\\1C\\Trade", "Торговля 7.5")
+                .Key(kTitles)
+                .String("C:\\1C\\Trade", "Торговля")
+                .String("c:\\1c\\STOCK", "Склад"));
+  EXPECT_EQ(seen_.entries, (std::vector<Offered>{{"Склад", stock, kKey},
+                                                 {"Торговля", trade, kKey},
+                                                 {"Торговля 7.5", trade, kKey75}}));
+}
+
+TEST_F(QuickSearchTest, SkipsFilesAndOffersEmptyAndCyrillicTitles) {
+  prefix_.MakeFile("1C/base.txt");
+  const std::string nameless = prefix_.MakeDirectory("1C/Nameless");
+  const std::string office = prefix_.MakeDirectory("Базы/Офис «Север»");
+  TempDir other_drive;
+  const std::string on_d = other_drive / "Склад";
+  std::filesystem::create_directory(on_d);
+  prefix_.LinkDrive("d:", other_drive.path());
+  StartWith(UserReg()
+                .Key(kTitles)
+                .String("C:\\1C\\base.txt", "a file")
+                .String("C:\\1C\\Nameless", "")
+                .String("C:\\Базы\\Офис «Север»", "ООО «Ёлка» №1")
+                .String("D:\\Склад", "Склад на D"));
+  EXPECT_EQ(seen_.entries, (std::vector<Offered>{{"", nameless, kKey},
+                                                 {"ООО «Ёлка» №1", office, kKey},
+                                                 {"Склад на D", on_d, kKey}}));
+}
+
+TEST_F(QuickSearchTest, TheBaseWithAnEmptyTitleCanBeChosen) {
+  const std::string nameless = prefix_.MakeDirectory("1C/Nameless");
+  StartWith(UserReg().Key(kTitles).String("C:\\1C\\Nameless", ""),
+            [](TfOpenDB& dialog) { dialog.btnOk().click(); });
+  EXPECT_EQ(program_->fCure().ChosenBasePath(), QString::fromStdString(nameless));
+  EXPECT_EQ(MainDirectory(), QString::fromStdString(nameless));
+}
+
+TEST_F(QuickSearchTest, AValueThatHoldsNoTextStopsTheListAndShowsTheErrorOnce) {
+  const std::string first = prefix_.MakeDirectory("1C/First");
+  const std::string second = prefix_.MakeDirectory("1C/Second");
+  prefix_.MakeDirectory("1C/Third");
+  StartWith(UserReg()
+                .Key(kTitles)
+                .String("C:\\1C\\First", "Первая")
+                .String("C:\\1C\\Second", "Вторая")
+                .Line("\"C:\\\\1C\\\\Third\"=dword:00000001")
+                .Key(kTitles75)
+                .String("C:\\1C\\First", "Первая 7.5"));
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(boxes_[0].title, ApplicationTitle());
+  EXPECT_EQ(boxes_[0].text, "Invalid data type for 'C:\\1C\\Third'");
+  // The entries before it stay, the first selected, and start-up goes on.
+  EXPECT_EQ(quick_searches_, 1);
+  EXPECT_EQ(seen_.entries,
+            (std::vector<Offered>{{"Первая", first, kKey}, {"Вторая", second, kKey}}));
+  EXPECT_EQ(seen_.selected_row, 0);
+  EXPECT_TRUE(program_->fCure().isVisible());
+}
+
+class QuickSearchAnswerTest : public QuickSearchTest {
+ protected:
+  void SetUp() override {
+    QuickSearchTest::SetUp();
+    first_ = prefix_.MakeDirectory("1C/First");
+    second_ = prefix_.MakeDirectory("1C/Second");
+    reg_ =
+        UserReg().Key(kTitles).String("C:\\1C\\First", "Первая").String("C:\\1C\\Second", "Вторая");
+    ApplicationKey::Write({}, "Directory", QString::fromStdString(BasePath()));
+  }
+
+  std::string first_;
+  std::string second_;
+  UserReg reg_;
+};
+
+TEST_F(QuickSearchAnswerTest, EnterAtOnceCancels) {
+  int result = 0;
+  StartWith(reg_, [&result](TfOpenDB& dialog) {
+    Key(dialog, Qt::Key_Return);
+    result = dialog.result();
+  });
+  EXPECT_EQ(seen_.focus, "btnCancel");
+  EXPECT_EQ(result, TfOpenDB::kCancelled);
+  EXPECT_TRUE(program_->fCure().ChosenBasePath().isEmpty());
+  EXPECT_EQ(MainDirectory(), QString::fromStdString(BasePath()));
+}
+
+TEST_F(QuickSearchAnswerTest, DoubleClickOnTheSecondEntryOpensTheMainWindowThere) {
+  int result = 0;
+  StartWith(reg_, [&result](TfOpenDB& dialog) {
+    QListWidget& list = dialog.lbBases();
+    const QPoint at = list.visualItemRect(list.item(1)).center();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
+    result = dialog.result();
+  });
+  const QString second = QString::fromStdString(second_);
+  EXPECT_EQ(result, TfOpenDB::kChosen);
+  EXPECT_EQ(program_->fCure().ChosenBasePath(), second);
+  EXPECT_EQ(MainDirectory(), second);
+  EXPECT_EQ(QDir::currentPath(), second);
+  EXPECT_TRUE(program_->fCure().isVisible());
+}
+
+TEST_F(QuickSearchAnswerTest, ArrowKeysMoveTheSelectionAndLabelShowsItsDirectory) {
+  QString label_after_down;
+  StartWith(reg_, [&label_after_down](TfOpenDB& dialog) {
+    dialog.lbBases().setFocus();
+    Key(dialog, Qt::Key_Down);
+    label_after_down = dialog.Label1().text();
+    Key(dialog, Qt::Key_Return);  // the default button answers in the list
+  });
+  EXPECT_EQ(label_after_down, QString::fromStdString(second_));
+  EXPECT_EQ(program_->fCure().ChosenBasePath(), QString::fromStdString(second_));
+}
+
+TEST_F(QuickSearchAnswerTest, EscAndTheCloseBoxAndCancelAnswerTwo) {
+  const std::function<void(TfOpenDB&)> answers[] = {
+      [](TfOpenDB& dialog) { Key(dialog, Qt::Key_Escape); },
+      [](TfOpenDB& dialog) { dialog.close(); },
+      [](TfOpenDB& dialog) { dialog.btnCancel().click(); },
+  };
+  for (const auto& answer : answers) {
+    int result = 0;
+    StartWith(reg_, [&](TfOpenDB& dialog) {
+      answer(dialog);
+      result = dialog.result();
+    });
+    EXPECT_EQ(result, TfOpenDB::kCancelled);
+    EXPECT_TRUE(program_->fCure().ChosenBasePath().isEmpty());
+    EndProgram();
+  }
+}
+
+TEST_F(QuickSearchAnswerTest, ChoosingTheFirstBaseWithOk) {
+  StartWith(reg_, [](TfOpenDB& dialog) {
+    Key(dialog, Qt::Key_Tab);  // from "Отмена" to "Выбрать"
+    Key(dialog, Qt::Key_Return);
+  });
+  EXPECT_EQ(program_->fCure().ChosenBasePath(), QString::fromStdString(first_));
+}
+
+TEST_F(QuickSearchAnswerTest, HasItsCaptionSizeControlsAndTabOrder) {
+  StartWith(reg_, [](TfOpenDB& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), "Быстрый поиск баз данных");
+    EXPECT_EQ(dialog.size(), QSize(350, 285));
+    EXPECT_EQ(dialog.minimumSize(), QSize(233, 148));
+    EXPECT_GT(dialog.maximumWidth(), 350);  // sizeable
+    EXPECT_GT(dialog.maximumHeight(), 285);
+    EXPECT_TRUE(dialog.Label1().font().bold());
+    EXPECT_EQ(dialog.Label1().mapTo(&dialog, QPoint(0, 0)), QPoint(8, 8));
+    EXPECT_EQ(dialog.lbBases().sizeHintForRow(0), TfOpenDB::kItemHeight);
+    EXPECT_EQ(dialog.lbBases().selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_EQ(dialog.btnOk().text(), "Выбрать");
+    EXPECT_EQ(dialog.btnCancel().text(), "Отмена");
+    EXPECT_FALSE(dialog.btnOk().icon().isNull());
+    EXPECT_FALSE(dialog.btnCancel().icon().isNull());
+    EXPECT_EQ(dialog.btnOk().size(), QSize(93, 25));
+    EXPECT_EQ(dialog.btnCancel().size(), QSize(97, 25));
+    // The buttons keep to the right edge, the list fills the middle.
+    const int cancel_right = dialog.btnCancel().mapTo(&dialog, QPoint(0, 0)).x() + 97;
+    EXPECT_NEAR(dialog.width() - cancel_right, 212 - 200, 2);
+    EXPECT_GE(dialog.btnOk().width(), dialog.btnOk().sizeHint().width());
+    EXPECT_GE(dialog.btnCancel().width(), dialog.btnCancel().sizeHint().width());
+    QWidget* after_cancel = dialog.btnCancel().nextInFocusChain();
+    while (after_cancel->focusPolicy() == Qt::NoFocus)
+      after_cancel = after_cancel->nextInFocusChain();
+    EXPECT_EQ(after_cancel, &dialog.btnOk());
+    QWidget* after_ok = dialog.btnOk().nextInFocusChain();
+    while (after_ok->focusPolicy() == Qt::NoFocus) after_ok = after_ok->nextInFocusChain();
+    EXPECT_EQ(after_ok, &dialog.lbBases());
+    // Enter presses the focused button; elsewhere "Выбрать" answers it.
+    EXPECT_TRUE(dialog.btnCancel().isDefault());
+    dialog.lbBases().setFocus();
+    EXPECT_TRUE(dialog.btnOk().isDefault());
+    EXPECT_FALSE(dialog.btnCancel().isDefault());
+    // A long directory in Label1 does not widen the dialog.
+    dialog.lbBases().setCurrentRow(1);
+    dialog.Label1().setText(QString(300, u'Ж'));
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.width(), 350);
+    dialog.resize(233, 148);
+    EXPECT_EQ(dialog.size(), QSize(233, 148));
+    dialog.btnCancel().click();
+  });
+}
+
+}  // namespace
+}  // namespace talvik::ui

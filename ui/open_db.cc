@@ -1,0 +1,172 @@
+#include "ui/open_db.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+#include "engine/error.h"
+#include "ui/design_font.h"
+#include "ui/modal.h"
+
+namespace talvik::ui {
+namespace {
+
+// A one-line label that never widens its window: a text longer than the
+// label loses its middle on the screen (a directory keeps both ends), while
+// text() stays whole.
+class PathLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+  QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+  QSize sizeHint() const override { return {0, QLabel::sizeHint().height()}; }
+
+ protected:
+  void paintEvent(QPaintEvent* /*event*/) override {
+    QPainter painter(this);
+    const QRect area = contentsRect();
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width());
+    style()->drawItemText(&painter, area, Qt::AlignLeft | Qt::AlignTop, palette(), isEnabled(),
+                          shown, foregroundRole());
+  }
+};
+
+// Every line of the list as high as designed.
+class FixedHeightDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return {QStyledItemDelegate::sizeHint(option, index).width(), TfOpenDB::kItemHeight};
+  }
+};
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption,
+                        QStyle::StandardPixmap picture, QRect place) {
+  auto* button =
+      new QPushButton(parent->style()->standardIcon(picture), QString::fromUtf8(caption), parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setAutoDefault(true);  // Enter presses the focused button
+  button->setGeometry(place);
+  return button;
+}
+
+}  // namespace
+
+TfOpenDB::TfOpenDB() {
+  setObjectName(QStringLiteral("fOpenDB"));
+  setWindowTitle(QString::fromUtf8(kCaption));
+  setFont(DesignFont());
+
+  auto* top = new QWidget(this);
+  top->setObjectName(QStringLiteral("Panel1"));
+  top->setFixedHeight(kTopPanelHeight);
+  label_ = new PathLabel(QString::fromUtf8(kFoundLabel), top);
+  label_->setObjectName(QStringLiteral("Label1"));
+  label_->setTextFormat(Qt::PlainText);
+  label_->setFont(DesignFont(8, true));
+  auto* top_layout = new QHBoxLayout(top);
+  top_layout->setContentsMargins(8, 8, 8, 0);
+  top_layout->addWidget(label_, 1, Qt::AlignTop);
+
+  list_ = new QListWidget(this);
+  list_->setObjectName(QStringLiteral("lbBases"));
+  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  list_->setUniformItemSizes(true);
+  list_->setItemDelegate(new FixedHeightDelegate(list_));
+
+  auto* bottom = new QFrame(this);
+  bottom->setObjectName(QStringLiteral("Panel2"));
+  bottom->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  bottom->setFixedHeight(kBottomPanelHeight);
+  auto* buttons = new QWidget(bottom);
+  buttons->setObjectName(QStringLiteral("Panel3"));
+  buttons->setFixedWidth(kButtonPanelWidth);
+  ok_ = MakeButton(buttons, "btnOk", "Выбрать", QStyle::SP_DialogOkButton, QRect(4, 8, 93, 25));
+  cancel_ = MakeButton(buttons, "btnCancel", "Отмена", QStyle::SP_DialogCancelButton,
+                       QRect(103, 8, 97, 25));
+  ok_->setDefault(true);  // answers Enter while the focus is on no button
+  auto* bottom_layout = new QHBoxLayout(bottom);
+  bottom_layout->setContentsMargins(0, 0, 0, 0);
+  bottom_layout->setSpacing(0);
+  bottom_layout->addStretch(1);
+  bottom_layout->addWidget(buttons);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(top);
+  layout->addWidget(list_, 1);
+  layout->addWidget(bottom);
+
+  setTabOrder(cancel_, ok_);
+  setTabOrder(ok_, list_);
+  connect(ok_, &QPushButton::clicked, this, [this] { done(kChosen); });
+  connect(cancel_, &QPushButton::clicked, this, [this] { done(kCancelled); });
+  connect(list_, &QListWidget::currentRowChanged, this, [this] { lbBasesClick(); });
+  connect(list_, &QListWidget::itemDoubleClicked, this, [this] { lbBasesDblClick(); });
+
+  setMinimumSize(kMinWidth, kMinHeight);
+  resize(kWidth, kHeight);
+  RunHandler([this] { FormCreate(); });
+}
+
+void TfOpenDB::FormCreate() {
+  // The selection made here is not the user's: Label1 keeps its text.
+  const QSignalBlocker quiet(list_);
+  list_->clear();
+  bases_.clear();
+  RegisteredBases found = ReadRegisteredBases();
+  bases_ = std::move(found.bases);
+  for (const TDBParameters& base : bases_) list_->addItem(QString::fromStdString(base.Title));
+  if (list_->count() > 0) list_->setCurrentRow(0);
+  if (!found.error.empty()) throw Error(found.error);
+}
+
+void TfOpenDB::lbBasesClick() {
+  const int row = list_->currentRow();
+  if (row >= 0 && row < BaseCount()) label_->setText(QString::fromStdString(bases_[row].Path));
+}
+
+void TfOpenDB::lbBasesDblClick() { ok_->click(); }
+
+int TfOpenDB::ShowModal() {
+  if (list_->count() == 0) return kCancelled;
+  setResult(0);
+  return Modal::Run(*this, kCancelled);
+}
+
+std::optional<QString> TfOpenDB::QuickSearch() {
+  if (ShowModal() != kChosen || list_->count() == 0) return std::nullopt;
+  const int row = list_->currentRow();
+  // A selection the user took away (Ctrl and a click) chooses nothing.
+  if (row < 0 || row >= BaseCount() || list_->selectedItems().isEmpty()) return std::nullopt;
+  return QString::fromStdString(bases_[row].Path);
+}
+
+const TDBParameters& TfOpenDB::Parameters(int row) const {
+  return bases_.at(static_cast<size_t>(row));
+}
+
+void TfOpenDB::reject() { done(kCancelled); }
+
+void TfOpenDB::showEvent(QShowEvent* event) {
+  if (!placed_) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      move(screen->availableGeometry().center() - rect().center());
+    }
+    placed_ = true;
+  }
+  cancel_->setFocus(Qt::OtherFocusReason);
+  QDialog::showEvent(event);
+}
+
+}  // namespace talvik::ui
