@@ -4,9 +4,10 @@
 // search at start-up offers them. The 7.x platform keeps them in the
 // registry under HKEY_CURRENT_USER\Software\1C\1Cv7, sections "Titles" and
 // "7.5\Titles": one value per base, named by the base's directory, with the
-// base's title as its data. On Linux the platform runs under Wine, so the
+// base's title as its data. On Windows that is the registry itself
+// (registered_bases_win32.cc). On Linux the platform runs under Wine, so the
 // registry is the user.reg file of the user's Wine prefix, and the
-// directories are Windows paths inside that prefix.
+// directories are Windows paths inside that prefix (registered_bases.cc).
 //
 // Nothing here ever writes to the registry.
 
@@ -20,7 +21,7 @@ struct TDBParameters {
   // Fills FileMasks, ExtraList and TitleKey from the three given fields.
   TDBParameters(std::string registry_key, std::string path, std::string title);
 
-  std::string Path;                    // the base's directory, as a Linux path
+  std::string Path;                    // the base's directory, a path of this system
   std::string Title;                   // the base's title
   std::string RegistryKey;             // "Software\1C\1Cv7", or "Software\1C\1Cv7\7.5"
   std::vector<std::string> FileMasks;  // "1cv7.md", "1cv7.dd", "*.dbf", "*.txt"
@@ -39,10 +40,12 @@ struct RegisteredBases {
   std::string error;
 };
 
-// The bases registered in the current user's Wine prefix (WinePrefix()).
-// No prefix, no user.reg, a file that cannot be read or no such key: no bases
-// and no error.
+// The bases registered for the current user. No such key (on Linux: no
+// Wine prefix, no user.reg, a file that cannot be read): no bases and no
+// error.
 RegisteredBases ReadRegisteredBases();
+
+#ifndef _WIN32
 
 // The bases registered in the Wine prefix `wine_prefix`.
 RegisteredBases ReadRegisteredBases(const std::string& wine_prefix);
@@ -53,5 +56,6 @@ RegisteredBases ReadRegisteredBases(const std::string& wine_prefix);
 // when that is not an existing directory owned by the user, which Wine
 // would refuse as well.
 std::string WinePrefix();
+#endif
 
 }  // namespace talvik

@@ -1,0 +1,156 @@
+// The registered bases on Windows, read with the registry API. The 7.x
+// platform opens its key for reading and writing and creates it when it is
+// missing; a reader needs neither, so the key is opened for reading only and
+// a missing key simply has no bases.
+//
+// Value names are directory paths, backslashes and all; they are taken as
+// the registry gives them, never split at a separator. Names and titles are
+// UTF-16 here and UTF-8 from here on.
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "registry/registered_bases.h"
+
+namespace talvik {
+namespace {
+
+constexpr wchar_t kKey[] = L"Software\\1C\\1Cv7";
+
+struct Section {
+  const wchar_t* subkey;     // below kKey
+  const char* registry_key;  // what the bases found there carry
+};
+
+constexpr Section kSections[] = {
+    {L"Titles", "Software\\1C\\1Cv7"},
+    {L"7.5\\Titles", "Software\\1C\\1Cv7\\7.5"},
+};
+
+// The longest value name the registry allows, and its terminating zero.
+constexpr DWORD kMaxValueName = 16384;
+
+// An open registry key, closed when it goes away.
+class Key {
+ public:
+  Key(HKEY parent, const wchar_t* subkey) {
+    if (::RegOpenKeyExW(parent, subkey, 0, KEY_READ, &key_) != ERROR_SUCCESS) key_ = nullptr;
+  }
+  ~Key() {
+    if (key_ != nullptr) ::RegCloseKey(key_);
+  }
+  Key(const Key&) = delete;
+  Key& operator=(const Key&) = delete;
+
+  bool is_open() const { return key_ != nullptr; }
+  HKEY get() const { return key_; }
+
+ private:
+  HKEY key_ = nullptr;
+};
+
+// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string Utf8(std::wstring_view wide) {
+  if (wide.empty()) return {};
+  const int in_size = static_cast<int>(wide.size());
+  const int size =
+      ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), in_size, nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return {};
+  std::string utf8(static_cast<size_t>(size), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), in_size, utf8.data(), size, nullptr, nullptr);
+  return utf8;
+}
+
+// The names of the values of `key`, in the order the registry enumerates
+// them. The enumeration ends at the first name that cannot be read.
+std::vector<std::wstring> ValueNames(HKEY key) {
+  std::vector<std::wstring> names;
+  DWORD longest = 0;
+  if (::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                         &longest, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+    return names;
+  }
+  std::wstring buffer(static_cast<size_t>(longest) + 1, L'\0');
+  for (DWORD index = 0;;) {
+    DWORD length = static_cast<DWORD>(buffer.size());
+    const LSTATUS status =
+        ::RegEnumValueW(key, index, buffer.data(), &length, nullptr, nullptr, nullptr, nullptr);
+    if (status == ERROR_MORE_DATA && buffer.size() < kMaxValueName) {
+      // A longer name came in since the count: the same index once more.
+      buffer.resize(kMaxValueName);
+      continue;
+    }
+    if (status != ERROR_SUCCESS) break;
+    names.emplace_back(buffer.data(), length);
+    ++index;
+  }
+  return names;
+}
+
+bool IsExistingDirectory(const std::wstring& path) {
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// The value `name` of `key` read as a text, as a string value reads: REG_SZ
+// and REG_EXPAND_SZ (not expanded) up to the first zero character. A value
+// without data, or one gone since its name was listed, reads as "". False
+// for data of any other type.
+bool ReadText(HKEY key, const std::wstring& name, std::string& text) {
+  text.clear();
+  std::vector<BYTE> data;
+  DWORD type = REG_NONE;
+  DWORD size = 0;
+  LSTATUS status = ::RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size);
+  while (status == ERROR_SUCCESS && size > 0) {
+    // The data may grow between the two calls: ask again with more room.
+    data.resize(size);
+    status = ::RegQueryValueExW(key, name.c_str(), nullptr, &type, data.data(), &size);
+    if (status == ERROR_MORE_DATA) {
+      status = ERROR_SUCCESS;
+      continue;
+    }
+    data.resize(size);
+    break;
+  }
+  if (status != ERROR_SUCCESS || data.empty()) return true;
+  if (type != REG_SZ && type != REG_EXPAND_SZ) return false;
+  std::wstring wide(data.size() / sizeof(wchar_t), L'\0');
+  std::copy_n(data.data(), wide.size() * sizeof(wchar_t), reinterpret_cast<BYTE*>(wide.data()));
+  if (const size_t end = wide.find(L'\0'); end != std::wstring::npos) wide.resize(end);
+  text = Utf8(wide);
+  return true;
+}
+
+}  // namespace
+
+RegisteredBases ReadRegisteredBases() {
+  RegisteredBases result;
+  const Key root(HKEY_CURRENT_USER, kKey);
+  if (!root.is_open()) return result;
+
+  for (const Section& section : kSections) {
+    const Key titles(root.get(), section.subkey);
+    if (!titles.is_open()) continue;
+    for (const std::wstring& name : ValueNames(titles.get())) {
+      if (!IsExistingDirectory(name)) continue;
+      std::string title;
+      if (!ReadText(titles.get(), name, title)) {
+        result.error = "Invalid data type for '" + Utf8(name) + "'";
+        return result;
+      }
+      result.bases.emplace_back(section.registry_key, Utf8(name), std::move(title));
+    }
+  }
+  return result;
+}
+
+}  // namespace talvik
