@@ -1,7 +1,5 @@
 // repair [--yes] DIR [TABLE...] and pack [--yes] DIR [TABLE...]
 
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
@@ -9,6 +7,7 @@
 #include "cli/confirmation.h"
 #include "cli/exit_codes.h"
 #include "cli/interrupt.h"
+#include "cli/platform.h"
 #include "cli/session.h"
 #include "engine/names.h"
 #include "engine/working_state.h"
@@ -67,7 +66,7 @@ int BatchCommand(const Arguments& arguments, Console& console) {
     // The engine logs nothing for a declined table: say what was left.
     std::string note = "talvik-cli: изменение не подтверждено, оставлено без изменений таблиц: " +
                        std::to_string(run.declined);
-    if (!arguments.yes && ::isatty(STDIN_FILENO) != 1) note += " (без терминала нужен --yes)";
+    if (!arguments.yes && !StdinIsTerminal()) note += " (без терминала нужен --yes)";
     console.Err(note);
   }
   return run.declined > 0 || run.refused > 0 ? kExitLeftToDo : kExitDone;

@@ -1,33 +1,26 @@
 #include "cli/console.h"
 
-#include <unistd.h>
+#include <string>
 
-#include <cstdio>
+#include "cli/platform.h"
 
 namespace talvik::cli {
 
-Console::Console() : progress_(::isatty(STDERR_FILENO) == 1) {}
+Console::Console() : progress_(StderrIsTerminal()) {}
 
 void Console::Out(std::string_view line) {
   progress_.Clear();
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
+  Write(Stream::kOut, std::string(line) + "\n");
 }
 
 void Console::Err(std::string_view text) {
   progress_.Clear();
-  std::fflush(stdout);
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fputc('\n', stderr);
-  std::fflush(stderr);
+  Write(Stream::kErr, std::string(text) + "\n");
 }
 
 void Console::Prompt(std::string_view text) {
   progress_.Clear();
-  std::fflush(stdout);
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fflush(stderr);
+  Write(Stream::kErr, text);
 }
 
 }  // namespace talvik::cli

@@ -3,6 +3,7 @@
 // Ctrl+C (SIGINT) and SIGTERM during a scan or run: the first asks it to stop
 // after the table in hand, as the desktop program's finish button does, so
 // no table is left half changed; a second one ends the program at once.
+// On Windows: Ctrl+C (SIGINT) and Ctrl+Break (SIGBREAK) in the console.
 
 namespace talvik::cli {
 

@@ -2,7 +2,6 @@
 // terminal or a script, through the same workflow as the desktop program.
 
 #include <csignal>
-#include <cstdio>
 #include <exception>
 #include <new>
 #include <string>
@@ -12,6 +11,7 @@
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/exit_codes.h"
+#include "cli/platform.h"
 #include "cli/text.h"
 #include "engine/error.h"
 
@@ -54,21 +54,23 @@ int Run(const Arguments& arguments) {
 
 int main(int argc, char** argv) {
   using namespace talvik::cli;
+#ifdef SIGPIPE
   // A reader that goes away (a pager closed early) must not kill a run in
   // the middle of a table; the run goes on and finishes its tables.
   std::signal(SIGPIPE, SIG_IGN);
+#endif
 
-  const ParseResult parsed = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
+  const ParseResult parsed = ParseArguments(ProgramArguments(argc, argv));
   if (!parsed.error.empty()) {
-    std::fprintf(stderr, "talvik-cli: %s\n\n%s", parsed.error.c_str(), UsageText());
+    Write(Stream::kErr, "talvik-cli: " + parsed.error + "\n\n" + UsageText());
     return kExitUsage;
   }
   switch (parsed.arguments.command) {
     case Command::kHelp:
-      std::fputs(UsageText(), stdout);
+      Write(Stream::kOut, UsageText());
       return kExitDone;
     case Command::kVersion:
-      std::fputs("talvik-cli " TALVIK_VERSION "\n", stdout);
+      Write(Stream::kOut, "talvik-cli " TALVIK_VERSION "\n");
       return kExitDone;
     default:
       return Run(parsed.arguments);

@@ -1,10 +1,6 @@
 #include "cli/progress.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
-#include <cstdio>
-
+#include "cli/platform.h"
 #include "cli/text.h"
 #include "engine/names.h"
 
@@ -12,12 +8,6 @@ namespace talvik::cli {
 namespace {
 
 constexpr auto kRedrawInterval = std::chrono::milliseconds(1000 / 6);
-
-size_t TerminalWidth() {
-  winsize size{};
-  if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-  return 80;
-}
 
 }  // namespace
 
@@ -50,18 +40,20 @@ void Progress::Draw() {
   // One character short of the width, so the line never wraps.
   const std::string_view shown = FirstCharacters(line, TerminalWidth() - 1);
   const size_t characters = CharacterCount(shown);
-  std::string text = "\r" + std::string(shown);
+  // Appended, not "\r" + string: GCC 12 warns falsely about the latter (-Wrestrict).
+  std::string text(1, '\r');
+  text += shown;
   if (characters < shown_characters_) text.append(shown_characters_ - characters, ' ');
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fflush(stderr);
+  Write(Stream::kErr, text);
   shown_characters_ = characters;
 }
 
 void Progress::Clear() {
   if (shown_characters_ == 0) return;
-  const std::string text = "\r" + std::string(shown_characters_, ' ') + "\r";
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fflush(stderr);
+  std::string text(1, '\r');
+  text.append(shown_characters_, ' ');
+  text += '\r';
+  Write(Stream::kErr, text);
   shown_characters_ = 0;
 }
 

@@ -1,9 +1,6 @@
 #include "cli/session.h"
 
-#include <dirent.h>
-
-#include <cerrno>
-
+#include "cli/platform.h"
 #include "engine/working_state.h"
 
 namespace talvik::cli {
@@ -24,25 +21,22 @@ Session::~Session() {
 }
 
 std::string DirectoryProblem(const std::string& directory) {
-  DIR* dir = ::opendir(directory.c_str());
-  if (dir != nullptr) {
-    ::closedir(dir);
-    return {};
-  }
-  const int code = errno;
+  const DirectoryLook look = LookAtDirectory(directory);
   std::string why;
-  switch (code) {
-    case ENOENT:
+  switch (look.state) {
+    case DirectoryState::kListable:
+      return {};
+    case DirectoryState::kMissing:
       why = "каталог не найден";
       break;
-    case ENOTDIR:
+    case DirectoryState::kNotDirectory:
       why = "это не каталог";
       break;
-    case EACCES:
+    case DirectoryState::kDenied:
       why = "нет доступа к каталогу";
       break;
-    default:
-      why = "каталог не открывается (ошибка " + std::to_string(code) + ")";
+    case DirectoryState::kOther:
+      why = "каталог не открывается (ошибка " + std::to_string(look.code) + ")";
       break;
   }
   return "talvik-cli: " + directory + ": " + why;

@@ -6,6 +6,16 @@
 //                               [--stray K] [--count-delta D]
 //   talvik-sample base DIR --bytes TOTAL [--tables N] [--seed S]
 
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+#endif
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +23,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sample/dbf_builder.h"
@@ -32,12 +43,44 @@ void Usage() {
   std::exit(64);
 }
 
-std::map<std::string, int64_t> Options(int argc, char** argv, int first) {
+// The arguments in UTF-8, the program's name left out. Windows hands main()
+// its arguments in the ANSI code page: there they come from the wide command
+// line instead.
+std::vector<std::string> Arguments(int argc, char** argv) {
+#ifdef _WIN32
+  int count = 0;
+  if (wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count)) {
+    std::vector<std::string> arguments;
+    for (int i = 1; i < count; ++i) {
+      const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+      std::string utf8(static_cast<size_t>(std::max(size, 1)), '\0');
+      ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, utf8.data(), size, nullptr, nullptr);
+      utf8.pop_back();
+      arguments.push_back(std::move(utf8));
+    }
+    ::LocalFree(wide);
+    return arguments;
+  }
+#endif
+  return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+// UTF-8 to a path and back; a plain narrow string is the ANSI code page on
+// Windows.
+std::filesystem::path PathOf(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+std::string Utf8(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+std::map<std::string, int64_t> Options(const std::vector<std::string>& args, size_t first) {
   std::map<std::string, int64_t> options;
-  for (int i = first; i < argc; i += 2) {
-    std::string name = argv[i];
-    if (name.rfind("--", 0) != 0 || i + 1 >= argc) Usage();
-    options[name.substr(2)] = std::strtoll(argv[i + 1], nullptr, 10);
+  for (size_t i = first; i < args.size(); i += 2) {
+    const std::string& name = args[i];
+    if (name.rfind("--", 0) != 0 || i + 1 >= args.size()) Usage();
+    options[name.substr(2)] = std::strtoll(args[i + 1].c_str(), nullptr, 10);
   }
   return options;
 }
@@ -61,13 +104,13 @@ TableBuilder SizedTable(int64_t bytes, int record_length, int64_t deleted_percen
 void WriteIndex(const std::filesystem::path& table) {
   std::filesystem::path index = table;
   index.replace_extension(".CDX");
-  talvik::sample::WriteFile(index.string(), std::string(512, '\0'));
+  talvik::sample::WriteFile(Utf8(index), std::string(512, '\0'));
 }
 
 void Demo(const std::filesystem::path& dir) {
   std::filesystem::create_directories(dir);
   const auto put = [&](const std::string& name, const TableBuilder& table, bool index) {
-    table.WriteTo((dir / name).string());
+    table.WriteTo(Utf8(dir / name));
     if (index) WriteIndex(dir / name);
   };
   put("SC12.DBF", TableBuilder().WithRecordLength(64).WithRecords(120), true);
@@ -100,7 +143,7 @@ void Base(const std::filesystem::path& dir, int64_t total, int64_t tables, uint3
     if (roll >= 90 && roll < 95) table.WithTail("\x1A\x1A\x1A");
     char name[32];
     std::snprintf(name, sizeof name, "SC%04lld.DBF", static_cast<long long>(i));
-    table.WriteTo((dir / name).string());
+    table.WriteTo(Utf8(dir / name));
     WriteIndex(dir / name);
   }
 }
@@ -108,10 +151,11 @@ void Base(const std::filesystem::path& dir, int64_t total, int64_t tables, uint3
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) Usage();
-  const std::string mode = argv[1];
-  const std::filesystem::path target = argv[2];
-  const auto options = Options(argc, argv, 3);
+  const std::vector<std::string> args = Arguments(argc, argv);
+  if (args.size() < 2) Usage();
+  const std::string& mode = args[0];
+  const std::filesystem::path target = PathOf(args[1]);
+  const auto options = Options(args, 2);
   try {
     if (mode == "demo") {
       Demo(target);
@@ -126,7 +170,7 @@ int main(int argc, char** argv) {
       }
       const int64_t stray = Get(options, "stray", 0);
       if (stray > 0) table.WithTail(std::string(static_cast<size_t>(stray), 'X'));
-      table.WriteTo(target.string());
+      table.WriteTo(Utf8(target));
     } else if (mode == "base") {
       Base(target, Get(options, "bytes", 64 << 20), Get(options, "tables", 600),
            static_cast<uint32_t>(Get(options, "seed", 7)));

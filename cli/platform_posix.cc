@@ -1,0 +1,68 @@
+#include <dirent.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "cli/interrupt.h"
+#include "cli/platform.h"
+
+namespace talvik::cli {
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+void Write(Stream stream, std::string_view text) {
+  std::FILE* file = stream == Stream::kOut ? stdout : stderr;
+  std::fwrite(text.data(), 1, text.size(), file);
+  std::fflush(file);
+}
+
+bool StdinIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
+bool StderrIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+
+size_t TerminalWidth() {
+  winsize size{};
+  if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  return 80;
+}
+
+bool ReadTerminalLine(std::string& line) {
+  line.clear();
+  for (;;) {
+    if (InterruptSignal() != 0) return false;
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    const int ready = ::poll(&input, 1, 100);
+    if (ready < 0 && errno != EINTR) return false;
+    if (ready <= 0) continue;
+    char c;
+    const ssize_t got = ::read(STDIN_FILENO, &c, 1);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return !line.empty();
+    if (c == '\n') return true;
+    line += c;
+  }
+}
+
+DirectoryLook LookAtDirectory(const std::string& path) {
+  if (DIR* dir = ::opendir(path.c_str())) {
+    ::closedir(dir);
+    return {DirectoryState::kListable, 0};
+  }
+  const int code = errno;
+  switch (code) {
+    case ENOENT:
+      return {DirectoryState::kMissing, code};
+    case ENOTDIR:
+      return {DirectoryState::kNotDirectory, code};
+    case EACCES:
+      return {DirectoryState::kDenied, code};
+    default:
+      return {DirectoryState::kOther, code};
+  }
+}
+
+}  // namespace talvik::cli

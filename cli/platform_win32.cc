@@ -1,0 +1,183 @@
+// talvik-cli on Windows. Arguments come from the wide command line, and the
+// console gets UTF-16 (WriteConsoleW, ReadConsoleW), so Cyrillic names and
+// texts come through whatever the console's code page; pipes and files get
+// the UTF-8 bytes, with the C runtime's "\r\n" line breaks.
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+#include "cli/interrupt.h"
+#include "cli/platform.h"
+
+namespace talvik::cli {
+namespace {
+
+std::wstring Wide(std::string_view utf8) {
+  if (utf8.empty() || utf8.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return {};
+  const int in_size = static_cast<int>(utf8.size());
+  const int size = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), in_size, nullptr, 0);
+  if (size <= 0) return {};
+  std::wstring wide(static_cast<size_t>(size), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), in_size, wide.data(), size);
+  return wide;
+}
+
+std::string Utf8(std::wstring_view wide) {
+  if (wide.empty()) return {};
+  const int in_size = static_cast<int>(wide.size());
+  const int size =
+      ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), in_size, nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return {};
+  std::string utf8(static_cast<size_t>(size), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), in_size, utf8.data(), size, nullptr, nullptr);
+  return utf8;
+}
+
+// The console behind a standard handle, or nullptr when it is a pipe, a file
+// or a device other than a console.
+HANDLE Console(DWORD standard_handle) {
+  HANDLE handle = ::GetStdHandle(standard_handle);
+  DWORD mode = 0;
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE || !::GetConsoleMode(handle, &mode)) {
+    return nullptr;
+  }
+  return handle;
+}
+
+// True when a key press waits in the console's input. Other events (focus,
+// mouse, window size) are taken out of the way, so that a read that follows
+// waits only for what is typed.
+bool KeyWaiting(HANDLE input) {
+  INPUT_RECORD record{};
+  DWORD count = 0;
+  while (::PeekConsoleInputW(input, &record, 1, &count) && count == 1) {
+    if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) return true;
+    ::ReadConsoleInputW(input, &record, 1, &count);
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  int count = 0;
+  wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  if (wide == nullptr) return std::vector<std::string>(argv + 1, argv + argc);
+  std::vector<std::string> arguments;
+  for (int i = 1; i < count; ++i) arguments.push_back(Utf8(wide[i]));
+  ::LocalFree(wide);
+  return arguments;
+}
+
+void Write(Stream stream, std::string_view text) {
+  const DWORD standard_handle = stream == Stream::kOut ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE;
+  if (HANDLE console = Console(standard_handle)) {
+    const std::wstring wide = Wide(text);
+    size_t written = 0;
+    while (written < wide.size()) {
+      DWORD done = 0;
+      const DWORD chunk = static_cast<DWORD>(std::min<size_t>(wide.size() - written, 8192));
+      if (!::WriteConsoleW(console, wide.data() + written, chunk, &done, nullptr) || done == 0) {
+        break;
+      }
+      written += done;
+    }
+    return;
+  }
+  std::FILE* file = stream == Stream::kOut ? stdout : stderr;
+  std::fwrite(text.data(), 1, text.size(), file);
+  std::fflush(file);
+}
+
+bool StdinIsTerminal() { return Console(STD_INPUT_HANDLE) != nullptr; }
+bool StderrIsTerminal() { return Console(STD_ERROR_HANDLE) != nullptr; }
+
+size_t TerminalWidth() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  HANDLE console = Console(STD_ERROR_HANDLE);
+  if (console != nullptr && ::GetConsoleScreenBufferInfo(console, &info)) {
+    const int width = info.srWindow.Right - info.srWindow.Left + 1;
+    if (width > 0) return static_cast<size_t>(width);
+  }
+  return 80;
+}
+
+bool ReadTerminalLine(std::string& line) {
+  line.clear();
+  HANDLE input = Console(STD_INPUT_HANDLE);
+  if (input == nullptr) return false;
+  std::wstring typed;
+  for (;;) {
+    if (InterruptSignal() != 0) return false;
+    const DWORD waited = ::WaitForSingleObject(input, 100);
+    if (waited == WAIT_TIMEOUT) continue;
+    if (waited != WAIT_OBJECT_0) return false;
+    if (!KeyWaiting(input)) continue;
+    // Waits for the whole line; Ctrl+C ends the wait with nothing read.
+    wchar_t buffer[256];
+    DWORD got = 0;
+    if (!::ReadConsoleW(input, buffer, 256, &got, nullptr)) {
+      if (::GetLastError() == ERROR_OPERATION_ABORTED) continue;
+      break;
+    }
+    typed.append(buffer, got);
+    if (const size_t end = typed.find(L'\n'); end != std::wstring::npos) {
+      typed.resize(end);
+      if (!typed.empty() && typed.back() == L'\r') typed.pop_back();
+      line = Utf8(typed);
+      return true;
+    }
+  }
+  line = Utf8(typed);
+  return !line.empty();
+}
+
+DirectoryLook LookAtDirectory(const std::string& path) {
+  const std::wstring wide = Wide(path);
+  if (wide.empty()) return {DirectoryState::kMissing, ERROR_INVALID_NAME};
+  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const auto code = static_cast<int>(::GetLastError());
+    switch (code) {
+      case ERROR_FILE_NOT_FOUND:
+      case ERROR_PATH_NOT_FOUND:
+      case ERROR_INVALID_NAME:
+      case ERROR_BAD_NETPATH:
+      case ERROR_BAD_NET_NAME:
+        return {DirectoryState::kMissing, code};
+      case ERROR_ACCESS_DENIED:
+        return {DirectoryState::kDenied, code};
+      default:
+        return {DirectoryState::kOther, code};
+    }
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return {DirectoryState::kNotDirectory, 0};
+
+  // A directory whose entries cannot be listed is of no use either.
+  std::wstring pattern = wide;
+  if (pattern.back() != L'\\' && pattern.back() != L'/' && pattern.back() != L':') pattern += L'\\';
+  pattern += L'*';
+  WIN32_FIND_DATAW entry{};
+  HANDLE find = ::FindFirstFileW(pattern.c_str(), &entry);
+  if (find != INVALID_HANDLE_VALUE) {
+    ::FindClose(find);
+    return {DirectoryState::kListable, 0};
+  }
+  const auto code = static_cast<int>(::GetLastError());
+  // The root of an empty drive has no entries at all, not even ".".
+  if (code == ERROR_FILE_NOT_FOUND || code == ERROR_NO_MORE_FILES) {
+    return {DirectoryState::kListable, 0};
+  }
+  if (code == ERROR_ACCESS_DENIED) return {DirectoryState::kDenied, code};
+  return {DirectoryState::kOther, code};
+}
+
+}  // namespace talvik::cli
