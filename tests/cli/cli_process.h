@@ -1,7 +1,9 @@
 #pragma once
 
 // Runs the built talvik-cli as a process, the way a script or a person at a
-// terminal does.
+// terminal does. POSIX: cli_process.cc; Windows: cli_process_win32.cc, where
+// the program's "\r\n" line breaks arrive here as "\n" and there are no
+// pseudo-terminals to drive it from.
 
 #include <sys/types.h>
 
@@ -28,7 +30,7 @@ class TerminalCli {
   explicit TerminalCli(const std::vector<std::string>& args);
   ~TerminalCli();
   TerminalCli(const TerminalCli&) = delete;
-  // False when this machine has no pseudo-terminals to give.
+  // False when this machine has no pseudo-terminals to give (Windows).
   bool started() const { return pid_ > 0; }
   TerminalCli& operator=(const TerminalCli&) = delete;
 

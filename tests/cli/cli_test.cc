@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "cli/json.h"
+#include "engine/file_io.h"
 #include "sample/dbf_builder.h"
 #include "tests/cli/cli_process.h"
-#ifdef TALVIK_HAVE_REGISTRY
+#if defined(TALVIK_HAVE_REGISTRY) && !defined(_WIN32)
 #include "tests/registry/fake_wine_prefix.h"
 #endif
 #include "tests/support/other_process.h"
@@ -42,20 +44,24 @@ class Base {
   std::string Path(const std::string& name) const { return dir_ / name; }
   const std::string& dir() const { return dir_.path(); }
   // What the program prints before a table's name: the base directory.
-  std::string Prefix() const { return dir_.path() + "/"; }
+  std::string Prefix() const { return dir_.path() + PathSeparator(); }
   bool HasIndex(const std::string& name) const { return FileExists(Path(IndexOf(name))); }
   std::string Bytes(const std::string& name) const { return ReadFile(Path(name)); }
 
   // Every file of the base with its bytes.
   std::map<std::string, std::string> Snapshot() const {
     std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
-      files[entry.path().filename().string()] = ReadFile(entry.path().string());
+    for (const auto& entry : std::filesystem::directory_iterator(FsPath(dir_.path()))) {
+      files[Utf8(entry.path().filename())] = ReadFile(Utf8(entry.path()));
     }
     return files;
   }
 
  private:
+  static std::string Utf8(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+  }
   static std::string IndexOf(const std::string& name) {
     return name.substr(0, name.size() - 3) + "CDX";
   }
@@ -130,7 +136,7 @@ TEST(CliCheckTest, FaultyAndFragmentedTablesAreMarked) {
   EXPECT_EQ(json.exit_code, 1);
   const int64_t header_length = faulty.header_length();
   EXPECT_EQ(json.out,
-            "{\"directory\":\"" + base.dir() + "\",\"tables\":[" +
+            "{\"directory\":" + cli::JsonString(base.dir()) + ",\"tables\":[" +
                 TableJson("SC1.DBF", "marked", 0, false, faulty_length, faulty_expected, 7,
                           header_length, 20) +
                 "," +
@@ -149,7 +155,8 @@ TEST(CliCheckTest, JsonOfAnEmptyDirectoryHasNoTables) {
   TempDir dir;
   const CliResult result = RunCli({"check", "--json", dir.path()});
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.out, "{\"directory\":\"" + dir.path() + "\",\"tables\":[],\"summary\":\"\"}\n");
+  EXPECT_EQ(result.out,
+            "{\"directory\":" + cli::JsonString(dir.path()) + ",\"tables\":[],\"summary\":\"\"}\n");
 }
 
 // --- repair and pack ---------------------------------------------------
@@ -304,19 +311,21 @@ TEST(CliErrorTest, ALockedTableStopsTheWorkWithTheDesktopMessage) {
   base.Put("A.DBF", TableBuilder().WithRecordLength(20).WithRecords(6).WithoutEofMark());
   base.Put("B.DBF", TableBuilder().WithRecordLength(20).WithRecords(6));
   const auto before = base.Snapshot();
-  OtherProcess holder(base.Path("B.DBF"), OtherProcess::Hold::kFcntlWriteLock);
-
-  const std::vector<std::vector<std::string>> commands = {
-      {"check", base.dir()},           {"check", "--json", base.dir()},
-      {"repair", "--yes", base.dir()}, {"pack", "--yes", base.dir()},
-      {"header", base.Path("B.DBF")},
-  };
-  for (const auto& args : commands) {
-    const CliResult result = RunCli(args);
-    EXPECT_EQ(result.exit_code, 2) << args[0];
-    EXPECT_EQ(result.out, "") << args[0];
-    EXPECT_EQ(result.err, "Cannot open file " + base.Path("B.DBF") + ".\n") << args[0];
+  {
+    OtherProcess holder(base.Path("B.DBF"), OtherProcess::Hold::kFcntlWriteLock);
+    const std::vector<std::vector<std::string>> commands = {
+        {"check", base.dir()},           {"check", "--json", base.dir()},
+        {"repair", "--yes", base.dir()}, {"pack", "--yes", base.dir()},
+        {"header", base.Path("B.DBF")},
+    };
+    for (const auto& args : commands) {
+      const CliResult result = RunCli(args);
+      EXPECT_EQ(result.exit_code, 2) << args[0];
+      EXPECT_EQ(result.out, "") << args[0];
+      EXPECT_EQ(result.err, "Cannot open file " + base.Path("B.DBF") + ".\n") << args[0];
+    }
   }
+  // Read once the holder is gone: Windows lets nobody read a held table.
   EXPECT_EQ(base.Snapshot(), before);
 }
 
@@ -423,7 +432,7 @@ TEST(CliHeaderTest, ShowsTheSevenFieldsAndWhetherTheLengthAgrees) {
 
 // --- bases ---------------------------------------------------------------
 
-#ifdef TALVIK_HAVE_REGISTRY
+#if defined(TALVIK_HAVE_REGISTRY) && !defined(_WIN32)
 // The bases of the user's Wine prefix: title TAB directory, in registry order;
 // a value that is not text stops the listing with the error, exit 2.
 TEST(CliBasesTest, ListsTheRegisteredBasesOfTheWinePrefix) {
