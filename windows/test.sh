@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# make test-windows: cross-builds the engine, the workflow and their test
-# suites for 64-bit Windows (MinGW-w64, linked -static) and runs every suite
-# under Wine. Everything lives in $BUILD/windows:
+# make test-windows: cross-builds the engine, the workflow, the registry
+# reader, talvik-cli and their test suites for 64-bit Windows (MinGW-w64,
+# linked -static), runs every suite under Wine, then runs talvik-cli.exe and
+# the Linux talvik-cli on the same generated base and compares what they
+# print and leave. Everything lives in $BUILD/windows:
 #   googletest/, deps/   GoogleTest from /usr/src/googletest, built once
 #   build/               the project, without the desktop program (that one
 #                        needs Qt for Windows, which this build does not have)
+#   host/                talvik-cli and talvik-sample for Linux, to compare with
 #   wine/                a private Wine prefix, made once
+#   compare/             the bases of the comparison, left for a look
 # The prefix's Wine server runs for the length of the script and is stopped
 # at its end, whatever happens. Exits non-zero when anything fails.
 set -euo pipefail
@@ -15,9 +19,11 @@ set -euo pipefail
 SUITES=(
   talvik_engine_tests
   talvik_workflow_tests
+  talvik_registry_tests
+  talvik_cli_tests
 )
 
-PACKAGES=(cmake make googletest g++-mingw-w64-x86-64-posix wine64 wine)
+PACKAGES=(cmake make g++ googletest g++-mingw-w64-x86-64-posix wine64 wine)
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 TOOLCHAIN=$ROOT/cmake/mingw-w64-x86_64.cmake
 BUILD=$(realpath -m "${BUILD:-$ROOT/build}")
@@ -56,6 +62,9 @@ build_googletest() {
 # Wine program waits seconds for one to start.
 start_wine() {
   export WINEPREFIX=$OUT/wine WINEARCH=win64 WINEDEBUG=-all
+  # Wine reads the arguments it passes on in the locale's character set:
+  # UTF-8, for the Cyrillic names of the comparison.
+  export LC_ALL=C.UTF-8
   # No Mono or Gecko installers, and no windows at all: the tests are console
   # programs.
   export WINEDLLOVERRIDES='mscoree,mshtml='
@@ -69,6 +78,9 @@ start_wine() {
     wineboot -i
     touch "$WINEPREFIX/.talvik-ready"
   fi
+  # The registry tests make HKCU\Software\1C\1Cv7 only where it is missing
+  # and delete it when done; a run that was killed may have left it.
+  wine reg delete 'HKCU\Software\1C' /f >/dev/null 2>&1 </dev/null || true
 }
 
 build_project() {
@@ -77,7 +89,15 @@ build_project() {
     -DTALVIK_BUILD_UI=OFF -DTALVIK_WERROR=ON -DGTest_DIR="$OUT/deps/lib/cmake/GTest" \
     -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST \
     "-DCMAKE_CROSSCOMPILING_EMULATOR=env;WINEPREFIX=$OUT/wine;WINEDEBUG=-all;wine" >/dev/null
-  cmake --build "$OUT/build" -j "$JOBS" --target "${SUITES[@]}"
+  cmake --build "$OUT/build" -j "$JOBS" --target "${SUITES[@]}" talvik-cli talvik-sample
+}
+
+# The Linux programs that talvik-cli.exe is compared with.
+build_host() {
+  say "talvik-cli for Linux"
+  cmake -S "$ROOT" -B "$OUT/host" -DCMAKE_BUILD_TYPE=Release -DTALVIK_BUILD_UI=OFF \
+    -DTALVIK_BUILD_TESTS=OFF -DTALVIK_WERROR=OFF >/dev/null
+  cmake --build "$OUT/host" -j "$JOBS" --target talvik-cli talvik-sample
 }
 
 # Each suite runs as one Wine process. Its output goes to a file, not a pipe:
@@ -102,15 +122,100 @@ run_suites() {
   done
   # A suite that crashed or hung printed no count of its own: it counts one.
   ((${#failed[@]} > total_failed)) && total_failed=${#failed[@]}
-  echo "test-windows: $((SECONDS - started)) s"
   ((${#failed[@]} == 0)) || echo "test-windows: failed: ${failed[*]}" >&2
-  echo "windows: $total_passed passed, $total_failed failed, $total_skipped skipped"
+  summary="windows: $total_passed passed, $total_failed failed, $total_skipped skipped"
   ((${#failed[@]} == 0))
+}
+
+# A Windows path of a Linux one, through Wine's drive Z:, which is "/".
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+
+# `text` with the base directory `dir` (as the program was given it, with
+# separator `sep`) written BASE, and "\r\n" as "\n".
+normalised() {
+  DIR=$1 SEP=$2 perl -pe '
+    BEGIN { ($json = $ENV{DIR}) =~ s/\\/\\\\/g }
+    s/\Q$ENV{DIR}$ENV{SEP}\E/BASE\//g; s/\Q$json\E/BASE/g; s/\Q$ENV{DIR}\E/BASE/g; s/\r\n/\n/g'
+}
+
+# The same base through both builds: each command's stdout, stderr and exit
+# code from talvik-cli.exe under Wine must be the Linux talvik-cli's, base
+# directory aside, and the two bases must end with the same bytes. Each
+# generator writes its own copy, which must be the same to begin with.
+compare_with_linux() {
+  say "talvik-cli.exe against the Linux build"
+  local work=$OUT/compare
+  local linux_dir="$work/linux/База «1»" windows_dir="$work/windows/База «1»"
+  local win_dir
+  win_dir=$(windows_path "$windows_dir")
+  rm -rf "$work"
+  mkdir -p "$work/linux" "$work/windows"
+  "$OUT/host/bin/talvik-sample" demo "$linux_dir"
+  "$OUT/host/bin/talvik-sample" table "$linux_dir/BIG.DBF" --bytes 3000000 --deleted-percent 30 \
+    --stray 7
+  wine "$OUT/build/bin/talvik-sample.exe" demo "$win_dir" >/dev/null 2>&1 </dev/null
+  wine "$OUT/build/bin/talvik-sample.exe" table "$win_dir\\BIG.DBF" --bytes 3000000 \
+    --deleted-percent 30 --stray 7 >/dev/null 2>&1 </dev/null
+  local alike=0 differ=0 args step=0
+  if ! diff -r "$linux_dir" "$windows_dir" >/dev/null; then
+    echo "test-windows: talvik-sample.exe wrote another base than talvik-sample" >&2
+    differ=$((differ + 1))
+  fi
+  # "@" stands for the base directory, "@/NAME" for a file in it.
+  local commands=("check @" "check --json @" "header @/SC162.DBF" "repair --yes @" "pack --yes @"
+                  "check @")
+  for args in "${commands[@]}"; do
+    step=$((step + 1))
+    local linux_args=() windows_args=() word
+    for word in $args; do
+      case $word in
+        @) linux_args+=("$linux_dir"); windows_args+=("$win_dir") ;;
+        @/*) linux_args+=("$linux_dir/${word#@/}"); windows_args+=("$win_dir\\${word#@/}") ;;
+        *) linux_args+=("$word"); windows_args+=("$word") ;;
+      esac
+    done
+    local linux_code=0 windows_code=0 out=$work/$step
+    "$OUT/host/bin/talvik-cli" "${linux_args[@]}" >"$out.linux.out" 2>"$out.linux.err" \
+      </dev/null || linux_code=$?
+    wine "$OUT/build/bin/talvik-cli.exe" "${windows_args[@]}" >"$out.windows.out" \
+      2>"$out.windows.err" </dev/null || windows_code=$?
+    {
+      normalised "$linux_dir" / <"$out.linux.out"
+      echo "-- stderr"
+      normalised "$linux_dir" / <"$out.linux.err"
+      echo "-- exit $linux_code"
+    } >"$out.linux"
+    {
+      normalised "$win_dir" '\' <"$out.windows.out"
+      echo "-- stderr"
+      normalised "$win_dir" '\' <"$out.windows.err"
+      echo "-- exit $windows_code"
+    } >"$out.windows"
+    if diff -u "$out.linux" "$out.windows"; then
+      alike=$((alike + 1))
+    else
+      echo "test-windows: talvik-cli $args: talvik-cli.exe printed otherwise (above)" >&2
+      differ=$((differ + 1))
+    fi
+  done
+  if ! diff -r "$linux_dir" "$windows_dir" >/dev/null; then
+    echo "test-windows: the bases differ after the runs: $linux_dir $windows_dir" >&2
+    differ=$((differ + 1))
+  fi
+  echo "windows: talvik-cli.exe as talvik-cli: $alike of ${#commands[@]} commands alike," \
+    "$differ differences"
+  ((differ == 0))
 }
 
 install_missing
 mkdir -p "$OUT"
 build_googletest
 build_project
+build_host
 start_wine
-run_suites
+status=0
+run_suites || status=1
+compare_with_linux || status=1
+echo "test-windows: $((SECONDS - started)) s"
+echo "$summary"
+exit $status
