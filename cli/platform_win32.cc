@@ -84,8 +84,15 @@ void Write(Stream stream, std::string_view text) {
     size_t written = 0;
     while (written < wide.size()) {
       DWORD done = 0;
-      const DWORD chunk = static_cast<DWORD>(std::min<size_t>(wide.size() - written, 8192));
-      if (!::WriteConsoleW(console, wide.data() + written, chunk, &done, nullptr) || done == 0) {
+      size_t chunk = std::min<size_t>(wide.size() - written, 8192);
+      // A surrogate pair goes out whole.
+      if (chunk > 1 && written + chunk < wide.size() &&
+          IS_HIGH_SURROGATE(wide[written + chunk - 1])) {
+        --chunk;
+      }
+      if (!::WriteConsoleW(console, wide.data() + written, static_cast<DWORD>(chunk), &done,
+                           nullptr) ||
+          done == 0) {
         break;
       }
       written += done;
