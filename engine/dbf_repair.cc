@@ -20,6 +20,8 @@ struct RepairContext {
   const std::string& path;
   DbfState& state;
   std::vector<std::string> lines;
+  // Something was written through the held table and must reach the disk.
+  bool written = false;
 };
 
 void CorrectRecordCount(File& table, RepairContext& repair) {
@@ -28,12 +30,14 @@ void CorrectRecordCount(File& table, RepairContext& repair) {
   uint8_t header[kDbfHeaderSize];
   st.Header.Encode(header);
   table.WriteAt(0, header, sizeof header);
+  repair.written = true;
   st.ExpectedLength = ExpectedLengthOf(st.Header);
   repair.lines.push_back(repair.path + ": Корректирую заголовок");
 }
 
 void AppendEofMark(File& table, RepairContext& repair) {
   table.WriteAt(repair.state.FileLength, &EofMark, 1);
+  repair.written = true;
   repair.state.FileLength += 1;
   repair.lines.push_back(repair.path + ": Добавляю признак конца файла");
 }
@@ -113,7 +117,9 @@ RepairOutcome RepairFile(const std::string& path) {
       CorrectRecordCount(table, repair);
     }
     if (st.ExpectedLength - 1 == st.FileLength) AppendEofMark(table, repair);
-    table.Sync();
+    // A table with only stray bytes to cut has nothing to flush here: the
+    // truncation flushes its own change.
+    if (repair.written) table.Sync();
     table.Close();
     if (st.ExpectedLength < st.FileLength) TruncateToExpected(repair);
   } catch (const Error&) {

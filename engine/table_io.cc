@@ -32,6 +32,15 @@ std::vector<uint8_t> AllocateBuffer(size_t size) {
   }
 }
 
+std::unique_ptr<uint8_t[]> AllocateReadBuffer(size_t size) {
+  // Not zeroed: the reads that fill it are the first to touch its pages.
+  try {
+    return std::make_unique_for_overwrite<uint8_t[]>(size);
+  } catch (const std::bad_alloc&) {
+    throw Error("Out of memory");
+  }
+}
+
 RecordReader::RecordReader(const File& table, const DbfHeader& header, int64_t count)
     : table_(table),
       record_length_(std::max<int64_t>(1, header.RecordLength)),
@@ -40,14 +49,16 @@ RecordReader::RecordReader(const File& table, const DbfHeader& header, int64_t c
       offset_(header.HeaderLength),
       left_(count) {
   const int64_t per_chunk = std::max<int64_t>(1, static_cast<int64_t>(kChunkBytes) / record_length_);
-  buffer_ = AllocateBuffer(static_cast<size_t>(std::min(per_chunk, std::max<int64_t>(count, 1)) * record_length_));
+  capacity_ =
+      static_cast<size_t>(std::min(per_chunk, std::max<int64_t>(count, 1)) * record_length_);
+  buffer_ = AllocateReadBuffer(capacity_);
 }
 
 std::span<const uint8_t> RecordReader::Next() {
   if (left_ <= 0) return {};
-  const int64_t capacity = static_cast<int64_t>(buffer_.size()) / record_length_;
+  const int64_t capacity = static_cast<int64_t>(capacity_) / record_length_;
   const int64_t want = std::min(left_, capacity) * record_length_;
-  const size_t got = table_.ReadAt(offset_, buffer_.data(), static_cast<size_t>(want));
+  const size_t got = table_.ReadAt(offset_, buffer_.get(), static_cast<size_t>(want));
   const int64_t whole = static_cast<int64_t>(got) / record_length_;
   if (whole == 0) {
     left_ = 0;
@@ -55,7 +66,7 @@ std::span<const uint8_t> RecordReader::Next() {
   }
   offset_ += whole * record_length_;
   left_ = whole * record_length_ < want ? 0 : left_ - whole;
-  return {buffer_.data(), static_cast<size_t>(whole * record_length_)};
+  return {buffer_.get(), static_cast<size_t>(whole * record_length_)};
 }
 
 }  // namespace talvik

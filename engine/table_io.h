@@ -4,6 +4,7 @@
 // streaming its records through one fixed buffer.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@ void MeasureOpenTable(const File& table, DbfState& state);
 
 // A buffer of `size` bytes, or "Out of memory".
 std::vector<uint8_t> AllocateBuffer(size_t size);
+// The same, left uninitialised: for a buffer that reads fill before any use.
+std::unique_ptr<uint8_t[]> AllocateReadBuffer(size_t size);
 
 // Deletes the table's index file (IndexFilePath), its name matched without
 // regard to case. Whether it existed or could be deleted is not told.
@@ -44,7 +47,8 @@ class RecordReader {
   int64_t start_;
   int64_t offset_;
   int64_t left_;
-  std::vector<uint8_t> buffer_;
+  size_t capacity_ = 0;
+  std::unique_ptr<uint8_t[]> buffer_;
 };
 
 }  // namespace talvik
