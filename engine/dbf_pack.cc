@@ -9,6 +9,7 @@
 //      an open file: there both are closed right before the rename.
 // A failure before 4 removes the copy and leaves the table as it was.
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -38,7 +39,9 @@ int64_t CopyLiveRecords(const File& table, File& copy, const DbfState& st) {
   const size_t record_length = st.Header.RecordLength;
   RecordReader reader(table, st.Header, st.Header.RecordCount);
   // One byte more than a chunk and a record, so the end mark always fits.
-  std::vector<uint8_t> out = AllocateBuffer(kChunkBytes + record_length + 1);
+  // Room for a chunk of live records (no more than the table holds) and the end mark.
+  const size_t records_bytes = static_cast<size_t>(st.Header.RecordCount) * record_length;
+  std::vector<uint8_t> out = AllocateBuffer(std::min(kChunkBytes, records_bytes) + record_length + 1);
   const size_t room_for_records = out.size() - 1;
   size_t pending = 0;
   int64_t write_at = header_length;
