@@ -46,8 +46,9 @@ int BatchCommand(const Arguments& arguments, Console& console) {
         found = true;
       }
       if (!found) {
-        console.Err("talvik-cli: " + wanted + ": такой таблицы нет в каталоге " +
-                    WorkingState::Instance().BaseDirectory);
+        console.Err("talvik-cli: " + EscapeControlCharacters(wanted) +
+                    ": такой таблицы нет в каталоге " +
+                    EscapeControlCharacters(WorkingState::Instance().BaseDirectory));
         return kExitError;
       }
     }

@@ -4,10 +4,12 @@
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "cli/header_problem.h"
 #include "cli/interrupt.h"
 #include "cli/json.h"
 #include "cli/session.h"
 #include "cli/text.h"
+#include "engine/names.h"
 #include "engine/working_state.h"
 
 namespace talvik::cli {
@@ -26,9 +28,11 @@ const char* MarkName(MarkState mark) {
 }
 
 std::string TableLine(const FileEntry& entry, const DbfState& measured) {
-  std::string line =
-      entry.Name + "\t" + MarkName(entry.Mark) + "\tудалено " + std::to_string(entry.DeletedCount);
-  if (!measured.Consistent()) {
+  std::string line = EscapeControlCharacters(entry.Name) + "\t" + MarkName(entry.Mark) +
+                     "\tудалено " + std::to_string(entry.DeletedCount);
+  if (!measured.Trusted()) {
+    line += std::string("\tзаголовок поврежден: ") + HeaderProblemText(measured.Problem);
+  } else if (!measured.Consistent()) {
     line += "\tдлина " + std::to_string(measured.FileLength) + ", ожидается " +
             std::to_string(measured.ExpectedLength);
   }
@@ -36,16 +40,30 @@ std::string TableLine(const FileEntry& entry, const DbfState& measured) {
 }
 
 std::string TableJson(const FileEntry& entry, const DbfState& measured) {
-  return JsonObject()
-      .Add("name", entry.Name)
+  JsonObject table;
+  table.Add("name", entry.Name)
       .Add("mark", MarkName(entry.Mark))
       .Add("deleted", int64_t{entry.DeletedCount})
       .AddBool("consistent", measured.Consistent())
-      .Add("fileLength", measured.FileLength)
-      .Add("expectedLength", measured.ExpectedLength)
-      .Add("recordCount", int64_t{measured.Header.RecordCount})
+      .Add("fileLength", measured.FileLength);
+  // An untrusted header says nothing about how long the file should be.
+  if (measured.Trusted()) {
+    table.Add("expectedLength", measured.ExpectedLength);
+  } else {
+    table.AddRaw("expectedLength", "null");
+  }
+  table.Add("recordCount", int64_t{measured.Header.RecordCount})
       .Add("headerLength", int64_t{measured.Header.HeaderLength})
-      .Add("recordLength", int64_t{measured.Header.RecordLength})
+      .Add("recordLength", int64_t{measured.Header.RecordLength});
+  if (measured.Trusted()) {
+    table.AddRaw("problem", "null");
+  } else {
+    table.Add("problem", HeaderProblemKey(measured.Problem));
+  }
+  // The name's bytes, for a name that is not valid UTF-8 and so reads with
+  // U+FFFD above: a script passes them back as TABLE.
+  return table.AddBool("descriptorsDisagree", measured.DescriptorsDisagree)
+      .Add("nameHex", HexBytes(entry.Name))
       .str();
 }
 
@@ -90,7 +108,9 @@ int CheckCommand(const Arguments& arguments, Console& console) {
     console.Out("");
     console.Out(TerminalLines(summary));
   }
-  if (list.Count() == 0) console.Err("talvik-cli: " + arguments.target + ": DBF-таблиц нет");
+  if (list.Count() == 0) {
+    console.Err("talvik-cli: " + EscapeControlCharacters(arguments.target) + ": DBF-таблиц нет");
+  }
   if (InterruptSignal() != 0) return ReportInterrupted(console);
   return left_to_do ? kExitLeftToDo : kExitDone;
 }

@@ -7,35 +7,15 @@
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "cli/header_problem.h"
 #include "cli/text.h"
 #include "engine/dbf.h"
+#include "engine/names.h"
 #include "engine/working_state.h"
 #include "workflow/workflow.h"
 
 namespace talvik::cli {
 namespace {
-
-const char* ProblemText(HeaderProblem problem) {
-  switch (problem) {
-    case HeaderProblem::kFileTooShort:
-      return "файл короче 32 байт";
-    case HeaderProblem::kHeaderLengthTooSmall:
-      return "размер заголовка меньше 32";
-    case HeaderProblem::kHeaderBeyondFile:
-      return "размер заголовка больше длины файла";
-    case HeaderProblem::kZeroRecordLength:
-      return "размер записи равен 0";
-    case HeaderProblem::kNegativeRecordCount:
-      return "число записей отрицательно";
-    case HeaderProblem::kTableTooLarge:
-      return "файл длиннее 2 ГБ";
-    case HeaderProblem::kDescriptorMismatch:
-      return "описания полей не сходятся с размером записи";
-    case HeaderProblem::kNone:
-      break;
-  }
-  return "";
-}
 
 std::string Number(int64_t value) { return std::to_string(value); }
 
@@ -64,15 +44,20 @@ int HeaderCommand(const Arguments& arguments, Console& console) {
   size_t width = 0;
   for (const auto& [label, value] : fields) width = std::max(width, CharacterCount(label) + 1);
 
-  console.Out(path);
+  console.Out(EscapeControlCharacters(path));
   for (const auto& [label, value] : fields) {
     console.Out(PadRight(std::string(label) + ":", width) + " " + value);
   }
-  if (!state.Trusted())
-    console.Out(std::string("Заголовок поврежден: ") + ProblemText(state.Problem));
-  console.Out(consistent ? "Длина файла согласуется с заголовком"
-                         : "Длина файла не согласуется с заголовком: ожидается " +
-                               Number(state.ExpectedLength));
+  if (!state.Trusted()) {
+    // Its fields say nothing about how long the file should be.
+    console.Out(std::string("Заголовок поврежден: ") + HeaderProblemText(state.Problem));
+    console.Out("Длина файла не согласуется с заголовком");
+  } else {
+    if (state.DescriptorsDisagree) console.Out(std::string("Замечание: ") + kDescriptorRemark);
+    console.Out(consistent ? "Длина файла согласуется с заголовком"
+                           : "Длина файла не согласуется с заголовком: ожидается " +
+                                 Number(state.ExpectedLength));
+  }
 
   // As the scan would mark it: faulty, or fragmented.
   const bool marked = !consistent || *deleted > Workflow::kFragmentationThreshold;

@@ -71,6 +71,17 @@ std::string JsonString(std::string_view text) {
   return out;
 }
 
+std::string HexBytes(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size() * 2);
+  for (const char c : text) {
+    out += kHex[static_cast<uint8_t>(c) >> 4];
+    out += kHex[static_cast<uint8_t>(c) & 0xF];
+  }
+  return out;
+}
+
 void JsonObject::Name(std::string_view name) {
   if (text_.size() > 1) text_ += ',';
   text_ += JsonString(name);

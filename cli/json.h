@@ -14,6 +14,9 @@ namespace talvik::cli {
 // U+FFFD, so the result is always valid JSON.
 std::string JsonString(std::string_view text);
 
+// The bytes of `text` as lowercase hexadecimal digits, two to a byte.
+std::string HexBytes(std::string_view text);
+
 // Builds one JSON object, members in the order they are added.
 class JsonObject {
  public:

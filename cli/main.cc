@@ -14,6 +14,7 @@
 #include "cli/platform.h"
 #include "cli/text.h"
 #include "engine/error.h"
+#include "engine/names.h"
 
 #ifndef TALVIK_VERSION
 #define TALVIK_VERSION "0"
@@ -40,7 +41,7 @@ int Run(const Arguments& arguments) {
         break;
     }
   } catch (const Error& error) {
-    console.Err(MessageAsShown(error.what()));
+    console.Err(MessageAsShown(EscapeControlCharacters(error.what())));
   } catch (const std::bad_alloc&) {
     console.Err(MessageAsShown("Out of memory"));
   } catch (const std::exception& error) {

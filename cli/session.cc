@@ -1,6 +1,7 @@
 #include "cli/session.h"
 
 #include "cli/platform.h"
+#include "engine/names.h"
 #include "engine/working_state.h"
 
 namespace talvik::cli {
@@ -39,7 +40,7 @@ std::string DirectoryProblem(const std::string& directory) {
       why = "каталог не открывается (ошибка " + std::to_string(look.code) + ")";
       break;
   }
-  return "talvik-cli: " + directory + ": " + why;
+  return "talvik-cli: " + EscapeControlCharacters(directory) + ": " + why;
 }
 
 }  // namespace talvik::cli

@@ -26,7 +26,8 @@ enum class RepairOutcome {
   kHealthy,   // consistent already; ": Здоров" logged, nothing touched
   kRepaired,  // made consistent, index file deleted, ReindexNeeded set
   kDeclined,  // the backup confirmation was declined; nothing touched
-  kRefused,   // the header cannot be trusted; nothing touched, one line logged
+  kRefused,   // the header cannot be trusted, or the table is a symbolic
+              // link; nothing touched, one line logged
 };
 
 // Makes a table consistent in place: the record count corrected, the end mark
@@ -38,7 +39,8 @@ enum class PackOutcome {
   kPacked,            // deleted records removed, the table replaced
   kNothingToRemove,   // no deleted records: the table untouched
   kSkipped,           // the repair it needed was declined: nothing touched
-  kRefused,           // the header cannot be trusted: nothing touched
+  kRefused,           // the header cannot be trusted, or the table is a
+                      // symbolic link: nothing touched, one line logged
 };
 
 // Removes the deleted records of a table through a copy named
@@ -50,6 +52,8 @@ inline constexpr const char* kPackTemporaryName = "$$$$$$$$.DBF";
 
 // The lines of the repair and pack refusals, after the table's path.
 inline constexpr const char* kUntrustedHeaderLine = ": Заголовок поврежден, исправление невозможно";
+inline constexpr const char* kLinkedTableLine =
+    ": Символическая ссылка, таблица не изменена";
 inline constexpr const char* kPackSkippedLine = ": Упаковка пропущена, заголовок не исправлен";
 
 // The table's index file: its path without the last three characters,

@@ -70,6 +70,7 @@ void DbfState::Measure(const uint8_t (&header)[kDbfHeaderSize], size_t bytes_rea
   ActualRecordCount =
       Header.RecordLength == 0 ? 0 : (FileLength - Header.HeaderLength) / Header.RecordLength;
   Problem = Assess(Header, bytes_read, file_length);
+  DescriptorsDisagree = false;
 }
 
 int64_t DbfState::RecordsPresent() const {

@@ -54,7 +54,8 @@ enum class HeaderProblem {
   kZeroRecordLength,
   kNegativeRecordCount,
   kTableTooLarge,         // 2 GiB or more: outside the data model
-  kDescriptorMismatch,    // well-formed field descriptors add up to another RecordLength
+  kDescriptorMismatch,    // the length disagrees, and well-formed field descriptors
+                          // add up to another RecordLength
 };
 
 // The one shared record of the last header read and its measurements. The
@@ -69,6 +70,9 @@ struct DbfState {
   // RecordLength is 0.
   int64_t ActualRecordCount = 0;
   HeaderProblem Problem = HeaderProblem::kNone;
+  // Well-formed field descriptors add up to another RecordLength. A remark
+  // only, unless the length disagrees too (then Problem says so).
+  bool DescriptorsDisagree = false;
 
   // Fills every field from the first bytes of a file and its length.
   // `bytes_read` of the 32 header bytes came from the file; the rest are zero.

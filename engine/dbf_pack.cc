@@ -1,6 +1,8 @@
 // PackFile. The commit protocol, with exactly one commit point:
-//   1. the copy is created beside the table, its first 32 bytes zero, so that
-//      a copy left behind by a crash is refused, never repaired or packed;
+//   1. the copy is created beside the table as a new file, never through a
+//      link; only an empty file or a leftover copy of our own stands aside
+//      for it. Its first 32 bytes stay zero until step 3, so that a copy left
+//      behind by a crash is refused, never repaired or packed;
 //   2. the rest of the header and every live record are written, then the
 //      end mark, and the copy is flushed;
 //   3. the real header is written last and the copy flushed again;
@@ -10,7 +12,6 @@
 // A failure before 4 removes the copy and leaves the table as it was.
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -31,7 +32,7 @@ int64_t CopyLiveRecords(const File& table, File& copy, const DbfState& st) {
   const int64_t header_length = st.Header.HeaderLength;
   std::vector<uint8_t> header = AllocateBuffer(static_cast<size_t>(header_length));
   if (table.ReadAt(0, header.data(), header.size()) != header.size()) {
-    ThrowIoError(table.path(), EIO);
+    ThrowReadError(table.path());
   }
   std::memset(header.data(), 0, kDbfHeaderSize);
   copy.WriteAt(0, header.data(), header.size());
@@ -64,17 +65,27 @@ int64_t CopyLiveRecords(const File& table, File& copy, const DbfState& st) {
   }
   if (read_records != st.Header.RecordCount) {
     // The table ended early: it changed under the lock, or the disk lies.
-    ThrowIoError(table.path(), EIO);
+    ThrowReadError(table.path());
   }
   out[pending++] = EofMark;
   copy.WriteAt(write_at, out.data(), pending);
   return copied;
 }
 
+// What may stand aside for the copy: an empty file, or a copy of ours that
+// a crash or a failure left behind (its header not yet written: the first 32
+// bytes, as far as they go, all zero). A table, even one cut short, is kept.
+bool IsLeftoverCopy(int64_t length, std::span<const uint8_t> first_bytes) {
+  if (length == 0) return true;
+  if (first_bytes.empty()) return false;
+  return std::all_of(first_bytes.begin(), first_bytes.end(), [](uint8_t b) { return b == 0; });
+}
+
 }  // namespace
 
 PackOutcome PackFile(const std::string& path) {
   WorkingState& ws = WorkingState::Instance();
+  if (RefuseLinkedTable(path)) return PackOutcome::kRefused;
   if (!CheckHeader(path)) {
     if (!ws.Dbf.Trusted()) {
       ws.LogLine(path + kUntrustedHeaderLine);
@@ -92,7 +103,8 @@ PackOutcome PackFile(const std::string& path) {
     }
   }
 
-  File table = File::OpenExclusive(path, Access::kRead);
+  // Held for writing, as a repair holds it: replacing a table is changing it.
+  File table = File::OpenExclusive(path, Access::kReadWrite);
   DbfState& st = ws.Dbf;
   MeasureOpenTable(table, st);
   if (!st.Consistent()) {
@@ -103,7 +115,7 @@ PackOutcome PackFile(const std::string& path) {
 
   const std::string directory = DirectoryOf(path);
   const std::string copy_path = directory + kPackTemporaryName;
-  File copy = File::CreateExclusive(copy_path, kPackTemporaryName);
+  File copy = File::CreateNew(copy_path, kPackTemporaryName, IsLeftoverCopy);
   int64_t removed = 0;
   try {
     copy.CopyPermissionsFrom(table);

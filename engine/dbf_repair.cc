@@ -42,28 +42,33 @@ void AppendEofMark(File& table, RepairContext& repair) {
   repair.lines.push_back(repair.path + ": Добавляю признак конца файла");
 }
 
-void TruncateToExpected(RepairContext& repair) {
+// Cuts the held table after its last whole record and ends it with the mark.
+// The table never leaves our hands between measuring and cutting, so nobody
+// can append to it or shorten it in between.
+void TruncateToExpected(File& table, RepairContext& repair) {
   DbfState& st = repair.state;
-  File file = File::OpenShared(repair.path);
-  const int64_t old_size = file.Size();
-  file.Truncate(st.ExpectedLength - 1);
-  file.WriteAt(st.ExpectedLength - 1, &EofMark, 1);
-  file.Sync();
-  st.FileLength = file.Size();
-  file.Close();
+  const int64_t old_size = table.Size();
+  table.Truncate(st.ExpectedLength - 1);
+  table.WriteAt(st.ExpectedLength - 1, &EofMark, 1);
+  repair.written = true;
+  st.FileLength = table.Size();
   repair.lines.push_back(repair.path + ": Уменьшаю размер файла на " +
                          std::to_string(old_size - st.ExpectedLength) + " байт");
 }
 
-// Puts back the header and length the table had before the repair began.
-// `tail` holds the bytes from `tail_offset` to the old end of the file.
-void RestoreTable(const std::string& path, const uint8_t (&header)[kDbfHeaderSize],
-                  int64_t length, int64_t tail_offset, const std::vector<uint8_t>& tail) {
-  File file = File::OpenShared(path);
-  if (!tail.empty()) file.WriteAt(tail_offset, tail.data(), tail.size());
-  file.Truncate(length);
-  file.WriteAt(0, header, kDbfHeaderSize);
-  file.Sync();
+// Puts back the header and length the held table had before the repair
+// began. `tail` holds the bytes from `tail_offset` to the old end of the file.
+void RestoreTable(File& table, const uint8_t (&header)[kDbfHeaderSize], int64_t length,
+                  int64_t tail_offset, const std::vector<uint8_t>& tail) {
+  if (!tail.empty()) table.WriteAt(tail_offset, tail.data(), tail.size());
+  table.Truncate(length);
+  table.WriteAt(0, header, kDbfHeaderSize);
+  table.Sync();
+}
+
+// Reads exactly `size` bytes at `offset` of the held table.
+void ReadExactly(const File& table, int64_t offset, void* buffer, size_t size) {
+  if (table.ReadAt(offset, buffer, size) != size) ThrowReadError(table.path());
 }
 
 }  // namespace
@@ -74,6 +79,7 @@ RepairOutcome RepairFile(const std::string& path) {
     ws.LogLine(path + ": Здоров");
     return RepairOutcome::kHealthy;
   }
+  if (RefuseLinkedTable(path)) return RepairOutcome::kRefused;
   if (!ws.Dbf.Trusted()) {
     ws.LogLine(path + kUntrustedHeaderLine);
     return RepairOutcome::kRefused;
@@ -93,7 +99,7 @@ RepairOutcome RepairFile(const std::string& path) {
   }
 
   uint8_t original_header[kDbfHeaderSize] = {};
-  table.ReadAt(0, original_header, sizeof original_header);
+  ReadExactly(table, 0, original_header, sizeof original_header);
   const int64_t original_length = st.FileLength;
   // The last whole record ends here; whatever follows is at most one
   // incomplete record, and is what a truncation would cut.
@@ -101,7 +107,7 @@ RepairOutcome RepairFile(const std::string& path) {
   std::vector<uint8_t> tail;
   if (original_length - records_end > 1) {
     tail = AllocateBuffer(static_cast<size_t>(original_length - records_end));
-    table.ReadAt(records_end, tail.data(), tail.size());
+    ReadExactly(table, records_end, tail.data(), tail.size());
   }
 
   RepairContext repair{path, st, {}};
@@ -117,16 +123,13 @@ RepairOutcome RepairFile(const std::string& path) {
       CorrectRecordCount(table, repair);
     }
     if (st.ExpectedLength - 1 == st.FileLength) AppendEofMark(table, repair);
-    // A table with only stray bytes to cut has nothing to flush here: the
-    // truncation flushes its own change.
+    if (st.ExpectedLength < st.FileLength) TruncateToExpected(table, repair);
     if (repair.written) table.Sync();
     table.Close();
-    if (st.ExpectedLength < st.FileLength) TruncateToExpected(repair);
   } catch (const Error&) {
-    table.Close();
     try {
-      RestoreTable(path, original_header, original_length, records_end, tail);
-      MeasureOpenTable(File::OpenShared(path), st);
+      RestoreTable(table, original_header, original_length, records_end, tail);
+      MeasureOpenTable(table, st);
     } catch (const Error&) {
       // The first failure is the one to report; the restore did what it could.
     }

@@ -12,6 +12,20 @@ void ThrowIoError(const std::string& path, int code) {
   throw Error(path + ": " + IoErrorText(code));
 }
 
+void ThrowReadError(const std::string& path) { throw Error(path + ": Disk read error"); }
+
+void ThrowPathError(const std::string& path, PathFault fault) {
+  switch (fault) {
+    case PathFault::kNotFound:
+      throw Error(path + ": File not found");
+    case PathFault::kNotADirectory:
+      throw Error(path + ": Invalid filename");
+    case PathFault::kAccessDenied:
+      break;
+  }
+  throw Error(path + ": File access denied");
+}
+
 void ThrowDiskFull(const std::string& path) { throw Error(path + ": Disk full"); }
 
 }  // namespace talvik

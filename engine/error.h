@@ -28,6 +28,16 @@ class Error : public std::runtime_error {
 // A write moved fewer bytes than asked: "PATH: Disk full".
 [[noreturn]] void ThrowDiskFull(const std::string& path);
 
+// A read found fewer bytes than the file ought to hold (it changed under the
+// lock, or the disk lies): "PATH: Disk read error". The same on every platform.
+[[noreturn]] void ThrowReadError(const std::string& path);
+
+// The failures of choosing a directory, with the same texts on every
+// platform: "PATH: File not found", "PATH: Invalid filename" (not a
+// directory), "PATH: File access denied".
+enum class PathFault { kNotFound, kNotADirectory, kAccessDenied };
+[[noreturn]] void ThrowPathError(const std::string& path, PathFault fault);
+
 // The text of a system error code, without the file name.
 std::string IoErrorText(int code);
 

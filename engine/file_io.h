@@ -2,19 +2,20 @@
 
 // The engine's only door to the file system. Every table, temporary file and
 // index file is touched through these calls, so that one platform file goes
-// per build (file_posix.cc, file_win32.cc) and tests can make an I/O step fail.
+// per build (file_posix.cc, file_win32.cc; what they share in file_common.cc)
+// and tests can make an I/O step fail (io_faults.h).
 // Paths are UTF-8; a platform that names files otherwise converts at its edge.
 //
-// Exclusive use: a table opened by OpenExclusive or CreateExclusive cannot be
+// Exclusive use: a table opened by OpenExclusive or CreateNew cannot be
 // opened for exclusive use by anyone else until it is closed, and a file that
 // another process holds cannot be opened that way ("Cannot open file %s").
 // POSIX: an advisory lock, which only programs that lock see. Windows: share
 // mode 0, which keeps every other open out, and which any other open of the
 // file, even one that shares, makes fail.
 
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,12 +35,20 @@ class File {
 
   // Opens an existing regular file for exclusive use. Any failure (missing,
   // denied, a directory, held by another program) is "Cannot open file PATH".
+  // For writing, a symbolic link is not followed: it cannot be opened.
   static File OpenExclusive(const std::string& path, Access access);
 
-  // Creates `path`, or empties it when it exists, for exclusive use. A file
-  // that someone else holds is never emptied: it is opened, locked, and only
-  // then cut to zero. Failure: "Cannot create file SHOWN_NAME".
-  static File CreateExclusive(const std::string& path, const std::string& shown_name);
+  // Whether a file found under a name that is to be created anew may be
+  // replaced, judged by its length and its first bytes (at most 32).
+  using ReplaceableCheck = bool (*)(int64_t length, std::span<const uint8_t> first_bytes);
+
+  // Creates `path` as a new file for exclusive use, never through a link.
+  // What already stands under that name is removed first only when it is a
+  // regular file with no other name (not a link, not a hard link's twin),
+  // nobody holds it, and `replaceable` accepts it. Anything else under the
+  // name, and any failure: "Cannot create file SHOWN_NAME", nothing changed.
+  static File CreateNew(const std::string& path, const std::string& shown_name,
+                        ReplaceableCheck replaceable);
 
   // Opens an existing file for reading and writing without asking for
   // exclusive use. Failure: the system's error text for its code.
@@ -51,6 +60,7 @@ class File {
   // Length of the file in bytes.
   int64_t Size() const;
   // Reads up to `size` bytes at `offset`; fewer only at the end of the file.
+  // Callers that need every byte check the count (ThrowReadError).
   size_t ReadAt(int64_t offset, void* buffer, size_t size) const;
   // Writes all `size` bytes at `offset` or throws ("Disk full" when short).
   void WriteAt(int64_t offset, const void* data, size_t size);
@@ -58,7 +68,8 @@ class File {
   void Truncate(int64_t length);
   // Flushes the file's data and size to the disk.
   void Sync();
-  // Copies the permission bits (and, where allowed, the owner) of `source`.
+  // Copies the owner and group of `source` where the process may set them
+  // (root), then its permission bits, which the file's owner always may.
   void CopyPermissionsFrom(const File& source);
   // Closes now; the destructor does the same for a file still open.
   void Close() noexcept;
@@ -91,32 +102,16 @@ void SyncDirectory(const std::string& directory);
 // order the system enumerates them. A directory that cannot be read has none.
 std::vector<std::string> ListDirectory(const std::string& directory);
 
+// True when `path` itself (not what it points to) is a symbolic link.
+bool IsSymbolicLink(const std::string& path);
+
+// True when something, even a dangling link, stands under `path`.
+bool PathExists(const std::string& path);
+
 // True when `path` names an existing directory.
 bool IsDirectory(const std::string& path);
 
 // The platform's path separator, with which BaseDirectory ends.
 char PathSeparator();
-
-// Test seam: the n-th write, flush, truncate, rename or directory flush from
-// now on (1-based) fails with the system error `code`, as the call itself
-// would have failed. 0 switches it off. Counted across every file.
-namespace io_faults {
-// System error codes with the same meaning on every platform, for tests.
-#ifdef _WIN32
-inline constexpr int kFileNotFound = 2;    // ERROR_FILE_NOT_FOUND
-inline constexpr int kAccessDenied = 5;    // ERROR_ACCESS_DENIED
-inline constexpr int kDiskFull = 112;      // ERROR_DISK_FULL
-inline constexpr int kOtherFailure = 32;   // ERROR_SHARING_VIOLATION: no text of its own
-#else
-inline constexpr int kFileNotFound = ENOENT;
-inline constexpr int kAccessDenied = EACCES;
-inline constexpr int kDiskFull = ENOSPC;
-inline constexpr int kOtherFailure = EIO;  // no text of its own
-#endif
-void FailNth(int n, int code);
-void Clear();
-// Writes, flushes, truncations and renames since the last Clear or FailNth.
-int Operations();
-}  // namespace io_faults
 
 }  // namespace talvik

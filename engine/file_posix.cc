@@ -15,27 +15,23 @@
 #include <csignal>
 #include <cstring>
 #include <string>
+#include <span>
 #include <utility>
 
 #include "engine/error.h"
 #include "engine/file_io.h"
+#include "engine/io_faults.h"
 
 namespace talvik {
 namespace {
 
-int g_fail_at = 0;
-int g_fail_code = 0;
-int g_operations = 0;
-
-// Counts one failable step; true when the test seam says this one fails,
-// with errno set as the system call would have set it.
-bool InjectedFault() {
-  ++g_operations;
-  if (g_fail_at != 0 && g_operations == g_fail_at) {
-    errno = g_fail_code;
-    return true;
-  }
-  return false;
+// Counts one failable step of the test seam; true when it is to fail, with
+// errno set as the system call would have set it.
+bool InjectedFault(io_faults::Step kind, const std::string& path) {
+  int code = 0;
+  if (!io_faults::Fails(kind, path, code)) return false;
+  errno = code;
+  return true;
 }
 
 int ToFd(intptr_t handle) { return static_cast<int>(handle); }
@@ -137,23 +133,11 @@ std::string IoErrorText(int code) {
   }
 }
 
-File::~File() { Close(); }
-
-File::File(File&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)), path_(std::move(other.path_)) {}
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = std::exchange(other.handle_, -1);
-    path_ = std::move(other.path_);
-  }
-  return *this;
-}
-
 File File::OpenExclusive(const std::string& path, Access access) {
   const bool writable = access == Access::kReadWrite;
-  int fd = OpenRegular(path, writable ? O_RDWR : O_RDONLY);
+  // A table is changed in place or replaced under its own name: through a
+  // link, either would reach a file outside the base or split the two.
+  int fd = OpenRegular(path, writable ? O_RDWR | O_NOFOLLOW : O_RDONLY);
   if (fd < 0) ThrowCannotOpen(path);
   if (!LockForExclusiveUse(fd, writable)) {
     ::close(fd);
@@ -162,11 +146,33 @@ File File::OpenExclusive(const std::string& path, Access access) {
   return File(fd, path);
 }
 
-File File::CreateExclusive(const std::string& path, const std::string& shown_name) {
-  int fd = OpenRegular(path, O_RDWR | O_CREAT);
+File File::CreateNew(const std::string& path, const std::string& shown_name,
+                     ReplaceableCheck replaceable) {
+  struct stat entry {};
+  if (::lstat(path.c_str(), &entry) == 0) {
+    // Only a plain file of its own may go, and only the very file judged.
+    if (!S_ISREG(entry.st_mode) || entry.st_nlink != 1) ThrowCannotCreate(shown_name);
+    const int fd = OpenRegular(path, O_RDWR | O_NOFOLLOW);
+    if (fd < 0) ThrowCannotCreate(shown_name);
+    File found(fd, path);
+    struct stat held {};
+    uint8_t first[32] = {};
+    const ssize_t got = ::pread(fd, first, sizeof first, 0);
+    if (::fstat(fd, &held) != 0 || held.st_dev != entry.st_dev || held.st_ino != entry.st_ino ||
+        held.st_nlink != 1 || !LockForExclusiveUse(fd, true) || got < 0 ||
+        !replaceable(static_cast<int64_t>(held.st_size),
+                     std::span<const uint8_t>(first, static_cast<size_t>(got))) ||
+        ::unlink(path.c_str()) != 0) {
+      ThrowCannotCreate(shown_name);
+    }
+  } else if (errno != ENOENT) {
+    ThrowCannotCreate(shown_name);
+  }
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                        0666);
   if (fd < 0) ThrowCannotCreate(shown_name);
   File file(fd, path);
-  if (!LockForExclusiveUse(fd, true) || ::ftruncate(fd, 0) != 0) ThrowCannotCreate(shown_name);
+  if (!LockForExclusiveUse(fd, true)) ThrowCannotCreate(shown_name);
   return file;
 }
 
@@ -183,6 +189,7 @@ int64_t File::Size() const {
 }
 
 size_t File::ReadAt(int64_t offset, void* buffer, size_t size) const {
+  if (InjectedFault(io_faults::Step::kRead, path_)) ThrowIoError(path_, errno);
   auto* out = static_cast<char*>(buffer);
   size_t done = 0;
   while (done < size) {
@@ -198,7 +205,7 @@ size_t File::ReadAt(int64_t offset, void* buffer, size_t size) const {
 }
 
 void File::WriteAt(int64_t offset, const void* data, size_t size) {
-  if (InjectedFault()) ThrowIoError(path_, errno);
+  if (InjectedFault(io_faults::Step::kWrite, path_)) ThrowIoError(path_, errno);
   const auto* in = static_cast<const char*>(data);
   size_t done = 0;
   while (done < size) {
@@ -214,22 +221,23 @@ void File::WriteAt(int64_t offset, const void* data, size_t size) {
 }
 
 void File::Truncate(int64_t length) {
-  if (InjectedFault() || ::ftruncate(ToFd(handle_), static_cast<off_t>(length)) != 0) {
+  if (InjectedFault(io_faults::Step::kTruncate, path_) || ::ftruncate(ToFd(handle_), static_cast<off_t>(length)) != 0) {
     ThrowIoError(path_, errno);
   }
 }
 
 void File::Sync() {
-  if (InjectedFault() || ::fsync(ToFd(handle_)) != 0) ThrowIoError(path_, errno);
+  if (InjectedFault(io_faults::Step::kFlush, path_) || ::fsync(ToFd(handle_)) != 0) ThrowIoError(path_, errno);
 }
 
 void File::CopyPermissionsFrom(const File& source) {
   struct stat st {};
   if (::fstat(ToFd(source.handle_), &st) != 0) return;
-  ::fchmod(ToFd(handle_), st.st_mode & 07777);
+  // The owner first: a change of owner clears the set-id bits.
   if (::geteuid() == 0) {
     [[maybe_unused]] int ignored = ::fchown(ToFd(handle_), st.st_uid, st.st_gid);
   }
+  ::fchmod(ToFd(handle_), st.st_mode & 07777);
 }
 
 void File::Close() noexcept {
@@ -239,7 +247,7 @@ void File::Close() noexcept {
 bool RemoveFile(const std::string& path) noexcept { return ::unlink(path.c_str()) == 0; }
 
 void RenameReplace(const std::string& from, const std::string& to) {
-  if (InjectedFault() || ::rename(from.c_str(), to.c_str()) != 0) ThrowIoError(to, errno);
+  if (InjectedFault(io_faults::Step::kRename, to) || ::rename(from.c_str(), to.c_str()) != 0) ThrowIoError(to, errno);
 }
 
 bool CanReplaceHeldFile() { return true; }
@@ -247,7 +255,7 @@ bool CanReplaceHeldFile() { return true; }
 void SyncDirectory(const std::string& directory) {
   int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) ThrowIoError(directory, errno);
-  bool failed = InjectedFault() || ::fsync(fd) != 0;
+  bool failed = InjectedFault(io_faults::Step::kDirectoryFlush, directory) || ::fsync(fd) != 0;
   int code = errno;
   ::close(fd);
   if (failed) ThrowIoError(directory, code);
@@ -265,21 +273,21 @@ std::vector<std::string> ListDirectory(const std::string& directory) {
   return names;
 }
 
+bool IsSymbolicLink(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool PathExists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
 bool IsDirectory(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 char PathSeparator() { return '/'; }
-
-namespace io_faults {
-void FailNth(int n, int code) {
-  g_fail_at = n;
-  g_fail_code = code;
-  g_operations = 0;
-}
-void Clear() { FailNth(0, 0); }
-int Operations() { return g_operations; }
-}  // namespace io_faults
 
 }  // namespace talvik

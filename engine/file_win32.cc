@@ -14,27 +14,23 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 #include <utility>
 
 #include "engine/error.h"
 #include "engine/file_io.h"
+#include "engine/io_faults.h"
 
 namespace talvik {
 namespace {
 
-int g_fail_at = 0;
-int g_fail_code = 0;
-int g_operations = 0;
-
-// Counts one failable step; true when the test seam says this one fails,
-// with the last error set as the system call would have set it.
-bool InjectedFault() {
-  ++g_operations;
-  if (g_fail_at != 0 && g_operations == g_fail_at) {
-    ::SetLastError(static_cast<DWORD>(g_fail_code));
-    return true;
-  }
-  return false;
+// Counts one failable step of the test seam; true when it is to fail, with
+// the last error set as the system call would have set it.
+bool InjectedFault(io_faults::Step kind, const std::string& path) {
+  int code = 0;
+  if (!io_faults::Fails(kind, path, code)) return false;
+  ::SetLastError(static_cast<DWORD>(code));
+  return true;
 }
 
 int LastError() { return static_cast<int>(::GetLastError()); }
@@ -123,20 +119,6 @@ std::string IoErrorText(int code) {
   }
 }
 
-File::~File() { Close(); }
-
-File::File(File&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)), path_(std::move(other.path_)) {}
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = std::exchange(other.handle_, -1);
-    path_ = std::move(other.path_);
-  }
-  return *this;
-}
-
 File File::OpenExclusive(const std::string& path, Access access) {
   const DWORD rights = access == Access::kReadWrite ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
   HANDLE handle = OpenHandle(path, rights, 0, OPEN_EXISTING);
@@ -146,17 +128,38 @@ File File::OpenExclusive(const std::string& path, Access access) {
   return File(FromHandle(handle), path);
 }
 
-File File::CreateExclusive(const std::string& path, const std::string& shown_name) {
-  // OPEN_ALWAYS, not CREATE_ALWAYS: the file is emptied only once it is ours.
-  // A file that someone holds fails the open and keeps every byte.
-  HANDLE handle = OpenHandle(path, GENERIC_READ | GENERIC_WRITE, 0, OPEN_ALWAYS);
-  if (handle == INVALID_HANDLE_VALUE) ThrowCannotCreate(shown_name);
-  File file(FromHandle(handle), path);
-  LARGE_INTEGER zero{};
-  if (!::SetFilePointerEx(handle, zero, nullptr, FILE_BEGIN) || !::SetEndOfFile(handle)) {
+File File::CreateNew(const std::string& path, const std::string& shown_name,
+                     ReplaceableCheck replaceable) {
+  std::wstring wide;
+  if (!ToWide(path, wide)) ThrowCannotCreate(shown_name);
+  // What stands under the name is opened itself, never what a link or
+  // junction points to, without sharing, so that nobody holds it and nobody
+  // gets in before it is gone; it is deleted through that very handle.
+  HANDLE found = ::CreateFileW(wide.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (found != INVALID_HANDLE_VALUE) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    uint8_t first[32] = {};
+    DWORD got = 0;
+    OVERLAPPED at = At(0);
+    FILE_DISPOSITION_INFO gone{};
+    gone.DeleteFile = TRUE;
+    const bool removed =
+        ::GetFileType(found) == FILE_TYPE_DISK && ::GetFileInformationByHandle(found, &info) &&
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
+        info.nNumberOfLinks == 1 &&
+        (::ReadFile(found, first, sizeof first, &got, &at) || ::GetLastError() == ERROR_HANDLE_EOF) &&
+        replaceable(static_cast<int64_t>((uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow),
+                    std::span<const uint8_t>(first, got)) &&
+        ::SetFileInformationByHandle(found, FileDispositionInfo, &gone, sizeof gone);
+    ::CloseHandle(found);
+    if (!removed) ThrowCannotCreate(shown_name);
+  } else if (::GetLastError() != ERROR_FILE_NOT_FOUND) {
     ThrowCannotCreate(shown_name);
   }
-  return file;
+  HANDLE handle = OpenHandle(path, GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW);
+  if (handle == INVALID_HANDLE_VALUE) ThrowCannotCreate(shown_name);
+  return File(FromHandle(handle), path);
 }
 
 File File::OpenShared(const std::string& path) {
@@ -173,6 +176,7 @@ int64_t File::Size() const {
 }
 
 size_t File::ReadAt(int64_t offset, void* buffer, size_t size) const {
+  if (InjectedFault(io_faults::Step::kRead, path_)) ThrowIoError(path_, LastError());
   auto* out = static_cast<char*>(buffer);
   size_t done = 0;
   while (done < size) {
@@ -191,7 +195,7 @@ size_t File::ReadAt(int64_t offset, void* buffer, size_t size) const {
 }
 
 void File::WriteAt(int64_t offset, const void* data, size_t size) {
-  if (InjectedFault()) ThrowIoError(path_, LastError());
+  if (InjectedFault(io_faults::Step::kWrite, path_)) ThrowIoError(path_, LastError());
   const auto* in = static_cast<const char*>(data);
   size_t done = 0;
   while (done < size) {
@@ -211,14 +215,14 @@ void File::WriteAt(int64_t offset, const void* data, size_t size) {
 void File::Truncate(int64_t length) {
   LARGE_INTEGER at{};
   at.QuadPart = length;
-  if (InjectedFault() || !::SetFilePointerEx(ToHandle(handle_), at, nullptr, FILE_BEGIN) ||
+  if (InjectedFault(io_faults::Step::kTruncate, path_) || !::SetFilePointerEx(ToHandle(handle_), at, nullptr, FILE_BEGIN) ||
       !::SetEndOfFile(ToHandle(handle_))) {
     ThrowIoError(path_, LastError());
   }
 }
 
 void File::Sync() {
-  if (InjectedFault() || !::FlushFileBuffers(ToHandle(handle_))) ThrowIoError(path_, LastError());
+  if (InjectedFault(io_faults::Step::kFlush, path_) || !::FlushFileBuffers(ToHandle(handle_))) ThrowIoError(path_, LastError());
 }
 
 void File::CopyPermissionsFrom(const File& source) {
@@ -256,7 +260,7 @@ bool CanReplaceHeldFile() { return false; }
 void RenameReplace(const std::string& from, const std::string& to) {
   std::wstring wide_from;
   std::wstring wide_to;
-  if (InjectedFault() || !ToWide(from, wide_from) || !ToWide(to, wide_to) ||
+  if (InjectedFault(io_faults::Step::kRename, to) || !ToWide(from, wide_from) || !ToWide(to, wide_to) ||
       !::MoveFileExW(wide_from.c_str(), wide_to.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     ThrowIoError(to, LastError());
@@ -269,7 +273,9 @@ void SyncDirectory(const std::string& directory) {
   // flush of a directory's entries; FlushFileBuffers on a directory handle
   // wants write access to the directory itself, which shares often deny.)
   // Still one step of the test seam, as on POSIX.
-  if (InjectedFault()) ThrowIoError(directory, LastError());
+  if (InjectedFault(io_faults::Step::kDirectoryFlush, directory)) {
+    ThrowIoError(directory, LastError());
+  }
 }
 
 std::vector<std::string> ListDirectory(const std::string& directory) {
@@ -291,6 +297,18 @@ std::vector<std::string> ListDirectory(const std::string& directory) {
   return names;
 }
 
+bool IsSymbolicLink(const std::string& path) {
+  std::wstring wide;
+  if (!ToWide(path, wide)) return false;
+  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+bool PathExists(const std::string& path) {
+  std::wstring wide;
+  return ToWide(path, wide) && ::GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 bool IsDirectory(const std::string& path) {
   std::wstring wide;
   if (!ToWide(path, wide)) return false;
@@ -299,15 +317,5 @@ bool IsDirectory(const std::string& path) {
 }
 
 char PathSeparator() { return '\\'; }
-
-namespace io_faults {
-void FailNth(int n, int code) {
-  g_fail_at = n;
-  g_fail_code = code;
-  g_operations = 0;
-}
-void Clear() { FailNth(0, 0); }
-int Operations() { return g_operations; }
-}  // namespace io_faults
 
 }  // namespace talvik

@@ -9,19 +9,19 @@ std::string IndexFilePath(const std::string& table_path) {
   return DropLastCharacters(table_path, 3) + "CDX";
 }
 
-// Deletes the table's index file, whose name is matched without regard to
-// case as the platform of the bases does. Whether it existed is not told.
+// Deletes the table's index file under every name that matches it without
+// regard to case, as the platform of the bases matches names: a base copied
+// between systems may hold both "B.cdx" and "b.CDX", and neither fits the
+// changed table. Directories are left alone. Whether any existed is not told.
 void DeleteIndexFileOf(const std::string& table_path) {
   const std::string index = IndexFilePath(table_path);
   // A table whose name already ends in "CDX" is its own "index": keep it.
   if (NamesEqualIgnoringCase(index, table_path)) return;
-  if (RemoveFile(index)) return;
   const std::string directory = DirectoryOf(index);
   const std::string wanted = FileNameOf(index);
   for (const std::string& name : ListDirectory(directory)) {
-    if (NamesEqualIgnoringCase(name, wanted)) {
+    if (NamesEqualIgnoringCase(name, wanted) && !IsDirectory(directory + name)) {
       RemoveFile(directory + name);
-      return;
     }
   }
 }

@@ -23,6 +23,11 @@ bool EndsWithIgnoringCase(std::string_view name, std::string_view suffix);
 // `text` without its last `count` characters (code points, not bytes).
 std::string DropLastCharacters(std::string_view text, size_t count);
 
+// `text` with its control characters written out ("\n", "\t", "\r",
+// "\x1B", ...), so that a file name holding them still shows as one line.
+// Everything else, backslashes included, stays as it is.
+std::string EscapeControlCharacters(std::string_view text);
+
 // The directory part of `path`, with its trailing separator; "" for a bare name.
 std::string DirectoryOf(const std::string& path);
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <new>
 
+#include "engine/dbf.h"
 #include "engine/error.h"
 #include "engine/field_descriptors.h"
+#include "engine/working_state.h"
 
 namespace talvik {
 
@@ -13,15 +15,24 @@ void MeasureOpenTable(const File& table, DbfState& state) {
   const size_t read = table.ReadAt(0, header, sizeof header);
   state.Measure(header, read, table.Size());
   if (!state.Trusted() || state.Header.HeaderLength <= kDbfHeaderSize) return;
-  // Cutting a table "to the expected length" when its writer disagrees with
-  // its own descriptors would destroy real bytes: such a header is not trusted.
   std::vector<uint8_t> whole_header = AllocateBuffer(state.Header.HeaderLength);
   const size_t got = table.ReadAt(0, whole_header.data(), whole_header.size());
   const auto from_descriptors =
       RecordLengthFromDescriptors(std::span<const uint8_t>(whole_header.data(), got));
-  if (from_descriptors && *from_descriptors != state.Header.RecordLength) {
+  state.DescriptorsDisagree = from_descriptors && *from_descriptors != state.Header.RecordLength;
+  // A table whose length agrees with its header is sound whatever its
+  // descriptors say. But cutting an inconsistent table "to the expected
+  // length" when its writer disagrees with its own descriptors would destroy
+  // real bytes: such a header is not trusted.
+  if (state.DescriptorsDisagree && state.FileLength != state.ExpectedLength) {
     state.Problem = HeaderProblem::kDescriptorMismatch;
   }
+}
+
+bool RefuseLinkedTable(const std::string& path) {
+  if (!IsSymbolicLink(path)) return false;
+  WorkingState::Instance().LogLine(path + kLinkedTableLine);
+  return true;
 }
 
 std::vector<uint8_t> AllocateBuffer(size_t size) {

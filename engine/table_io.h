@@ -30,6 +30,11 @@ std::unique_ptr<uint8_t[]> AllocateReadBuffer(size_t size);
 // regard to case. Whether it existed or could be deleted is not told.
 void DeleteIndexFileOf(const std::string& table_path);
 
+// A table reached through a symbolic link is neither repaired nor packed:
+// changed in place it would be the link's target that changes, replaced it
+// would be the link. Logs one line and returns true for such a table.
+bool RefuseLinkedTable(const std::string& path);
+
 // Hands out the first `count` records from `header_length` on, a chunk of
 // whole records at a time, through one buffer of about kChunkBytes.
 class RecordReader {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/names.h"
+
 namespace talvik {
 
 WorkingState& WorkingState::Instance() {
@@ -9,8 +11,9 @@ WorkingState& WorkingState::Instance() {
   return state;
 }
 
-void WorkingState::LogLine(const std::string& line) {
-  log_.push_back(line);
+void WorkingState::LogLine(const std::string& text) {
+  // A line is one line, whatever a table's name holds.
+  const std::string& line = log_.emplace_back(EscapeControlCharacters(text));
   // A listener may add or remove listeners; walk a copy.
   const auto listeners = listeners_;
   for (const auto& [token, listener] : listeners) listener(line);

@@ -47,7 +47,8 @@ class WorkingState {
   // The results log, oldest line first. Append-only.
   const std::vector<std::string>& Log() const { return log_; }
   // Appends one whole line to the results log and tells every listener.
-  void LogLine(const std::string& line);
+  // Control characters in it (from a file's name) are written out.
+  void LogLine(const std::string& text);
 
   // Listeners are told of each new line in the order they were added.
   // Returns a token for RemoveLogListener.

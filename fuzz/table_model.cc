@@ -24,11 +24,13 @@ std::optional<ModelHeader> TrustedHeader(const std::string& t) {
     return std::nullopt;
   }
   // Well-formed descriptors (whole 32-byte entries, then 0x0D, inside the
-  // header) must add up to the record length.
+  // header) must add up to the record length, unless the file's length
+  // agrees with the header: then they are only a remark.
+  const bool length_agrees = length == h.header_length + h.record_length * h.record_count + 1;
   int64_t sum = 1;
   for (int64_t at = 32, fields = 0; at < h.header_length; at += 32, ++fields) {
     if (Byte(t, at) == 0x0D) {
-      if (fields > 0 && sum != h.record_length) return std::nullopt;
+      if (fields > 0 && sum != h.record_length && !length_agrees) return std::nullopt;
       break;
     }
     if (at + 32 > h.header_length) break;

@@ -6,7 +6,6 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
-#include <cerrno>
 
 #include "engine/error.h"
 #include "engine/names.h"
@@ -90,9 +89,11 @@ void DirectoryListBox::SetDirectory(const QString& path) {
   const QString target = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
   const std::string shown = path.toStdString();
   const QFileInfo info(target);
-  if (!info.exists()) ThrowIoError(shown, ENOENT);
-  if (!info.isDir()) ThrowIoError(shown, ENOTDIR);
-  if (!info.isExecutable() || !QDir::setCurrent(target)) ThrowIoError(shown, EACCES);
+  if (!info.exists()) ThrowPathError(shown, PathFault::kNotFound);
+  if (!info.isDir()) ThrowPathError(shown, PathFault::kNotADirectory);
+  if (!info.isExecutable() || !QDir::setCurrent(target)) {
+    ThrowPathError(shown, PathFault::kAccessDenied);
+  }
   directory_ = target;
   Fill();
   if (OnDirectoryChanged) OnDirectoryChanged(directory_);

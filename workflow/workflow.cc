@@ -54,6 +54,10 @@ class BusyIndication {
 
 }  // namespace
 
+bool Workflow::IsConsumedLeftover(int index, const std::string& path) const {
+  return NamesEqualIgnoringCase(list_.Name(index), kPackTemporaryName) && !PathExists(path);
+}
+
 std::string Workflow::FullPath(int index) const {
   return WorkingState::Instance().BaseDirectory + list_.Name(index);
 }
@@ -149,6 +153,11 @@ void Workflow::Run(RunKind kind) {
   for (int i = 0; i < count && i < list_.Count(); ++i) {
     if (list_.GetMarkState(i) == Unmarked) continue;
     const std::string path = FullPath(i);
+    if (IsConsumedLeftover(i, path)) {
+      // A pack earlier in this run took the leftover copy for its own.
+      list_.SetMarkState(i, Unmarked);
+      continue;
+    }
     port_.FileStarted(i, count, path);
     ++report_.processed;
     if (kind == RunKind::kRepair) {

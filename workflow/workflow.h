@@ -63,6 +63,9 @@ class Workflow {
   static constexpr int kFragmentationThreshold = 10;
 
  private:
+  // The leftover copy of packing, listed by the check, that a pack of this
+  // run has since put in its table's place: nothing is left to work on.
+  bool IsConsumedLeftover(int index, const std::string& path) const;
   enum class RunKind { kRepair, kPack };
   void ListAndScan(const std::string& directory);
   void Scan();

@@ -84,7 +84,8 @@ std::string PackedBytes(const TableBuilder& table, int64_t records,
 
 std::string Number(int64_t value) { return std::to_string(value); }
 
-// One table of the JSON report, as check --json writes it.
+// One table of the JSON report, as check --json writes it, for a table whose
+// header can be trusted and whose name is plain ASCII.
 std::string TableJson(const std::string& name, const std::string& mark, int64_t deleted,
                       bool consistent, int64_t file_length, int64_t expected_length,
                       int64_t record_count, int64_t header_length, int64_t record_length) {
@@ -93,7 +94,9 @@ std::string TableJson(const std::string& name, const std::string& mark, int64_t 
          ",\"fileLength\":" + Number(file_length) +
          ",\"expectedLength\":" + Number(expected_length) +
          ",\"recordCount\":" + Number(record_count) + ",\"headerLength\":" + Number(header_length) +
-         ",\"recordLength\":" + Number(record_length) + "}";
+         ",\"recordLength\":" + Number(record_length) +
+         ",\"problem\":null,\"descriptorsDisagree\":false,\"nameHex\":\"" + cli::HexBytes(name) +
+         "\"}";
 }
 
 // --- check -------------------------------------------------------------
@@ -429,6 +432,69 @@ TEST(CliHeaderTest, ShowsTheSevenFieldsAndWhetherTheLengthAgrees) {
             std::string::npos)
       << bad.out;
 }
+
+// A header that cannot be trusted gives no expected length: its reason
+// instead. Descriptors that disagree with a sound header are a remark.
+TEST(CliHeaderTest, UntrustedHeaderIsExplainedNotMeasured) {
+  Base base;
+  base.Put("NEG.DBF", TableBuilder().WithRecordLength(10).WithRecords(3).WithCount(-3));
+  base.Put("EXPORT.DBF", TableBuilder()
+                             .WithRecordLength(20)
+                             .WithRecords(19)
+                             .WithRecordLengthField(19)
+                             .WithCount(20));
+
+  const CliResult check = RunCli({"check", base.dir()});
+  EXPECT_EQ(check.exit_code, 1);
+  EXPECT_EQ(check.out.substr(0, check.out.find("\n\n")),
+            "EXPORT.DBF\tunmarked\tудалено 0\n"
+            "NEG.DBF\tmarked\tудалено 0\tзаголовок поврежден: число записей отрицательно");
+
+  const CliResult json = RunCli({"check", "--json", base.dir()});
+  EXPECT_NE(json.out.find("\"expectedLength\":null,\"recordCount\":-3"), std::string::npos)
+      << json.out;
+  EXPECT_NE(json.out.find("\"problem\":\"negativeRecordCount\""), std::string::npos);
+  EXPECT_NE(json.out.find("\"problem\":null,\"descriptorsDisagree\":true"), std::string::npos);
+
+  const CliResult negative = RunCli({"header", base.Path("NEG.DBF")});
+  EXPECT_EQ(negative.exit_code, 1);
+  EXPECT_TRUE(negative.out.ends_with("Заголовок поврежден: число записей отрицательно\n"
+                                     "Длина файла не согласуется с заголовком\n"))
+      << negative.out;
+
+  const CliResult remark = RunCli({"header", base.Path("EXPORT.DBF")});
+  EXPECT_EQ(remark.exit_code, 0);
+  EXPECT_TRUE(remark.out.ends_with("Замечание: описания полей не сходятся с размером записи\n"
+                                   "Длина файла согласуется с заголовком\n"))
+      << remark.out;
+}
+
+#ifndef _WIN32
+// A name may hold a line feed or bytes that are not UTF-8 (a base from
+// another code page): every output line stays one line, and the JSON gives
+// the bytes to name the table again.
+TEST(CliCheckTest, NamesWithControlCharactersOrForeignBytes) {
+  Base base;
+  const TableBuilder no_mark = TableBuilder().WithRecordLength(10).WithRecords(2).WithoutEofMark();
+  base.Put("A\nB.DBF", no_mark, false);
+  base.Put("\xC1\xD5\xC8.DBF", no_mark, false);  // "БУХ" in code page 1251
+
+  const CliResult check = RunCli({"check", base.dir()});
+  EXPECT_EQ(check.out.substr(0, check.out.find("\t")), "A\\nB.DBF");
+  const CliResult json = RunCli({"check", "--json", base.dir()});
+  EXPECT_NE(json.out.find("\"nameHex\":\"c1d5c82e444246\""), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("\"nameHex\":\"410a422e444246\""), std::string::npos);
+
+  const CliResult repair = RunCli({"repair", "--yes", base.dir(), "\xC1\xD5\xC8", "A\nB"});
+  EXPECT_EQ(repair.exit_code, 0) << repair.err;
+  EXPECT_EQ(repair.out, base.Prefix() + "A\\nB.DBF: Добавляю признак конца файла\n" +
+                            base.Prefix() + "A\\nB.DBF: Удаляю индексный файл (.CDX)\n" +
+                            base.Prefix() + "\xC1\xD5\xC8.DBF: Добавляю признак конца файла\n" +
+                            base.Prefix() + "\xC1\xD5\xC8.DBF: Удаляю индексный файл (.CDX)\n" +
+                            "Обработка завершена.\n");
+  EXPECT_EQ(base.Bytes("A\nB.DBF"), TableBuilder().WithRecordLength(10).WithRecords(2).Bytes());
+}
+#endif
 
 // --- bases ---------------------------------------------------------------
 

@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
   std::mt19937_64 random(o.seed);
   std::uniform_int_distribution<int64_t> moment(
       0, std::chrono::duration_cast<std::chrono::microseconds>(span).count() * 11 / 10);
-  int as_original = 0, as_result = 0, in_between = 0, leftovers = 0;
+  int as_original = 0, as_result = 0, in_between = 0, leftovers = 0, complete_copies = 0;
   for (int kill = 0; kill < o.kills; ++kill) {
     Fresh(dir, original);
     const pid_t pid = Start(o, dir, o.operation);
@@ -144,6 +144,17 @@ int main(int argc, char** argv) {
     const std::string after = ReadFile((dir / kTable).string());
     const bool leftover = fs::exists(dir / kCopy);
     leftovers += leftover;
+    if (leftover && ReadFile((dir / kCopy).string()).substr(0, 32) != std::string(32, '\0')) {
+      // Killed after the copy got its real header and before the rename: the
+      // copy is complete and the table untouched. The next pack refuses to
+      // replace a file with a header, so the user moves it away, as the
+      // README says, and packs again.
+      if (after != original || ReadFile((dir / kCopy).string()) != result) {
+        Fail("kill " + std::to_string(kill) + ": a copy with a header that is not the complete result");
+      }
+      ++complete_copies;
+      fs::remove(dir / kCopy);
+    }
     if (after == original) {
       ++as_original;
     } else if (after == result) {
@@ -164,9 +175,9 @@ int main(int argc, char** argv) {
   }
   fs::remove_all(root);
   std::printf("%s: %d kills over %.1f ms runs: %d original, %d complete, %d between steps; "
-              "%d left a temporary copy, each finished by the next run\n",
+              "%d left a temporary copy (%d complete, moved away), each finished by the next run\n",
               o.operation.c_str(), o.kills,
               std::chrono::duration<double, std::milli>(span).count(), as_original, as_result,
-              in_between, leftovers);
+              in_between, leftovers, complete_copies);
   return 0;
 }

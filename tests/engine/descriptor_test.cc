@@ -56,6 +56,31 @@ TEST_F(DescriptorTest, MismatchIsRefusedAndNothingChanges) {
   EXPECT_FALSE(WorkingState::Instance().ReindexNeeded);
 }
 
+TEST_F(DescriptorTest, MismatchOfASoundTableIsARemarkOnly) {
+  // Records of 20 bytes as the descriptors say, but the header counts them
+  // as 20 records of 19 bytes: the length agrees with the header.
+  const TableBuilder table = TableBuilder()
+                                 .WithRecordLength(20)
+                                 .WithRecords(19)
+                                 .WithDeleted({0, 5})
+                                 .WithRecordLengthField(19)
+                                 .WithCount(20);
+  const std::string path = dir_ / "EXPORT.DBF";
+  table.WriteTo(path);
+  const DbfState& state = WorkingState::Instance().Dbf;
+
+  EXPECT_TRUE(CheckHeader(path));
+  EXPECT_TRUE(state.Trusted());
+  EXPECT_TRUE(state.DescriptorsDisagree);
+  EXPECT_EQ(RepairFile(path), RepairOutcome::kHealthy);
+  // The header rules: records of 19 bytes, whose first bytes decide.
+  const int32_t deleted = CountDeletedRecords(path);
+  EXPECT_GE(deleted, 1);
+  EXPECT_EQ(PackFile(path), PackOutcome::kPacked);
+  EXPECT_TRUE(CheckHeader(path));
+  EXPECT_EQ(state.Header.RecordCount, 20 - deleted);
+}
+
 TEST_F(DescriptorTest, MalformedDescriptorsLeaveTheLengthRuleAlone) {
   // No terminator inside HeaderLength: the descriptors say nothing, so only
   // the length counts and the table is sound.

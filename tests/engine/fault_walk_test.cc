@@ -1,13 +1,15 @@
-// Every I/O step (write, flush, truncation, rename) of a repair and of a pack
+// Every I/O step (read, write, flush, truncation, rename) of a repair and of a pack
 // is made to fail in turn, k = 1, 2, ... until the operation completes
 // without reaching step k. Whatever the step, the table holds its original
 // bytes or the complete result, never anything between, no copy is left
 // behind, and the log, the index file and the flags agree with the table.
 
+#include <algorithm>
 #include <set>
 #include <string>
 
 #include "engine/file_io.h"
+#include "engine/io_faults.h"
 #include "tests/engine/table_fixture.h"
 
 namespace talvik {
@@ -51,10 +53,16 @@ class FaultWalkTest : public testing::TableTest {
     io_faults::FailNth(k, FaultAt(k).code);
     const std::string error = MessageOf(operation);
     steps = io_faults::Operations();
+    if (!error.empty()) failed_kinds.insert(io_faults::Steps().at(static_cast<size_t>(k - 1)));
     io_faults::Clear();
     return error;
   }
+
+  // The kinds of the steps made to fail so far.
+  std::set<io_faults::Step> failed_kinds;
 };
+
+using io_faults::Step;
 
 struct RepairWalk {
   const char* name;
@@ -94,10 +102,16 @@ TEST_F(FaultWalkTest, RepairLeavesTheOriginalOrTheRepairedTable) {
       EXPECT_TRUE(Log().empty());
       EXPECT_EQ(Names(), (std::vector<std::string>{"T.CDX", "T.DBF"}));
       EXPECT_FALSE(Ws().ReindexNeeded);
-      EXPECT_FALSE(Ws().ConfirmPending) << "the question was answered";
+      // A read of the check before the question fails before it is asked.
+      EXPECT_EQ(Ws().ConfirmPending, questions() == 0);
     }
     EXPECT_EQ(steps, k - 1);
     EXPECT_GE(steps, 3) << "the walk failed too few steps to mean much";
+    // Reads fail too: of the check, of the held table, of its tail.
+    EXPECT_TRUE(failed_kinds.contains(Step::kRead));
+    EXPECT_TRUE(failed_kinds.contains(Step::kWrite));
+    EXPECT_TRUE(failed_kinds.contains(Step::kFlush));
+    failed_kinds.clear();
     EXPECT_TRUE(SameBytes(sample::ReadFile(path), w.repaired.Bytes()));
     EXPECT_EQ(Log(), Lines(path, w.endings));
     EXPECT_EQ(Names(), std::vector<std::string>{"T.DBF"});
@@ -141,6 +155,8 @@ TEST_F(FaultWalkTest, PackReplacesTheTableOnlyWithACompleteCopy) {
   }
   EXPECT_EQ(steps, k - 1);
   EXPECT_GE(steps, 8) << "several writes, two flushes of the copy, the rename and the directory";
+  EXPECT_EQ(failed_kinds, (std::set<Step>{Step::kRead, Step::kWrite, Step::kFlush, Step::kRename,
+                                          Step::kDirectoryFlush}));
   // The rename is the one commit point: only the flush of the directory
   // comes after it.
   EXPECT_EQ(failed_after_replacing, std::vector<int>{steps});
@@ -148,6 +164,27 @@ TEST_F(FaultWalkTest, PackReplacesTheTableOnlyWithACompleteCopy) {
   EXPECT_EQ(Log(), packed_log);
   EXPECT_EQ(Names(), std::vector<std::string>{"T.DBF"});
   EXPECT_TRUE(Ws().ReindexNeeded);
+}
+
+TEST_F(FaultWalkTest, PackCommitsInOrder) {
+  const TableBuilder table =
+      TableBuilder().WithRecordLength(333).WithRecords(16000).WithEveryDeleted(4);
+  const std::string path = Put("T.DBF", table);
+  io_faults::Clear();
+  ASSERT_EQ(PackFile(path), PackOutcome::kPacked);
+
+  // Reads of the table and writes of the copy interleave; after the last
+  // read, the commit follows in exactly this order (one write or several).
+  std::vector<Step> steps = io_faults::Steps();
+  const auto last_read = std::find(steps.rbegin(), steps.rend(), Step::kRead).base();
+  ASSERT_NE(last_read, steps.begin());
+  std::vector<Step> commit(last_read, steps.end());
+  commit.erase(std::unique(commit.begin(), commit.end()), commit.end());
+  const std::vector<Step> expected = {Step::kWrite,  Step::kFlush,  // the records and the mark
+                                      Step::kWrite,  Step::kFlush,  // the real header
+                                      Step::kRename, Step::kDirectoryFlush};
+  EXPECT_EQ(commit, expected);
+  EXPECT_GT(std::count(steps.begin(), steps.end(), Step::kWrite), 3) << "several buffer-fulls";
 }
 
 TEST_F(FaultWalkTest, PackOfAnInconsistentTableLosesNoRecord) {

@@ -159,19 +159,30 @@ TEST_F(PackTest, TableNamedLikeTheTemporaryFileIsNotPacked) {
   EXPECT_FALSE(Ws().ReindexNeeded);
 }
 
-TEST_F(PackTest, LeftoverTemporaryFileIsReplaced) {
+TEST_F(PackTest, OwnLeftoverIsReplacedAndAnythingElseKept) {
   const std::string path = Put("T.DBF", Dressed(10).WithRecords(5).WithDeleted({1}));
   const std::string expected = PackedBytes(sample::ReadFile(path));
-  PutBytes(kPackTemporaryName, std::string(100000, 'x'));
+  // A copy as a failed pack leaves it: its header still zero.
+  const std::string leftover = std::string(32, '\0') + std::string(100000, 'x');
+  PutBytes(kPackTemporaryName, leftover);
 
   EXPECT_EQ(PackFile(path), PackOutcome::kPacked);
   EXPECT_TRUE(SameBytes(sample::ReadFile(path), expected));
   EXPECT_EQ(Names(), std::vector<std::string>{"T.DBF"});
 
   // Also when nothing is removed, which deletes the copy.
-  PutBytes(kPackTemporaryName, std::string(100000, 'x'));
+  PutBytes(kPackTemporaryName, leftover);
   EXPECT_EQ(PackFile(path), PackOutcome::kNothingToRemove);
   EXPECT_EQ(Names(), std::vector<std::string>{"T.DBF"});
+
+  // Bytes that are not ours may be the only copy of a table: kept.
+  const std::string theirs = std::string(100000, 'x');
+  PutBytes(kPackTemporaryName, theirs);
+  const std::string fragmented = Put("F.DBF", Dressed(10).WithRecords(5).WithDeleted({1}));
+  const std::string before = sample::ReadFile(fragmented);
+  EXPECT_EQ(MessageOf([&] { PackFile(fragmented); }), "Cannot create file $$$$$$$$.DBF");
+  EXPECT_EQ(sample::ReadFile(Temporary()), theirs);
+  EXPECT_EQ(sample::ReadFile(fragmented), before);
 }
 
 TEST_F(PackTest, TemporaryFileHeldByAnotherProgramIsNeverEmptied) {

@@ -173,6 +173,22 @@ TEST_F(RepairTest, IndexFileIsFoundWhateverItsLetterCase) {
   }
 }
 
+TEST_F(RepairTest, EveryCaseVariantOfTheIndexIsDeleted) {
+#ifdef _WIN32
+  GTEST_SKIP() << "names that differ in case alone are one name here";
+#endif
+  // A base copied between systems: both variants are stale after the repair;
+  // a directory of that name is none of the engine's business.
+  const std::string path = Put("B.DBF", Dressed(10).WithRecords(2).WithoutEofMark());
+  PutBytes("B.cdx", "index");
+  PutBytes("b.CDX", "index");
+  std::filesystem::create_directory(testing::FsPath(PathOf("b.Cdx")));
+
+  EXPECT_EQ(RepairFile(path), RepairOutcome::kRepaired);
+
+  EXPECT_EQ(Names(), (std::vector<std::string>{"B.DBF", "b.Cdx"}));
+}
+
 TEST_F(RepairTest, TableNamedLikeItsIndexIsNotDeleted) {
   const std::string path = Put("ODD.CDX", Dressed(10).WithRecords(2).WithoutEofMark());
   EXPECT_EQ(RepairFile(path), RepairOutcome::kRepaired);

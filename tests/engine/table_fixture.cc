@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/file_io.h"
+#include "engine/io_faults.h"
 
 namespace talvik::testing {
 namespace {
@@ -22,11 +23,15 @@ uint16_t Get16(const std::string& s, size_t at) {
 
 }  // namespace
 
-void TableTest::TearDown() { io_faults::Clear(); }
+void TableTest::TearDown() {
+  io_faults::Clear();
+  io_faults::SetObserver(nullptr);
+}
 
 void TableTest::ResetState() {
   Ws().Reset();
   io_faults::Clear();
+  io_faults::SetObserver(nullptr);
   questions_ = 0;
   Answer(kConfirmContinue);
 }

@@ -16,6 +16,7 @@
 #include "engine/dbf.h"
 #include "engine/error.h"
 #include "engine/file_io.h"
+#include "engine/io_faults.h"
 #include "engine/names.h"
 #include "engine/working_state.h"
 #include "sample/dbf_builder.h"
@@ -24,6 +25,9 @@
 
 namespace talvik {
 namespace {
+
+// Lets CreateNew replace whatever regular file it finds.
+bool AnyFile(int64_t, std::span<const uint8_t>) { return true; }
 
 using sample::TableBuilder;
 using testing::FileExists;
@@ -95,9 +99,8 @@ TEST_F(WindowsFileTest, TableOpenElsewhereWithSharingAdmitsOnlyTheSharedOpen) {
   EXPECT_EQ(sample::ReadFile(path), table.Bytes());
 }
 
-TEST_F(WindowsFileTest, RepairLetsGoOfTheTableBeforeTheTruncationStepOpensIt) {
-  // With share mode 0 the shared open would fail if the repair still held
-  // the table; here it must get in.
+TEST_F(WindowsFileTest, RepairCutsTheTableThroughItsOwnHold) {
+  // Cut, marked and measured through the handle opened with share mode 0.
   const TableBuilder table =
       TableBuilder().WithRecordLength(9).WithRecords(4).WithCount(6).WithTail("12345");
   const std::string path = Write("TAIL.DBF", table);
@@ -152,10 +155,31 @@ TEST_F(WindowsFileTest, ACopyOpenElsewhereIsNeverEmptied) {
   sample::WriteFile(copy, "someone's data");
   for (auto how : {kWithoutSharing, kSharingReadWrite}) {
     OtherProcess other(copy, how);
-    EXPECT_EQ(ErrorOf([&] { File::CreateExclusive(copy, kPackTemporaryName); }),
+    EXPECT_EQ(ErrorOf([&] { File::CreateNew(copy, kPackTemporaryName, AnyFile); }),
               std::string("Cannot create file ") + kPackTemporaryName);
   }
   EXPECT_EQ(sample::ReadFile(copy), "someone's data");
+}
+
+TEST_F(WindowsFileTest, OnlyALeftoverStandsAsideForTheCopy) {
+  const TableBuilder table = TableBuilder().WithRecordLength(6).WithRecords(4).WithDeleted({2});
+  const std::string path = Write("T.DBF", table);
+  const std::string copy = dir_ / kPackTemporaryName;
+  const std::string cannot_create = std::string("Cannot create file ") + kPackTemporaryName;
+
+  ASSERT_TRUE(::CreateDirectoryW(testing::FsPath(copy).wstring().c_str(), nullptr));
+  EXPECT_EQ(ErrorOf([&] { PackFile(path); }), cannot_create);
+  EXPECT_TRUE(IsDirectory(copy));
+  ASSERT_TRUE(::RemoveDirectoryW(testing::FsPath(copy).wstring().c_str()));
+
+  sample::WriteFile(copy, table.Bytes());  // a table's only copy, perhaps
+  EXPECT_EQ(ErrorOf([&] { PackFile(path); }), cannot_create);
+  EXPECT_EQ(sample::ReadFile(copy), table.Bytes());
+  EXPECT_EQ(sample::ReadFile(path), table.Bytes());
+
+  sample::WriteFile(copy, std::string(32, '\0') + "rest of a failed copy");
+  EXPECT_EQ(PackFile(path), PackOutcome::kPacked);
+  EXPECT_FALSE(FileExists(copy));
 }
 
 TEST_F(WindowsFileTest, CyrillicNamesCrossTheUtf16Edge) {
@@ -190,7 +214,7 @@ TEST_F(WindowsFileTest, CyrillicNamesCrossTheUtf16Edge) {
   // A table the engine creates carries the wide name Windows shows.
   const std::string created = base + PathSeparator() + "Проводки.DBF";
   {
-    File file = File::CreateExclusive(created, "Проводки.DBF");
+    File file = File::CreateNew(created, "Проводки.DBF", AnyFile);
     file.WriteAt(0, "x", 1);
   }
   EXPECT_NE(::GetFileAttributesW((wide_dir + L"\\Проводки.DBF").c_str()), INVALID_FILE_ATTRIBUTES);

@@ -246,6 +246,26 @@ TEST_F(BatchRunTest, FileErrorEndsTheRunAtThatEntry) {
   }
 }
 
+TEST_F(BatchRunTest, LeftoverCopyTakenByAnEarlierPackDoesNotEndTheRun) {
+  Write("#A.DBF", TableWithDeleted(12));
+  Write("C.DBF", TableWithDeleted(12));
+  // A failed pack's copy: its header never written, so the scan marks it.
+  sample::WriteFile(dir_ / kPackTemporaryName, std::string(32, '\0') + std::string(40, 'r'));
+  Scan();
+  ASSERT_EQ(Entries(), (std::vector<std::string>{"#A.DBF Grayed 12", "$$$$$$$$.DBF Marked 0",
+                                                 "C.DBF Grayed 12"}));
+
+  workflow_.PackRun();
+
+  EXPECT_TRUE(workflow_.LastRun().completed);
+  EXPECT_EQ(TakeCalls(), (Calls{"cursor:busy", "tray:on", "file:#A.DBF",
+                                "log:#A.DBF: Удалено 12 пустых фрагментов", "dispatch",
+                                "file:C.DBF", "log:C.DBF: Удалено 12 пустых фрагментов",
+                                "dispatch", "tray:off", kPackDone, "cursor:restore", kReminder}));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"#A.DBF Unmarked 12", "$$$$$$$$.DBF Unmarked 0",
+                                                 "C.DBF Unmarked 12"}));
+}
+
 TEST_F(BatchRunTest, CommandsFromInsideTheDispatchAreIgnored) {
   Write("A.DBF", FaultyTable());
   Write("B.DBF", FaultyTable());

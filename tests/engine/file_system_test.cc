@@ -1,0 +1,243 @@
+// What the file system can put in a pack's or a repair's way on POSIX:
+// links, leftovers and foreign files under the copy's name, tables reached
+// through links, tables the user may not write, and other writers.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "engine/file_io.h"
+#include "engine/io_faults.h"
+#include "tests/engine/table_fixture.h"
+
+namespace talvik {
+namespace {
+
+using sample::TableBuilder;
+using testing::Dressed;
+using testing::FileExists;
+using testing::Lines;
+using testing::MessageOf;
+using testing::PackedBytes;
+using testing::SameBytes;
+
+const std::string kCannotCreate = std::string("Cannot create file ") + kPackTemporaryName;
+
+struct stat LinkStat(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+class FileSystemTest : public testing::TableTest {
+ protected:
+  std::string Temporary() const { return PathOf(kPackTemporaryName); }
+  // A fragmented table T.DBF with its index.
+  std::string PutFragmented() {
+    const std::string path = Put("T.DBF", Dressed(10).WithRecords(5).WithDeleted({1}));
+    PutBytes("T.CDX", "index");
+    return path;
+  }
+};
+
+TEST_F(FileSystemTest, NothingButALeftoverStandsAsideForTheCopy) {
+  testing::TempDir outside;
+  const std::string victim = outside / "passwd";
+  const std::string sound_table = Dressed(10).WithRecords(3).Bytes();
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"a link to a file outside the base",
+       [&] {
+         sample::WriteFile(victim, "root:x:0:0");
+         ASSERT_EQ(::symlink(victim.c_str(), Temporary().c_str()), 0);
+       }},
+      {"a link to a sound table of the base",
+       [&] {
+         PutBytes("B.DBF", sound_table);
+         ASSERT_EQ(::symlink("B.DBF", Temporary().c_str()), 0);
+       }},
+      {"a dangling link",
+       [&] {
+         ASSERT_EQ(::symlink((outside / "new").c_str(), Temporary().c_str()), 0);
+       }},
+      {"a hard link to a sound table",
+       [&] {
+         PutBytes("B.DBF", sound_table);
+         ASSERT_EQ(::link(PathOf("B.DBF").c_str(), Temporary().c_str()), 0);
+       }},
+      {"a hard link to a zeroed file",
+       [&] {
+         PutBytes("Z.DAT", std::string(64, '\0'));
+         ASSERT_EQ(::link(PathOf("Z.DAT").c_str(), Temporary().c_str()), 0);
+       }},
+      {"a directory", [&] { ASSERT_EQ(::mkdir(Temporary().c_str(), 0755), 0); }},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(Temporary().c_str(), 0644), 0); }},
+      {"a table with data", [&] { PutBytes(kPackTemporaryName, sound_table); }},
+      {"a table cut short", [&] { PutBytes(kPackTemporaryName, "\x03\x63"); }},
+      {"one nonzero byte among zeros",
+       [&] {
+         std::string bytes(100, '\0');
+         bytes[31] = 1;
+         PutBytes(kPackTemporaryName, bytes);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetState();
+    EmptyDirectory();
+    std::filesystem::remove(testing::FsPath(victim));
+    const std::string path = PutFragmented();
+    c.make();
+    const std::vector<std::string> names = Names();
+    const std::string table_before = sample::ReadFile(path);
+    const struct stat in_the_way = LinkStat(Temporary());
+    const std::string victim_before = FileExists(victim) ? sample::ReadFile(victim) : "";
+
+    EXPECT_EQ(MessageOf([&] { PackFile(path); }), kCannotCreate);
+
+    EXPECT_EQ(Names(), names);
+    EXPECT_EQ(sample::ReadFile(path), table_before);
+    const struct stat after = LinkStat(Temporary());
+    EXPECT_EQ(after.st_ino, in_the_way.st_ino);
+    EXPECT_EQ(after.st_mode, in_the_way.st_mode);
+    if (FileExists(PathOf("B.DBF"))) EXPECT_EQ(sample::ReadFile(PathOf("B.DBF")), sound_table);
+    if (FileExists(victim)) EXPECT_EQ(sample::ReadFile(victim), victim_before);
+    EXPECT_FALSE(FileExists(outside / "new"));
+    EXPECT_TRUE(Log().empty());
+    EXPECT_FALSE(Ws().ReindexNeeded);
+  }
+}
+
+TEST_F(FileSystemTest, EmptyFileOrOwnLeftoverIsReplaced) {
+  // What a crash leaves: nothing written yet, part of the zeroed header, or a
+  // whole copy whose real header was never written.
+  const std::string unfinished = std::string(32, '\0') + std::string(50, 'r');
+  for (const std::string& leftover : {std::string(), std::string(7, '\0'), unfinished}) {
+    SCOPED_TRACE(leftover.size());
+    ResetState();
+    EmptyDirectory();
+    const std::string path = PutFragmented();
+    const std::string expected = PackedBytes(sample::ReadFile(path));
+    PutBytes(kPackTemporaryName, leftover);
+
+    EXPECT_EQ(PackFile(path), PackOutcome::kPacked);
+
+    EXPECT_TRUE(SameBytes(sample::ReadFile(path), expected));
+    EXPECT_EQ(Names(), std::vector<std::string>{"T.DBF"});
+  }
+}
+
+// Runs `action` in a child process as the unprivileged user "nobody";
+// returns its exit code. Only root can become another user.
+int AsNobody(const std::function<int()>& action) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(100);
+    ::_exit(action());
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
+}
+
+TEST_F(FileSystemTest, PackNeedsTheRightToWriteTheTable) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  const std::string path = PutFragmented();
+  const std::string before = sample::ReadFile(path);
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);  // root's, readable by all
+
+  const int code = AsNobody([&] {
+    const std::string error = MessageOf([&] { PackFile(path); });
+    return error == "Cannot open file " + path ? 0 : 1;
+  });
+
+  EXPECT_EQ(code, 0) << "the pack did not fail with \"Cannot open file\"";
+  EXPECT_EQ(sample::ReadFile(path), before);
+  EXPECT_EQ(LinkStat(path).st_uid, 0u);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"T.CDX", "T.DBF"}));
+}
+
+TEST_F(FileSystemTest, PackedTableKeepsOwnerGroupAndMode) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the table another owner";
+  const std::string path = PutFragmented();
+  ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+
+  EXPECT_EQ(PackFile(path), PackOutcome::kPacked);
+
+  const struct stat st = LinkStat(path);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(FileSystemTest, TableReachedThroughALinkIsNeitherRepairedNorPacked) {
+  testing::TempDir elsewhere;
+  const TableBuilder fragmented = Dressed(10).WithRecords(14).WithEveryDeleted(2);
+  const TableBuilder faulty = TableBuilder(fragmented).WithCount(20);
+  for (const TableBuilder* table : {&fragmented, &faulty}) {
+    ResetState();
+    EmptyDirectory();
+    const std::string target = elsewhere / "REAL.DBF";
+    table->WriteTo(target);
+    const std::string path = PathOf("T.DBF");
+    ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+    PutBytes("T.CDX", "index");
+
+    EXPECT_EQ(PackFile(path), PackOutcome::kRefused);
+    EXPECT_EQ(RepairFile(path),
+              table == &faulty ? RepairOutcome::kRefused : RepairOutcome::kHealthy);
+
+    EXPECT_TRUE(S_ISLNK(LinkStat(path).st_mode));
+    EXPECT_EQ(sample::ReadFile(target), table->Bytes());
+    EXPECT_TRUE(FileExists(PathOf("T.CDX")));
+    EXPECT_EQ(questions(), 0);
+    EXPECT_FALSE(Ws().ReindexNeeded);
+    EXPECT_EQ(Log().front(), path + kLinkedTableLine);
+  }
+}
+
+TEST_F(FileSystemTest, RepairCutsTheTableWhileHoldingIt) {
+  const std::string path =
+      Put("T.DBF", Dressed(10).WithRecords(4).WithCount(2).WithTail("abcde"));
+  int held_at_cut = 0;
+  io_faults::SetObserver([&](io_faults::Step step, const std::string& file) {
+    if (step != io_faults::Step::kTruncate || file != path) return;
+    // Another writer (here: a second open for exclusive use) finds the table taken.
+    const std::string error = MessageOf([&] { File::OpenExclusive(path, Access::kReadWrite); });
+    held_at_cut += error == "Cannot open file " + path;
+  });
+
+  EXPECT_EQ(RepairFile(path), RepairOutcome::kRepaired);
+
+  EXPECT_EQ(held_at_cut, 1);
+  EXPECT_TRUE(SameBytes(sample::ReadFile(path), Dressed(10).WithRecords(4).Bytes()));
+}
+
+TEST_F(FileSystemTest, ShortReadIsADiskReadError) {
+  // A writer that takes no lock cuts the table while the pack reads it.
+  const std::string path = Put("T.DBF", Dressed(333).WithRecords(12000).WithEveryDeleted(3));
+  const std::string cut = sample::ReadFile(path).substr(0, 1 << 20);
+  bool done = false;
+  io_faults::SetObserver([&](io_faults::Step step, const std::string& file) {
+    if (step != io_faults::Step::kWrite || done) return;
+    done = true;
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(cut.size())), 0) << file;
+  });
+
+  EXPECT_EQ(MessageOf([&] { PackFile(path); }), path + ": Disk read error");
+
+  EXPECT_EQ(sample::ReadFile(path), cut);
+  EXPECT_EQ(Names(), std::vector<std::string>{"T.DBF"});
+  EXPECT_TRUE(Log().empty());
+}
+
+}  // namespace
+}  // namespace talvik
