@@ -23,13 +23,13 @@ bool NameAnswers(const std::string& name, const std::string& wanted) {
 
 }  // namespace
 
-int BatchCommand(const Arguments& arguments, Console& console) {
+int BatchCommand(const Arguments& arguments, Console& console, WorkingState& state) {
   if (const std::string problem = DirectoryProblem(arguments.target); !problem.empty()) {
     console.Err(problem);
     return kExitError;
   }
-  Session session(console);
-  Confirmation confirmation(arguments.yes, console);
+  Session session(console, state);
+  Confirmation confirmation(arguments.yes, console, state);
   Workflow& workflow = session.workflow;
   FileList& list = session.list;
 
@@ -48,7 +48,7 @@ int BatchCommand(const Arguments& arguments, Console& console) {
       if (!found) {
         console.Err("talvik-cli: " + EscapeControlCharacters(wanted) +
                     ": такой таблицы нет в каталоге " +
-                    EscapeControlCharacters(WorkingState::Instance().BaseDirectory));
+                    EscapeControlCharacters(state.BaseDirectory));
         return kExitError;
       }
     }

@@ -69,12 +69,12 @@ std::string TableJson(const FileEntry& entry, const DbfState& measured) {
 
 }  // namespace
 
-int CheckCommand(const Arguments& arguments, Console& console) {
+int CheckCommand(const Arguments& arguments, Console& console, WorkingState& working) {
   if (const std::string problem = DirectoryProblem(arguments.target); !problem.empty()) {
     console.Err(problem);
     return kExitError;
   }
-  Session session(console);
+  Session session(console, working);
   // The summary is reported with the tables, on stdout.
   session.port.set_show_warnings(false);
   session.workflow.ListDbfFiles(arguments.target);

@@ -13,14 +13,13 @@ void CliPort::FileStarted(int index, int count, const std::string& path) {
 }
 
 void CliPort::DispatchPendingEvents() {
-  WorkingState& ws = WorkingState::Instance();
   // The workflow dispatches right after it is done with a table, while the
   // shared DbfState still describes that table: keep it for the report.
   if (current_ >= 0 && current_ < static_cast<int>(measured_.size())) {
-    measured_[static_cast<size_t>(current_)] = ws.Dbf;
+    measured_[static_cast<size_t>(current_)] = state_.Dbf;
   }
   current_ = -1;
-  if (InterruptSignal() != 0) ws.StopRequested = true;
+  if (InterruptSignal() != 0) state_.StopRequested = true;
 }
 
 void CliPort::ShowWarning(const std::string& text) {

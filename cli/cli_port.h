@@ -11,13 +11,14 @@
 
 #include "cli/console.h"
 #include "engine/dbf_header.h"
+#include "engine/working_state.h"
 #include "workflow/workflow_port.h"
 
 namespace talvik::cli {
 
 class CliPort : public WorkflowPort {
  public:
-  explicit CliPort(Console& console) : console_(console) {}
+  CliPort(Console& console, WorkingState& state) : console_(console), state_(state) {}
 
   void BeginBusyCursor() override {}
   void RestoreCursor() override {}
@@ -38,6 +39,7 @@ class CliPort : public WorkflowPort {
 
  private:
   Console& console_;
+  WorkingState& state_;
   bool show_warnings_ = true;
   int current_ = -1;
   std::vector<std::optional<DbfState>> measured_;

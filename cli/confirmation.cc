@@ -25,16 +25,17 @@ bool IsYes(const std::string& answer) {
   return false;
 }
 
-Confirmation::Confirmation(bool yes, Console& console) : yes_(yes), console_(console) {
-  WorkingState::Instance().SetConfirmHandler([this] { return Ask(); });
+Confirmation::Confirmation(bool yes, Console& console, WorkingState& state)
+    : yes_(yes), console_(console), state_(state) {
+  state_.SetConfirmHandler([this] { return Ask(); });
 }
 
-Confirmation::~Confirmation() { WorkingState::Instance().SetConfirmHandler(nullptr); }
+Confirmation::~Confirmation() { state_.SetConfirmHandler(nullptr); }
 
 int Confirmation::Ask() {
   if (yes_) return kConfirmContinue;
   if (!StdinIsTerminal()) return kConfirmCancel;
-  const std::string& base = WorkingState::Instance().BaseDirectory;
+  const std::string& base = state_.BaseDirectory;
   console_.Prompt("\n" + std::string(kConfirmTitle) + "\n\n" + kConfirmAttention + "\n" +
                   TerminalLines(kConfirmBackupAdvice) + "\n\n" + TerminalLines(kConfirmHowToGoOn) +
                   "\n\nКаталог базы данных: " + base + "\nПродолжить? [y/N] ");

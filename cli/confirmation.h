@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cli/console.h"
+#include "engine/working_state.h"
 
 namespace talvik::cli {
 
@@ -26,7 +27,7 @@ inline constexpr const char* kConfirmHowToGoOn =
 // long as the object lives.
 class Confirmation {
  public:
-  Confirmation(bool yes, Console& console);
+  Confirmation(bool yes, Console& console, WorkingState& state);
   ~Confirmation();
   Confirmation(const Confirmation&) = delete;
   Confirmation& operator=(const Confirmation&) = delete;
@@ -36,6 +37,7 @@ class Confirmation {
 
   bool yes_;
   Console& console_;
+  WorkingState& state_;
 };
 
 // True for the answers that mean yes: y, yes, д, да in any case.

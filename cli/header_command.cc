@@ -21,14 +21,14 @@ std::string Number(int64_t value) { return std::to_string(value); }
 
 }  // namespace
 
-int HeaderCommand(const Arguments& arguments, Console& console) {
+int HeaderCommand(const Arguments& arguments, Console& console, WorkingState& working) {
   const std::string& path = arguments.target;
-  const bool consistent = CheckHeader(path);
-  const DbfState state = WorkingState::Instance().Dbf;
+  const bool consistent = CheckHeader(working, path);
+  const DbfState state = working.Dbf;
   // Records are counted only when the header agrees with the file, as the
   // scan counts them.
   std::optional<int32_t> deleted;
-  if (consistent) deleted = CountDeletedRecords(path);
+  if (consistent) deleted = CountDeletedRecords(working, path);
 
   const DbfHeader& header = state.Header;
   const std::vector<std::pair<const char*, std::string>> fields = {

@@ -15,6 +15,7 @@
 #include "cli/text.h"
 #include "engine/error.h"
 #include "engine/names.h"
+#include "engine/working_state.h"
 
 #ifndef TALVIK_VERSION
 #define TALVIK_VERSION "0"
@@ -25,15 +26,17 @@ namespace {
 
 int Run(const Arguments& arguments) {
   Console console;
+  // The one working state of this run, handed to every command.
+  WorkingState state;
   try {
     switch (arguments.command) {
       case Command::kCheck:
-        return CheckCommand(arguments, console);
+        return CheckCommand(arguments, console, state);
       case Command::kRepair:
       case Command::kPack:
-        return BatchCommand(arguments, console);
+        return BatchCommand(arguments, console, state);
       case Command::kHeader:
-        return HeaderCommand(arguments, console);
+        return HeaderCommand(arguments, console, state);
       case Command::kBases:
         return BasesCommand(console);
       case Command::kHelp:

@@ -6,19 +6,18 @@
 
 namespace talvik::cli {
 
-Session::Session(Console& console) : port(console), workflow(list, port) {
-  WorkingState& ws = WorkingState::Instance();
-  log_token_ = ws.AddLogListener([&console](const std::string& line) { console.Out(line); });
+Session::Session(Console& console, WorkingState& working)
+    : state(working), port(console, working), workflow(list, port, working) {
+  log_token_ = state.AddLogListener([&console](const std::string& line) { console.Out(line); });
   if (console.progress().enabled()) {
-    ws.SetProgressListener(
+    state.SetProgressListener(
         [&console](int64_t done, int64_t total) { console.progress().Bytes(done, total); });
   }
 }
 
 Session::~Session() {
-  WorkingState& ws = WorkingState::Instance();
-  ws.RemoveLogListener(log_token_);
-  ws.SetProgressListener(nullptr);
+  state.RemoveLogListener(log_token_);
+  state.SetProgressListener(nullptr);
 }
 
 std::string DirectoryProblem(const std::string& directory) {

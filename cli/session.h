@@ -17,11 +17,12 @@ namespace talvik::cli {
 
 class Session {
  public:
-  explicit Session(Console& console);
+  Session(Console& console, WorkingState& state);
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
+  WorkingState& state;
   FileList list;
   CliPort port;
   Workflow workflow;

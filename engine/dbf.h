@@ -1,14 +1,15 @@
 #pragma once
 
 // The DBF maintenance engine: checks, repair and packing of one table.
-// Every operation reads its table's header afresh into the shared DbfState
-// (WorkingState::Dbf), reports through LogLine, and fails with talvik::Error
+// Every operation is handed the program's working state, reads its table's
+// header afresh into its DbfState, reports through its LogLine, and fails with talvik::Error
 // after closing every file it opened.
 
 #include <cstdint>
 #include <string>
 
 #include "engine/dbf_header.h"
+#include "engine/working_state.h"
 
 namespace talvik {
 
@@ -16,11 +17,11 @@ namespace talvik {
 // the file's length into the shared DbfState. A header that cannot be trusted
 // (see HeaderProblem) is reported inconsistent; it never throws for one.
 // Throws "Cannot open file PATH" when the table cannot be opened.
-bool CheckHeader(const std::string& path);
+bool CheckHeader(WorkingState& state, const std::string& path);
 
 // Records whose deletion flag is 0x2A. Reads the header into the shared
 // DbfState and streams the records the file holds, at most RecordCount of them.
-int32_t CountDeletedRecords(const std::string& path);
+int32_t CountDeletedRecords(WorkingState& state, const std::string& path);
 
 enum class RepairOutcome {
   kHealthy,   // consistent already; ": Здоров" logged, nothing touched
@@ -33,7 +34,7 @@ enum class RepairOutcome {
 // Makes a table consistent in place: the record count corrected, the end mark
 // added or the incomplete tail cut, the index file deleted; every whole
 // record stays where it was. A failed step puts the table back as it was.
-RepairOutcome RepairFile(const std::string& path);
+RepairOutcome RepairFile(WorkingState& state, const std::string& path);
 
 enum class PackOutcome {
   kPacked,            // deleted records removed, the table replaced
@@ -46,7 +47,7 @@ enum class PackOutcome {
 // Removes the deleted records of a table through a copy named
 // kPackTemporaryName in the table's directory, which replaces the table
 // in one atomic step once it is complete and on the disk.
-PackOutcome PackFile(const std::string& path);
+PackOutcome PackFile(WorkingState& state, const std::string& path);
 
 inline constexpr const char* kPackTemporaryName = "$$$$$$$$.DBF";
 

@@ -5,15 +5,13 @@
 
 namespace talvik {
 
-bool CheckHeader(const std::string& path) {
-  DbfState& state = WorkingState::Instance().Dbf;
+bool CheckHeader(WorkingState& state, const std::string& path) {
   File table = File::OpenExclusive(path, Access::kRead);
-  MeasureOpenTable(table, state);
-  return state.Consistent();
+  MeasureOpenTable(table, state.Dbf);
+  return state.Dbf.Consistent();
 }
 
-int32_t CountDeletedRecords(const std::string& path) {
-  WorkingState& ws = WorkingState::Instance();
+int32_t CountDeletedRecords(WorkingState& ws, const std::string& path) {
   File table = File::OpenExclusive(path, Access::kRead);
   MeasureOpenTable(table, ws.Dbf);
   RecordReader reader(table, ws.Dbf.Header, ws.Dbf.RecordsPresent());

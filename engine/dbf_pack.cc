@@ -27,8 +27,8 @@ namespace {
 
 // Writes the live records of `table` to `copy` after the header; returns how
 // many were copied. Both files stay open.
-int64_t CopyLiveRecords(const File& table, File& copy, const DbfState& st) {
-  WorkingState& ws = WorkingState::Instance();
+int64_t CopyLiveRecords(const WorkingState& ws, const File& table, File& copy) {
+  const DbfState& st = ws.Dbf;
   const int64_t header_length = st.Header.HeaderLength;
   std::vector<uint8_t> header = AllocateBuffer(static_cast<size_t>(header_length));
   if (table.ReadAt(0, header.data(), header.size()) != header.size()) {
@@ -83,15 +83,14 @@ bool IsLeftoverCopy(int64_t length, std::span<const uint8_t> first_bytes) {
 
 }  // namespace
 
-PackOutcome PackFile(const std::string& path) {
-  WorkingState& ws = WorkingState::Instance();
-  if (RefuseLinkedTable(path)) return PackOutcome::kRefused;
-  if (!CheckHeader(path)) {
+PackOutcome PackFile(WorkingState& ws, const std::string& path) {
+  if (RefuseLinkedTable(ws, path)) return PackOutcome::kRefused;
+  if (!CheckHeader(ws, path)) {
     if (!ws.Dbf.Trusted()) {
       ws.LogLine(path + kUntrustedHeaderLine);
       return PackOutcome::kRefused;
     }
-    switch (RepairFile(path)) {
+    switch (RepairFile(ws, path)) {
       case RepairOutcome::kDeclined:
         ws.LogLine(path + kPackSkippedLine);
         return PackOutcome::kSkipped;
@@ -119,7 +118,7 @@ PackOutcome PackFile(const std::string& path) {
   int64_t removed = 0;
   try {
     copy.CopyPermissionsFrom(table);
-    const int64_t copied = CopyLiveRecords(table, copy, st);
+    const int64_t copied = CopyLiveRecords(ws, table, copy);
     removed = st.Header.RecordCount - copied;
     st.Header.RecordCount = static_cast<int32_t>(copied);
     if (removed > 0) {

@@ -73,13 +73,12 @@ void ReadExactly(const File& table, int64_t offset, void* buffer, size_t size) {
 
 }  // namespace
 
-RepairOutcome RepairFile(const std::string& path) {
-  WorkingState& ws = WorkingState::Instance();
-  if (CheckHeader(path)) {
+RepairOutcome RepairFile(WorkingState& ws, const std::string& path) {
+  if (CheckHeader(ws, path)) {
     ws.LogLine(path + ": Здоров");
     return RepairOutcome::kHealthy;
   }
-  if (RefuseLinkedTable(path)) return RepairOutcome::kRefused;
+  if (RefuseLinkedTable(ws, path)) return RepairOutcome::kRefused;
   if (!ws.Dbf.Trusted()) {
     ws.LogLine(path + kUntrustedHeaderLine);
     return RepairOutcome::kRefused;

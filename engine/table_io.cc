@@ -29,9 +29,9 @@ void MeasureOpenTable(const File& table, DbfState& state) {
   }
 }
 
-bool RefuseLinkedTable(const std::string& path) {
+bool RefuseLinkedTable(WorkingState& state, const std::string& path) {
   if (!IsSymbolicLink(path)) return false;
-  WorkingState::Instance().LogLine(path + kLinkedTableLine);
+  state.LogLine(path + kLinkedTableLine);
   return true;
 }
 

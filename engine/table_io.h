@@ -11,6 +11,7 @@
 
 #include "engine/dbf_header.h"
 #include "engine/file_io.h"
+#include "engine/working_state.h"
 
 namespace talvik {
 
@@ -33,7 +34,7 @@ void DeleteIndexFileOf(const std::string& table_path);
 // A table reached through a symbolic link is neither repaired nor packed:
 // changed in place it would be the link's target that changes, replaced it
 // would be the link. Logs one line and returns true for such a table.
-bool RefuseLinkedTable(const std::string& path);
+bool RefuseLinkedTable(WorkingState& state, const std::string& path);
 
 // Hands out the first `count` records from `header_length` on, a chunk of
 // whole records at a time, through one buffer of about kChunkBytes.

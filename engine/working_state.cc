@@ -6,11 +6,6 @@
 
 namespace talvik {
 
-WorkingState& WorkingState::Instance() {
-  static WorkingState state;
-  return state;
-}
-
 void WorkingState::LogLine(const std::string& text) {
   // A line is one line, whatever a table's name holds.
   const std::string& line = log_.emplace_back(EscapeControlCharacters(text));
@@ -27,19 +22,5 @@ int WorkingState::AddLogListener(LogListener listener) {
 void WorkingState::RemoveLogListener(int token) {
   std::erase_if(listeners_, [token](const auto& entry) { return entry.first == token; });
 }
-
-void WorkingState::Reset() {
-  BaseDirectory.clear();
-  ConfirmPending = true;
-  ReindexNeeded = false;
-  StopRequested = false;
-  Dbf = DbfState{};
-  log_.clear();
-  listeners_.clear();
-  confirm_ = nullptr;
-  progress_ = nullptr;
-}
-
-void LogLine(const std::string& line) { WorkingState::Instance().LogLine(line); }
 
 }  // namespace talvik

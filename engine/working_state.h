@@ -1,7 +1,9 @@
 #pragma once
 
 // The working state that the engine shares with the windows and the
-// command-line companion: one instance for the life of the program.
+// command-line companion. Each program's main creates exactly one and hands
+// it by reference to the engine operations, the workflow and the windows,
+// which keep it no longer than main does; each test makes its own.
 // The engine knows nothing of windows: it appends log lines and asks the
 // backup question through the listeners and the handler set here.
 
@@ -25,8 +27,7 @@ class WorkingState {
   // Bytes of the table in hand done so far, out of `total`.
   using ProgressListener = std::function<void(int64_t done, int64_t total)>;
 
-  static WorkingState& Instance();
-
+  WorkingState() = default;
   WorkingState(const WorkingState&) = delete;
   WorkingState& operator=(const WorkingState&) = delete;
 
@@ -65,12 +66,8 @@ class WorkingState {
     if (progress_) progress_(done, total);
   }
 
-  // Back to the values of program start, listeners and handler dropped.
-  // For tests, which run many "programs" in one process.
-  void Reset();
 
  private:
-  WorkingState() = default;
 
   std::vector<std::string> log_;
   std::vector<std::pair<int, LogListener>> listeners_;
@@ -78,8 +75,5 @@ class WorkingState {
   ConfirmHandler confirm_;
   ProgressListener progress_;
 };
-
-// The same as WorkingState::Instance().LogLine(line).
-void LogLine(const std::string& line);
 
 }  // namespace talvik

@@ -13,12 +13,13 @@
 using namespace talvik;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string path = fuzz::PrepareTable(data, size);
+  WorkingState state;
+  const std::string path = fuzz::PrepareTable(state, data, size);
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  const bool consistent = CheckHeader(path);
+  const bool consistent = CheckHeader(state, path);
   if (consistent != fuzz::Consistent(bytes)) fuzz::Finding("CheckHeader disagrees with the model");
-  if (WorkingState::Instance().Dbf.FileLength != static_cast<int64_t>(size)) fuzz::Finding("wrong FileLength");
-  if (CountDeletedRecords(path) != fuzz::DeletedRecords(bytes)) fuzz::Finding("wrong deleted count");
+  if (state.Dbf.FileLength != static_cast<int64_t>(size)) fuzz::Finding("wrong FileLength");
+  if (CountDeletedRecords(state, path) != fuzz::DeletedRecords(bytes)) fuzz::Finding("wrong deleted count");
   if (fuzz::ReadBack(path) != bytes) fuzz::Finding("a check changed the table");
   return 0;
 }

@@ -15,9 +15,10 @@
 using namespace talvik;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string path = fuzz::PrepareTable(data, size);
+  WorkingState state;
+  const std::string path = fuzz::PrepareTable(state, data, size);
   const std::string before(reinterpret_cast<const char*>(data), size);
-  const PackOutcome outcome = PackFile(path);
+  const PackOutcome outcome = PackFile(state, path);
   const std::string after = fuzz::ReadBack(path);
 
   if (!fuzz::TrustedHeader(before) && (outcome != PackOutcome::kRefused || after != before)) {

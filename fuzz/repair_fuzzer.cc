@@ -14,11 +14,12 @@
 using namespace talvik;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string path = fuzz::PrepareTable(data, size);
+  WorkingState state;
+  const std::string path = fuzz::PrepareTable(state, data, size);
   const std::string before(reinterpret_cast<const char*>(data), size);
-  const RepairOutcome outcome = RepairFile(path);
+  const RepairOutcome outcome = RepairFile(state, path);
   const std::string after = fuzz::ReadBack(path);
-  const auto& log = WorkingState::Instance().Log();
+  const auto& log = state.Log();
 
   const auto header = fuzz::TrustedHeader(before);
   if (!header) {

@@ -18,10 +18,8 @@ const std::string& ScratchDirectory() {
   return directory;
 }
 
-std::string PrepareTable(const uint8_t* data, size_t size) {
-  WorkingState& ws = WorkingState::Instance();
-  ws.Reset();
-  ws.SetConfirmHandler([] { return kConfirmContinue; });
+std::string PrepareTable(WorkingState& state, const uint8_t* data, size_t size) {
+  state.SetConfirmHandler([] { return kConfirmContinue; });
   std::error_code ignored;
   for (const auto& entry : std::filesystem::directory_iterator(ScratchDirectory(), ignored)) {
     std::filesystem::remove(entry.path(), ignored);

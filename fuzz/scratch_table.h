@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/working_state.h"
+
 namespace talvik::fuzz {
 
-// Writes `bytes` as the table and returns its path; the working state is
-// reset to program start, with the backup confirmation answered "continue".
-std::string PrepareTable(const uint8_t* data, size_t size);
+// Writes `bytes` as the table and returns its path; `state`, fresh for each
+// input, has its backup confirmation answered "continue".
+std::string PrepareTable(WorkingState& state, const uint8_t* data, size_t size);
 std::string ReadBack(const std::string& path);
 // The directory of the table, ending with '/'.
 const std::string& ScratchDirectory();

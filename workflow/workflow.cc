@@ -59,14 +59,14 @@ bool Workflow::IsConsumedLeftover(int index, const std::string& path) const {
 }
 
 std::string Workflow::FullPath(int index) const {
-  return WorkingState::Instance().BaseDirectory + list_.Name(index);
+  return state_.BaseDirectory + list_.Name(index);
 }
 
 void Workflow::CheckRun(const std::string& directory) {
   if (busy_) return;
   BusyScope scope(busy_);
   ListAndScan(directory);
-  WorkingState::Instance().ConfirmPending = true;
+  state_.ConfirmPending = true;
   port_.ShowFileList();
 }
 
@@ -82,7 +82,7 @@ void Workflow::ListAndScan(const std::string& directory) {
   // Windows takes "/" as well: a directory given as C:/BASE/ becomes C:/BASE\.
   if (!base.empty() && base.back() == '/') base.back() = PathSeparator();
   if (base.empty() || base.back() != PathSeparator()) base += PathSeparator();
-  WorkingState::Instance().BaseDirectory = base;
+  state_.BaseDirectory = base;
   for (const std::string& name : ListDirectory(base)) {
     if (EndsWithIgnoringCase(name, ".DBF")) list_.AddFileName(name);
   }
@@ -96,9 +96,8 @@ void Workflow::ScanAndMark() {
 }
 
 void Workflow::Scan() {
-  WorkingState& ws = WorkingState::Instance();
   BusyIndication busy(port_);
-  ws.StopRequested = false;
+  state_.StopRequested = false;
   bool header_fault = false;
   bool fragmentation = false;
   summary_.clear();
@@ -110,8 +109,8 @@ void Workflow::Scan() {
   for (int i = 0; i < count && i < list_.Count(); ++i) {
     const std::string path = FullPath(i);
     port_.FileStarted(i, count, path);
-    const bool ok = CheckHeader(path);
-    const int32_t deleted = ok ? CountDeletedRecords(path) : 0;
+    const bool ok = CheckHeader(state_, path);
+    const int32_t deleted = ok ? CountDeletedRecords(state_, path) : 0;
     if (!ok) header_fault = true;
     if (deleted > kFragmentationThreshold) fragmentation = true;
     MarkState mark = Unmarked;
@@ -120,7 +119,7 @@ void Workflow::Scan() {
     list_.SetMarkState(i, mark);
     list_.SetDeletedCount(i, deleted);
     port_.DispatchPendingEvents();
-    if (ws.StopRequested) break;
+    if (state_.StopRequested) break;
   }
 
   if (header_fault) summary_ = kHeaderFaultSummary;
@@ -143,11 +142,10 @@ void Workflow::PackRun() { Run(RunKind::kPack); }
 void Workflow::Run(RunKind kind) {
   if (busy_) return;
   BusyScope scope(busy_);
-  WorkingState& ws = WorkingState::Instance();
   report_ = RunReport{};
   BusyIndication busy(port_);
-  if (kind == RunKind::kPack) ws.ReindexNeeded = false;
-  ws.StopRequested = false;
+  if (kind == RunKind::kPack) state_.ReindexNeeded = false;
+  state_.StopRequested = false;
 
   const int count = list_.Count();
   for (int i = 0; i < count && i < list_.Count(); ++i) {
@@ -161,14 +159,14 @@ void Workflow::Run(RunKind kind) {
     port_.FileStarted(i, count, path);
     ++report_.processed;
     if (kind == RunKind::kRepair) {
-      switch (RepairFile(path)) {
+      switch (RepairFile(state_, path)) {
         case RepairOutcome::kRepaired: ++report_.changed; break;
         case RepairOutcome::kDeclined: ++report_.declined; break;
         case RepairOutcome::kRefused: ++report_.refused; break;
         case RepairOutcome::kHealthy: break;
       }
     } else {
-      switch (PackFile(path)) {
+      switch (PackFile(state_, path)) {
         case PackOutcome::kPacked: ++report_.changed; break;
         case PackOutcome::kSkipped: ++report_.declined; break;
         case PackOutcome::kRefused: ++report_.refused; break;
@@ -177,17 +175,17 @@ void Workflow::Run(RunKind kind) {
     }
     list_.SetMarkState(i, Unmarked);
     port_.DispatchPendingEvents();
-    if (ws.StopRequested) {
+    if (state_.StopRequested) {
       report_.stopped = true;
       break;
     }
   }
 
   busy.StopAnimation();
-  ws.LogLine(kind == RunKind::kRepair ? kRepairDoneLine : kPackDoneLine);
+  state_.LogLine(kind == RunKind::kRepair ? kRepairDoneLine : kPackDoneLine);
   busy.RestoreCursor();
   report_.completed = true;
-  if (ws.ReindexNeeded) port_.ShowMessage(kReindexReminder);
+  if (state_.ReindexNeeded) port_.ShowMessage(kReindexReminder);
 }
 
 }  // namespace talvik

@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "engine/working_state.h"
 #include "workflow/file_list.h"
 #include "workflow/workflow_port.h"
 
@@ -28,7 +29,8 @@ struct RunReport {
 
 class Workflow {
  public:
-  Workflow(FileList& list, WorkflowPort& port) : list_(list), port_(port) {}
+  Workflow(FileList& list, WorkflowPort& port, WorkingState& state)
+      : list_(list), port_(port), state_(state) {}
   Workflow(const Workflow&) = delete;
   Workflow& operator=(const Workflow&) = delete;
 
@@ -73,6 +75,7 @@ class Workflow {
 
   FileList& list_;
   WorkflowPort& port_;
+  WorkingState& state_;
   bool busy_ = false;
   std::string summary_;
   RunReport report_;

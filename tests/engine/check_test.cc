@@ -7,6 +7,7 @@
 #include "engine/error.h"
 #include "engine/working_state.h"
 #include "sample/dbf_builder.h"
+#include "tests/engine/table_fixture.h"
 #include "tests/support/other_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -17,21 +18,9 @@ using sample::TableBuilder;
 using testing::OtherProcess;
 using testing::TempDir;
 
-class CheckTest : public ::testing::Test {
+class CheckTest : public testing::TableTest {
  protected:
-  void SetUp() override { WorkingState::Instance().Reset(); }
-  const DbfState& State() const { return WorkingState::Instance().Dbf; }
-  std::string Write(const std::string& name, const TableBuilder& table) {
-    const std::string path = dir_ / name;
-    table.WriteTo(path);
-    return path;
-  }
-  std::string WriteBytes(const std::string& name, const std::string& bytes) {
-    const std::string path = dir_ / name;
-    sample::WriteFile(path, bytes);
-    return path;
-  }
-  TempDir dir_;
+  const DbfState& State() const { return Ws().Dbf; }
 };
 
 struct LengthCase {
@@ -58,8 +47,8 @@ TEST_F(CheckTest, LengthAgainstHeader) {
   };
   for (const LengthCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = Write("T.DBF", c.table);
-    EXPECT_EQ(CheckHeader(path), c.consistent);
+    const std::string path = Put("T.DBF", c.table);
+    EXPECT_EQ(CheckHeader(Ws(), path), c.consistent);
     EXPECT_EQ(State().FileLength, static_cast<int64_t>(c.table.Bytes().size()));
     EXPECT_EQ(State().ActualRecordCount, c.actual_records);
   }
@@ -90,28 +79,28 @@ TEST_F(CheckTest, UntrustedHeadersAreInconsistentWithoutThrowing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = WriteBytes("BAD.DBF", c.bytes);
-    EXPECT_FALSE(CheckHeader(path));
+    const std::string path = PutBytes("BAD.DBF", c.bytes);
+    EXPECT_FALSE(CheckHeader(Ws(), path));
     EXPECT_EQ(State().Problem, c.problem);
-    EXPECT_EQ(CountDeletedRecords(path), 0);
+    EXPECT_EQ(CountDeletedRecords(Ws(), path), 0);
   }
 }
 
 TEST_F(CheckTest, ProductThatWrapsIn32BitsIsNotConsistent) {
   // 65535 * 65537 is 2^32 - 1: in 32 bits the expected length would wrap to
   // 65, the real length of this header-only file.
-  const std::string path = Write("BIG.DBF", TableBuilder().WithRecordLength(3).WithoutEofMark()
+  const std::string path = Put("BIG.DBF", TableBuilder().WithRecordLength(3).WithoutEofMark()
                                                 .WithRecordLengthField(65535).WithCount(65537));
-  EXPECT_FALSE(CheckHeader(path));
+  EXPECT_FALSE(CheckHeader(Ws(), path));
   EXPECT_EQ(State().FileLength, 65);
   EXPECT_EQ(State().ExpectedLength, 65 + INT64_C(65535) * 65537 + 1);
 }
 
 TEST_F(CheckTest, ShortFileShowsNoBytesOfThePreviousTable) {
-  const std::string first = Write("A.DBF", TableBuilder().WithVersion(0x83).WithRecords(7));
-  ASSERT_TRUE(CheckHeader(first));
-  const std::string second = WriteBytes("B.DBF", std::string("\x03\x01", 2));
-  EXPECT_FALSE(CheckHeader(second));
+  const std::string first = Put("A.DBF", TableBuilder().WithVersion(0x83).WithRecords(7));
+  ASSERT_TRUE(CheckHeader(Ws(), first));
+  const std::string second = PutBytes("B.DBF", std::string("\x03\x01", 2));
+  EXPECT_FALSE(CheckHeader(Ws(), second));
   EXPECT_EQ(State().Header.Version, 0x03);
   EXPECT_EQ(State().Header.UpdateYear, 1);
   EXPECT_EQ(State().Header.RecordCount, 0);
@@ -120,10 +109,10 @@ TEST_F(CheckTest, ShortFileShowsNoBytesOfThePreviousTable) {
 }
 
 TEST_F(CheckTest, StateDescribesOnlyTheLastTable) {
-  const std::string a = Write("A.DBF", TableBuilder().WithRecordLength(30).WithRecords(9).WithDate(99, 12, 31));
-  const std::string b = Write("B.DBF", TableBuilder().WithRecordLength(7).WithRecords(2).WithoutEofMark());
-  CheckHeader(a);
-  EXPECT_FALSE(CheckHeader(b));
+  const std::string a = Put("A.DBF", TableBuilder().WithRecordLength(30).WithRecords(9).WithDate(99, 12, 31));
+  const std::string b = Put("B.DBF", TableBuilder().WithRecordLength(7).WithRecords(2).WithoutEofMark());
+  CheckHeader(Ws(), a);
+  EXPECT_FALSE(CheckHeader(Ws(), b));
   EXPECT_EQ(State().Header.RecordLength, 7);
   EXPECT_EQ(State().Header.RecordCount, 2);
   EXPECT_EQ(State().Header.UpdateYear, 103);
@@ -131,9 +120,9 @@ TEST_F(CheckTest, StateDescribesOnlyTheLastTable) {
 }
 
 TEST_F(CheckTest, HeaderFieldsDecodeLittleEndian) {
-  const std::string path = Write("D.DBF", TableBuilder().WithVersion(0xF5).WithDate(103, 3, 5)
+  const std::string path = Put("D.DBF", TableBuilder().WithVersion(0xF5).WithDate(103, 3, 5)
                                               .WithRecordLength(300).WithRecords(0x0102));
-  ASSERT_TRUE(CheckHeader(path));
+  ASSERT_TRUE(CheckHeader(Ws(), path));
   const DbfHeader& h = State().Header;
   EXPECT_EQ(h.Version, 0xF5);
   EXPECT_EQ(h.UpdateYear, 103);
@@ -149,78 +138,78 @@ TEST_F(CheckTest, HeaderFieldsDecodeLittleEndian) {
 }
 
 TEST_F(CheckTest, OnlyTheAsteriskMarksARecordDeleted) {
-  const std::string path = Write("F.DBF", TableBuilder().WithRecordLength(5).WithRecords(8)
+  const std::string path = Put("F.DBF", TableBuilder().WithRecordLength(5).WithRecords(8)
                                               .WithDeleted({1, 6})
                                               .WithFlag(2, 0x00)
                                               .WithFlag(3, 'A')
                                               .WithFlag(4, ' '));
-  EXPECT_EQ(CountDeletedRecords(path), 2);
+  EXPECT_EQ(CountDeletedRecords(Ws(), path), 2);
 }
 
 TEST_F(CheckTest, CountSpansManyBufferFulls) {
   // Records that do not divide the buffer size, so records straddle reads.
   const std::string path =
-      Write("L.DBF", TableBuilder().WithRecordLength(333).WithRecords(12000).WithEveryDeleted(7));
-  EXPECT_EQ(CountDeletedRecords(path), (12000 + 6) / 7);
+      Put("L.DBF", TableBuilder().WithRecordLength(333).WithRecords(12000).WithEveryDeleted(7));
+  EXPECT_EQ(CountDeletedRecords(Ws(), path), (12000 + 6) / 7);
 }
 
 TEST_F(CheckTest, CountNeverReadsRecordsTheFileDoesNotHold) {
   // Counts 10 records but holds 3 whole ones, two of them deleted.
   const std::string path =
-      Write("S.DBF", TableBuilder().WithRecordLength(4).WithRecords(3).WithDeleted({0, 2}).WithCount(10));
-  EXPECT_EQ(CountDeletedRecords(path), 2);
+      Put("S.DBF", TableBuilder().WithRecordLength(4).WithRecords(3).WithDeleted({0, 2}).WithCount(10));
+  EXPECT_EQ(CountDeletedRecords(Ws(), path), 2);
 }
 
 TEST_F(CheckTest, TablesThatCannotBeOpened) {
   TempDir dir;
   const std::string missing = dir / "NONE.DBF";
   try {
-    CheckHeader(missing);
+    CheckHeader(Ws(), missing);
     FAIL() << "no error";
   } catch (const Error& e) {
     EXPECT_EQ(std::string(e.what()), "Cannot open file " + missing);
   }
-  EXPECT_THROW(CheckHeader(dir.path()), Error);
-  EXPECT_THROW(CountDeletedRecords(missing), Error);
+  EXPECT_THROW(CheckHeader(Ws(), dir.path()), Error);
+  EXPECT_THROW(CountDeletedRecords(Ws(), missing), Error);
 }
 
 TEST_F(CheckTest, TableHeldByAnotherProcessCannotBeExamined) {
-  const std::string path = Write("HELD.DBF", TableBuilder().WithRecords(3));
+  const std::string path = Put("HELD.DBF", TableBuilder().WithRecords(3));
   // A program under Wine holds its tables open without any Linux lock.
   for (auto how : {OtherProcess::Hold::kFcntlWriteLock, OtherProcess::Hold::kFlock,
                    OtherProcess::Hold::kOpenOnly}) {
     OtherProcess other(path, how);
     try {
-      CheckHeader(path);
+      CheckHeader(Ws(), path);
       FAIL() << "no error";
     } catch (const Error& e) {
       EXPECT_EQ(std::string(e.what()), "Cannot open file " + path);
     }
-    EXPECT_THROW(CountDeletedRecords(path), Error);
+    EXPECT_THROW(CountDeletedRecords(Ws(), path), Error);
   }
-  EXPECT_TRUE(CheckHeader(path));  // free again once the other program is gone
+  EXPECT_TRUE(CheckHeader(Ws(), path));  // free again once the other program is gone
 }
 
 // A Windows program under Wine holds its tables open with no Linux lock at
 // all: the table must still be out of reach for a check, a repair or a pack.
 TEST_F(CheckTest, TableMerelyOpenInAnotherProcessIsNotChanged) {
-  const std::string path = Write("OPEN.DBF", TableBuilder().WithRecords(12).WithEveryDeleted(2).WithCount(13));
+  const std::string path = Put("OPEN.DBF", TableBuilder().WithRecords(12).WithEveryDeleted(2).WithCount(13));
   const std::string before = sample::ReadFile(path);
-  WorkingState::Instance().SetConfirmHandler([] { return kConfirmContinue; });
   OtherProcess other(path, OtherProcess::Hold::kOpenOnly);
   const std::string expected = "Cannot open file " + path;
-  for (const auto& operation : {+[](const std::string& p) { CheckHeader(p); },
-                                +[](const std::string& p) { RepairFile(p); },
-                                +[](const std::string& p) { PackFile(p); }}) {
+  for (const auto& operation :
+       {+[](WorkingState& ws, const std::string& p) { CheckHeader(ws, p); },
+        +[](WorkingState& ws, const std::string& p) { RepairFile(ws, p); },
+        +[](WorkingState& ws, const std::string& p) { PackFile(ws, p); }}) {
     try {
-      operation(path);
+      operation(Ws(), path);
       ADD_FAILURE() << "no error";
     } catch (const Error& e) {
       EXPECT_EQ(std::string(e.what()), expected);
     }
   }
   EXPECT_EQ(sample::ReadFile(path), before);
-  EXPECT_TRUE(WorkingState::Instance().Log().empty());
+  EXPECT_TRUE(Ws().Log().empty());
 }
 
 }  // namespace

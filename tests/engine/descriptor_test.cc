@@ -6,7 +6,7 @@
 #include "engine/dbf.h"
 #include "engine/working_state.h"
 #include "sample/dbf_builder.h"
-#include "tests/support/temp_dir.h"
+#include "tests/engine/table_fixture.h"
 
 namespace talvik {
 namespace {
@@ -14,14 +14,7 @@ namespace {
 using sample::FieldSpec;
 using sample::TableBuilder;
 
-class DescriptorTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    WorkingState::Instance().Reset();
-    WorkingState::Instance().SetConfirmHandler([] { return kConfirmContinue; });
-  }
-  testing::TempDir dir_;
-};
+class DescriptorTest : public testing::TableTest {};
 
 TEST_F(DescriptorTest, LongCharacterFieldsCountTheirHighByte) {
   // 300 = 0x12C: low byte 0x2C in the length, 0x01 in the decimal-count byte.
@@ -30,30 +23,30 @@ TEST_F(DescriptorTest, LongCharacterFieldsCountTheirHighByte) {
                                  .WithRecords(4)
                                  .WithDeleted({2});
   ASSERT_EQ(table.record_length(), 316);
-  const std::string path = dir_ / "LONG.DBF";
+  const std::string path = PathOf("LONG.DBF");
   table.WriteTo(path);
-  EXPECT_TRUE(CheckHeader(path));
-  EXPECT_EQ(CountDeletedRecords(path), 1);
-  EXPECT_EQ(PackFile(path), PackOutcome::kPacked);
-  EXPECT_TRUE(CheckHeader(path));
+  EXPECT_TRUE(CheckHeader(Ws(), path));
+  EXPECT_EQ(CountDeletedRecords(Ws(), path), 1);
+  EXPECT_EQ(PackFile(Ws(), path), PackOutcome::kPacked);
+  EXPECT_TRUE(CheckHeader(Ws(), path));
 }
 
 TEST_F(DescriptorTest, MismatchIsRefusedAndNothingChanges) {
   // Descriptors add up to 20 bytes a record; the header says 19, and the file
   // is long enough for 6 records of 19 plus stray bytes.
   const TableBuilder table = TableBuilder().WithRecordLength(20).WithRecords(6).WithRecordLengthField(19);
-  const std::string path = dir_ / "ODD.DBF";
+  const std::string path = PathOf("ODD.DBF");
   table.WriteTo(path);
   const std::string before = sample::ReadFile(path);
 
-  EXPECT_FALSE(CheckHeader(path));
-  EXPECT_EQ(WorkingState::Instance().Dbf.Problem, HeaderProblem::kDescriptorMismatch);
-  EXPECT_EQ(RepairFile(path), RepairOutcome::kRefused);
-  EXPECT_EQ(PackFile(path), PackOutcome::kRefused);
+  EXPECT_FALSE(CheckHeader(Ws(), path));
+  EXPECT_EQ(Ws().Dbf.Problem, HeaderProblem::kDescriptorMismatch);
+  EXPECT_EQ(RepairFile(Ws(), path), RepairOutcome::kRefused);
+  EXPECT_EQ(PackFile(Ws(), path), PackOutcome::kRefused);
   EXPECT_EQ(sample::ReadFile(path), before);
-  EXPECT_EQ(WorkingState::Instance().Log(),
+  EXPECT_EQ(Ws().Log(),
             (std::vector<std::string>{path + kUntrustedHeaderLine, path + kUntrustedHeaderLine}));
-  EXPECT_FALSE(WorkingState::Instance().ReindexNeeded);
+  EXPECT_FALSE(Ws().ReindexNeeded);
 }
 
 TEST_F(DescriptorTest, MismatchOfASoundTableIsARemarkOnly) {
@@ -65,19 +58,19 @@ TEST_F(DescriptorTest, MismatchOfASoundTableIsARemarkOnly) {
                                  .WithDeleted({0, 5})
                                  .WithRecordLengthField(19)
                                  .WithCount(20);
-  const std::string path = dir_ / "EXPORT.DBF";
+  const std::string path = PathOf("EXPORT.DBF");
   table.WriteTo(path);
-  const DbfState& state = WorkingState::Instance().Dbf;
+  const DbfState& state = Ws().Dbf;
 
-  EXPECT_TRUE(CheckHeader(path));
+  EXPECT_TRUE(CheckHeader(Ws(), path));
   EXPECT_TRUE(state.Trusted());
   EXPECT_TRUE(state.DescriptorsDisagree);
-  EXPECT_EQ(RepairFile(path), RepairOutcome::kHealthy);
+  EXPECT_EQ(RepairFile(Ws(), path), RepairOutcome::kHealthy);
   // The header rules: records of 19 bytes, whose first bytes decide.
-  const int32_t deleted = CountDeletedRecords(path);
+  const int32_t deleted = CountDeletedRecords(Ws(), path);
   EXPECT_GE(deleted, 1);
-  EXPECT_EQ(PackFile(path), PackOutcome::kPacked);
-  EXPECT_TRUE(CheckHeader(path));
+  EXPECT_EQ(PackFile(Ws(), path), PackOutcome::kPacked);
+  EXPECT_TRUE(CheckHeader(Ws(), path));
   EXPECT_EQ(state.Header.RecordCount, 20 - deleted);
 }
 
@@ -88,9 +81,9 @@ TEST_F(DescriptorTest, MalformedDescriptorsLeaveTheLengthRuleAlone) {
   const size_t terminator = 32 + 32;
   ASSERT_EQ(bytes[terminator], '\x0D');
   bytes[terminator] = ' ';
-  const std::string path = dir_ / "NOEND.DBF";
+  const std::string path = PathOf("NOEND.DBF");
   sample::WriteFile(path, bytes);
-  EXPECT_TRUE(CheckHeader(path));
+  EXPECT_TRUE(CheckHeader(Ws(), path));
 }
 
 }  // namespace

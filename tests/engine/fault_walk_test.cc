@@ -95,7 +95,7 @@ TEST_F(FaultWalkTest, RepairLeavesTheOriginalOrTheRepairedTable) {
       ASSERT_LT(k, kMaxSteps);
       SCOPED_TRACE("step " + std::to_string(k) + " fails");
       const std::string error = RunFailingAt(
-          k, original, [&] { RepairFile(path); }, steps);
+          k, original, [&] { RepairFile(Ws(), path); }, steps);
       if (error.empty()) break;
       EXPECT_EQ(error, path + ": " + FaultAt(k).text);
       EXPECT_TRUE(SameBytes(sample::ReadFile(path), original));
@@ -134,7 +134,7 @@ TEST_F(FaultWalkTest, PackReplacesTheTableOnlyWithACompleteCopy) {
     ASSERT_LT(k, kMaxSteps);
     SCOPED_TRACE("step " + std::to_string(k) + " fails");
     const std::string error = RunFailingAt(
-        k, original, [&] { PackFile(path); }, steps);
+        k, original, [&] { PackFile(Ws(), path); }, steps);
     if (error.empty()) break;
     // Every file of a pack lies in the table's directory.
     EXPECT_EQ(error.rfind(dir_.path() + PathSeparator(), 0), 0u) << error;
@@ -171,7 +171,7 @@ TEST_F(FaultWalkTest, PackCommitsInOrder) {
       TableBuilder().WithRecordLength(333).WithRecords(16000).WithEveryDeleted(4);
   const std::string path = Put("T.DBF", table);
   io_faults::Clear();
-  ASSERT_EQ(PackFile(path), PackOutcome::kPacked);
+  ASSERT_EQ(PackFile(Ws(), path), PackOutcome::kPacked);
 
   // Reads of the table and writes of the copy interleave; after the last
   // read, the commit follows in exactly this order (one write or several).
@@ -210,7 +210,7 @@ TEST_F(FaultWalkTest, PackOfAnInconsistentTableLosesNoRecord) {
     ASSERT_LT(k, kMaxSteps);
     SCOPED_TRACE("step " + std::to_string(k) + " fails");
     const std::string error = RunFailingAt(
-        k, original, [&] { PackFile(path); }, steps);
+        k, original, [&] { PackFile(Ws(), path); }, steps);
     if (error.empty()) break;
     EXPECT_FALSE(FileExists(PathOf(kPackTemporaryName)));
     const std::string bytes = sample::ReadFile(path);

@@ -99,15 +99,19 @@ TEST_F(FileSystemTest, NothingButALeftoverStandsAsideForTheCopy) {
     const struct stat in_the_way = LinkStat(Temporary());
     const std::string victim_before = FileExists(victim) ? sample::ReadFile(victim) : "";
 
-    EXPECT_EQ(MessageOf([&] { PackFile(path); }), kCannotCreate);
+    EXPECT_EQ(MessageOf([&] { PackFile(Ws(), path); }), kCannotCreate);
 
     EXPECT_EQ(Names(), names);
     EXPECT_EQ(sample::ReadFile(path), table_before);
     const struct stat after = LinkStat(Temporary());
     EXPECT_EQ(after.st_ino, in_the_way.st_ino);
     EXPECT_EQ(after.st_mode, in_the_way.st_mode);
-    if (FileExists(PathOf("B.DBF"))) EXPECT_EQ(sample::ReadFile(PathOf("B.DBF")), sound_table);
-    if (FileExists(victim)) EXPECT_EQ(sample::ReadFile(victim), victim_before);
+    if (FileExists(PathOf("B.DBF"))) {
+      EXPECT_EQ(sample::ReadFile(PathOf("B.DBF")), sound_table);
+    }
+    if (FileExists(victim)) {
+      EXPECT_EQ(sample::ReadFile(victim), victim_before);
+    }
     EXPECT_FALSE(FileExists(outside / "new"));
     EXPECT_TRUE(Log().empty());
     EXPECT_FALSE(Ws().ReindexNeeded);
@@ -126,7 +130,7 @@ TEST_F(FileSystemTest, EmptyFileOrOwnLeftoverIsReplaced) {
     const std::string expected = PackedBytes(sample::ReadFile(path));
     PutBytes(kPackTemporaryName, leftover);
 
-    EXPECT_EQ(PackFile(path), PackOutcome::kPacked);
+    EXPECT_EQ(PackFile(Ws(), path), PackOutcome::kPacked);
 
     EXPECT_TRUE(SameBytes(sample::ReadFile(path), expected));
     EXPECT_EQ(Names(), std::vector<std::string>{"T.DBF"});
@@ -154,7 +158,7 @@ TEST_F(FileSystemTest, PackNeedsTheRightToWriteTheTable) {
   ASSERT_EQ(::chmod(path.c_str(), 0644), 0);  // root's, readable by all
 
   const int code = AsNobody([&] {
-    const std::string error = MessageOf([&] { PackFile(path); });
+    const std::string error = MessageOf([&] { PackFile(Ws(), path); });
     return error == "Cannot open file " + path ? 0 : 1;
   });
 
@@ -170,7 +174,7 @@ TEST_F(FileSystemTest, PackedTableKeepsOwnerGroupAndMode) {
   ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
   ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
 
-  EXPECT_EQ(PackFile(path), PackOutcome::kPacked);
+  EXPECT_EQ(PackFile(Ws(), path), PackOutcome::kPacked);
 
   const struct stat st = LinkStat(path);
   EXPECT_EQ(st.st_uid, 65534u);
@@ -191,8 +195,8 @@ TEST_F(FileSystemTest, TableReachedThroughALinkIsNeitherRepairedNorPacked) {
     ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
     PutBytes("T.CDX", "index");
 
-    EXPECT_EQ(PackFile(path), PackOutcome::kRefused);
-    EXPECT_EQ(RepairFile(path),
+    EXPECT_EQ(PackFile(Ws(), path), PackOutcome::kRefused);
+    EXPECT_EQ(RepairFile(Ws(), path),
               table == &faulty ? RepairOutcome::kRefused : RepairOutcome::kHealthy);
 
     EXPECT_TRUE(S_ISLNK(LinkStat(path).st_mode));
@@ -215,7 +219,7 @@ TEST_F(FileSystemTest, RepairCutsTheTableWhileHoldingIt) {
     held_at_cut += error == "Cannot open file " + path;
   });
 
-  EXPECT_EQ(RepairFile(path), RepairOutcome::kRepaired);
+  EXPECT_EQ(RepairFile(Ws(), path), RepairOutcome::kRepaired);
 
   EXPECT_EQ(held_at_cut, 1);
   EXPECT_TRUE(SameBytes(sample::ReadFile(path), Dressed(10).WithRecords(4).Bytes()));
@@ -232,7 +236,7 @@ TEST_F(FileSystemTest, ShortReadIsADiskReadError) {
     ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(cut.size())), 0) << file;
   });
 
-  EXPECT_EQ(MessageOf([&] { PackFile(path); }), path + ": Disk read error");
+  EXPECT_EQ(MessageOf([&] { PackFile(Ws(), path); }), path + ": Disk read error");
 
   EXPECT_EQ(sample::ReadFile(path), cut);
   EXPECT_EQ(Names(), std::vector<std::string>{"T.DBF"});

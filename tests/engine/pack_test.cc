@@ -41,7 +41,7 @@ TEST_F(PackTest, KeepsLiveRecordsInOrderAndEveryOtherHeaderByte) {
   PutBytes("T.CDX", "index");
   const std::string before = table.Bytes();
 
-  EXPECT_EQ(PackFile(path), PackOutcome::kPacked);
+  EXPECT_EQ(PackFile(Ws(), path), PackOutcome::kPacked);
 
   std::string expected = before.substr(0, static_cast<size_t>(table.header_length()));
   expected[4] = 6;  // RecordCount, little-endian
@@ -80,23 +80,23 @@ TEST_F(PackTest, RemovesEveryDeletedRecordWhateverTheShape) {
     const int64_t removed =
         static_cast<int64_t>(before.size() - expected.size()) / c.table.record_length();
 
-    EXPECT_EQ(PackFile(path), PackOutcome::kPacked);
+    EXPECT_EQ(PackFile(Ws(), path), PackOutcome::kPacked);
 
     EXPECT_TRUE(SameBytes(sample::ReadFile(path), expected));
     EXPECT_EQ(Log(), Lines(path, {PackedLine(removed)}));
     EXPECT_EQ(Names(), std::vector<std::string>{"T.DBF"});
-    EXPECT_TRUE(CheckHeader(path));
+    EXPECT_TRUE(CheckHeader(Ws(), path));
   }
 }
 
 TEST_F(PackTest, AllRecordsDeletedLeavesHeaderAndMark) {
   const TableBuilder table = Dressed(12).WithRecords(6).WithEveryDeleted(1);
   const std::string path = Put("T.DBF", table);
-  EXPECT_EQ(PackFile(path), PackOutcome::kPacked);
+  EXPECT_EQ(PackFile(Ws(), path), PackOutcome::kPacked);
   const std::string after = sample::ReadFile(path);
   ASSERT_EQ(after.size(), static_cast<size_t>(table.header_length()) + 1);
   EXPECT_EQ(after.back(), '\x1A');
-  ASSERT_TRUE(CheckHeader(path));
+  ASSERT_TRUE(CheckHeader(Ws(), path));
   EXPECT_EQ(Ws().Dbf.Header.RecordCount, 0);
   EXPECT_EQ(Log(), Lines(path, {PackedLine(6)}));
 }
@@ -107,7 +107,7 @@ TEST_F(PackTest, NothingToRemoveLeavesTableUntouched) {
   const std::string before = sample::ReadFile(path);
   const ino_t inode = StatOf(path).st_ino;
 
-  EXPECT_EQ(PackFile(path), PackOutcome::kNothingToRemove);
+  EXPECT_EQ(PackFile(Ws(), path), PackOutcome::kNothingToRemove);
 
   EXPECT_EQ(sample::ReadFile(path), before);
   EXPECT_EQ(StatOf(path).st_ino, inode) << "the table was replaced";
@@ -121,7 +121,7 @@ TEST_F(PackTest, InconsistentTableIsRepairedFirst) {
   const std::string path = Put("T.DBF", TableBuilder(sound).WithCount(8));
   PutBytes("T.CDX", "index");
 
-  EXPECT_EQ(PackFile(path), PackOutcome::kPacked);
+  EXPECT_EQ(PackFile(Ws(), path), PackOutcome::kPacked);
 
   EXPECT_EQ(questions(), 1);
   EXPECT_EQ(Log(), Lines(path, {": 2 несуществующих записей", ": Корректирую заголовок",
@@ -137,7 +137,7 @@ TEST_F(PackTest, DeclinedRepairSkipsThePack) {
   PutBytes("T.CDX", "index");
   const std::string before = sample::ReadFile(path);
 
-  EXPECT_EQ(PackFile(path), PackOutcome::kSkipped);
+  EXPECT_EQ(PackFile(Ws(), path), PackOutcome::kSkipped);
 
   EXPECT_EQ(Log(), Lines(path, {kPackSkippedLine}));
   EXPECT_EQ(sample::ReadFile(path), before);
@@ -151,7 +151,7 @@ TEST_F(PackTest, TableNamedLikeTheTemporaryFileIsNotPacked) {
   PutBytes("$$$$$$$$.CDX", "index");
   const std::string before = sample::ReadFile(path);
 
-  EXPECT_EQ(MessageOf([&] { PackFile(path); }), "Cannot create file $$$$$$$$.DBF");
+  EXPECT_EQ(MessageOf([&] { PackFile(Ws(), path); }), "Cannot create file $$$$$$$$.DBF");
 
   EXPECT_EQ(sample::ReadFile(path), before);
   EXPECT_EQ(Names(), (std::vector<std::string>{"$$$$$$$$.CDX", "$$$$$$$$.DBF"}));
@@ -166,13 +166,13 @@ TEST_F(PackTest, OwnLeftoverIsReplacedAndAnythingElseKept) {
   const std::string leftover = std::string(32, '\0') + std::string(100000, 'x');
   PutBytes(kPackTemporaryName, leftover);
 
-  EXPECT_EQ(PackFile(path), PackOutcome::kPacked);
+  EXPECT_EQ(PackFile(Ws(), path), PackOutcome::kPacked);
   EXPECT_TRUE(SameBytes(sample::ReadFile(path), expected));
   EXPECT_EQ(Names(), std::vector<std::string>{"T.DBF"});
 
   // Also when nothing is removed, which deletes the copy.
   PutBytes(kPackTemporaryName, leftover);
-  EXPECT_EQ(PackFile(path), PackOutcome::kNothingToRemove);
+  EXPECT_EQ(PackFile(Ws(), path), PackOutcome::kNothingToRemove);
   EXPECT_EQ(Names(), std::vector<std::string>{"T.DBF"});
 
   // Bytes that are not ours may be the only copy of a table: kept.
@@ -180,7 +180,7 @@ TEST_F(PackTest, OwnLeftoverIsReplacedAndAnythingElseKept) {
   PutBytes(kPackTemporaryName, theirs);
   const std::string fragmented = Put("F.DBF", Dressed(10).WithRecords(5).WithDeleted({1}));
   const std::string before = sample::ReadFile(fragmented);
-  EXPECT_EQ(MessageOf([&] { PackFile(fragmented); }), "Cannot create file $$$$$$$$.DBF");
+  EXPECT_EQ(MessageOf([&] { PackFile(Ws(), fragmented); }), "Cannot create file $$$$$$$$.DBF");
   EXPECT_EQ(sample::ReadFile(Temporary()), theirs);
   EXPECT_EQ(sample::ReadFile(fragmented), before);
 }
@@ -193,7 +193,7 @@ TEST_F(PackTest, TemporaryFileHeldByAnotherProgramIsNeverEmptied) {
   for (auto how : {OtherProcess::Hold::kFcntlWriteLock, OtherProcess::Hold::kFlock}) {
     {
       OtherProcess other(Temporary(), how);
-      EXPECT_EQ(MessageOf([&] { PackFile(path); }), "Cannot create file $$$$$$$$.DBF");
+      EXPECT_EQ(MessageOf([&] { PackFile(Ws(), path); }), "Cannot create file $$$$$$$$.DBF");
     }
     EXPECT_EQ(sample::ReadFile(Temporary()), theirs);
     EXPECT_EQ(sample::ReadFile(path), before);
@@ -204,7 +204,7 @@ TEST_F(PackTest, TemporaryFileHeldByAnotherProgramIsNeverEmptied) {
 TEST_F(PackTest, TableHeldByAnotherProgram) {
   const std::string path = Put("T.DBF", Dressed(10).WithRecords(5).WithDeleted({1}));
   OtherProcess other(path, OtherProcess::Hold::kFcntlWriteLock);
-  EXPECT_EQ(MessageOf([&] { PackFile(path); }), "Cannot open file " + path);
+  EXPECT_EQ(MessageOf([&] { PackFile(Ws(), path); }), "Cannot open file " + path);
   EXPECT_EQ(Names(), std::vector<std::string>{"T.DBF"});
 }
 
@@ -214,7 +214,7 @@ TEST_F(PackTest, PackedTableKeepsItsPermissions) {
 #endif
   const std::string path = Put("T.DBF", Dressed(10).WithRecords(5).WithDeleted({1}));
   ASSERT_EQ(::chmod(path.c_str(), 0604), 0);
-  EXPECT_EQ(PackFile(path), PackOutcome::kPacked);
+  EXPECT_EQ(PackFile(Ws(), path), PackOutcome::kPacked);
   EXPECT_EQ(StatOf(path).st_mode & 07777, 0604u);
 }
 
@@ -226,14 +226,14 @@ TEST_F(PackTest, UnfinishedCopyIsRefused) {
   const std::string path = Put("T.DBF", Dressed(333).WithRecords(12000).WithEveryDeleted(5));
   std::string unfinished;
   Ws().SetProgressListener([&](int64_t, int64_t) { unfinished = sample::ReadFile(Temporary()); });
-  EXPECT_EQ(PackFile(path), PackOutcome::kPacked);
+  EXPECT_EQ(PackFile(Ws(), path), PackOutcome::kPacked);
   ASSERT_GT(unfinished.size(), 32u);
   EXPECT_EQ(unfinished.substr(0, 32), std::string(32, '\0'));
 
   ResetState();
   const std::string left = PutBytes(kPackTemporaryName, unfinished);
-  EXPECT_EQ(RepairFile(left), RepairOutcome::kRefused);
-  EXPECT_EQ(PackFile(left), PackOutcome::kRefused);
+  EXPECT_EQ(RepairFile(Ws(), left), RepairOutcome::kRefused);
+  EXPECT_EQ(PackFile(Ws(), left), PackOutcome::kRefused);
   EXPECT_EQ(sample::ReadFile(left), unfinished);
   EXPECT_EQ(questions(), 0);
 }

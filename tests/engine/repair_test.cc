@@ -82,7 +82,7 @@ TEST_F(RepairTest, EveryKindOfDamageEndsConsistent) {
     PutBytes("T.CDX", "index");
     const std::string before = c.damaged.Bytes();
 
-    EXPECT_EQ(RepairFile(path), RepairOutcome::kRepaired);
+    EXPECT_EQ(RepairFile(Ws(), path), RepairOutcome::kRepaired);
 
     EXPECT_EQ(Log(), Lines(path, c.endings));
     const std::string after = sample::ReadFile(path);
@@ -96,7 +96,7 @@ TEST_F(RepairTest, EveryKindOfDamageEndsConsistent) {
     EXPECT_TRUE(Ws().ReindexNeeded);
     EXPECT_FALSE(Ws().ConfirmPending);
     EXPECT_EQ(questions(), 1);
-    EXPECT_TRUE(CheckHeader(path));
+    EXPECT_TRUE(CheckHeader(Ws(), path));
   }
 }
 
@@ -105,7 +105,7 @@ TEST_F(RepairTest, ConsistentTableIsOnlyReported) {
   PutBytes("T.CDX", "index");
   const std::string before = sample::ReadFile(path);
 
-  EXPECT_EQ(RepairFile(path), RepairOutcome::kHealthy);
+  EXPECT_EQ(RepairFile(Ws(), path), RepairOutcome::kHealthy);
 
   EXPECT_EQ(Log(), Lines(path, {": Здоров"}));
   EXPECT_EQ(questions(), 0);
@@ -122,28 +122,28 @@ TEST_F(RepairTest, DeclinedQuestionChangesNothingAndIsAskedAgain) {
   PutBytes("A.CDX", "index");
   const std::string before = sample::ReadFile(a);
 
-  EXPECT_EQ(RepairFile(a), RepairOutcome::kDeclined);
+  EXPECT_EQ(RepairFile(Ws(), a), RepairOutcome::kDeclined);
   EXPECT_EQ(sample::ReadFile(a), before);
   EXPECT_TRUE(FileExists(PathOf("A.CDX")));
   EXPECT_TRUE(Log().empty());
   EXPECT_TRUE(Ws().ConfirmPending);
   EXPECT_FALSE(Ws().ReindexNeeded);
 
-  EXPECT_EQ(RepairFile(b), RepairOutcome::kDeclined);
+  EXPECT_EQ(RepairFile(Ws(), b), RepairOutcome::kDeclined);
   EXPECT_EQ(questions(), 2);
 
   // Nobody to answer counts as cancel.
   Ws().SetConfirmHandler(nullptr);
-  EXPECT_EQ(RepairFile(a), RepairOutcome::kDeclined);
+  EXPECT_EQ(RepairFile(Ws(), a), RepairOutcome::kDeclined);
   EXPECT_EQ(sample::ReadFile(a), before);
 }
 
 TEST_F(RepairTest, AsksOnlyBeforeTheFirstConfirmedRepair) {
   const std::string a = Put("A.DBF", Dressed(10).WithRecords(4).WithCount(5));
   const std::string b = Put("B.DBF", Dressed(10).WithRecords(4).WithTail("xy"));
-  EXPECT_EQ(RepairFile(a), RepairOutcome::kRepaired);
+  EXPECT_EQ(RepairFile(Ws(), a), RepairOutcome::kRepaired);
   EXPECT_FALSE(Ws().ConfirmPending);
-  EXPECT_EQ(RepairFile(b), RepairOutcome::kRepaired);
+  EXPECT_EQ(RepairFile(Ws(), b), RepairOutcome::kRepaired);
   EXPECT_EQ(questions(), 1);
 }
 
@@ -164,7 +164,7 @@ TEST_F(RepairTest, IndexFileIsFoundWhateverItsLetterCase) {
     if (c.index != nullptr) PutBytes(c.index, "index");
     PutBytes("OTHER.CDX", "another table's index");
 
-    EXPECT_EQ(RepairFile(path), RepairOutcome::kRepaired);
+    EXPECT_EQ(RepairFile(Ws(), path), RepairOutcome::kRepaired);
 
     EXPECT_EQ(Names(), (std::vector<std::string>{"OTHER.CDX", c.table}));
     ASSERT_FALSE(Log().empty());
@@ -184,23 +184,23 @@ TEST_F(RepairTest, EveryCaseVariantOfTheIndexIsDeleted) {
   PutBytes("b.CDX", "index");
   std::filesystem::create_directory(testing::FsPath(PathOf("b.Cdx")));
 
-  EXPECT_EQ(RepairFile(path), RepairOutcome::kRepaired);
+  EXPECT_EQ(RepairFile(Ws(), path), RepairOutcome::kRepaired);
 
   EXPECT_EQ(Names(), (std::vector<std::string>{"B.DBF", "b.Cdx"}));
 }
 
 TEST_F(RepairTest, TableNamedLikeItsIndexIsNotDeleted) {
   const std::string path = Put("ODD.CDX", Dressed(10).WithRecords(2).WithoutEofMark());
-  EXPECT_EQ(RepairFile(path), RepairOutcome::kRepaired);
+  EXPECT_EQ(RepairFile(Ws(), path), RepairOutcome::kRepaired);
   EXPECT_EQ(Names(), std::vector<std::string>{"ODD.CDX"});
-  EXPECT_TRUE(CheckHeader(path));
+  EXPECT_TRUE(CheckHeader(Ws(), path));
 }
 
 // Repair and pack alike: nothing asked, nothing changed, one line.
 TEST_F(RepairTest, UntrustedHeaderIsLeftAloneByRepairAndPack) {
   const std::pair<const char*, std::function<bool(const std::string&)>> operations[] = {
-      {"repair", [](const std::string& p) { return RepairFile(p) == RepairOutcome::kRefused; }},
-      {"pack", [](const std::string& p) { return PackFile(p) == PackOutcome::kRefused; }},
+      {"repair", [this](const std::string& p) { return RepairFile(Ws(), p) == RepairOutcome::kRefused; }},
+      {"pack", [this](const std::string& p) { return PackFile(Ws(), p) == PackOutcome::kRefused; }},
   };
   for (const auto& [operation, refused] : operations) {
     for (const testing::UntrustedTable& t : testing::UntrustedTables()) {
@@ -229,7 +229,7 @@ TEST_F(RepairTest, HeaderDamagedWhileTheQuestionWasUpIsLeftAlone) {
     sample::WriteFile(path, damaged);
     return kConfirmContinue;
   });
-  EXPECT_EQ(RepairFile(path), RepairOutcome::kRefused);
+  EXPECT_EQ(RepairFile(Ws(), path), RepairOutcome::kRefused);
   EXPECT_EQ(Log(), Lines(path, {kUntrustedHeaderLine}));
   EXPECT_EQ(sample::ReadFile(path), damaged);
   EXPECT_FALSE(Ws().ReindexNeeded);
@@ -241,7 +241,7 @@ TEST_F(RepairTest, TableHeldByAnotherProgram) {
   const std::string before = sample::ReadFile(path);
   {
     OtherProcess other(path, OtherProcess::Hold::kFcntlWriteLock);
-    EXPECT_EQ(MessageOf([&] { RepairFile(path); }), "Cannot open file " + path);
+    EXPECT_EQ(MessageOf([&] { RepairFile(Ws(), path); }), "Cannot open file " + path);
     EXPECT_EQ(questions(), 0);
     EXPECT_TRUE(Ws().ConfirmPending);
   }
@@ -251,7 +251,7 @@ TEST_F(RepairTest, TableHeldByAnotherProgram) {
     other.emplace(path, OtherProcess::Hold::kFlock);
     return kConfirmContinue;
   });
-  EXPECT_EQ(MessageOf([&] { RepairFile(path); }), "Cannot open file " + path);
+  EXPECT_EQ(MessageOf([&] { RepairFile(Ws(), path); }), "Cannot open file " + path);
   EXPECT_FALSE(Ws().ConfirmPending);
   other.reset();  // Windows lets nobody read a table held without sharing
   EXPECT_EQ(sample::ReadFile(path), before);

@@ -29,7 +29,7 @@ void TableTest::TearDown() {
 }
 
 void TableTest::ResetState() {
-  Ws().Reset();
+  state_ = std::make_unique<WorkingState>();
   io_faults::Clear();
   io_faults::SetObserver(nullptr);
   questions_ = 0;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,14 +23,15 @@ class TableTest : public ::testing::Test {
   void SetUp() override { ResetState(); }
   void TearDown() override;
 
-  // The working state of a freshly started program, the fault seam off, and
-  // every backup question answered with "continue" (and counted).
+  // A fresh working state, as a newly started program has it, the fault
+  // seam off, and every backup question answered with "continue" (and
+  // counted). References into the previous state no longer hold.
   void ResetState();
   // Answers every backup question with `answer` from now on.
   void Answer(int answer);
   int questions() const { return questions_; }
 
-  WorkingState& Ws() const { return WorkingState::Instance(); }
+  WorkingState& Ws() const { return *state_; }
   const std::vector<std::string>& Log() const { return Ws().Log(); }
 
   std::string PathOf(const std::string& name) const { return dir_ / name; }
@@ -44,6 +46,7 @@ class TableTest : public ::testing::Test {
   TempDir dir_;
 
  private:
+  std::unique_ptr<WorkingState> state_;
   int questions_ = 0;
 };
 

@@ -51,11 +51,11 @@ std::string ErrorOf(const std::function<void()>& operation) {
 class WindowsFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    WorkingState::Instance().Reset();
-    WorkingState::Instance().SetConfirmHandler([] { return kConfirmContinue; });
+    state_.SetConfirmHandler([] { return kConfirmContinue; });
     io_faults::Clear();
   }
-  WorkingState& State() { return WorkingState::Instance(); }
+  WorkingState& State() { return state_; }
+  WorkingState state_;
   std::string Write(const std::string& name, const TableBuilder& table) {
     const std::string path = dir_ / name;
     table.WriteTo(path);
@@ -71,10 +71,10 @@ TEST_F(WindowsFileTest, TableHeldWithoutSharingKeepsEveryOpenOut) {
   {
     OtherProcess other(path, kWithoutSharing);
     const std::string cannot_open = "Cannot open file " + path;
-    EXPECT_EQ(ErrorOf([&] { CheckHeader(path); }), cannot_open);
-    EXPECT_EQ(ErrorOf([&] { CountDeletedRecords(path); }), cannot_open);
-    EXPECT_EQ(ErrorOf([&] { RepairFile(path); }), cannot_open);
-    EXPECT_EQ(ErrorOf([&] { PackFile(path); }), cannot_open);
+    EXPECT_EQ(ErrorOf([&] { CheckHeader(State(), path); }), cannot_open);
+    EXPECT_EQ(ErrorOf([&] { CountDeletedRecords(State(), path); }), cannot_open);
+    EXPECT_EQ(ErrorOf([&] { RepairFile(State(), path); }), cannot_open);
+    EXPECT_EQ(ErrorOf([&] { PackFile(State(), path); }), cannot_open);
     // Not even the truncation step's shared open gets in: a sharing
     // violation, a code without a text of its own.
     EXPECT_EQ(ErrorOf([&] { File::OpenShared(path); }), path + ": I/O error 32");
@@ -82,15 +82,15 @@ TEST_F(WindowsFileTest, TableHeldWithoutSharingKeepsEveryOpenOut) {
   EXPECT_EQ(sample::ReadFile(path), table.Bytes());
   EXPECT_FALSE(FileExists(dir_ / kPackTemporaryName));
   EXPECT_TRUE(State().Log().empty());
-  EXPECT_FALSE(CheckHeader(path));  // free again once the other program is gone
+  EXPECT_FALSE(CheckHeader(State(), path));  // free again once the other program is gone
 }
 
 TEST_F(WindowsFileTest, TableOpenElsewhereWithSharingAdmitsOnlyTheSharedOpen) {
   const TableBuilder table = TableBuilder().WithRecordLength(8).WithRecords(3).WithTail("xyz");
   const std::string path = Write("READ.DBF", table);
   OtherProcess other(path, kSharingReadWrite);
-  EXPECT_EQ(ErrorOf([&] { CheckHeader(path); }), "Cannot open file " + path);
-  EXPECT_EQ(ErrorOf([&] { RepairFile(path); }), "Cannot open file " + path);
+  EXPECT_EQ(ErrorOf([&] { CheckHeader(State(), path); }), "Cannot open file " + path);
+  EXPECT_EQ(ErrorOf([&] { RepairFile(State(), path); }), "Cannot open file " + path);
 
   File shared = File::OpenShared(path);
   EXPECT_EQ(shared.Size(), static_cast<int64_t>(table.Bytes().size()));
@@ -104,7 +104,7 @@ TEST_F(WindowsFileTest, RepairCutsTheTableThroughItsOwnHold) {
   const TableBuilder table =
       TableBuilder().WithRecordLength(9).WithRecords(4).WithCount(6).WithTail("12345");
   const std::string path = Write("TAIL.DBF", table);
-  ASSERT_EQ(RepairFile(path), RepairOutcome::kRepaired);
+  ASSERT_EQ(RepairFile(State(), path), RepairOutcome::kRepaired);
   const std::string repaired = sample::ReadFile(path);
   EXPECT_EQ(repaired, TableBuilder().WithRecordLength(9).WithRecords(4).Bytes());
   ASSERT_EQ(State().Log().size(), 4u);
@@ -138,7 +138,7 @@ TEST_F(WindowsFileTest, NoOpenTableIsReplaced) {
 TEST_F(WindowsFileTest, PackReplacesTheTableItHeld) {
   const std::string path =
       Write("P.DBF", TableBuilder().WithRecordLength(7).WithRecords(6).WithDeleted({0, 4}));
-  ASSERT_EQ(PackFile(path), PackOutcome::kPacked);
+  ASSERT_EQ(PackFile(State(), path), PackOutcome::kPacked);
   const std::string packed = sample::ReadFile(path);
   const TableBuilder live = TableBuilder().WithRecordLength(7).WithRecords(4);
   ASSERT_EQ(packed.size(), live.Bytes().size());
@@ -168,17 +168,17 @@ TEST_F(WindowsFileTest, OnlyALeftoverStandsAsideForTheCopy) {
   const std::string cannot_create = std::string("Cannot create file ") + kPackTemporaryName;
 
   ASSERT_TRUE(::CreateDirectoryW(testing::FsPath(copy).wstring().c_str(), nullptr));
-  EXPECT_EQ(ErrorOf([&] { PackFile(path); }), cannot_create);
+  EXPECT_EQ(ErrorOf([&] { PackFile(State(), path); }), cannot_create);
   EXPECT_TRUE(IsDirectory(copy));
   ASSERT_TRUE(::RemoveDirectoryW(testing::FsPath(copy).wstring().c_str()));
 
   sample::WriteFile(copy, table.Bytes());  // a table's only copy, perhaps
-  EXPECT_EQ(ErrorOf([&] { PackFile(path); }), cannot_create);
+  EXPECT_EQ(ErrorOf([&] { PackFile(State(), path); }), cannot_create);
   EXPECT_EQ(sample::ReadFile(copy), table.Bytes());
   EXPECT_EQ(sample::ReadFile(path), table.Bytes());
 
   sample::WriteFile(copy, std::string(32, '\0') + "rest of a failed copy");
-  EXPECT_EQ(PackFile(path), PackOutcome::kPacked);
+  EXPECT_EQ(PackFile(State(), path), PackOutcome::kPacked);
   EXPECT_FALSE(FileExists(copy));
 }
 
@@ -205,11 +205,11 @@ TEST_F(WindowsFileTest, CyrillicNamesCrossTheUtf16Edge) {
   const std::string path = base + PathSeparator() + "Счета.DBF";
   EXPECT_EQ(DirectoryOf(path), base + "\\");
   EXPECT_EQ(IndexFilePath(path), base + "\\Счета.CDX");
-  EXPECT_FALSE(CheckHeader(path));
-  ASSERT_EQ(RepairFile(path), RepairOutcome::kRepaired);
+  EXPECT_FALSE(CheckHeader(State(), path));
+  ASSERT_EQ(RepairFile(State(), path), RepairOutcome::kRepaired);
   EXPECT_EQ(State().Log().front(), path + ": Добавляю признак конца файла");
   EXPECT_EQ(::GetFileAttributesW((wide_dir + L"\\счета.cdx").c_str()), INVALID_FILE_ATTRIBUTES);
-  EXPECT_TRUE(CheckHeader(path));
+  EXPECT_TRUE(CheckHeader(State(), path));
 
   // A table the engine creates carries the wide name Windows shows.
   const std::string created = base + PathSeparator() + "Проводки.DBF";
@@ -222,12 +222,12 @@ TEST_F(WindowsFileTest, CyrillicNamesCrossTheUtf16Edge) {
   // Packing replaces a Cyrillic table in a Cyrillic directory.
   const std::string journal = base + PathSeparator() + "Журнал.dbf";
   TableBuilder().WithRecordLength(4).WithRecords(5).WithDeleted({2}).WriteTo(journal);
-  ASSERT_EQ(PackFile(journal), PackOutcome::kPacked);
+  ASSERT_EQ(PackFile(State(), journal), PackOutcome::kPacked);
   EXPECT_EQ(State().Log().back(), journal + ": Удалено 1 пустых фрагментов");
 
   // A missing Cyrillic table is named in the message byte for byte.
   const std::string missing = base + PathSeparator() + "Нет такой.DBF";
-  EXPECT_EQ(ErrorOf([&] { CheckHeader(missing); }), "Cannot open file " + missing);
+  EXPECT_EQ(ErrorOf([&] { CheckHeader(State(), missing); }), "Cannot open file " + missing);
   EXPECT_EQ(ErrorOf([&] { File::OpenShared(missing); }), missing + ": File not found");
 }
 

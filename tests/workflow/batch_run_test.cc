@@ -84,7 +84,7 @@ TEST_F(BatchRunTest, RepairRunTakesMarkedAndGrayedEntries) {
   // Counts stay those of the last scan.
   EXPECT_EQ(Entries(), (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Unmarked 14",
                                                  "C.DBF Unmarked 0"}));
-  EXPECT_TRUE(CheckHeader(dir_ / "A.DBF"));
+  EXPECT_TRUE(CheckHeader(State(), dir_ / "A.DBF"));
   EXPECT_EQ(Bytes("C.DBF"), c_before);
   EXPECT_EQ(questions_, 1u);
   const RunReport& report = workflow_.LastRun();
@@ -160,8 +160,8 @@ TEST_F(BatchRunTest, DeclinedQuestionStillUnmarksAndTheNextTableAsksAgain) {
   workflow_.RepairRun();
   EXPECT_EQ(questions_, 2u);  // A declined, B asked again; C no more
   EXPECT_EQ(Bytes("A.DBF"), a_before);
-  EXPECT_TRUE(CheckHeader(dir_ / "B.DBF"));
-  EXPECT_TRUE(CheckHeader(dir_ / "C.DBF"));
+  EXPECT_TRUE(CheckHeader(State(), dir_ / "B.DBF"));
+  EXPECT_TRUE(CheckHeader(State(), dir_ / "C.DBF"));
   EXPECT_EQ(Entries(),
             (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Unmarked 0", "C.DBF Unmarked 0"}));
   EXPECT_EQ(workflow_.LastRun().declined, 1);
@@ -196,8 +196,8 @@ TEST_F(BatchRunTest, StopDuringTheFirstOfThreeMarkedEntries) {
     TakeCalls();
     State().ConfirmPending = false;
     // The finish button is honoured right after the first table.
-    port_.on_dispatch = [](int n) {
-      if (n == 1) WorkingState::Instance().StopRequested = true;
+    port_.on_dispatch = [this](int n) {
+      if (n == 1) State().StopRequested = true;
     };
 
     RunOf(k.kind);
@@ -211,7 +211,7 @@ TEST_F(BatchRunTest, StopDuringTheFirstOfThreeMarkedEntries) {
     EXPECT_EQ(Entries(),
               (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Marked 0", "C.DBF Marked 0"}));
     EXPECT_TRUE(workflow_.LastRun().stopped);
-    EXPECT_FALSE(CheckHeader(dir / "B.DBF"));
+    EXPECT_FALSE(CheckHeader(State(), dir / "B.DBF"));
   }
 }
 
@@ -295,7 +295,7 @@ TEST_F(BatchRunTest, CommandsFromInsideTheDispatchAreIgnored) {
   EXPECT_EQ(TakeCalls(), expected);
   EXPECT_EQ(State().BaseDirectory, dir_.path() + PathSeparator());
   EXPECT_EQ(Entries(), (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Unmarked 0"}));
-  EXPECT_FALSE(CheckHeader(other / "OTHER.DBF"));
+  EXPECT_FALSE(CheckHeader(State(), other / "OTHER.DBF"));
 }
 
 TEST_F(BatchRunTest, UsersClicksDuringARunDecideTheEntriesAhead) {
@@ -316,7 +316,7 @@ TEST_F(BatchRunTest, UsersClicksDuringARunDecideTheEntriesAhead) {
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "log:C.DBF: Здоров"), 1);
   EXPECT_EQ(Entries(),
             (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Unmarked 0", "C.DBF Unmarked 0"}));
-  EXPECT_FALSE(CheckHeader(dir_ / "B.DBF"));
+  EXPECT_FALSE(CheckHeader(State(), dir_ / "B.DBF"));
 }
 
 }  // namespace

@@ -157,8 +157,8 @@ TEST_F(ScanTest, StopEndsTheScanAfterTheFileInHand) {
   list_.SetMarkState(1, Marked);
   list_.SetDeletedCount(1, 5);
   State().BaseDirectory = dir_.path() + PathSeparator();
-  port_.on_dispatch = [](int n) {
-    if (n == 1) WorkingState::Instance().StopRequested = true;
+  port_.on_dispatch = [this](int n) {
+    if (n == 1) State().StopRequested = true;
   };
 
   workflow_.ScanAndMark();

@@ -34,12 +34,12 @@ TEST(WindowsWorkflowTest, BaseDirectoryEndsWithABackslash) {
   }
   for (const std::string& given : {dir.path(), dir.path() + "\\", forward, forward + "/"}) {
     SCOPED_TRACE(given);
-    WorkingState::Instance().Reset();
+    WorkingState state;
     FileList list;
     QuietPort port;
-    Workflow workflow(list, port);
+    Workflow workflow(list, port, state);
     workflow.CheckRun(given);
-    const std::string& base = WorkingState::Instance().BaseDirectory;
+    const std::string& base = state.BaseDirectory;
     ASSERT_FALSE(base.empty());
     EXPECT_EQ(base.back(), '\\');
     EXPECT_EQ(base.substr(0, base.size() - 1), given.back() == '/' || given.back() == '\\'
@@ -59,12 +59,11 @@ TEST(WindowsWorkflowTest, CyrillicTablesAreListedScannedAndRepaired) {
   TableBuilder().WithRecords(3).WithCount(5).WriteTo(base + "\\журнал.dbf");
   TableBuilder().WithRecords(3).WriteTo(base + "\\Ёлка.DBF");
 
-  WorkingState& ws = WorkingState::Instance();
-  ws.Reset();
+  WorkingState ws;
   ws.SetConfirmHandler([] { return kConfirmContinue; });
   FileList list;
   QuietPort port;
-  Workflow workflow(list, port);
+  Workflow workflow(list, port, ws);
   workflow.CheckRun(base);
   ASSERT_EQ(list.Count(), 3);
   EXPECT_EQ(list.Name(0), "Ёлка.DBF");

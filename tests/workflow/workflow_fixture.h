@@ -66,16 +66,12 @@ inline sample::TableBuilder FaultyTable(int deleted = 0) {
 class WorkflowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    WorkingState& ws = WorkingState::Instance();
-    ws.Reset();
-    ws.AddLogListener([this](const std::string& line) {
-      const std::string& base = WorkingState::Instance().BaseDirectory;
+    state_.AddLogListener([this](const std::string& line) {
+      const std::string& base = state_.BaseDirectory;
       const bool in_base = !base.empty() && line.compare(0, base.size(), base) == 0;
       port_.calls.push_back("log:" + (in_base ? line.substr(base.size()) : line));
     });
   }
-  void TearDown() override { WorkingState::Instance().Reset(); }
-
   std::string Write(const std::string& name, const sample::TableBuilder& table) {
     const std::string path = dir_ / name;
     table.WriteTo(path);
@@ -102,12 +98,13 @@ class WorkflowTest : public ::testing::Test {
     return calls;
   }
 
-  static WorkingState& State() { return WorkingState::Instance(); }
+  WorkingState& State() { return state_; }
 
   TempDir dir_;
+  WorkingState state_;
   FileList list_;
   RecordingPort port_;
-  Workflow workflow_{list_, port_};
+  Workflow workflow_{list_, port_, state_};
 };
 
 }  // namespace talvik::testing
