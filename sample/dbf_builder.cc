@@ -28,13 +28,13 @@ void Put32(std::string& s, size_t at, int64_t v) {
 
 TableBuilder::TableBuilder() { WithRecordLength(20); }
 
-TableBuilder& TableBuilder::WithFields(std::vector<FieldSpec> fields) {
+TableBuilder& TableBuilder::WithFields(std::vector<FieldDef> fields) {
   fields_ = std::move(fields);
   return *this;
 }
 
 TableBuilder& TableBuilder::WithRecordLength(int length) {
-  std::vector<FieldSpec> fields;
+  std::vector<FieldDef> fields;
   int left = length - 1;
   for (int i = 0; left > 0; ++i) {
     const int part = std::min(left, 254);
@@ -101,7 +101,7 @@ TableBuilder& TableBuilder::WithTail(std::string bytes) {
 
 int TableBuilder::record_length() const {
   int length = 1;
-  for (const FieldSpec& f : fields_) length += f.length;
+  for (const FieldDef& f : fields_) length += f.length;
   return length;
 }
 
@@ -127,7 +127,7 @@ std::string TableBuilder::HeaderBytes() const {
   std::fill(h.begin() + 12, h.begin() + 32, static_cast<char>(reserved_));
   int offset = 1;
   for (size_t i = 0; i < fields_.size(); ++i) {
-    const FieldSpec& f = fields_[i];
+    const FieldDef& f = fields_[i];
     const size_t at = 32 + 32 * i;
     std::copy_n(f.name.begin(), std::min<size_t>(f.name.size(), 10), h.begin() + static_cast<std::ptrdiff_t>(at));
     h[at + 11] = f.type;

@@ -17,7 +17,7 @@
 
 namespace talvik::sample {
 
-struct FieldSpec {
+struct FieldDef {
   std::string name;    // up to 10 characters
   char type = 'C';
   int length = 10;     // 1..65535; above 255 the high byte goes to `decimals`
@@ -29,7 +29,7 @@ class TableBuilder {
   TableBuilder();
 
   // Field descriptors; the record length becomes their sum plus the flag.
-  TableBuilder& WithFields(std::vector<FieldSpec> fields);
+  TableBuilder& WithFields(std::vector<FieldDef> fields);
   // One character field sized so that records are `length` bytes.
   TableBuilder& WithRecordLength(int length);
   TableBuilder& WithRecords(int64_t count);
@@ -65,7 +65,7 @@ class TableBuilder {
   std::string HeaderBytes() const;
   bool IsDeleted(int64_t index) const;
 
-  std::vector<FieldSpec> fields_;
+  std::vector<FieldDef> fields_;
   int64_t records_ = 0;
   std::set<int64_t> deleted_;
   std::vector<std::pair<int64_t, uint8_t>> flags_;

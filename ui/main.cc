@@ -2,9 +2,9 @@
 
 #include <QApplication>
 
+#include "ui/startup.h"
 #include "ui/translations.h"
 #include "ui/tray_animation.h"
-#include "ui/unit1_startup.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

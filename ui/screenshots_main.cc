@@ -21,18 +21,18 @@
 #include <cstdlib>
 
 #include "sample/dbf_builder.h"
+#include "ui/confirm_dialog.h"
 #include "ui/directory_chooser.h"
 #include "ui/file_list_model.h"
+#include "ui/file_list_window.h"
+#include "ui/header_info_window.h"
+#include "ui/log_window.h"
 #include "ui/modal.h"
-#include "ui/open_db.h"
+#include "ui/quick_search_dialog.h"
 #include "ui/speed_button.h"
+#include "ui/startup.h"
 #include "ui/translations.h"
 #include "ui/tray_animation.h"
-#include "ui/unit1_startup.h"
-#include "ui/unit2_log_window.h"
-#include "ui/unit3_file_list_window.h"
-#include "ui/unit4_header_info_window.h"
-#include "ui/unit5_confirm_dialog.h"
 
 namespace {
 
@@ -169,16 +169,16 @@ int main(int argc, char** argv) {
       Save(dialog, QStringLiteral("quick_search"));
       for (int row = 0; row < quick_search->BaseCount(); ++row) {
         if (QString::fromStdString(quick_search->Parameters(row).Path) == base) {
-          quick_search->lbBases().setCurrentRow(row);
+          quick_search->BaseList().setCurrentRow(row);
         }
       }
       Save(dialog, QStringLiteral("quick_search_selected"));
-      quick_search->btnOk().click();
+      quick_search->ChooseButton().click();
       return dialog.result();
     }
     if (auto* confirm = dynamic_cast<ui::TfConfirm*>(&dialog)) {
       Save(dialog, QStringLiteral("confirm_dialog"));
-      confirm->BitBtn1().click();
+      confirm->ContinueButton().click();
       return dialog.result();
     }
     auto* box = qobject_cast<QMessageBox*>(&dialog);
@@ -206,18 +206,18 @@ int main(int argc, char** argv) {
     // The quick search chose the base.
     Save(cure, QStringLiteral("main_window"));
 
-    cure.BitBtn1().click();  // check run: the warning box, then the file list
+    cure.CheckButton().click();  // check run: the warning box, then the file list
     ui::TfFileList& list = program.fFileList();
-    list.ListBox().setCurrentIndex(list.model().index(1, 0));
-    list.bShowHeader().click();  // the header of a table without its end mark
+    list.TableList().setCurrentIndex(list.model().index(1, 0));
+    list.HeaderButton().click();  // the header of a table without its end mark
     ui::TfHeaderInfo& header = program.fHeaderInfo();
     header.move(list.geometry().right() + 12, list.y());
     Save(header, QStringLiteral("header_window"));
-    list.ListBox().setCurrentIndex(list.model().index(4, 0));  // fragmented
+    list.TableList().setCurrentIndex(list.model().index(4, 0));  // fragmented
     Save(header, QStringLiteral("header_window_fragmented"));
     Save(list, QStringLiteral("file_list"));
 
-    list.RxSpeedButton2().click();  // repair: confirmation, log, reminder
+    list.RepairButton().click();  // repair: confirmation, log, reminder
     ui::TfLog& log = program.fLog();
     log.resize(log.width() + 160, log.height());
     Save(log, QStringLiteral("log_window"));
@@ -240,7 +240,7 @@ int main(int argc, char** argv) {
     } else {
       ++g_failures;
     }
-    cure.BitBtn2().click();
+    cure.FinishButton().click();
   }
   ui::Modal::SetHook(nullptr);
   return g_failures == 0 ? 0 : 1;

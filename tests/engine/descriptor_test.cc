@@ -11,7 +11,7 @@
 namespace talvik {
 namespace {
 
-using sample::FieldSpec;
+using sample::FieldDef;
 using sample::TableBuilder;
 
 class DescriptorTest : public testing::TableTest {};

@@ -13,12 +13,12 @@
 #include "sample/dbf_builder.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/app_info.h"
+#include "ui/confirm_dialog.h"
 #include "ui/file_list_model.h"
+#include "ui/file_list_window.h"
+#include "ui/log_window.h"
 #include "ui/modal.h"
 #include "ui/speed_button.h"
-#include "ui/unit2_log_window.h"
-#include "ui/unit3_file_list_window.h"
-#include "ui/unit5_confirm_dialog.h"
 #include "workflow/workflow.h"
 
 namespace talvik::ui {
@@ -48,7 +48,7 @@ QStringList Names(TfFileList& window) {
 
 std::vector<Qt::CheckState> CheckStates(TfFileList& window) {
   std::vector<Qt::CheckState> states;
-  QAbstractItemModel* model = window.ListBox().model();
+  QAbstractItemModel* model = window.TableList().model();
   for (int row = 0; row < model->rowCount(); ++row) {
     states.push_back(
         static_cast<Qt::CheckState>(model->index(row, 0).data(Qt::CheckStateRole).toInt()));
@@ -90,7 +90,7 @@ TEST_F(UiTest, RepairRunFromTheButtonLogsEachStepAndRepairsTheTable) {
   const std::string a_before = ReadFile(InBase("A.DBF"));
   boxes_.clear();
 
-  program.fFileList().RxSpeedButton2().click();
+  program.fFileList().RepairButton().click();
 
   ASSERT_EQ(BoxesOfKind(true).size(), 1u);  // asked once, before b.dbf
   const std::string b = InBase("b.dbf");
@@ -121,7 +121,7 @@ TEST_F(UiTest, DeclinedConfirmationChangesNothing) {
   answer_confirm_ = [](TfConfirm& dialog) { return Press(dialog, 2); };
   boxes_.clear();
 
-  program.fFileList().RxSpeedButton2().click();
+  program.fFileList().RepairButton().click();
 
   EXPECT_EQ(BoxesOfKind(true).size(), 1u);
   EXPECT_EQ(ReadFile(InBase("b.dbf")), b_before);
@@ -138,7 +138,7 @@ TEST_F(UiTest, PackRunFromTheButtonRemovesTheDeletedRecords) {
   const auto c_size = ReadFile(InBase("C.Dbf")).size();
   boxes_.clear();
 
-  program.fFileList().RxSpeedButton5().click();
+  program.fFileList().PackButton().click();
 
   const QStringList lines = program.fLog().Lines();
   EXPECT_TRUE(
@@ -156,9 +156,9 @@ TEST_F(UiTest, MarkAllAndUnmarkAllButtonsActOnGrayedEntriesToo) {
   Program& program = StartProgram();
   CheckBase();
   TfFileList& list = program.fFileList();
-  list.RxSpeedButton4().click();
+  list.MarkAllButton().click();
   EXPECT_EQ(CheckStates(list), std::vector<Qt::CheckState>(4, Qt::Checked));
-  list.RxSpeedButton3().click();
+  list.UnmarkAllButton().click();
   EXPECT_EQ(CheckStates(list), std::vector<Qt::CheckState>(4, Qt::Unchecked));
 }
 
@@ -185,12 +185,13 @@ TEST_P(FinishDuringRunTest, EndsTheRunAsTheUserAsked) {
   // Waits in the queue for the run's first dispatch of events.
   if (GetParam().finish_button) {
     QMetaObject::invokeMethod(
-        &program.fCure(), [&program] { program.fCure().BitBtn2().click(); }, Qt::QueuedConnection);
+        &program.fCure(), [&program] { program.fCure().FinishButton().click(); },
+        Qt::QueuedConnection);
   } else {
     QMetaObject::invokeMethod(
         &program.fCure(), [&program] { program.fCure().close(); }, Qt::QueuedConnection);
   }
-  program.fFileList().RxSpeedButton5().click();
+  program.fFileList().PackButton().click();
 
   EXPECT_FALSE(program.fCure().isVisible());
   EXPECT_TRUE(Modal::MainWindowClosed());
@@ -220,7 +221,7 @@ TEST_F(UiTest, FileErrorInAHandlerReachesTheErrorBox) {
   ASSERT_TRUE(std::remove(InBase("b.dbf").c_str()) == 0);
   boxes_.clear();
 
-  program.fFileList().bScanFiles().click();
+  program.fFileList().ScanAndMarkButton().click();
 
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].icon, QMessageBox::Critical);

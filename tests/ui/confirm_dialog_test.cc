@@ -2,6 +2,8 @@
 // Enter, Esc and the close box, where the focus goes, and the Explorer
 // button's command.
 
+#include "ui/confirm_dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -13,7 +15,6 @@
 #include "ui/app_info.h"
 #include "ui/gradient_caption.h"
 #include "ui/modal.h"
-#include "ui/unit5_confirm_dialog.h"
 
 namespace talvik::ui {
 namespace {
@@ -43,26 +44,27 @@ class ConfirmDialogTest : public UiTest {
 
 TEST_F(ConfirmDialogTest, ShowsTheDesignedTextsAndPlaces) {
   EXPECT_EQ(dialog_.windowTitle(), "Требуется подтверждение");
-  EXPECT_EQ(dialog_.Label3().text(), "Внимание!");
-  EXPECT_EQ(dialog_.Label1().text(),
+  EXPECT_EQ(dialog_.HeadingLabel().text(), "Внимание!");
+  EXPECT_EQ(dialog_.AdviceLabel().text(),
             "Если Вы еще не создали резервную копию базы \nданных, рекомендую сделать это прямо "
             "сейчас. \nДля этого нажмите кнопку \"Explorer\" и скопируйте базу.");
-  EXPECT_EQ(dialog_.Label2().text(),
+  EXPECT_EQ(dialog_.HowToGoOnLabel().text(),
             "Для продолжения исправления базы данных, нажмите\n\"Продолжить\". Чтобы завершить "
             "работу, не изменяя \nбазу, воспользуйтесь кнопкой \"Отменить\"");
-  EXPECT_EQ(dialog_.Label1().palette().color(QPalette::WindowText), QColor(128, 0, 0));
-  for (QLabel* label : {&dialog_.Label1(), &dialog_.Label2(), &dialog_.Label3()}) {
+  EXPECT_EQ(dialog_.AdviceLabel().palette().color(QPalette::WindowText), QColor(128, 0, 0));
+  for (QLabel* label :
+       {&dialog_.AdviceLabel(), &dialog_.HowToGoOnLabel(), &dialog_.HeadingLabel()}) {
     EXPECT_TRUE(label->font().bold());
     // Nothing is cut off.
     EXPECT_GE(label->width(), label->sizeHint().width()) << label->objectName().toStdString();
     EXPECT_LE(label->geometry().right(), dialog_.width());
   }
-  EXPECT_EQ(dialog_.BitBtn1().text(), "Продолжить");
-  EXPECT_EQ(dialog_.BitBtn3().text(), "Explorer");
-  EXPECT_EQ(dialog_.BitBtn2().text(), "Отменить");
-  EXPECT_EQ(dialog_.BitBtn1().geometry(), QRect(16, 8, 105, 25));
-  EXPECT_EQ(dialog_.BitBtn3().geometry(), QRect(144, 8, 85, 25));
-  EXPECT_EQ(dialog_.BitBtn2().geometry(), QRect(248, 8, 101, 25));
+  EXPECT_EQ(dialog_.ContinueButton().text(), "Продолжить");
+  EXPECT_EQ(dialog_.ExplorerButton().text(), "Explorer");
+  EXPECT_EQ(dialog_.CancelButton().text(), "Отменить");
+  EXPECT_EQ(dialog_.ContinueButton().geometry(), QRect(16, 8, 105, 25));
+  EXPECT_EQ(dialog_.ExplorerButton().geometry(), QRect(144, 8, 85, 25));
+  EXPECT_EQ(dialog_.CancelButton().geometry(), QRect(248, 8, 101, 25));
   // The designed client area below the caption band; the frame is fixed.
   EXPECT_EQ(dialog_.size(),
             QSize(TfConfirm::kClientWidth, TfConfirm::kClientHeight + GradientCaption::kHeight));
@@ -70,9 +72,9 @@ TEST_F(ConfirmDialogTest, ShowsTheDesignedTextsAndPlaces) {
   EXPECT_FALSE(dialog_.windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(dialog_.windowFlags() & Qt::WindowMaximizeButtonHint);
   // Tab order: Продолжить, Отменить, Explorer.
-  EXPECT_EQ(dialog_.BitBtn1().nextInFocusChain(), &dialog_.BitBtn2());
-  EXPECT_FALSE(dialog_.BitBtn1().isDefault() || dialog_.BitBtn2().isDefault() ||
-               dialog_.BitBtn3().isDefault());
+  EXPECT_EQ(dialog_.ContinueButton().nextInFocusChain(), &dialog_.CancelButton());
+  EXPECT_FALSE(dialog_.ContinueButton().isDefault() || dialog_.CancelButton().isDefault() ||
+               dialog_.ExplorerButton().isDefault());
 }
 
 TEST_F(ConfirmDialogTest, EnterRightAfterTheFirstOpeningContinues) {
@@ -91,12 +93,12 @@ TEST_F(ConfirmDialogTest, EscDoesNothingAndTheCloseBoxCancels) {
 TEST_F(ConfirmDialogTest, FocusReturnsToTheButtonThatHadItWhenTheDialogClosed) {
   EXPECT_EQ(AskWhile([](TfConfirm& d) {
               Key(d, Qt::Key_Tab);
-              EXPECT_EQ(d.focusWidget(), &d.BitBtn2());
+              EXPECT_EQ(d.focusWidget(), &d.CancelButton());
               Key(d, Qt::Key_Return);
             }),
             kConfirmCancel);
   EXPECT_EQ(AskWhile([](TfConfirm& d) {
-              EXPECT_EQ(d.focusWidget(), &d.BitBtn2());
+              EXPECT_EQ(d.focusWidget(), &d.CancelButton());
               Key(d, Qt::Key_Return);
             }),
             kConfirmCancel);
@@ -113,10 +115,10 @@ TEST_F(ConfirmDialogTest, ExplorerOpensTheBaseDirectoryAsOneArgument) {
   });
 
   EXPECT_EQ(AskWhile([](TfConfirm& d) {
-              d.BitBtn3().click();
-              d.BitBtn3().click();
+              d.ExplorerButton().click();
+              d.ExplorerButton().click();
               EXPECT_TRUE(d.isVisible());
-              d.BitBtn1().click();
+              d.ContinueButton().click();
             }),
             kConfirmContinue);
 

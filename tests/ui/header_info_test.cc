@@ -17,10 +17,10 @@
 #include "ui/app_info.h"
 #include "ui/application_key.h"
 #include "ui/file_list_model.h"
+#include "ui/file_list_window.h"
 #include "ui/gradient_caption.h"
+#include "ui/header_info_window.h"
 #include "ui/speed_button.h"
-#include "ui/unit3_file_list_window.h"
-#include "ui/unit4_header_info_window.h"
 
 namespace talvik::ui {
 namespace {
@@ -57,7 +57,7 @@ class HeaderInfoTest : public UiTest {
 
   // The user selects the entry with the mouse (on its name, not its box).
   void ClickOn(const std::string& name) {
-    QListView& view = list_->ListBox();
+    QListView& view = list_->TableList();
     view.scrollTo(IndexOf(name));
     const QRect item = view.visualRect(IndexOf(name));
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
@@ -65,7 +65,7 @@ class HeaderInfoTest : public UiTest {
   }
 
   void DoubleClickOn(const std::string& name) {
-    QListView& view = list_->ListBox();
+    QListView& view = list_->TableList();
     const QRect item = view.visualRect(IndexOf(name));
     const QPoint at(item.right() - 4, item.center().y());
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
@@ -73,7 +73,7 @@ class HeaderInfoTest : public UiTest {
   }
 
   QString PathOf(const std::string& name) { return QString::fromStdString(InBase(name)); }
-  QString ButtonCaption() { return list_->bShowHeader().caption(); }
+  QString ButtonCaption() { return list_->HeaderButton().caption(); }
 
   TfFileList* list_ = nullptr;
   TfHeaderInfo* header_ = nullptr;
@@ -131,19 +131,19 @@ TEST_F(HeaderInfoTest, ShowsTheFieldsAndColoursOfEachKindOfTable) {
 
   for (const HeaderCase& c : cases) {
     SCOPED_TRACE(c.name);
-    list_->ListBox().setCurrentIndex(IndexOf(c.name));
-    if (!header_->isVisible()) list_->bShowHeader().click();
+    list_->TableList().setCurrentIndex(IndexOf(c.name));
+    if (!header_->isVisible()) list_->HeaderButton().click();
     ASSERT_TRUE(header_->isVisible());
     EXPECT_EQ(header_->windowTitle(), PathOf(c.name));
-    EXPECT_EQ(header_->eVersion().text(), c.version);
-    EXPECT_EQ(header_->eDate().text(), c.date);
-    EXPECT_EQ(header_->eHeaderSize().text(), c.header_size);
-    EXPECT_EQ(header_->eNumRecs().text(), c.records);
-    EXPECT_EQ(header_->eRecordSize().text(), c.record_size);
-    EXPECT_EQ(header_->eSize().text(), QString::number(ReadFile(InBase(c.name)).size()));
-    EXPECT_EQ(TextColour(header_->eSize()), c.length_agrees ? kNavy : kRed);
-    EXPECT_EQ(header_->eDeleted().text(), QString::number(c.deleted));
-    EXPECT_EQ(TextColour(header_->eDeleted()), c.deleted_colour);
+    EXPECT_EQ(header_->VersionField().text(), c.version);
+    EXPECT_EQ(header_->UpdateDateField().text(), c.date);
+    EXPECT_EQ(header_->HeaderLengthField().text(), c.header_size);
+    EXPECT_EQ(header_->RecordCountField().text(), c.records);
+    EXPECT_EQ(header_->RecordLengthField().text(), c.record_size);
+    EXPECT_EQ(header_->FileLengthField().text(), QString::number(ReadFile(InBase(c.name)).size()));
+    EXPECT_EQ(TextColour(header_->FileLengthField()), c.length_agrees ? kNavy : kRed);
+    EXPECT_EQ(header_->DeletedCountField().text(), QString::number(c.deleted));
+    EXPECT_EQ(TextColour(header_->DeletedCountField()), c.deleted_colour);
   }
   EXPECT_TRUE(boxes_.empty());
 }
@@ -160,10 +160,13 @@ TEST_F(HeaderInfoTest, HasItsLabelsLookAndFixedSizeAndNoTitleBarButtons) {
   EXPECT_NE(window.findChild<GradientCaption*>(), nullptr);
 
   const std::pair<QLineEdit*, const char*> rows[] = {
-      {&window.eVersion(), "Версия DBF-файла"},    {&window.eDate(), "Дата последней\nмодификации"},
-      {&window.eHeaderSize(), "Размер заголовка"}, {&window.eNumRecs(), "Число записей"},
-      {&window.eRecordSize(), "Размер записи"},    {&window.eSize(), "Длина файла"},
-      {&window.eDeleted(), "Удаленных\nзаписей"},
+      {&window.VersionField(), "Версия DBF-файла"},
+      {&window.UpdateDateField(), "Дата последней\nмодификации"},
+      {&window.HeaderLengthField(), "Размер заголовка"},
+      {&window.RecordCountField(), "Число записей"},
+      {&window.RecordLengthField(), "Размер записи"},
+      {&window.FileLengthField(), "Длина файла"},
+      {&window.DeletedCountField(), "Удаленных\nзаписей"},
   };
   int last_top = -1;
   for (const auto& [edit, label_text] : rows) {
@@ -185,15 +188,16 @@ TEST_F(HeaderInfoTest, HasItsLabelsLookAndFixedSizeAndNoTitleBarButtons) {
     EXPECT_TRUE(window.rect().contains(edit->geometry()));
     EXPECT_GE(label.geometry().top(), GradientCaption::kHeight);
   }
-  EXPECT_EQ(window.LabelOf(window.eDate()).alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+  EXPECT_EQ(window.LabelOf(window.UpdateDateField()).alignment() & Qt::AlignHorizontal_Mask,
+            Qt::AlignRight);
 }
 
 TEST_F(HeaderInfoTest, HeaderButtonCaptionSwitchesAsTheWindowOpensAndCloses) {
   MakeBase();
   Start();
-  SpeedButton& button = list_->bShowHeader();
+  SpeedButton& button = list_->HeaderButton();
   EXPECT_EQ(ButtonCaption(), "Показать\r\nзаголовок");
-  list_->ListBox().setCurrentIndex(IndexOf("b.dbf"));
+  list_->TableList().setCurrentIndex(IndexOf("b.dbf"));
   EXPECT_FALSE(header_->isVisible());  // selecting does not open it
 
   button.click();
@@ -217,7 +221,7 @@ TEST_F(HeaderInfoTest, HeaderButtonCaptionSwitchesAsTheWindowOpensAndCloses) {
   DoubleClickOn("D.DBF");
   EXPECT_TRUE(header_->isVisible());
   EXPECT_EQ(header_->windowTitle(), PathOf("D.DBF"));
-  EXPECT_EQ(header_->eDeleted().text(), "10");
+  EXPECT_EQ(header_->DeletedCountField().text(), "10");
   EXPECT_EQ(ButtonCaption(), "Спрятать\rзаголовок");
 
   // Closed by the window system: the button offers to show it again.
@@ -231,22 +235,22 @@ TEST_F(HeaderInfoTest, WithNoEntrySelectedTheButtonOnlyHides) {
   MakeBase();
   Start();
   ASSERT_EQ(program_->file_list().SelectedIndex(), -1);
-  list_->bShowHeader().click();
+  list_->HeaderButton().click();
   list_->ListBoxDblClick();
   EXPECT_FALSE(header_->isVisible());
   EXPECT_EQ(ButtonCaption(), "Показать\r\nзаголовок");
   EXPECT_TRUE(header_->windowTitle().isEmpty());
 
-  list_->ListBox().setCurrentIndex(IndexOf("C.Dbf"));
-  list_->bShowHeader().click();
+  list_->TableList().setCurrentIndex(IndexOf("C.Dbf"));
+  list_->HeaderButton().click();
   ASSERT_TRUE(header_->isVisible());
   // A new check run empties the selection and leaves the window as it was.
   CheckBase();
   ASSERT_EQ(program_->file_list().SelectedIndex(), -1);
   EXPECT_TRUE(header_->isVisible());
   EXPECT_EQ(header_->windowTitle(), PathOf("C.Dbf"));
-  EXPECT_EQ(header_->eDeleted().text(), "11");
-  list_->bShowHeader().click();
+  EXPECT_EQ(header_->DeletedCountField().text(), "11");
+  list_->HeaderButton().click();
   EXPECT_FALSE(header_->isVisible());
   EXPECT_EQ(ButtonCaption(), "Показать\rзаголовок");
 }
@@ -254,34 +258,34 @@ TEST_F(HeaderInfoTest, WithNoEntrySelectedTheButtonOnlyHides) {
 TEST_F(HeaderInfoTest, FollowsTheSelectionWhileOpenAndOnlyThen) {
   MakeBase();
   Start();
-  QListView& view = list_->ListBox();
+  QListView& view = list_->TableList();
   view.setCurrentIndex(IndexOf("A.DBF"));
-  list_->bShowHeader().click();
+  list_->HeaderButton().click();
   ASSERT_EQ(header_->windowTitle(), PathOf("A.DBF"));
 
   // The arrow keys.
   QTest::keyClick(&view, Qt::Key_Down);
   EXPECT_EQ(header_->windowTitle(), PathOf("b.dbf"));
-  EXPECT_EQ(header_->eNumRecs().text(), "7");
-  EXPECT_EQ(TextColour(header_->eSize()), kRed);
+  EXPECT_EQ(header_->RecordCountField().text(), "7");
+  EXPECT_EQ(TextColour(header_->FileLengthField()), kRed);
   QTest::keyClick(&view, Qt::Key_Down);
   EXPECT_EQ(header_->windowTitle(), PathOf("C.Dbf"));
-  EXPECT_EQ(header_->eDeleted().text(), "11");
-  EXPECT_EQ(TextColour(header_->eSize()), kNavy);
-  EXPECT_EQ(TextColour(header_->eDeleted()), kRed);
+  EXPECT_EQ(header_->DeletedCountField().text(), "11");
+  EXPECT_EQ(TextColour(header_->FileLengthField()), kNavy);
+  EXPECT_EQ(TextColour(header_->DeletedCountField()), kRed);
   QTest::keyClick(&view, Qt::Key_Up);
   EXPECT_EQ(header_->windowTitle(), PathOf("b.dbf"));
-  EXPECT_EQ(TextColour(header_->eDeleted()), kNavy);
+  EXPECT_EQ(TextColour(header_->DeletedCountField()), kNavy);
 
   // The mouse.
   ClickOn("D.DBF");
   EXPECT_EQ(program_->file_list().SelectedIndex(), RowOf("D.DBF"));
   EXPECT_EQ(header_->windowTitle(), PathOf("D.DBF"));
-  EXPECT_EQ(header_->eDeleted().text(), "10");
-  EXPECT_EQ(TextColour(header_->eDeleted()), kMaroon);
+  EXPECT_EQ(header_->DeletedCountField().text(), "10");
+  EXPECT_EQ(TextColour(header_->DeletedCountField()), kMaroon);
 
   // Hidden, it stays hidden and keeps what it showed.
-  list_->bShowHeader().click();
+  list_->HeaderButton().click();
   ASSERT_FALSE(header_->isVisible());
   QTest::keyClick(&view, Qt::Key_Home);
   ClickOn("C.Dbf");
@@ -293,17 +297,17 @@ TEST_F(HeaderInfoTest, FollowsTheSelectionWhileOpenAndOnlyThen) {
 TEST_F(HeaderInfoTest, PackRunLeavesTheWindowAsItWasUntilTheNextFill) {
   MakeBase();
   Start();
-  list_->ListBox().setCurrentIndex(IndexOf("C.Dbf"));
-  list_->bShowHeader().click();
-  const QString size_before = header_->eSize().text();
-  list_->RxSpeedButton5().click();  // pack
-  EXPECT_EQ(header_->eNumRecs().text(), "20");
-  EXPECT_EQ(header_->eSize().text(), size_before);
+  list_->TableList().setCurrentIndex(IndexOf("C.Dbf"));
+  list_->HeaderButton().click();
+  const QString size_before = header_->FileLengthField().text();
+  list_->PackButton().click();  // pack
+  EXPECT_EQ(header_->RecordCountField().text(), "20");
+  EXPECT_EQ(header_->FileLengthField().text(), size_before);
 
   list_->ListBoxClick();  // refilled: the new header, the last scan's count
-  EXPECT_EQ(header_->eNumRecs().text(), "9");
-  EXPECT_EQ(header_->eSize().text(), QString::number(ReadFile(InBase("C.Dbf")).size()));
-  EXPECT_EQ(header_->eDeleted().text(), "11");
+  EXPECT_EQ(header_->RecordCountField().text(), "9");
+  EXPECT_EQ(header_->FileLengthField().text(), QString::number(ReadFile(InBase("C.Dbf")).size()));
+  EXPECT_EQ(header_->DeletedCountField().text(), "11");
 }
 
 // A table that cannot be opened: the caption already names it, the rest
@@ -311,19 +315,20 @@ TEST_F(HeaderInfoTest, PackRunLeavesTheWindowAsItWasUntilTheNextFill) {
 TEST_F(HeaderInfoTest, ATableThatCannotBeOpenedKeepsTheLastFieldsAndShowsTheError) {
   MakeBase();
   Start();
-  QListView& view = list_->ListBox();
+  QListView& view = list_->TableList();
   view.setCurrentIndex(IndexOf("b.dbf"));
-  list_->bShowHeader().click();
-  ASSERT_EQ(TextColour(header_->eSize()), kRed);
-  const QStringList before = {header_->eVersion().text(),    header_->eDate().text(),
-                              header_->eHeaderSize().text(), header_->eNumRecs().text(),
-                              header_->eRecordSize().text(), header_->eSize().text(),
-                              header_->eDeleted().text()};
+  list_->HeaderButton().click();
+  ASSERT_EQ(TextColour(header_->FileLengthField()), kRed);
+  const QStringList before = {
+      header_->VersionField().text(),      header_->UpdateDateField().text(),
+      header_->HeaderLengthField().text(), header_->RecordCountField().text(),
+      header_->RecordLengthField().text(), header_->FileLengthField().text(),
+      header_->DeletedCountField().text()};
   const auto fields = [this] {
-    return QStringList{header_->eVersion().text(),    header_->eDate().text(),
-                       header_->eHeaderSize().text(), header_->eNumRecs().text(),
-                       header_->eRecordSize().text(), header_->eSize().text(),
-                       header_->eDeleted().text()};
+    return QStringList{header_->VersionField().text(),      header_->UpdateDateField().text(),
+                       header_->HeaderLengthField().text(), header_->RecordCountField().text(),
+                       header_->RecordLengthField().text(), header_->FileLengthField().text(),
+                       header_->DeletedCountField().text()};
   };
   ASSERT_EQ(std::remove(InBase("C.Dbf").c_str()), 0);
 
@@ -335,15 +340,15 @@ TEST_F(HeaderInfoTest, ATableThatCannotBeOpenedKeepsTheLastFieldsAndShowsTheErro
   EXPECT_EQ(boxes_[0].text, "Cannot open file " + PathOf("C.Dbf") + ".");
   EXPECT_EQ(header_->windowTitle(), PathOf("C.Dbf"));
   EXPECT_EQ(fields(), before);
-  EXPECT_EQ(TextColour(header_->eSize()), kRed);
-  EXPECT_EQ(TextColour(header_->eDeleted()), kNavy);  // not C's red
+  EXPECT_EQ(TextColour(header_->FileLengthField()), kRed);
+  EXPECT_EQ(TextColour(header_->DeletedCountField()), kNavy);  // not C's red
   EXPECT_TRUE(header_->isVisible());
 
   // From the button: the window stays hidden, the button unchanged.
-  list_->bShowHeader().click();
+  list_->HeaderButton().click();
   ASSERT_FALSE(header_->isVisible());
   boxes_.clear();
-  list_->bShowHeader().click();
+  list_->HeaderButton().click();
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].text, "Cannot open file " + PathOf("C.Dbf") + ".");
   EXPECT_FALSE(header_->isVisible());
@@ -355,7 +360,7 @@ TEST_F(HeaderInfoTest, ATableHeldByAnotherProgramGivesTheErrorBox) {
   MakeBase();
   Start();
   testing::OtherProcess holder(InBase("A.DBF"), testing::OtherProcess::Hold::kFcntlWriteLock);
-  list_->ListBox().setCurrentIndex(IndexOf("A.DBF"));
+  list_->TableList().setCurrentIndex(IndexOf("A.DBF"));
   list_->ListBoxDblClick();
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].text, "Cannot open file " + PathOf("A.DBF") + ".");
@@ -366,18 +371,18 @@ TEST_F(HeaderInfoTest, ATableHeldByAnotherProgramGivesTheErrorBox) {
 TEST_F(HeaderInfoTest, PlacementLivesInSectionHeader) {
   MakeBase();
   Start();
-  list_->ListBox().setCurrentIndex(IndexOf("A.DBF"));
-  list_->bShowHeader().click();
+  list_->TableList().setCurrentIndex(IndexOf("A.DBF"));
+  list_->HeaderButton().click();
   header_->move(300, 200);
   const QRect placed = header_->geometry();
-  list_->bShowHeader().click();  // closing saves it
+  list_->HeaderButton().click();  // closing saves it
   EXPECT_EQ(ApplicationKey::Read("Header", "Visible"), "0");
   EXPECT_EQ(ApplicationKey::Read("Header", "NormPos"), QStringLiteral("%1,%2,%3,%4")
                                                            .arg(placed.left())
                                                            .arg(placed.top())
                                                            .arg(placed.left() + placed.width())
                                                            .arg(placed.top() + placed.height()));
-  list_->bShowHeader().click();
+  list_->HeaderButton().click();
   header_->move(310, 210);
   const QPoint moved = header_->geometry().topLeft();
   program_->fCure().close();
@@ -385,8 +390,8 @@ TEST_F(HeaderInfoTest, PlacementLivesInSectionHeader) {
   EXPECT_EQ(ApplicationKey::Read("Header", "Visible"), "1");  // saved as the program ended
 
   Start();
-  list_->ListBox().setCurrentIndex(IndexOf("A.DBF"));
-  list_->bShowHeader().click();
+  list_->TableList().setCurrentIndex(IndexOf("A.DBF"));
+  list_->HeaderButton().click();
   EXPECT_EQ(header_->geometry().topLeft(), moved);
   EXPECT_EQ(header_->size(), placed.size());
 }

@@ -1,6 +1,8 @@
 // The results log window: LogLine shows it when hidden, appends to it when
 // visible, and the lines survive closing it.
 
+#include "ui/log_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,7 +12,6 @@
 #include "engine/working_state.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/application_key.h"
-#include "ui/unit2_log_window.h"
 
 namespace talvik::ui {
 namespace {
@@ -59,10 +60,10 @@ TEST_F(UiTest, ALongLineWrapsAndStaysOneLineOfTheLog) {
   LogLine("short");
   QApplication::processEvents();
   EXPECT_EQ(log.Lines().size(), 2);
-  EXPECT_EQ(log.Memo().lineWrapMode(), QPlainTextEdit::WidgetWidth);
-  EXPECT_EQ(log.Memo().horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-  EXPECT_GT(log.Memo().document()->firstBlock().layout()->lineCount(), 1);
-  EXPECT_TRUE(log.Memo().isReadOnly());
+  EXPECT_EQ(log.LogText().lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  EXPECT_EQ(log.LogText().horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_GT(log.LogText().document()->firstBlock().layout()->lineCount(), 1);
+  EXPECT_TRUE(log.LogText().isReadOnly());
 }
 
 }  // namespace

@@ -15,10 +15,10 @@
 #include "ui/app_info.h"
 #include "ui/directory_chooser.h"
 #include "ui/file_list_model.h"
+#include "ui/file_list_window.h"
 #include "ui/gradient_caption.h"
+#include "ui/header_info_window.h"
 #include "ui/speed_button.h"
-#include "ui/unit3_file_list_window.h"
-#include "ui/unit4_header_info_window.h"
 
 namespace talvik::ui {
 namespace {
@@ -38,16 +38,16 @@ TEST_F(UiTest, MainWindowHasItsCaptionSizeAndControls) {
             QSize(TCure::kClientWidth, TCure::kClientHeight + GradientCaption::kHeight));
   EXPECT_EQ(cure.minimumSize(), cure.maximumSize());
   EXPECT_FALSE(cure.windowFlags() & Qt::WindowMaximizeButtonHint);
-  EXPECT_EQ(cure.BitBtn1().text(), "Проверить базу данных");
-  EXPECT_EQ(cure.BitBtn2().text(), "Закончить работу");
-  EXPECT_EQ(cure.Label1().text(), "Выберите каталог содержащий базу данных:");
-  EXPECT_TRUE(cure.Label1().font().bold());
+  EXPECT_EQ(cure.CheckButton().text(), "Проверить базу данных");
+  EXPECT_EQ(cure.FinishButton().text(), "Закончить работу");
+  EXPECT_EQ(cure.PromptLabel().text(), "Выберите каталог содержащий базу данных:");
+  EXPECT_TRUE(cure.PromptLabel().font().bold());
   for (QWidget* control : std::initializer_list<QWidget*>{
-           &cure.Label1(), &cure.DriveComboBox1(), &cure.DirectoryListBox1(), &cure.FileListBox1(),
-           &cure.BitBtn1(), &cure.BitBtn2(), &cure.RxLabel1()}) {
+           &cure.PromptLabel(), &cure.DriveSelector(), &cure.DirectoryList(), &cure.DbfFileList(),
+           &cure.CheckButton(), &cure.FinishButton(), &cure.FooterLabel()}) {
     EXPECT_TRUE(cure.rect().contains(control->geometry())) << control->objectName().toStdString();
   }
-  EXPECT_GE(cure.Label1().width(), cure.Label1().sizeHint().width());
+  EXPECT_GE(cure.PromptLabel().width(), cure.PromptLabel().sizeHint().width());
 }
 
 TEST_F(UiTest, DirectoryListShowsLevelsAndSubdirectoriesAndEnterChangesDirectory) {
@@ -55,7 +55,7 @@ TEST_F(UiTest, DirectoryListShowsLevelsAndSubdirectoriesAndEnterChangesDirectory
   QDir(QString::fromStdString(BasePath())).mkpath("Sub dir");
   QDir(QString::fromStdString(BasePath())).mkpath("another");
   Program& program = StartProgram();
-  DirectoryListBox& list = program.fCure().DirectoryListBox1();
+  DirectoryListBox& list = program.fCure().DirectoryList();
   const QString base = QString::fromStdString(BasePath());
   list.SetDirectory(base);
 
@@ -69,9 +69,9 @@ TEST_F(UiTest, DirectoryListShowsLevelsAndSubdirectoriesAndEnterChangesDirectory
   EXPECT_EQ(Entries(list), expected);
   EXPECT_EQ(list.currentRow(), levels - 1);
   EXPECT_EQ(QDir::currentPath(), base);
-  EXPECT_EQ(program.fCure().FileListBox1().Names(),
+  EXPECT_EQ(program.fCure().DbfFileList().Names(),
             (QStringList{"A.DBF", "b.dbf", "C.Dbf", "D.DBF"}));
-  EXPECT_EQ(program.fCure().DriveComboBox1().Drive(), "/");
+  EXPECT_EQ(program.fCure().DriveSelector().Drive(), "/");
 
   // A single click only selects; Enter moves there.
   list.setCurrentRow(levels + 1);
@@ -79,7 +79,7 @@ TEST_F(UiTest, DirectoryListShowsLevelsAndSubdirectoriesAndEnterChangesDirectory
   QTest::keyClick(list.viewport(), Qt::Key_Return);
   EXPECT_EQ(list.Directory(), base + "/Sub dir");
   EXPECT_EQ(QDir::currentPath(), base + "/Sub dir");
-  EXPECT_TRUE(program.fCure().FileListBox1().Names().isEmpty());
+  EXPECT_TRUE(program.fCure().DbfFileList().Names().isEmpty());
 
   // The path levels take the user back up.
   list.setCurrentRow(levels - 1);
@@ -90,7 +90,7 @@ TEST_F(UiTest, DirectoryListShowsLevelsAndSubdirectoriesAndEnterChangesDirectory
 
 TEST_F(UiTest, MovingToADirectoryThatIsGoneShowsTheErrorAndStaysPut) {
   Program& program = StartProgram();
-  DirectoryListBox& list = program.fCure().DirectoryListBox1();
+  DirectoryListBox& list = program.fCure().DirectoryList();
   const QString base = QString::fromStdString(BasePath());
   list.SetDirectory(base);
   QDir(base).mkdir("gone");
@@ -110,7 +110,7 @@ TEST_F(UiTest, ALongDirectoryNameCanBeScrolledTo) {
   const QString base = QString::fromStdString(BasePath());
   QDir(base).mkpath("Бухгалтерия предприятия за 2003 год");
   Program& program = StartProgram();
-  DirectoryListBox& list = program.fCure().DirectoryListBox1();
+  DirectoryListBox& list = program.fCure().DirectoryList();
   list.SetDirectory(base + "/Бухгалтерия предприятия за 2003 год");
   QApplication::processEvents();
   EXPECT_GT(list.horizontalScrollBar()->maximum(), 0);
@@ -121,7 +121,7 @@ TEST_F(UiTest, FileListTogglesMarksByClickAndSpaceBar) {
   Program& program = StartProgram();
   CheckBase();
   TfFileList& window = program.fFileList();
-  QListView& view = window.ListBox();
+  QListView& view = window.TableList();
   FileList& list = program.file_list();
   ASSERT_EQ(list.GetMarkState(2), Grayed);
 
@@ -149,12 +149,12 @@ TEST_F(UiTest, FileListWindowHasItsButtonsAndLimits) {
   EXPECT_EQ(window.size(), QSize(246, 299));
   EXPECT_EQ(window.minimumSize(), QSize(246, 299));
   const std::pair<SpeedButton*, const char*> buttons[] = {
-      {&window.bScanFiles(), "Проверить\r\nи пометить"},
-      {&window.RxSpeedButton4(), "Пометить\r\nвсе файлы"},
-      {&window.RxSpeedButton3(), "Снять\r\nпометки"},
-      {&window.bShowHeader(), "Показать\r\nзаголовок"},
-      {&window.RxSpeedButton2(), "Исправить\r\nфайлы"},
-      {&window.RxSpeedButton5(), "Упаковать\r\nфайлы"},
+      {&window.ScanAndMarkButton(), "Проверить\r\nи пометить"},
+      {&window.MarkAllButton(), "Пометить\r\nвсе файлы"},
+      {&window.UnmarkAllButton(), "Снять\r\nпометки"},
+      {&window.HeaderButton(), "Показать\r\nзаголовок"},
+      {&window.RepairButton(), "Исправить\r\nфайлы"},
+      {&window.PackButton(), "Упаковать\r\nфайлы"},
   };
   int last_top = -1;
   for (const auto& [button, caption] : buttons) {
@@ -167,7 +167,7 @@ TEST_F(UiTest, FileListWindowHasItsButtonsAndLimits) {
     EXPECT_LE(button->mapTo(&window, QPoint(0, button->height())).y(), window.height());
   }
   // With no entry to show, the header button does nothing.
-  window.bShowHeader().click();
+  window.HeaderButton().click();
   EXPECT_FALSE(program.fHeaderInfo().isVisible());
   EXPECT_TRUE(boxes_.empty());
 }

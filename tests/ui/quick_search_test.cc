@@ -18,7 +18,7 @@
 #include "ui/app_info.h"
 #include "ui/application_key.h"
 #include "ui/directory_chooser.h"
-#include "ui/open_db.h"
+#include "ui/quick_search_dialog.h"
 
 namespace talvik::ui {
 namespace {
@@ -71,12 +71,12 @@ class QuickSearchTest : public UiTest {
       dialog.activateWindow();
       EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
       DialogSeen seen;
-      for (int row = 0; row < dialog.lbBases().count(); ++row) {
+      for (int row = 0; row < dialog.BaseList().count(); ++row) {
         const TDBParameters& base = dialog.Parameters(row);
-        seen.entries.push_back({dialog.lbBases().item(row)->text(), base.Path, base.RegistryKey});
+        seen.entries.push_back({dialog.BaseList().item(row)->text(), base.Path, base.RegistryKey});
       }
-      seen.selected_row = dialog.lbBases().currentRow();
-      seen.label = dialog.Label1().text();
+      seen.selected_row = dialog.BaseList().currentRow();
+      seen.label = dialog.BasePathLabel().text();
       if (QWidget* focus = dialog.focusWidget()) seen.focus = focus->objectName();
       seen_ = seen;
       if (act) {
@@ -95,7 +95,7 @@ class QuickSearchTest : public UiTest {
     QTest::keyClick(target, key);
   }
 
-  QString MainDirectory() { return program_->fCure().DirectoryListBox1().Directory(); }
+  QString MainDirectory() { return program_->fCure().DirectoryList().Directory(); }
 
   FakeWinePrefix prefix_;
   DialogSeen seen_;
@@ -113,7 +113,7 @@ TEST_F(QuickSearchTest, NoSectionNoDialogAndTheRestoredDirectoryStays) {
                                  .String("C:\\1C\\Base", "a key below it")}) {
     Program& program = StartWith(reg);
     EXPECT_EQ(quick_searches_, 0);
-    EXPECT_EQ(program.fOpenDB().lbBases().count(), 0);
+    EXPECT_EQ(program.fOpenDB().BaseList().count(), 0);
     EXPECT_EQ(program.fOpenDB().ShowModal(), TfOpenDB::kCancelled);
     EXPECT_EQ(quick_searches_, 0);
     EXPECT_FALSE(program.fOpenDB().isVisible());
@@ -180,7 +180,7 @@ TEST_F(QuickSearchTest, SkipsFilesAndOffersEmptyAndCyrillicTitles) {
 TEST_F(QuickSearchTest, TheBaseWithAnEmptyTitleCanBeChosen) {
   const std::string nameless = prefix_.MakeDirectory("1C/Nameless");
   StartWith(UserReg().Key(kTitles).String("C:\\1C\\Nameless", ""),
-            [](TfOpenDB& dialog) { dialog.btnOk().click(); });
+            [](TfOpenDB& dialog) { dialog.ChooseButton().click(); });
   EXPECT_EQ(program_->fCure().ChosenBasePath(), QString::fromStdString(nameless));
   EXPECT_EQ(MainDirectory(), QString::fromStdString(nameless));
 }
@@ -239,7 +239,7 @@ TEST_F(QuickSearchAnswerTest, EnterAtOnceCancels) {
 TEST_F(QuickSearchAnswerTest, DoubleClickOnTheSecondEntryOpensTheMainWindowThere) {
   int result = 0;
   StartWith(reg_, [&result](TfOpenDB& dialog) {
-    QListWidget& list = dialog.lbBases();
+    QListWidget& list = dialog.BaseList();
     const QPoint at = list.visualItemRect(list.item(1)).center();
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
@@ -256,9 +256,9 @@ TEST_F(QuickSearchAnswerTest, DoubleClickOnTheSecondEntryOpensTheMainWindowThere
 TEST_F(QuickSearchAnswerTest, ArrowKeysMoveTheSelectionAndLabelShowsItsDirectory) {
   QString label_after_down;
   StartWith(reg_, [&label_after_down](TfOpenDB& dialog) {
-    dialog.lbBases().setFocus();
+    dialog.BaseList().setFocus();
     Key(dialog, Qt::Key_Down);
-    label_after_down = dialog.Label1().text();
+    label_after_down = dialog.BasePathLabel().text();
     Key(dialog, Qt::Key_Return);  // the default button answers in the list
   });
   EXPECT_EQ(label_after_down, QString::fromStdString(second_));
@@ -269,7 +269,7 @@ TEST_F(QuickSearchAnswerTest, EscAndTheCloseBoxAndCancelAnswerTwo) {
   const std::function<void(TfOpenDB&)> answers[] = {
       [](TfOpenDB& dialog) { Key(dialog, Qt::Key_Escape); },
       [](TfOpenDB& dialog) { dialog.close(); },
-      [](TfOpenDB& dialog) { dialog.btnCancel().click(); },
+      [](TfOpenDB& dialog) { dialog.CancelButton().click(); },
   };
   for (const auto& answer : answers) {
     int result = 0;
@@ -298,41 +298,41 @@ TEST_F(QuickSearchAnswerTest, HasItsCaptionSizeControlsAndTabOrder) {
     EXPECT_EQ(dialog.minimumSize(), QSize(233, 148));
     EXPECT_GT(dialog.maximumWidth(), 350);  // sizeable
     EXPECT_GT(dialog.maximumHeight(), 285);
-    EXPECT_TRUE(dialog.Label1().font().bold());
-    EXPECT_EQ(dialog.Label1().mapTo(&dialog, QPoint(0, 0)), QPoint(8, 8));
-    EXPECT_EQ(dialog.lbBases().sizeHintForRow(0), TfOpenDB::kItemHeight);
-    EXPECT_EQ(dialog.lbBases().selectionMode(), QAbstractItemView::SingleSelection);
-    EXPECT_EQ(dialog.btnOk().text(), "Выбрать");
-    EXPECT_EQ(dialog.btnCancel().text(), "Отмена");
-    EXPECT_FALSE(dialog.btnOk().icon().isNull());
-    EXPECT_FALSE(dialog.btnCancel().icon().isNull());
-    EXPECT_EQ(dialog.btnOk().size(), QSize(93, 25));
-    EXPECT_EQ(dialog.btnCancel().size(), QSize(97, 25));
+    EXPECT_TRUE(dialog.BasePathLabel().font().bold());
+    EXPECT_EQ(dialog.BasePathLabel().mapTo(&dialog, QPoint(0, 0)), QPoint(8, 8));
+    EXPECT_EQ(dialog.BaseList().sizeHintForRow(0), TfOpenDB::kItemHeight);
+    EXPECT_EQ(dialog.BaseList().selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_EQ(dialog.ChooseButton().text(), "Выбрать");
+    EXPECT_EQ(dialog.CancelButton().text(), "Отмена");
+    EXPECT_FALSE(dialog.ChooseButton().icon().isNull());
+    EXPECT_FALSE(dialog.CancelButton().icon().isNull());
+    EXPECT_EQ(dialog.ChooseButton().size(), QSize(93, 25));
+    EXPECT_EQ(dialog.CancelButton().size(), QSize(97, 25));
     // The buttons keep to the right edge, the list fills the middle.
-    const int cancel_right = dialog.btnCancel().mapTo(&dialog, QPoint(0, 0)).x() + 97;
+    const int cancel_right = dialog.CancelButton().mapTo(&dialog, QPoint(0, 0)).x() + 97;
     EXPECT_NEAR(dialog.width() - cancel_right, 212 - 200, 2);
-    EXPECT_GE(dialog.btnOk().width(), dialog.btnOk().sizeHint().width());
-    EXPECT_GE(dialog.btnCancel().width(), dialog.btnCancel().sizeHint().width());
-    QWidget* after_cancel = dialog.btnCancel().nextInFocusChain();
+    EXPECT_GE(dialog.ChooseButton().width(), dialog.ChooseButton().sizeHint().width());
+    EXPECT_GE(dialog.CancelButton().width(), dialog.CancelButton().sizeHint().width());
+    QWidget* after_cancel = dialog.CancelButton().nextInFocusChain();
     while (after_cancel->focusPolicy() == Qt::NoFocus)
       after_cancel = after_cancel->nextInFocusChain();
-    EXPECT_EQ(after_cancel, &dialog.btnOk());
-    QWidget* after_ok = dialog.btnOk().nextInFocusChain();
+    EXPECT_EQ(after_cancel, &dialog.ChooseButton());
+    QWidget* after_ok = dialog.ChooseButton().nextInFocusChain();
     while (after_ok->focusPolicy() == Qt::NoFocus) after_ok = after_ok->nextInFocusChain();
-    EXPECT_EQ(after_ok, &dialog.lbBases());
+    EXPECT_EQ(after_ok, &dialog.BaseList());
     // Enter presses the focused button; elsewhere "Выбрать" answers it.
-    EXPECT_TRUE(dialog.btnCancel().isDefault());
-    dialog.lbBases().setFocus();
-    EXPECT_TRUE(dialog.btnOk().isDefault());
-    EXPECT_FALSE(dialog.btnCancel().isDefault());
-    // A long directory in Label1 does not widen the dialog.
-    dialog.lbBases().setCurrentRow(1);
-    dialog.Label1().setText(QString(300, u'Ж'));
+    EXPECT_TRUE(dialog.CancelButton().isDefault());
+    dialog.BaseList().setFocus();
+    EXPECT_TRUE(dialog.ChooseButton().isDefault());
+    EXPECT_FALSE(dialog.CancelButton().isDefault());
+    // A long directory in the path label does not widen the dialog.
+    dialog.BaseList().setCurrentRow(1);
+    dialog.BasePathLabel().setText(QString(300, u'Ж'));
     QApplication::processEvents();
     EXPECT_EQ(dialog.width(), 350);
     dialog.resize(233, 148);
     EXPECT_EQ(dialog.size(), QSize(233, 148));
-    dialog.btnCancel().click();
+    dialog.CancelButton().click();
   });
 }
 

@@ -18,9 +18,9 @@
 #include "ui/app_info.h"
 #include "ui/application_key.h"
 #include "ui/directory_chooser.h"
+#include "ui/file_list_window.h"
 #include "ui/gradient_caption.h"
-#include "ui/unit2_log_window.h"
-#include "ui/unit3_file_list_window.h"
+#include "ui/log_window.h"
 
 namespace talvik::ui {
 namespace {
@@ -100,7 +100,7 @@ TEST_F(UiTest, StopLogoIsCalledAfterThePauseWhenItIsTheOnlyEntryPoint) {
 
 TEST_F(UiTest, FirstStartOpensOnTheDefaultsAndTheEndStoresThem) {
   Program& program = StartProgram();
-  EXPECT_EQ(program.fCure().DirectoryListBox1().Directory(), DefaultDirectory());
+  EXPECT_EQ(program.fCure().DirectoryList().Directory(), DefaultDirectory());
   EXPECT_EQ(QDir::currentPath(), DefaultDirectory());
   EXPECT_TRUE(program.fCure().ChosenBasePath().isEmpty());
   EXPECT_TRUE(boxes_.empty());
@@ -124,7 +124,7 @@ TEST_F(UiTest, PlacementAndDriveAndDirectorySurviveARestart) {
     Program& program = StartProgram();
     TCure& cure = program.fCure();
     cure.setGeometry(QRect(QPoint(40, 60), cure.size()));
-    cure.DirectoryListBox1().SetDirectory(base);
+    cure.DirectoryList().SetDirectory(base);
     program.fFileList().show();
     program.fFileList().setGeometry(500, 100, 300, 350);
     LogLine("stays open");
@@ -158,7 +158,7 @@ TEST_F(UiTest, PlacementAndDriveAndDirectorySurviveARestart) {
   QDir::setCurrent(QDir::rootPath());
   Program& program = StartProgram();
   EXPECT_EQ(program.fCure().geometry().topLeft(), QPoint(40, 60));
-  EXPECT_EQ(program.fCure().DirectoryListBox1().Directory(), base);
+  EXPECT_EQ(program.fCure().DirectoryList().Directory(), base);
   EXPECT_EQ(QDir::currentPath(), base);
   program.fFileList().show();
   EXPECT_EQ(program.fFileList().geometry(), QRect(500, 100, 300, 350));
@@ -170,7 +170,8 @@ TEST_F(UiTest, PlacementAndDriveAndDirectorySurviveARestart) {
 TEST_F(UiTest, ClosingTheMainWindowEndsTheEventLoop) {
   Program& program = StartProgram();
   QMetaObject::invokeMethod(
-      &program.fCure(), [&program] { program.fCure().BitBtn2().click(); }, Qt::QueuedConnection);
+      &program.fCure(), [&program] { program.fCure().FinishButton().click(); },
+      Qt::QueuedConnection);
   EXPECT_EQ(program.Exec(), 0);
   EXPECT_FALSE(program.fCure().isVisible());
   // A later pause still waits: nothing of the ended loop lingers.
@@ -202,7 +203,7 @@ TEST_F(UiTest, AStoredDirectoryThatIsGoneGivesOneErrorBoxAndStartUpGoesOn) {
   EXPECT_EQ(boxes_[0].title, ApplicationTitle());
   EXPECT_EQ(boxes_[0].text, gone + ": File not found.");
   EXPECT_TRUE(program.fCure().isVisible());
-  EXPECT_EQ(program.fCure().DirectoryListBox1().Directory(), QString::fromStdString(BasePath()));
+  EXPECT_EQ(program.fCure().DirectoryList().Directory(), QString::fromStdString(BasePath()));
 }
 
 TEST_F(UiTest, ABaseChosenInTheQuickSearchBecomesTheDirectory) {
@@ -211,7 +212,7 @@ TEST_F(UiTest, ABaseChosenInTheQuickSearchBecomesTheDirectory) {
   options.quick_search = [base] { return std::optional<QString>(base); };
   Program& program = StartProgram(options);
   EXPECT_EQ(program.fCure().ChosenBasePath(), base);
-  EXPECT_EQ(program.fCure().DirectoryListBox1().Directory(), base);
+  EXPECT_EQ(program.fCure().DirectoryList().Directory(), base);
   EXPECT_EQ(QDir::currentPath(), base);
 }
 

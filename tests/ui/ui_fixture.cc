@@ -7,12 +7,12 @@
 
 #include "engine/working_state.h"
 #include "sample/dbf_builder.h"
+#include "ui/confirm_dialog.h"
 #include "ui/directory_chooser.h"
+#include "ui/main_window.h"
 #include "ui/modal.h"
-#include "ui/open_db.h"
+#include "ui/quick_search_dialog.h"
 #include "ui/tray_animation.h"
-#include "ui/unit1_main_window.h"
-#include "ui/unit5_confirm_dialog.h"
 
 namespace talvik::ui {
 
@@ -20,9 +20,9 @@ using sample::TableBuilder;
 
 int Press(TfConfirm& dialog, int button) {
   dialog.show();
-  QPushButton& pressed = button == 1   ? dialog.BitBtn1()
-                         : button == 2 ? dialog.BitBtn2()
-                                       : dialog.BitBtn3();
+  QPushButton& pressed = button == 1   ? dialog.ContinueButton()
+                         : button == 2 ? dialog.CancelButton()
+                                       : dialog.ExplorerButton();
   pressed.setFocus();
   pressed.click();
   return dialog.result();
@@ -44,7 +44,7 @@ void UiTest::SetUp() {
   answer_confirm_ = [](TfConfirm& dialog) { return Press(dialog, 1); };
   answer_quick_search_ = [](TfOpenDB& dialog) {
     dialog.show();
-    dialog.btnCancel().click();
+    dialog.CancelButton().click();
     return dialog.result();
   };
   Modal::SetHook([this](QDialog& dialog) {
@@ -115,8 +115,8 @@ void UiTest::MakeBase() {
 }
 
 void UiTest::CheckBase() {
-  program_->fCure().DirectoryListBox1().SetDirectory(QString::fromStdString(BasePath()));
-  program_->fCure().BitBtn1().click();
+  program_->fCure().DirectoryList().SetDirectory(QString::fromStdString(BasePath()));
+  program_->fCure().CheckButton().click();
 }
 
 std::vector<BoxSeen> UiTest::BoxesOfKind(bool confirm) const {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "tests/support/temp_dir.h"
-#include "ui/unit1_startup.h"
+#include "ui/startup.h"
 
 namespace talvik::ui {
 
@@ -75,7 +75,8 @@ class UiTest : public ::testing::Test {
   std::optional<QByteArray> saved_wine_prefix_;
 };
 
-// Presses one of the dialog's buttons and returns the dialog's result.
+// Presses one of the dialog's buttons (1 "Продолжить", 2 "Отменить", 3
+// "Explorer") and returns the dialog's result.
 int Press(TfConfirm& dialog, int button);
 
 }  // namespace talvik::ui

@@ -36,7 +36,7 @@ class TfFileList : public QWidget {
   static constexpr int kButtonHeight = 37;
 
   // Captions, line breaks as the buttons are designed with.
-  static constexpr const char* kScanFilesCaption = "Проверить\r\nи пометить";
+  static constexpr const char* kScanAndMarkCaption = "Проверить\r\nи пометить";
   static constexpr const char* kMarkAllCaption = "Пометить\r\nвсе файлы";
   static constexpr const char* kUnmarkAllCaption = "Снять\r\nпометки";
   static constexpr const char* kShowHeaderCaption = "Показать\r\nзаголовок";
@@ -54,28 +54,30 @@ class TfFileList : public QWidget {
   // attached the header button and the list's clicks do nothing.
   void AttachHeaderInfo(TfHeaderInfo* header_info);
 
-  // Button handlers.
-  void bScanFilesClick();
-  void RxSpeedButton4Click();
-  void RxSpeedButton3Click();
-  void bShowHeaderClick();
-  void RxSpeedButton2Click();
-  void RxSpeedButton5Click();
-  // The list's handlers.
+  // Button handlers, under the names of the buttons they answer.
+  void bScanFilesClick();      // ScanAndMarkButton
+  void RxSpeedButton4Click();  // MarkAllButton
+  void RxSpeedButton3Click();  // UnmarkAllButton
+  void bShowHeaderClick();     // HeaderButton
+  void RxSpeedButton2Click();  // RepairButton
+  void RxSpeedButton5Click();  // PackButton
+  // The table list's handlers.
   void ListBoxClick();
   void ListBoxDblClick();
   // (Each shows the header of the selected entry through
   // TfHeaderInfo::ShowHeaderInfo; a table that cannot be opened ends the
   // handler in the error box.)
 
-  QListView& ListBox() { return *list_box_; }
+  // The tables with their check boxes.
+  QListView& TableList() { return *table_list_; }
   FileListModel& model() { return *model_; }
-  SpeedButton& bScanFiles() { return *buttons_[0]; }
-  SpeedButton& RxSpeedButton4() { return *buttons_[1]; }
-  SpeedButton& RxSpeedButton3() { return *buttons_[2]; }
-  SpeedButton& bShowHeader() { return *buttons_[3]; }
-  SpeedButton& RxSpeedButton2() { return *buttons_[4]; }
-  SpeedButton& RxSpeedButton5() { return *buttons_[5]; }
+  SpeedButton& ScanAndMarkButton() { return *buttons_[kScanAndMark]; }
+  SpeedButton& MarkAllButton() { return *buttons_[kMarkAll]; }
+  SpeedButton& UnmarkAllButton() { return *buttons_[kUnmarkAll]; }
+  // Shows or hides the header information window.
+  SpeedButton& HeaderButton() { return *buttons_[kHeader]; }
+  SpeedButton& RepairButton() { return *buttons_[kRepair]; }
+  SpeedButton& PackButton() { return *buttons_[kPack]; }
   FormPlacement& placement() { return placement_; }
 
   void setVisible(bool visible) override;
@@ -84,13 +86,16 @@ class TfFileList : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The buttons from top to bottom.
+  enum Button { kScanAndMark, kMarkAll, kUnmarkAll, kHeader, kRepair, kPack, kButtons };
+
   void ShowHeaderInfoWindow();
 
   FileList& list_;
   Workflow& workflow_;
   FileListModel* model_;
-  QListView* list_box_;
-  std::array<SpeedButton*, 6> buttons_{};
+  QListView* table_list_;
+  std::array<SpeedButton*, kButtons> buttons_{};
   FormPlacement placement_;
   TfHeaderInfo* header_info_ = nullptr;
 };

@@ -1,14 +1,14 @@
-#include "ui/unit1_startup.h"
+#include "ui/startup.h"
 
 #include <QApplication>
 
 #include "engine/working_state.h"
+#include "ui/confirm_dialog.h"
+#include "ui/file_list_window.h"
+#include "ui/header_info_window.h"
+#include "ui/log_window.h"
 #include "ui/modal.h"
-#include "ui/open_db.h"
-#include "ui/unit2_log_window.h"
-#include "ui/unit3_file_list_window.h"
-#include "ui/unit4_header_info_window.h"
-#include "ui/unit5_confirm_dialog.h"
+#include "ui/quick_search_dialog.h"
 
 namespace talvik::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/unit2_log_window.h"
+#include "ui/log_window.h"
 
 #include <QCloseEvent>
 #include <QPlainTextEdit>
@@ -13,7 +13,7 @@
 namespace talvik::ui {
 
 TfLog::TfLog()
-    : memo_(new QPlainTextEdit(this)),
+    : log_text_(new QPlainTextEdit(this)),
       placement_(*this, QStringLiteral("Log"), FormPlacement::Sizing::kSizeable) {
   setObjectName(QStringLiteral("fLog"));
   setWindowTitle(QStringLiteral("Результаты работы"));
@@ -22,12 +22,12 @@ TfLog::TfLog()
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(new GradientCaption(*this));
-  memo_->setObjectName(QStringLiteral("Memo"));
-  memo_->setReadOnly(true);
-  memo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  layout->addWidget(memo_);
+  log_text_->setObjectName(QStringLiteral("Memo"));
+  log_text_->setReadOnly(true);
+  log_text_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  log_text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  log_text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  layout->addWidget(log_text_);
   setGeometry(kDesignedLeft, kDesignedTop, kDesignedWidth, kDesignedHeight);
 }
 
@@ -37,13 +37,13 @@ void TfLog::LogLine(const std::string& line) {
     raise();
     activateWindow();
   }
-  memo_->appendPlainText(QString::fromStdString(line));
+  log_text_->appendPlainText(QString::fromStdString(line));
 }
 
 QStringList TfLog::Lines() const {
   QStringList lines;
-  if (memo_->document()->isEmpty()) return lines;
-  for (QTextBlock block = memo_->document()->begin(); block.isValid(); block = block.next()) {
+  if (log_text_->document()->isEmpty()) return lines;
+  for (QTextBlock block = log_text_->document()->begin(); block.isValid(); block = block.next()) {
     lines << block.text();
   }
   return lines;

@@ -1,4 +1,4 @@
-#include "ui/unit5_confirm_dialog.h"
+#include "ui/confirm_dialog.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -64,24 +64,24 @@ TfConfirm::TfConfirm() {
   caption->setGeometry(0, 0, kClientWidth, GradientCaption::kHeight);
 
   const QColor maroon(128, 0, 0);
-  attention_ = MakeLabel(this, "Label3", kAttention, QRect(132, 8, 90, 20), 12, nullptr);
+  heading_ = MakeLabel(this, "Label3", kAttention, QRect(132, 8, 90, 20), 12, nullptr);
   advice_ = MakeLabel(this, "Label1", kBackupAdvice, QRect(12, 40, 343, 39), 8, &maroon);
   how_to_go_on_ = MakeLabel(this, "Label2", kHowToGoOn, QRect(8, 92, 330, 39), 8, nullptr);
 
   int width = kClientWidth;
-  for (const QLabel* label : {attention_, advice_, how_to_go_on_}) {
+  for (const QLabel* label : {heading_, advice_, how_to_go_on_}) {
     width = std::max(width, label->geometry().right() + 1 + 8);
   }
 
-  auto* panel = new QWidget(this);
-  panel->setObjectName(QStringLiteral("Panel1"));
-  panel->setGeometry(0, kTop + kClientHeight - kPanelHeight, width, kPanelHeight);
-  continue_ = MakeButton(panel, "BitBtn1", QStringLiteral("Продолжить"),
+  auto* button_panel = new QWidget(this);
+  button_panel->setObjectName(QStringLiteral("Panel1"));
+  button_panel->setGeometry(0, kTop + kClientHeight - kPanelHeight, width, kPanelHeight);
+  continue_ = MakeButton(button_panel, "BitBtn1", QStringLiteral("Продолжить"),
                          QStyle::SP_DialogApplyButton, QRect(16, 8, 105, 25));
-  explorer_ = MakeButton(panel, "BitBtn3", QStringLiteral("Explorer"), QStyle::SP_DirOpenIcon,
-                         QRect(144, 8, 85, 25));
-  cancel_ = MakeButton(panel, "BitBtn2", QStringLiteral("Отменить"), QStyle::SP_DialogCancelButton,
-                       QRect(248, 8, 101, 25));
+  explorer_ = MakeButton(button_panel, "BitBtn3", QStringLiteral("Explorer"),
+                         QStyle::SP_DirOpenIcon, QRect(144, 8, 85, 25));
+  cancel_ = MakeButton(button_panel, "BitBtn2", QStringLiteral("Отменить"),
+                       QStyle::SP_DialogCancelButton, QRect(248, 8, 101, 25));
   setTabOrder(continue_, cancel_);
   setTabOrder(cancel_, explorer_);
   connect(continue_, &QPushButton::clicked, this, [this] { done(kConfirmContinue); });

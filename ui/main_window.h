@@ -50,22 +50,24 @@ class TCure : public QWidget {
 
   void SetFirstShowSteps(FirstShowSteps steps) { first_show_ = std::move(steps); }
 
-  // Handlers.
+  // Handlers, under the names of the events and controls they answer.
   void FormCreate();
   void FormShow();
-  void FormPlacement1RestorePlacement();
-  void FormPlacement1SavePlacement();
-  void BitBtn1Click();
-  void BitBtn2Click();
+  void FormPlacement1RestorePlacement();  // after the placement is restored
+  void FormPlacement1SavePlacement();     // after the placement is saved
+  void BitBtn1Click();                    // CheckButton
+  void BitBtn2Click();                    // FinishButton
 
   TrayAnimation& Tray() { return tray_; }
-  DriveComboBox& DriveComboBox1() { return *drive_; }
-  DirectoryListBox& DirectoryListBox1() { return *directories_; }
-  FileListBox& FileListBox1() { return *files_; }
-  QPushButton& BitBtn1() { return *check_; }
-  QPushButton& BitBtn2() { return *finish_; }
-  QLabel& Label1() { return *prompt_; }
-  QLabel& RxLabel1() { return *footer_; }
+  DriveComboBox& DriveSelector() { return *drive_; }
+  // Its current directory is the one a check run takes.
+  DirectoryListBox& DirectoryList() { return *directories_; }
+  // The tables of the current directory, for the eye only.
+  FileListBox& DbfFileList() { return *dbf_files_; }
+  QPushButton& CheckButton() { return *check_; }
+  QPushButton& FinishButton() { return *finish_; }
+  QLabel& PromptLabel() { return *prompt_; }
+  QLabel& FooterLabel() { return *footer_; }
   FormPlacement& placement() { return placement_; }
   // The base chosen in the quick search at start-up; empty when none.
   const QString& ChosenBasePath() const { return chosen_base_path_; }
@@ -82,7 +84,7 @@ class TCure : public QWidget {
   QLabel* prompt_;
   DriveComboBox* drive_;
   DirectoryListBox* directories_;
-  FileListBox* files_;
+  FileListBox* dbf_files_;
   QPushButton* check_;
   QPushButton* finish_;
   QLabel* footer_;

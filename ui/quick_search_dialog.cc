@@ -1,4 +1,4 @@
-#include "ui/open_db.h"
+#include "ui/quick_search_dialog.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -69,19 +69,19 @@ TfOpenDB::TfOpenDB() {
   auto* top = new QWidget(this);
   top->setObjectName(QStringLiteral("Panel1"));
   top->setFixedHeight(kTopPanelHeight);
-  label_ = new PathLabel(QString::fromUtf8(kFoundLabel), top);
-  label_->setObjectName(QStringLiteral("Label1"));
-  label_->setTextFormat(Qt::PlainText);
-  label_->setFont(DesignFont(8, true));
+  base_path_label_ = new PathLabel(QString::fromUtf8(kFoundLabel), top);
+  base_path_label_->setObjectName(QStringLiteral("Label1"));
+  base_path_label_->setTextFormat(Qt::PlainText);
+  base_path_label_->setFont(DesignFont(8, true));
   auto* top_layout = new QHBoxLayout(top);
   top_layout->setContentsMargins(8, 8, 8, 0);
-  top_layout->addWidget(label_, 1, Qt::AlignTop);
+  top_layout->addWidget(base_path_label_, 1, Qt::AlignTop);
 
-  list_ = new QListWidget(this);
-  list_->setObjectName(QStringLiteral("lbBases"));
-  list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  list_->setUniformItemSizes(true);
-  list_->setItemDelegate(new FixedHeightDelegate(list_));
+  base_list_ = new QListWidget(this);
+  base_list_->setObjectName(QStringLiteral("lbBases"));
+  base_list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  base_list_->setUniformItemSizes(true);
+  base_list_->setItemDelegate(new FixedHeightDelegate(base_list_));
 
   auto* bottom = new QFrame(this);
   bottom->setObjectName(QStringLiteral("Panel2"));
@@ -90,10 +90,10 @@ TfOpenDB::TfOpenDB() {
   auto* buttons = new QWidget(bottom);
   buttons->setObjectName(QStringLiteral("Panel3"));
   buttons->setFixedWidth(kButtonPanelWidth);
-  ok_ = MakeButton(buttons, "btnOk", "Выбрать", QStyle::SP_DialogOkButton, QRect(4, 8, 93, 25));
+  choose_ = MakeButton(buttons, "btnOk", "Выбрать", QStyle::SP_DialogOkButton, QRect(4, 8, 93, 25));
   cancel_ = MakeButton(buttons, "btnCancel", "Отмена", QStyle::SP_DialogCancelButton,
                        QRect(103, 8, 97, 25));
-  ok_->setDefault(true);  // answers Enter while the focus is on no button
+  choose_->setDefault(true);  // answers Enter while the focus is on no button
   auto* bottom_layout = new QHBoxLayout(bottom);
   bottom_layout->setContentsMargins(0, 0, 0, 0);
   bottom_layout->setSpacing(0);
@@ -104,15 +104,15 @@ TfOpenDB::TfOpenDB() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(top);
-  layout->addWidget(list_, 1);
+  layout->addWidget(base_list_, 1);
   layout->addWidget(bottom);
 
-  setTabOrder(cancel_, ok_);
-  setTabOrder(ok_, list_);
-  connect(ok_, &QPushButton::clicked, this, [this] { done(kChosen); });
+  setTabOrder(cancel_, choose_);
+  setTabOrder(choose_, base_list_);
+  connect(choose_, &QPushButton::clicked, this, [this] { done(kChosen); });
   connect(cancel_, &QPushButton::clicked, this, [this] { done(kCancelled); });
-  connect(list_, &QListWidget::currentRowChanged, this, [this] { lbBasesClick(); });
-  connect(list_, &QListWidget::itemDoubleClicked, this, [this] { lbBasesDblClick(); });
+  connect(base_list_, &QListWidget::currentRowChanged, this, [this] { lbBasesClick(); });
+  connect(base_list_, &QListWidget::itemDoubleClicked, this, [this] { lbBasesDblClick(); });
 
   setMinimumSize(kMinWidth, kMinHeight);
   resize(kWidth, kHeight);
@@ -120,35 +120,38 @@ TfOpenDB::TfOpenDB() {
 }
 
 void TfOpenDB::FormCreate() {
-  // The selection made here is not the user's: Label1 keeps its text.
-  const QSignalBlocker quiet(list_);
-  list_->clear();
+  // The selection made here is not the user's: the path label keeps its
+  // text.
+  const QSignalBlocker quiet(base_list_);
+  base_list_->clear();
   bases_.clear();
   RegisteredBases found = ReadRegisteredBases();
   bases_ = std::move(found.bases);
-  for (const TDBParameters& base : bases_) list_->addItem(QString::fromStdString(base.Title));
-  if (list_->count() > 0) list_->setCurrentRow(0);
+  for (const TDBParameters& base : bases_) base_list_->addItem(QString::fromStdString(base.Title));
+  if (base_list_->count() > 0) base_list_->setCurrentRow(0);
   if (!found.error.empty()) throw Error(found.error);
 }
 
 void TfOpenDB::lbBasesClick() {
-  const int row = list_->currentRow();
-  if (row >= 0 && row < BaseCount()) label_->setText(QString::fromStdString(bases_[row].Path));
+  const int row = base_list_->currentRow();
+  if (row >= 0 && row < BaseCount()) {
+    base_path_label_->setText(QString::fromStdString(bases_[row].Path));
+  }
 }
 
-void TfOpenDB::lbBasesDblClick() { ok_->click(); }
+void TfOpenDB::lbBasesDblClick() { choose_->click(); }
 
 int TfOpenDB::ShowModal() {
-  if (list_->count() == 0) return kCancelled;
+  if (base_list_->count() == 0) return kCancelled;
   setResult(0);
   return Modal::Run(*this, kCancelled);
 }
 
 std::optional<QString> TfOpenDB::QuickSearch() {
-  if (ShowModal() != kChosen || list_->count() == 0) return std::nullopt;
-  const int row = list_->currentRow();
+  if (ShowModal() != kChosen || base_list_->count() == 0) return std::nullopt;
+  const int row = base_list_->currentRow();
   // A selection the user took away (Ctrl and a click) chooses nothing.
-  if (row < 0 || row >= BaseCount() || list_->selectedItems().isEmpty()) return std::nullopt;
+  if (row < 0 || row >= BaseCount() || base_list_->selectedItems().isEmpty()) return std::nullopt;
   return QString::fromStdString(bases_[row].Path);
 }
 

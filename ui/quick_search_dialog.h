@@ -51,10 +51,10 @@ class TfOpenDB : public QDialog {
   // 'NAME'") for a value that holds no text, after adding and selecting the
   // entries read before it.
   void FormCreate();
-  // The selection changed by a click or by the keyboard: Label1 shows the
-  // selected base's directory.
+  // The selection of BaseList changed by a click or by the keyboard:
+  // BasePathLabel shows the selected base's directory.
   void lbBasesClick();
-  // A double click on an entry: as "Выбрать".
+  // A double click on an entry of BaseList: as "Выбрать".
   void lbBasesDblClick();
 
   // The modal show: kCancelled at once, with nothing on the screen, when no
@@ -64,14 +64,17 @@ class TfOpenDB : public QDialog {
   // nothing when the user cancelled or there was nothing to choose.
   std::optional<QString> QuickSearch();
 
-  // The record of the entry in row `row` of lbBases.
+  // The record of the entry in row `row` of BaseList.
   const TDBParameters& Parameters(int row) const;
   int BaseCount() const { return static_cast<int>(bases_.size()); }
 
-  QLabel& Label1() { return *label_; }
-  QListWidget& lbBases() { return *list_; }
-  QPushButton& btnOk() { return *ok_; }
-  QPushButton& btnCancel() { return *cancel_; }
+  // Above the list: kFoundLabel until the user selects an entry, then the
+  // selected base's directory.
+  QLabel& BasePathLabel() { return *base_path_label_; }
+  // The found bases by title, in the order they were found.
+  QListWidget& BaseList() { return *base_list_; }
+  QPushButton& ChooseButton() { return *choose_; }  // "Выбрать"
+  QPushButton& CancelButton() { return *cancel_; }
 
   // Esc and the close box.
   void reject() override;
@@ -80,11 +83,11 @@ class TfOpenDB : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  QLabel* label_;
-  QListWidget* list_;
-  QPushButton* ok_;
+  QLabel* base_path_label_;
+  QListWidget* base_list_;
+  QPushButton* choose_;
   QPushButton* cancel_;
-  // One record per entry of lbBases, in the same order.
+  // One record per entry of BaseList, in the same order.
   std::vector<TDBParameters> bases_;
   bool placed_ = false;
 };

@@ -1,4 +1,4 @@
-#include "ui/unit4_header_info_window.h"
+#include "ui/header_info_window.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -49,18 +49,19 @@ TfHeaderInfo::TfHeaderInfo(const FileList& list)
   // The caption is a path: its end, the table's name, is the part to keep.
   caption->SetElideMode(Qt::ElideMiddle);
 
-  struct RowSpec {
+  // In the order of Row.
+  struct RowDef {
     const char* edit_name;
     const char* label;
   };
-  const std::array<RowSpec, kRows> rows = {{
+  const std::array<RowDef, kRows> rows = {{
       {"eVersion", kVersionLabel},
-      {"eDate", kDateLabel},
-      {"eHeaderSize", kHeaderSizeLabel},
-      {"eNumRecs", kNumRecsLabel},
-      {"eRecordSize", kRecordSizeLabel},
-      {"eSize", kSizeLabel},
-      {"eDeleted", kDeletedLabel},
+      {"eDate", kUpdateDateLabel},
+      {"eHeaderSize", kHeaderLengthLabel},
+      {"eNumRecs", kRecordCountLabel},
+      {"eRecordSize", kRecordLengthLabel},
+      {"eSize", kFileLengthLabel},
+      {"eDeleted", kDeletedCountLabel},
   }};
   for (size_t i = 0; i < rows.size(); ++i) {
     const int top = kTop + kFirstRowTop + static_cast<int>(i) * kRowPitch;
@@ -112,27 +113,27 @@ void TfHeaderInfo::ShowHeaderInfo(const std::string& path) {
   const DbfState& dbf = WorkingState::Instance().Dbf;
   const DbfHeader& header = dbf.Header;
 
-  eVersion().setText(QString::number(header.Version));
-  eDate().setText(QStringLiteral("%1-%2-%3")
-                      .arg(header.UpdateDay)
-                      .arg(header.UpdateMonth)
-                      .arg(header.UpdateYear));
-  eNumRecs().setText(QString::number(header.RecordCount));
-  eHeaderSize().setText(QString::number(header.HeaderLength));
-  eRecordSize().setText(QString::number(header.RecordLength));
-  eSize().setText(QString::number(dbf.FileLength));
+  VersionField().setText(QString::number(header.Version));
+  UpdateDateField().setText(QStringLiteral("%1-%2-%3")
+                                .arg(header.UpdateDay)
+                                .arg(header.UpdateMonth)
+                                .arg(header.UpdateYear));
+  RecordCountField().setText(QString::number(header.RecordCount));
+  HeaderLengthField().setText(QString::number(header.HeaderLength));
+  RecordLengthField().setText(QString::number(header.RecordLength));
+  FileLengthField().setText(QString::number(dbf.FileLength));
 
   const int selected = list_.SelectedIndex();
   const int32_t deleted =
       selected >= 0 && selected < list_.Count() ? list_.DeletedCount(selected) : 0;
-  eDeleted().setText(QString::number(deleted));
+  DeletedCountField().setText(QString::number(deleted));
 
   // The length is right only when it agrees with a header that can be
   // trusted: a damaged header whose numbers happen to add up is red too.
-  SetTextColour(eSize(), consistent ? Navy() : Red());
-  SetTextColour(eDeleted(), deleted <= 0                                   ? Navy()
-                            : deleted <= Workflow::kFragmentationThreshold ? Maroon()
-                                                                           : Red());
+  SetTextColour(FileLengthField(), consistent ? Navy() : Red());
+  SetTextColour(DeletedCountField(), deleted <= 0                                   ? Navy()
+                                     : deleted <= Workflow::kFragmentationThreshold ? Maroon()
+                                                                                    : Red());
 }
 
 void TfHeaderInfo::setVisible(bool visible) {

@@ -1,4 +1,4 @@
-#include "ui/unit3_file_list_window.h"
+#include "ui/file_list_window.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -9,9 +9,9 @@
 #include "ui/design_font.h"
 #include "ui/file_list_model.h"
 #include "ui/gradient_caption.h"
+#include "ui/header_info_window.h"
 #include "ui/modal.h"
 #include "ui/speed_button.h"
-#include "ui/unit4_header_info_window.h"
 #include "workflow/workflow.h"
 
 namespace talvik::ui {
@@ -20,34 +20,35 @@ TfFileList::TfFileList(FileList& list, Workflow& workflow)
     : list_(list),
       workflow_(workflow),
       model_(new FileListModel(list)),
-      list_box_(new QListView(this)),
+      table_list_(new QListView(this)),
       placement_(*this, QStringLiteral("List"), FormPlacement::Sizing::kSizeable) {
   setObjectName(QStringLiteral("fFileList"));
   setWindowTitle(QStringLiteral("Список DBF-файлов"));
   setFont(DesignFont());
   model_->setParent(this);
 
-  list_box_->setObjectName(QStringLiteral("ListBox"));
-  list_box_->setModel(model_);
-  list_box_->setSelectionMode(QAbstractItemView::SingleSelection);
-  list_box_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list_box_->setUniformItemSizes(true);
+  table_list_->setObjectName(QStringLiteral("ListBox"));
+  table_list_->setModel(model_);
+  table_list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  table_list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_list_->setUniformItemSizes(true);
 
-  auto* panel = new QWidget(this);
-  panel->setObjectName(QStringLiteral("Panel1"));
-  panel->setFixedWidth(kPanelWidth);
-  auto* panel_layout = new QVBoxLayout(panel);
+  auto* button_panel = new QWidget(this);
+  button_panel->setObjectName(QStringLiteral("Panel1"));
+  button_panel->setFixedWidth(kPanelWidth);
+  auto* panel_layout = new QVBoxLayout(button_panel);
   panel_layout->setContentsMargins((kPanelWidth - kButtonWidth) / 2, 6, 0, 6);
   panel_layout->setSpacing(6);
 
-  struct ButtonSpec {
+  // In the order of Button.
+  struct ButtonDef {
     const char* object_name;
     const char* caption;
     QStyle::StandardPixmap picture;
     void (TfFileList::*handler)();
   };
-  const ButtonSpec specs[] = {
-      {"bScanFiles", kScanFilesCaption, QStyle::SP_BrowserReload, &TfFileList::bScanFilesClick},
+  const std::array<ButtonDef, kButtons> defs = {{
+      {"bScanFiles", kScanAndMarkCaption, QStyle::SP_BrowserReload, &TfFileList::bScanFilesClick},
       {"RxSpeedButton4", kMarkAllCaption, QStyle::SP_DialogApplyButton,
        &TfFileList::RxSpeedButton4Click},
       {"RxSpeedButton3", kUnmarkAllCaption, QStyle::SP_DialogResetButton,
@@ -57,14 +58,14 @@ TfFileList::TfFileList(FileList& list, Workflow& workflow)
       {"RxSpeedButton2", kRepairCaption, QStyle::SP_DialogSaveButton,
        &TfFileList::RxSpeedButton2Click},
       {"RxSpeedButton5", kPackCaption, QStyle::SP_TrashIcon, &TfFileList::RxSpeedButton5Click},
-  };
+  }};
   for (size_t i = 0; i < buttons_.size(); ++i) {
-    const ButtonSpec& spec = specs[i];
-    auto* button = new SpeedButton(style()->standardIcon(spec.picture),
-                                   QString::fromUtf8(spec.caption), panel);
-    button->setObjectName(QString::fromLatin1(spec.object_name));
+    const ButtonDef& def = defs[i];
+    auto* button = new SpeedButton(style()->standardIcon(def.picture),
+                                   QString::fromUtf8(def.caption), button_panel);
+    button->setObjectName(QString::fromLatin1(def.object_name));
     button->setFixedSize(kButtonWidth, kButtonHeight);
-    const auto handler = spec.handler;
+    const auto handler = def.handler;
     connect(button, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
     panel_layout->addWidget(button);
     buttons_[i] = button;
@@ -74,19 +75,19 @@ TfFileList::TfFileList(FileList& list, Workflow& workflow)
   // The selection belongs to the list; the view follows the user into it.
   // The selected entry, not the current one: focus entering the list makes
   // its first entry current without selecting it.
-  connect(list_box_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-    const QModelIndexList selected = list_box_->selectionModel()->selectedRows();
+  connect(table_list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    const QModelIndexList selected = table_list_->selectionModel()->selectedRows();
     list_.SetSelectedIndex(selected.isEmpty() ? -1 : selected.first().row());
     ListBoxClick();
   });
-  connect(list_box_, &QListView::doubleClicked, this, [this] { ListBoxDblClick(); });
+  connect(table_list_, &QListView::doubleClicked, this, [this] { ListBoxDblClick(); });
   connect(model_, &QAbstractItemModel::modelReset, this, [this] { list_.SetSelectedIndex(-1); });
 
   auto* body = new QHBoxLayout;
   body->setContentsMargins(0, 0, 0, 0);
   body->setSpacing(0);
-  body->addWidget(list_box_, 1);
-  body->addWidget(panel);
+  body->addWidget(table_list_, 1);
+  body->addWidget(button_panel);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -99,7 +100,7 @@ TfFileList::TfFileList(FileList& list, Workflow& workflow)
 
 TfFileList::~TfFileList() {
   // The model stops watching the list before the list's owner goes on.
-  list_box_->setModel(nullptr);
+  table_list_->setModel(nullptr);
 }
 
 void TfFileList::bScanFilesClick() {
@@ -120,7 +121,7 @@ void TfFileList::AttachHeaderInfo(TfHeaderInfo* header_info) {
   if (header_info_ == nullptr) return;
   // However the window went, the button offers to show it again.
   header_info_->OnClosed = [this] {
-    bShowHeader().SetCaption(QString::fromUtf8(kShowHeaderAgainCaption));
+    HeaderButton().SetCaption(QString::fromUtf8(kShowHeaderAgainCaption));
   };
 }
 
@@ -129,13 +130,13 @@ void TfFileList::bShowHeaderClick() {
   RunHandler([this] {
     if (header_info_->isVisible()) {
       header_info_->close();
-      bShowHeader().SetCaption(QString::fromUtf8(kShowHeaderAgainCaption));
+      HeaderButton().SetCaption(QString::fromUtf8(kShowHeaderAgainCaption));
       return;
     }
     const int selected = list_.SelectedIndex();
     if (selected < 0) return;
     header_info_->ShowHeaderInfo(workflow_.FullPath(selected));
-    bShowHeader().SetCaption(QString::fromUtf8(kHideHeaderCaption));
+    HeaderButton().SetCaption(QString::fromUtf8(kHideHeaderCaption));
     ShowHeaderInfoWindow();
   });
 }
@@ -156,7 +157,7 @@ void TfFileList::ListBoxDblClick() {
     const int selected = list_.SelectedIndex();
     if (selected < 0) return;
     header_info_->ShowHeaderInfo(workflow_.FullPath(selected));
-    bShowHeader().SetCaption(QString::fromUtf8(kHideHeaderCaption));
+    HeaderButton().SetCaption(QString::fromUtf8(kHideHeaderCaption));
     ShowHeaderInfoWindow();
   });
 }

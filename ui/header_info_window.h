@@ -35,12 +35,12 @@ class TfHeaderInfo : public QWidget {
 
   // Labels as designed, line breaks written "\r\n".
   static constexpr const char* kVersionLabel = "Версия DBF-файла";
-  static constexpr const char* kDateLabel = "Дата последней\r\nмодификации";
-  static constexpr const char* kHeaderSizeLabel = "Размер заголовка";
-  static constexpr const char* kNumRecsLabel = "Число записей";
-  static constexpr const char* kRecordSizeLabel = "Размер записи";
-  static constexpr const char* kSizeLabel = "Длина файла";
-  static constexpr const char* kDeletedLabel = "Удаленных\r\nзаписей";
+  static constexpr const char* kUpdateDateLabel = "Дата последней\r\nмодификации";
+  static constexpr const char* kHeaderLengthLabel = "Размер заголовка";
+  static constexpr const char* kRecordCountLabel = "Число записей";
+  static constexpr const char* kRecordLengthLabel = "Размер записи";
+  static constexpr const char* kFileLengthLabel = "Длина файла";
+  static constexpr const char* kDeletedCountLabel = "Удаленных\r\nзаписей";
 
   // Text colours of the edits.
   static QColor Navy() { return {0, 0, 128}; }
@@ -59,13 +59,13 @@ class TfHeaderInfo : public QWidget {
   // fields and colours keep what the last fill showed.
   void ShowHeaderInfo(const std::string& path);
 
-  QLineEdit& eVersion() { return *edits_[kVersion]; }
-  QLineEdit& eDate() { return *edits_[kDate]; }
-  QLineEdit& eHeaderSize() { return *edits_[kHeaderSize]; }
-  QLineEdit& eNumRecs() { return *edits_[kNumRecs]; }
-  QLineEdit& eRecordSize() { return *edits_[kRecordSize]; }
-  QLineEdit& eSize() { return *edits_[kSize]; }
-  QLineEdit& eDeleted() { return *edits_[kDeleted]; }
+  QLineEdit& VersionField() { return *edits_[kVersion]; }
+  QLineEdit& UpdateDateField() { return *edits_[kUpdateDate]; }
+  QLineEdit& HeaderLengthField() { return *edits_[kHeaderLength]; }
+  QLineEdit& RecordCountField() { return *edits_[kRecordCount]; }
+  QLineEdit& RecordLengthField() { return *edits_[kRecordLength]; }
+  QLineEdit& FileLengthField() { return *edits_[kFileLength]; }
+  QLineEdit& DeletedCountField() { return *edits_[kDeletedCount]; }
   // The label on the left of an edit of this window.
   QLabel& LabelOf(const QLineEdit& edit);
   FormPlacement& placement() { return placement_; }
@@ -80,7 +80,17 @@ class TfHeaderInfo : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  enum Row { kVersion, kDate, kHeaderSize, kNumRecs, kRecordSize, kSize, kDeleted, kRows };
+  // The edits from top to bottom.
+  enum Row {
+    kVersion,
+    kUpdateDate,
+    kHeaderLength,
+    kRecordCount,
+    kRecordLength,
+    kFileLength,
+    kDeletedCount,
+    kRows
+  };
 
   const FileList& list_;
   std::array<QLabel*, kRows> labels_{};

@@ -41,18 +41,19 @@ class TfConfirm : public QDialog {
   // close box (2 at once once the main window has closed).
   int Ask();
 
-  // "Explorer": the file manager on BaseDirectory, the directory as one
-  // argument of "xdg-open" (no shell, no command line to split).
+  // ExplorerButton's handler: the file manager on BaseDirectory, the
+  // directory as one argument of "xdg-open" (no shell, no command line to
+  // split).
   void BitBtn3Click();
   // Test seam: who starts the file manager.
   void SetLauncher(Launcher launcher) { launcher_ = std::move(launcher); }
 
-  QPushButton& BitBtn1() { return *continue_; }
-  QPushButton& BitBtn2() { return *cancel_; }
-  QPushButton& BitBtn3() { return *explorer_; }
-  QLabel& Label1() { return *advice_; }
-  QLabel& Label2() { return *how_to_go_on_; }
-  QLabel& Label3() { return *attention_; }
+  QPushButton& ContinueButton() { return *continue_; }
+  QPushButton& CancelButton() { return *cancel_; }
+  QPushButton& ExplorerButton() { return *explorer_; }
+  QLabel& HeadingLabel() { return *heading_; }  // "Внимание!"
+  QLabel& AdviceLabel() { return *advice_; }    // make a backup first
+  QLabel& HowToGoOnLabel() { return *how_to_go_on_; }
 
   void done(int result) override;
   void reject() override;
@@ -62,7 +63,7 @@ class TfConfirm : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  QLabel* attention_;
+  QLabel* heading_;
   QLabel* advice_;
   QLabel* how_to_go_on_;
   QPushButton* continue_;

@@ -1,4 +1,4 @@
-#include "ui/unit1_main_window.h"
+#include "ui/main_window.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -66,8 +66,8 @@ TCure::TCure(Workflow& workflow)
   drive_->setGeometry(8, kTop + 26, 145, 22);
   directories_ = new DirectoryListBox(this);
   directories_->setGeometry(8, kTop + 52, 145, 170);
-  files_ = new FileListBox(this);
-  files_->setGeometry(161, kTop + 26, 161, 196);
+  dbf_files_ = new FileListBox(this);
+  dbf_files_->setGeometry(161, kTop + 26, 161, 196);
 
   check_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton),
                            QStringLiteral("Проверить базу данных"), this);
@@ -90,13 +90,13 @@ TCure::TCure(Workflow& workflow)
   footer_->setGeometry(8, kTop + 298, 314, 20);
 
   setTabOrder(directories_, drive_);
-  setTabOrder(drive_, files_);
-  setTabOrder(files_, check_);
+  setTabOrder(drive_, dbf_files_);
+  setTabOrder(dbf_files_, check_);
   setTabOrder(check_, finish_);
 
   directories_->OnDirectoryChanged = [this](const QString& directory) {
     drive_->FollowDirectory(directory);
-    files_->ShowDirectory(directory);
+    dbf_files_->ShowDirectory(directory);
   };
   drive_->OnDrivePicked = [this](const QString& root) {
     if (!directories_->Directory().startsWith(root)) directories_->SetDirectory(root);

@@ -17,9 +17,9 @@
 #include <memory>
 #include <optional>
 
+#include "ui/main_window.h"
 #include "ui/splash_loader.h"
 #include "ui/ui_workflow_port.h"
-#include "ui/unit1_main_window.h"
 #include "workflow/file_list.h"
 #include "workflow/workflow.h"
 

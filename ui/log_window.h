@@ -1,6 +1,6 @@
 #pragma once
 
-// TfLog, the results log window "Результаты работы": a read-only memo with
+// TfLog, the results log window "Результаты работы": a read-only text with
 // every line of the results log, oldest first. LogLine shows the window
 // when it is hidden and leaves it where it is when it is visible. Closing
 // it only hides it; its placement lives in section "Log".
@@ -26,8 +26,8 @@ class TfLog : public QWidget {
   // The window side of LogLine: show when hidden, append the line.
   void LogLine(const std::string& line);
 
-  QPlainTextEdit& Memo() { return *memo_; }
-  // The memo's lines, oldest first.
+  QPlainTextEdit& LogText() { return *log_text_; }
+  // The lines of the log text, oldest first.
   QStringList Lines() const;
   FormPlacement& placement() { return placement_; }
 
@@ -37,7 +37,7 @@ class TfLog : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  QPlainTextEdit* memo_;
+  QPlainTextEdit* log_text_;
   FormPlacement placement_;
 };
 
