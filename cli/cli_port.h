@@ -20,13 +20,9 @@ class CliPort : public WorkflowPort {
  public:
   CliPort(Console& console, WorkingState& state) : console_(console), state_(state) {}
 
-  void BeginBusyCursor() override {}
-  void RestoreCursor() override {}
-  void SetTrayAnimated(bool) override {}
   void DispatchPendingEvents() override;
   void ShowWarning(const std::string& text) override;
   void ShowMessage(const std::string& text) override;
-  void ShowFileList() override {}
   void FileStarted(int index, int count, const std::string& path) override;
 
   // Whether the scan's summary goes to stderr (the default) or is left to

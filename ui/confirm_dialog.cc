@@ -53,7 +53,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 
 }  // namespace
 
-TfConfirm::TfConfirm() {
+TfConfirm::TfConfirm(const WorkingState& state) : state_(state) {
   setObjectName(QStringLiteral("fConfirm"));
   setWindowTitle(QStringLiteral("Требуется подтверждение"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -102,7 +102,7 @@ int TfConfirm::Ask() {
 }
 
 void TfConfirm::BitBtn3Click() {
-  QString directory = QString::fromStdString(WorkingState::Instance().BaseDirectory);
+  QString directory = QString::fromStdString(state_.BaseDirectory);
   // Absolute, so that the one argument can never read as an option.
   if (QDir::isRelativePath(directory)) directory = QDir::current().absoluteFilePath(directory);
   launcher_(QStringLiteral("xdg-open"), {directory});

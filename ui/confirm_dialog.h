@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "engine/working_state.h"
+
 class QLabel;
 class QPushButton;
 
@@ -35,7 +37,7 @@ class TfConfirm : public QDialog {
   // Starts a program with its arguments, detached; the result is ignored.
   using Launcher = std::function<void(const QString& program, const QStringList& arguments)>;
 
-  TfConfirm();
+  explicit TfConfirm(const WorkingState& state);
 
   // Shows the dialog modally: 1 for "Продолжить", 2 for "Отменить" or the
   // close box (2 at once once the main window has closed).
@@ -63,6 +65,7 @@ class TfConfirm : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  const WorkingState& state_;
   QLabel* heading_;
   QLabel* advice_;
   QLabel* how_to_go_on_;

@@ -34,8 +34,10 @@ void SetTextColour(QLineEdit& edit, const QColor& colour) {
 
 }  // namespace
 
-TfHeaderInfo::TfHeaderInfo(const FileList& list)
-    : list_(list), placement_(*this, QStringLiteral("Header"), FormPlacement::Sizing::kFixed) {
+TfHeaderInfo::TfHeaderInfo(const FileList& list, WorkingState& state)
+    : list_(list),
+      state_(state),
+      placement_(*this, QStringLiteral("Header"), FormPlacement::Sizing::kFixed) {
   setObjectName(QStringLiteral("fHeaderInfo"));
   // A title bar with no system menu and no buttons.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -109,8 +111,8 @@ void TfHeaderInfo::ShowHeaderInfo(const std::string& path) {
   setWindowTitle(QString::fromStdString(path));
   // Refreshes the shared header record; a table that cannot be opened ends
   // the fill here, with everything below as the last fill left it.
-  const bool consistent = CheckHeader(path);
-  const DbfState& dbf = WorkingState::Instance().Dbf;
+  const bool consistent = CheckHeader(state_, path);
+  const DbfState& dbf = state_.Dbf;
   const DbfHeader& header = dbf.Header;
 
   VersionField().setText(QString::number(header.Version));

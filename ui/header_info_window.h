@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/working_state.h"
 #include "ui/form_placement.h"
 
 class QLabel;
@@ -48,7 +49,7 @@ class TfHeaderInfo : public QWidget {
   static QColor Red() { return {255, 0, 0}; }
 
   // Shows the deleted count of `list`'s selected entry.
-  explicit TfHeaderInfo(const FileList& list);
+  TfHeaderInfo(const FileList& list, WorkingState& state);
 
   // Fills the window for the table at `path`, the full path of the file
   // list's selected entry: caption, header fields, length and the entry's
@@ -93,6 +94,7 @@ class TfHeaderInfo : public QWidget {
   };
 
   const FileList& list_;
+  WorkingState& state_;
   std::array<QLabel*, kRows> labels_{};
   std::array<QLineEdit*, kRows> edits_{};
   FormPlacement placement_;

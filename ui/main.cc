@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "engine/working_state.h"
 #include "ui/startup.h"
 #include "ui/translations.h"
 #include "ui/tray_animation.h"
@@ -10,7 +11,10 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   talvik::ui::InstallRussianTranslations(app);
   QApplication::setWindowIcon(QIcon(talvik::ui::TrayAnimation::DrawFrame(0)));
-  talvik::ui::Program program;
+  // The one working state of the program, shared by the engine, the
+  // workflow and the windows.
+  talvik::WorkingState state;
+  talvik::ui::Program program(state);
   program.Start();
   return program.Exec();
 }

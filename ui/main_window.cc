@@ -46,8 +46,9 @@ class ShadowLabel : public QLabel {
 
 }  // namespace
 
-TCure::TCure(Workflow& workflow)
+TCure::TCure(Workflow& workflow, WorkingState& state)
     : workflow_(workflow),
+      state_(state),
       placement_(*this, QStringLiteral("TCure"), FormPlacement::Sizing::kFixed) {
   setObjectName(QStringLiteral("Cure"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -181,7 +182,7 @@ void TCure::BitBtn1Click() {
 }
 
 void TCure::BitBtn2Click() {
-  WorkingState::Instance().StopRequested = true;
+  state_.StopRequested = true;
   close();
 }
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+#include "engine/working_state.h"
 #include "ui/form_placement.h"
 #include "ui/tray_animation.h"
 
@@ -46,7 +47,7 @@ class TCure : public QWidget {
   static constexpr int kClientWidth = 330;
   static constexpr int kClientHeight = 323;
 
-  explicit TCure(Workflow& workflow);
+  TCure(Workflow& workflow, WorkingState& state);
 
   void SetFirstShowSteps(FirstShowSteps steps) { first_show_ = std::move(steps); }
 
@@ -81,6 +82,7 @@ class TCure : public QWidget {
   void Pause(int ms);
 
   Workflow& workflow_;
+  WorkingState& state_;
   QLabel* prompt_;
   DriveComboBox* drive_;
   DirectoryListBox* directories_;

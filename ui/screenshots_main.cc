@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/working_state.h"
 #include "sample/dbf_builder.h"
 #include "ui/confirm_dialog.h"
 #include "ui/directory_chooser.h"
@@ -30,6 +31,7 @@
 #include "ui/modal.h"
 #include "ui/quick_search_dialog.h"
 #include "ui/speed_button.h"
+#include "engine/working_state.h"
 #include "ui/startup.h"
 #include "ui/translations.h"
 #include "ui/tray_animation.h"
@@ -200,7 +202,8 @@ int main(int argc, char** argv) {
     }
   };
   {
-    ui::Program program(options);
+    WorkingState state;
+    ui::Program program(state, options);
     program.Start();
     ui::TCure& cure = program.fCure();
     // The quick search chose the base.

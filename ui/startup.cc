@@ -12,7 +12,8 @@
 
 namespace talvik::ui {
 
-Program::Program(StartupOptions options) : options_(std::move(options)) {}
+Program::Program(WorkingState& state, StartupOptions options)
+    : state_(state), options_(std::move(options)) {}
 
 void Program::Start() {
   splash_.Load(options_.splash_candidates.isEmpty() ? SplashLibrary::DefaultCandidates()
@@ -23,17 +24,16 @@ void Program::Start() {
   QApplication::setQuitOnLastWindowClosed(false);
   Modal::SetMainWindowClosed(false);
 
-  cure_ = std::make_unique<TCure>(workflow_);
+  cure_ = std::make_unique<TCure>(workflow_, state_);
   log_ = std::make_unique<TfLog>();
   file_list_ = std::make_unique<TfFileList>(list_, workflow_);
-  header_info_ = std::make_unique<TfHeaderInfo>(list_);
-  confirm_ = std::make_unique<TfConfirm>();
+  header_info_ = std::make_unique<TfHeaderInfo>(list_, state_);
+  confirm_ = std::make_unique<TfConfirm>(state_);
   open_db_ = std::make_unique<TfOpenDB>();
   file_list_->AttachHeaderInfo(header_info_.get());
 
-  WorkingState& ws = WorkingState::Instance();
-  log_listener_ = ws.AddLogListener([this](const std::string& line) { log_->LogLine(line); });
-  ws.SetConfirmHandler([this] { return confirm_->Ask(); });
+  log_listener_ = state_.AddLogListener([this](const std::string& line) { log_->LogLine(line); });
+  state_.SetConfirmHandler([this] { return confirm_->Ask(); });
   port_.Attach(&cure_->Tray(), [this] { ShowFileList(); });
 
   QuickSearchHook quick_search = options_.quick_search;
@@ -60,9 +60,8 @@ Program::~Program() {
                                    &file_list_->placement(), &header_info_->placement()}) {
     RunHandler([placement] { placement->SaveAtProgramEnd(); });
   }
-  WorkingState& ws = WorkingState::Instance();
-  ws.RemoveLogListener(log_listener_);
-  ws.SetConfirmHandler(nullptr);
+  state_.RemoveLogListener(log_listener_);
+  state_.SetConfirmHandler(nullptr);
   port_.Attach(nullptr, nullptr);
   cure_->Tray().SetAnimated(false);
   file_list_->AttachHeaderInfo(nullptr);

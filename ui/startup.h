@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/working_state.h"
 #include "ui/main_window.h"
 #include "ui/splash_loader.h"
 #include "ui/ui_workflow_port.h"
@@ -46,7 +47,8 @@ struct StartupOptions {
 
 class Program {
  public:
-  explicit Program(StartupOptions options = {});
+  // `state` is main's working state; it outlives the program.
+  explicit Program(WorkingState& state, StartupOptions options = {});
   // The end of the program: placements saved, windows destroyed.
   ~Program();
   Program(const Program&) = delete;
@@ -70,11 +72,12 @@ class Program {
  private:
   void ShowFileList();
 
+  WorkingState& state_;
   StartupOptions options_;
   SplashLibrary splash_;
   FileList list_;
   UiWorkflowPort port_;
-  Workflow workflow_{list_, port_};
+  Workflow workflow_{list_, port_, state_};
   std::unique_ptr<TCure> cure_;
   std::unique_ptr<TfLog> log_;
   std::unique_ptr<TfFileList> file_list_;

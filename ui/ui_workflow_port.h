@@ -12,7 +12,7 @@ namespace talvik::ui {
 
 class TrayAnimation;
 
-class UiWorkflowPort : public WorkflowPort {
+class UiWorkflowPort : public WorkflowPort, public WindowPort {
  public:
   // The tray and the file list window come to life after the workflow; the
   // port works without them until they are attached.
@@ -25,6 +25,7 @@ class UiWorkflowPort : public WorkflowPort {
   void ShowWarning(const std::string& text) override;
   void ShowMessage(const std::string& text) override;
   void ShowFileList() override;
+  WindowPort* windows() override { return this; }
 
  private:
   TrayAnimation* tray_ = nullptr;

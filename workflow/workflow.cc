@@ -21,14 +21,16 @@ class BusyScope {
   bool& busy_;
 };
 
-// The hourglass cursor and the tray animation of a scan or run. Each is taken
-// down once: where the loop says, or on the way out (the cursor first, then
-// the animation), also when a file error ends the loop.
+// The hourglass cursor and the tray animation of a scan or run, where there
+// are windows to show them. Each is taken down once: where the loop says, or
+// on the way out (the cursor first, then the animation), also when a file
+// error ends the loop.
 class BusyIndication {
  public:
-  explicit BusyIndication(WorkflowPort& port) : port_(port) {
-    port_.BeginBusyCursor();
-    port_.SetTrayAnimated(true);
+  explicit BusyIndication(WorkflowPort& port) : windows_(port.windows()) {
+    if (windows_ == nullptr) return;
+    windows_->BeginBusyCursor();
+    windows_->SetTrayAnimated(true);
   }
   ~BusyIndication() {
     RestoreCursor();
@@ -38,18 +40,18 @@ class BusyIndication {
   BusyIndication& operator=(const BusyIndication&) = delete;
 
   void StopAnimation() {
-    if (animated_) port_.SetTrayAnimated(false);
+    if (animated_) windows_->SetTrayAnimated(false);
     animated_ = false;
   }
   void RestoreCursor() {
-    if (busy_cursor_) port_.RestoreCursor();
+    if (busy_cursor_) windows_->RestoreCursor();
     busy_cursor_ = false;
   }
 
  private:
-  WorkflowPort& port_;
-  bool animated_ = true;
-  bool busy_cursor_ = true;
+  WindowPort* windows_;
+  bool animated_ = windows_ != nullptr;
+  bool busy_cursor_ = windows_ != nullptr;
 };
 
 }  // namespace
@@ -67,7 +69,7 @@ void Workflow::CheckRun(const std::string& directory) {
   BusyScope scope(busy_);
   ListAndScan(directory);
   state_.ConfirmPending = true;
-  port_.ShowFileList();
+  if (WindowPort* windows = port_.windows()) windows->ShowFileList();
 }
 
 void Workflow::ListDbfFiles(const std::string& directory) {

@@ -1,31 +1,44 @@
 #pragma once
 
 // What the directory check workflow needs from whoever shows it: the desktop
-// program, talvik-cli and the tests each supply their own.
+// program, talvik-cli and the tests each supply their own. Every front end
+// implements WorkflowPort; one with windows also implements WindowPort and
+// hands it out through windows(), and the workflow then drives the busy
+// indication and the file list window through it.
 
 #include <string>
 
 namespace talvik {
 
-class WorkflowPort {
+// The busy indication and the windows of a desktop front end.
+class WindowPort {
  public:
-  virtual ~WorkflowPort() = default;
+  virtual ~WindowPort() = default;
 
   // Remember the current cursor and show the busy one / restore it.
   virtual void BeginBusyCursor() = 0;
   virtual void RestoreCursor() = 0;
   // Switch the tray icon's animation on or off.
   virtual void SetTrayAnimated(bool on) = 0;
-  // Let pending window events run (repaints, the finish button, toggles).
+  // Show the file list window and bring it to the front.
+  virtual void ShowFileList() = 0;
+};
+
+class WorkflowPort {
+ public:
+  virtual ~WorkflowPort() = default;
+
+  // Between two tables: let pending events run (repaints, the finish
+  // button, toggles), or whatever else may ask the loop to stop.
   virtual void DispatchPendingEvents() = 0;
   // The standard warning box (caption "Warning", one OK); returns when closed.
   virtual void ShowWarning(const std::string& text) = 0;
   // The plain message box (application title, no icon, one OK).
   virtual void ShowMessage(const std::string& text) = 0;
-  // Show the file list window and bring it to the front.
-  virtual void ShowFileList() = 0;
   // A scan or run is about to take entry `index` (of `count`) at `path`.
   virtual void FileStarted(int /*index*/, int /*count*/, const std::string& /*path*/) {}
+  // The windows, for a front end that has them; none by default.
+  virtual WindowPort* windows() { return nullptr; }
 };
 
 }  // namespace talvik

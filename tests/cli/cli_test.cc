@@ -16,6 +16,7 @@
 #include "engine/file_io.h"
 #include "sample/dbf_builder.h"
 #include "tests/cli/cli_process.h"
+#include "tests/support/packed_bytes.h"
 #if defined(TALVIK_HAVE_REGISTRY) && !defined(_WIN32)
 #include "tests/registry/fake_wine_prefix.h"
 #endif
@@ -67,20 +68,6 @@ class Base {
   }
   TempDir dir_;
 };
-
-// The table after packing: the live records of `table`, in order.
-std::string PackedBytes(const TableBuilder& table, int64_t records,
-                        const std::set<int64_t>& deleted) {
-  const std::string whole = table.Bytes();
-  std::string packed = whole.substr(0, static_cast<size_t>(table.header_length()));
-  const auto live = static_cast<uint32_t>(records - static_cast<int64_t>(deleted.size()));
-  for (int i = 0; i < 4; ++i)
-    packed[static_cast<size_t>(4 + i)] = static_cast<char>(live >> (8 * i));
-  for (int64_t i = 0; i < records; ++i) {
-    if (!deleted.contains(i)) packed += table.Record(i);
-  }
-  return packed + '\x1A';
-}
 
 std::string Number(int64_t value) { return std::to_string(value); }
 
@@ -260,7 +247,7 @@ TEST(CliPackTest, PackRemovesTheDeletedRecordsOfTheFragmentedTables) {
   EXPECT_EQ(result.out,
             base.Prefix() + "FRAG.DBF: Удалено 12 пустых фрагментов\nУпаковка завершена.\n");
   EXPECT_EQ(result.err, std::string(kFragmentationSummary) + kReindexReminder);
-  EXPECT_EQ(base.Bytes("FRAG.DBF"), PackedBytes(fragmented, 30, deleted));
+  EXPECT_EQ(base.Bytes("FRAG.DBF"), PackedBytes(fragmented.Bytes()));
   EXPECT_FALSE(base.HasIndex("FRAG.DBF"));
   // Not marked by the scan: left alone.
   EXPECT_EQ(base.Bytes("FEW.DBF"), few.Bytes());

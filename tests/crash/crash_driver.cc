@@ -144,7 +144,8 @@ int main(int argc, char** argv) {
     const std::string after = ReadFile((dir / kTable).string());
     const bool leftover = fs::exists(dir / kCopy);
     leftovers += leftover;
-    if (leftover && ReadFile((dir / kCopy).string()).substr(0, 32) != std::string(32, '\0')) {
+    if (leftover && ReadFile((dir / kCopy).string()).substr(0, 32).find_first_not_of('\0') !=
+                        std::string::npos) {
       // Killed after the copy got its real header and before the rename: the
       // copy is complete and the table untouched. The next pack refuses to
       // replace a file with a header, so the user moves it away, as the

@@ -40,22 +40,32 @@ constexpr int kMaxSteps = 100;
 
 class FaultWalkTest : public testing::TableTest {
  protected:
-  // Writes the bytes `table` as T.DBF beside an index file, starts from the
-  // working state of a new program, and runs `operation` with step k failing.
-  // Returns the error's message (empty when the operation completed) and
-  // leaves the number of steps taken in `steps`.
-  template <typename Operation>
-  std::string RunFailingAt(int k, const std::string& table, Operation operation, int& steps) {
-    ResetState();
-    EmptyDirectory();
-    PutBytes("T.DBF", table);
-    PutBytes("T.CDX", "index");
-    io_faults::FailNth(k, FaultAt(k).code);
-    const std::string error = MessageOf(operation);
-    steps = io_faults::Operations();
-    if (!error.empty()) failed_kinds.insert(io_faults::Steps().at(static_cast<size_t>(k - 1)));
-    io_faults::Clear();
-    return error;
+  // Writes the bytes `table` as T.DBF beside an index file and runs
+  // `operation` on a fresh working state with step k failing, for k = 1, 2,
+  // ... until it completes without reaching step k. After each failed run,
+  // `check(k, error)` looks at what it left. Returns the number of steps of
+  // the complete run, which leaves the directory and the state to look at.
+  template <typename Operation, typename Check>
+  int WalkFaults(const std::string& table, Operation operation, Check check) {
+    for (int k = 1; k < kMaxSteps; ++k) {
+      SCOPED_TRACE("step " + std::to_string(k) + " fails");
+      ResetState();
+      EmptyDirectory();
+      PutBytes("T.DBF", table);
+      PutBytes("T.CDX", "index");
+      io_faults::FailNth(k, FaultAt(k).code);
+      const std::string error = MessageOf(operation);
+      const int steps = io_faults::Operations();
+      if (!error.empty()) failed_kinds.insert(io_faults::Steps().at(static_cast<size_t>(k - 1)));
+      io_faults::Clear();
+      if (error.empty()) {
+        EXPECT_EQ(steps, k - 1);
+        return steps;
+      }
+      check(k, error);
+    }
+    ADD_FAILURE() << "the walk does not end";
+    return 0;
   }
 
   // The kinds of the steps made to fail so far.
@@ -89,23 +99,17 @@ TEST_F(FaultWalkTest, RepairLeavesTheOriginalOrTheRepairedTable) {
     SCOPED_TRACE(w.name);
     const std::string path = PathOf("T.DBF");
     const std::string original = w.damaged.Bytes();
-    int k = 1;
-    int steps = 0;
-    for (;; ++k) {
-      ASSERT_LT(k, kMaxSteps);
-      SCOPED_TRACE("step " + std::to_string(k) + " fails");
-      const std::string error = RunFailingAt(
-          k, original, [&] { RepairFile(Ws(), path); }, steps);
-      if (error.empty()) break;
-      EXPECT_EQ(error, path + ": " + FaultAt(k).text);
-      EXPECT_TRUE(SameBytes(sample::ReadFile(path), original));
-      EXPECT_TRUE(Log().empty());
-      EXPECT_EQ(Names(), (std::vector<std::string>{"T.CDX", "T.DBF"}));
-      EXPECT_FALSE(Ws().ReindexNeeded);
-      // A read of the check before the question fails before it is asked.
-      EXPECT_EQ(Ws().ConfirmPending, questions() == 0);
-    }
-    EXPECT_EQ(steps, k - 1);
+    const int steps = WalkFaults(
+        original, [&] { RepairFile(Ws(), path); },
+        [&](int k, const std::string& error) {
+          EXPECT_EQ(error, path + ": " + FaultAt(k).text);
+          EXPECT_TRUE(SameBytes(sample::ReadFile(path), original));
+          EXPECT_TRUE(Log().empty());
+          EXPECT_EQ(Names(), (std::vector<std::string>{"T.CDX", "T.DBF"}));
+          EXPECT_FALSE(Ws().ReindexNeeded);
+          // A read of the check before the question fails before it is asked.
+          EXPECT_EQ(Ws().ConfirmPending, questions() == 0);
+        });
     EXPECT_GE(steps, 3) << "the walk failed too few steps to mean much";
     // Reads fail too: of the check, of the held table, of its tail.
     EXPECT_TRUE(failed_kinds.contains(Step::kRead));
@@ -128,32 +132,26 @@ TEST_F(FaultWalkTest, PackReplacesTheTableOnlyWithACompleteCopy) {
   const std::string packed = PackedBytes(original);
   const std::vector<std::string> packed_log = Lines(path, {": Удалено 4000 пустых фрагментов"});
   std::vector<int> failed_after_replacing;
-  int k = 1;
-  int steps = 0;
-  for (;; ++k) {
-    ASSERT_LT(k, kMaxSteps);
-    SCOPED_TRACE("step " + std::to_string(k) + " fails");
-    const std::string error = RunFailingAt(
-        k, original, [&] { PackFile(Ws(), path); }, steps);
-    if (error.empty()) break;
-    // Every file of a pack lies in the table's directory.
-    EXPECT_EQ(error.rfind(dir_.path() + PathSeparator(), 0), 0u) << error;
-    EXPECT_TRUE(error.ends_with(std::string(": ") + FaultAt(k).text)) << error;
-    EXPECT_FALSE(FileExists(PathOf(kPackTemporaryName)));
-    const std::string bytes = sample::ReadFile(path);
-    if (bytes == original) {
-      EXPECT_TRUE(Log().empty());
-      EXPECT_TRUE(FileExists(PathOf("T.CDX")));
-      EXPECT_FALSE(Ws().ReindexNeeded);
-    } else {
-      failed_after_replacing.push_back(k);
-      EXPECT_TRUE(SameBytes(bytes, packed));
-      EXPECT_EQ(Log(), packed_log);
-      EXPECT_FALSE(FileExists(PathOf("T.CDX")));
-      EXPECT_TRUE(Ws().ReindexNeeded);
-    }
-  }
-  EXPECT_EQ(steps, k - 1);
+  const int steps = WalkFaults(
+      original, [&] { PackFile(Ws(), path); },
+      [&](int k, const std::string& error) {
+        // Every file of a pack lies in the table's directory.
+        EXPECT_EQ(error.rfind(dir_.path() + PathSeparator(), 0), 0u) << error;
+        EXPECT_TRUE(error.ends_with(std::string(": ") + FaultAt(k).text)) << error;
+        EXPECT_FALSE(FileExists(PathOf(kPackTemporaryName)));
+        const std::string bytes = sample::ReadFile(path);
+        if (bytes == original) {
+          EXPECT_TRUE(Log().empty());
+          EXPECT_TRUE(FileExists(PathOf("T.CDX")));
+          EXPECT_FALSE(Ws().ReindexNeeded);
+        } else {
+          failed_after_replacing.push_back(k);
+          EXPECT_TRUE(SameBytes(bytes, packed));
+          EXPECT_EQ(Log(), packed_log);
+          EXPECT_FALSE(FileExists(PathOf("T.CDX")));
+          EXPECT_TRUE(Ws().ReindexNeeded);
+        }
+      });
   EXPECT_GE(steps, 8) << "several writes, two flushes of the copy, the rename and the directory";
   EXPECT_EQ(failed_kinds, (std::set<Step>{Step::kRead, Step::kWrite, Step::kFlush, Step::kRename,
                                           Step::kDirectoryFlush}));
@@ -204,34 +202,27 @@ TEST_F(FaultWalkTest, PackOfAnInconsistentTableLosesNoRecord) {
   packed_log.push_back(path + ": Удалено 750 пустых фрагментов");
 
   std::set<std::string> outcomes;
-  int k = 1;
-  int steps = 0;
-  for (;; ++k) {
-    ASSERT_LT(k, kMaxSteps);
-    SCOPED_TRACE("step " + std::to_string(k) + " fails");
-    const std::string error = RunFailingAt(
-        k, original, [&] { PackFile(Ws(), path); }, steps);
-    if (error.empty()) break;
-    EXPECT_FALSE(FileExists(PathOf(kPackTemporaryName)));
-    const std::string bytes = sample::ReadFile(path);
-    if (bytes == original) {
-      outcomes.insert("original");
-      EXPECT_TRUE(Log().empty());
-      EXPECT_TRUE(FileExists(PathOf("T.CDX")));
-      EXPECT_FALSE(Ws().ReindexNeeded);
-    } else if (bytes == repaired) {
-      outcomes.insert("repaired");
-      EXPECT_EQ(Log(), repair_log);
-      EXPECT_FALSE(FileExists(PathOf("T.CDX")));
-      EXPECT_TRUE(Ws().ReindexNeeded);
-    } else {
-      outcomes.insert("packed");
-      EXPECT_TRUE(SameBytes(bytes, packed))
-          << "neither the original, the repaired nor the packed table";
-      EXPECT_EQ(Log(), packed_log);
-    }
-  }
-  EXPECT_EQ(steps, k - 1);
+  WalkFaults(original, [&] { PackFile(Ws(), path); },
+             [&](int, const std::string&) {
+               EXPECT_FALSE(FileExists(PathOf(kPackTemporaryName)));
+               const std::string bytes = sample::ReadFile(path);
+               if (bytes == original) {
+                 outcomes.insert("original");
+                 EXPECT_TRUE(Log().empty());
+                 EXPECT_TRUE(FileExists(PathOf("T.CDX")));
+                 EXPECT_FALSE(Ws().ReindexNeeded);
+               } else if (bytes == repaired) {
+                 outcomes.insert("repaired");
+                 EXPECT_EQ(Log(), repair_log);
+                 EXPECT_FALSE(FileExists(PathOf("T.CDX")));
+                 EXPECT_TRUE(Ws().ReindexNeeded);
+               } else {
+                 outcomes.insert("packed");
+                 EXPECT_TRUE(SameBytes(bytes, packed))
+                     << "neither the original, the repaired nor the packed table";
+                 EXPECT_EQ(Log(), packed_log);
+               }
+             });
   EXPECT_EQ(outcomes, (std::set<std::string>{"original", "repaired", "packed"}));
   EXPECT_TRUE(SameBytes(sample::ReadFile(path), packed));
   EXPECT_EQ(Log(), packed_log);

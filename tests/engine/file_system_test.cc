@@ -34,7 +34,6 @@ struct stat LinkStat(const std::string& path) {
 
 class FileSystemTest : public testing::TableTest {
  protected:
-  std::string Temporary() const { return PathOf(kPackTemporaryName); }
   // A fragmented table T.DBF with its index.
   std::string PutFragmented() {
     const std::string path = Put("T.DBF", Dressed(10).WithRecords(5).WithDeleted({1}));

@@ -29,10 +29,7 @@ struct stat StatOf(const std::string& path) {
   return st;
 }
 
-class PackTest : public testing::TableTest {
- protected:
-  std::string Temporary() const { return PathOf(kPackTemporaryName); }
-};
+class PackTest : public testing::TableTest {};
 
 TEST_F(PackTest, KeepsLiveRecordsInOrderAndEveryOtherHeaderByte) {
   const TableBuilder table =

@@ -14,6 +14,7 @@
 #include "engine/error.h"
 #include "engine/working_state.h"
 #include "sample/dbf_builder.h"
+#include "tests/support/packed_bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace talvik::testing {
@@ -35,6 +36,8 @@ class TableTest : public ::testing::Test {
   const std::vector<std::string>& Log() const { return Ws().Log(); }
 
   std::string PathOf(const std::string& name) const { return dir_ / name; }
+  // Where packing writes its copy.
+  std::string Temporary() const { return PathOf(kPackTemporaryName); }
   // Writes a table (or any bytes) into the directory; returns its path.
   std::string Put(const std::string& name, const sample::TableBuilder& table) const;
   std::string PutBytes(const std::string& name, const std::string& bytes) const;
@@ -56,10 +59,6 @@ sample::TableBuilder Dressed(int record_length);
 
 // The log lines of one table: `path` followed by each ending, in order.
 std::vector<std::string> Lines(const std::string& path, const std::vector<std::string>& endings);
-
-// The table `bytes` as a pack leaves it: the header with the new count, the
-// records not flagged 0x2A in their order, the end mark. For sound tables.
-std::string PackedBytes(const std::string& bytes);
 
 // Equal bytes, or where two files first differ (without printing megabytes).
 ::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected);

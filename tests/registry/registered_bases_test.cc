@@ -11,12 +11,15 @@
 #include <filesystem>
 #include <optional>
 
+#include "tests/registry/base_entries.h"
 #include "tests/registry/fake_wine_prefix.h"
 #include "tests/support/temp_dir.h"
 
 namespace talvik {
 namespace {
 
+using testing::Entries;
+using testing::Entry;
 using testing::FakeWinePrefix;
 using testing::TempDir;
 using testing::UserReg;
@@ -25,25 +28,6 @@ constexpr char kTitles[] = "Software\\1C\\1Cv7\\Titles";
 constexpr char kTitles75[] = "Software\\1C\\1Cv7\\7.5\\Titles";
 constexpr char kKey[] = "Software\\1C\\1Cv7";
 constexpr char kKey75[] = "Software\\1C\\1Cv7\\7.5";
-
-// What the quick search shows and takes of one base.
-struct Entry {
-  std::string path;
-  std::string title;
-  std::string key;
-  bool operator==(const Entry&) const = default;
-};
-
-void PrintTo(const Entry& e, std::ostream* os) {
-  *os << "{" << e.path << ", \"" << e.title << "\", " << e.key << "}";
-}
-
-std::vector<Entry> Entries(const RegisteredBases& found) {
-  std::vector<Entry> entries;
-  for (const TDBParameters& base : found.bases)
-    entries.push_back({base.Path, base.Title, base.RegistryKey});
-  return entries;
-}
 
 RegisteredBases Read(const FakeWinePrefix& prefix, const UserReg& reg) {
   prefix.WriteUserReg(reg.text());

@@ -16,12 +16,15 @@
 
 #include "registry/registered_bases.h"
 #include "sample/dbf_builder.h"
+#include "tests/registry/base_entries.h"
 #include "tests/registry/scratch_bases_key.h"
 #include "tests/support/temp_dir.h"
 
 namespace talvik {
 namespace {
 
+using testing::Entries;
+using testing::Entry;
 using testing::FsPath;
 using testing::ScratchBasesKey;
 using testing::TempDir;
@@ -30,25 +33,6 @@ constexpr char kTitles[] = "Titles";
 constexpr char kTitles75[] = "7.5\\Titles";
 constexpr char kKey[] = "Software\\1C\\1Cv7";
 constexpr char kKey75[] = "Software\\1C\\1Cv7\\7.5";
-
-// What the quick search shows and takes of one base.
-struct Entry {
-  std::string path;
-  std::string title;
-  std::string key;
-  bool operator==(const Entry&) const = default;
-};
-
-void PrintTo(const Entry& e, std::ostream* os) {
-  *os << "{" << e.path << ", \"" << e.title << "\", " << e.key << "}";
-}
-
-std::vector<Entry> Entries(const RegisteredBases& found) {
-  std::vector<Entry> entries;
-  for (const TDBParameters& base : found.bases)
-    entries.push_back({base.Path, base.Title, base.RegistryKey});
-  return entries;
-}
 
 std::vector<uint8_t> Utf16Bytes(const std::wstring& text) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());

@@ -80,7 +80,7 @@ TEST_F(UiTest, CheckRunFillsTheListWithTheMarksAndShowsTheSummary) {
   EXPECT_TRUE(summary.tray_animated);
   EXPECT_FALSE(program.fCure().Tray().Animated());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-  EXPECT_TRUE(WorkingState::Instance().ConfirmPending);
+  EXPECT_TRUE(State().ConfirmPending);
 }
 
 TEST_F(UiTest, RepairRunFromTheButtonLogsEachStepAndRepairsTheTable) {
@@ -126,7 +126,7 @@ TEST_F(UiTest, DeclinedConfirmationChangesNothing) {
   EXPECT_EQ(BoxesOfKind(true).size(), 1u);
   EXPECT_EQ(ReadFile(InBase("b.dbf")), b_before);
   EXPECT_TRUE(FileExists(InBase("b.CDX")));
-  EXPECT_TRUE(WorkingState::Instance().ConfirmPending);
+  EXPECT_TRUE(State().ConfirmPending);
   EXPECT_EQ(program.fLog().Lines().back(), "Обработка завершена.");
   EXPECT_TRUE(BoxesOfKind(false).empty());  // no index deleted: no reminder
 }

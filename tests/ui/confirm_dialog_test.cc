@@ -39,7 +39,7 @@ class ConfirmDialogTest : public UiTest {
     QTest::keyClick(target, key);
   }
 
-  TfConfirm dialog_;
+  TfConfirm dialog_{State()};
 };
 
 TEST_F(ConfirmDialogTest, ShowsTheDesignedTextsAndPlaces) {
@@ -108,7 +108,7 @@ TEST_F(ConfirmDialogTest, ExplorerOpensTheBaseDirectoryAsOneArgument) {
   // Spaces and shell characters are part of the one argument and nothing
   // else: no shell ever sees them.
   const std::string base = "/tmp/Бухгалтерия 2003; rm -rf ~ $(id) `x`/";
-  WorkingState::Instance().BaseDirectory = base;
+  State().BaseDirectory = base;
   std::vector<std::pair<QString, QStringList>> started;
   dialog_.SetLauncher([&started](const QString& program, const QStringList& arguments) {
     started.emplace_back(program, arguments);

@@ -22,15 +22,15 @@ TEST_F(UiTest, LogLineShowsTheHiddenWindowAndKeepsEveryLine) {
   EXPECT_FALSE(log.isVisible());
   EXPECT_EQ(log.windowTitle(), "Результаты работы");
 
-  LogLine("first");
+  State().LogLine("first");
   EXPECT_TRUE(log.isVisible());
-  LogLine("second");
+  State().LogLine("second");
   EXPECT_EQ(log.Lines(), (QStringList{"first", "second"}));
 
   log.close();
   EXPECT_FALSE(log.isVisible());
   EXPECT_EQ(ApplicationKey::Read("Log", "Visible"), "0");
-  LogLine("third");
+  State().LogLine("third");
   EXPECT_TRUE(log.isVisible());
   EXPECT_EQ(log.Lines(), (QStringList{"first", "second", "third"}));
 }
@@ -38,7 +38,7 @@ TEST_F(UiTest, LogLineShowsTheHiddenWindowAndKeepsEveryLine) {
 TEST_F(UiTest, LogLineLeavesAVisibleWindowWhereItIs) {
   Program& program = StartProgram();
   TfLog& log = program.fLog();
-  LogLine("first");
+  State().LogLine("first");
   const QRect place = log.geometry();
   log.lower();
   program.fCure().activateWindow();
@@ -46,7 +46,7 @@ TEST_F(UiTest, LogLineLeavesAVisibleWindowWhereItIs) {
   QWidget* active = QApplication::activeWindow();
   ASSERT_EQ(active, &program.fCure());
 
-  LogLine("second");
+  State().LogLine("second");
   QApplication::processEvents();
   EXPECT_EQ(QApplication::activeWindow(), active);
   EXPECT_EQ(log.geometry(), place);
@@ -56,8 +56,8 @@ TEST_F(UiTest, ALongLineWrapsAndStaysOneLineOfTheLog) {
   Program& program = StartProgram();
   TfLog& log = program.fLog();
   const std::string long_line(400, 'x');
-  LogLine(long_line);
-  LogLine("short");
+  State().LogLine(long_line);
+  State().LogLine("short");
   QApplication::processEvents();
   EXPECT_EQ(log.Lines().size(), 2);
   EXPECT_EQ(log.LogText().lineWrapMode(), QPlainTextEdit::WidgetWidth);

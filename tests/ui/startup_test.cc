@@ -127,7 +127,7 @@ TEST_F(UiTest, PlacementAndDriveAndDirectorySurviveARestart) {
     cure.DirectoryList().SetDirectory(base);
     program.fFileList().show();
     program.fFileList().setGeometry(500, 100, 300, 350);
-    LogLine("stays open");
+    State().LogLine("stays open");
     program.fLog().setGeometry(120, 420, 500, 200);
     cure.close();  // the close box
     EndProgram();
@@ -162,7 +162,7 @@ TEST_F(UiTest, PlacementAndDriveAndDirectorySurviveARestart) {
   EXPECT_EQ(QDir::currentPath(), base);
   program.fFileList().show();
   EXPECT_EQ(program.fFileList().geometry(), QRect(500, 100, 300, 350));
-  LogLine("shown again");
+  State().LogLine("shown again");
   EXPECT_EQ(program.fLog().geometry(), QRect(120, 420, 500, 200));
   EXPECT_TRUE(boxes_.empty());
 }

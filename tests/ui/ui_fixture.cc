@@ -37,7 +37,6 @@ void UiTest::SetUp() {
   if (qEnvironmentVariableIsSet("WINEPREFIX")) saved_wine_prefix_ = qgetenv("WINEPREFIX");
   // Never the user's own registered bases: a prefix that does not exist.
   UseWinePrefix(settings_ / "no-wine-prefix");
-  WorkingState::Instance().Reset();
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                      QString::fromStdString(settings_.path()));
   Modal::SetMainWindowClosed(false);
@@ -77,7 +76,6 @@ void UiTest::TearDown() {
   EndProgram();
   Modal::SetHook(nullptr);
   Modal::SetMainWindowClosed(false);
-  WorkingState::Instance().Reset();
   QDir::setCurrent(saved_cwd_);
   if (saved_wine_prefix_) {
     qputenv("WINEPREFIX", *saved_wine_prefix_);
@@ -94,7 +92,7 @@ StartupOptions UiTest::QuietOptions() {
 }
 
 Program& UiTest::StartProgram(StartupOptions options) {
-  program_ = std::make_unique<Program>(std::move(options));
+  program_ = std::make_unique<Program>(state_, std::move(options));
   program_->Start();
   return *program_;
 }

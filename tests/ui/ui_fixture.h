@@ -66,8 +66,13 @@ class UiTest : public ::testing::Test {
   // Makes `prefix` the user's Wine prefix for the rest of the test.
   static void UseWinePrefix(const std::string& prefix);
 
+  // The working state of this test's program (of every program a test
+  // starts and ends in turn, as of one run of the real program).
+  WorkingState& State() { return state_; }
+
   testing::TempDir settings_;
   testing::TempDir base_;
+  WorkingState state_;
   std::unique_ptr<Program> program_;
 
  private:

@@ -16,13 +16,9 @@ using testing::TempDir;
 
 class QuietPort : public WorkflowPort {
  public:
-  void BeginBusyCursor() override {}
-  void RestoreCursor() override {}
-  void SetTrayAnimated(bool) override {}
   void DispatchPendingEvents() override {}
   void ShowWarning(const std::string&) override {}
   void ShowMessage(const std::string&) override {}
-  void ShowFileList() override {}
 };
 
 TEST(WindowsWorkflowTest, BaseDirectoryEndsWithABackslash) {

@@ -24,7 +24,7 @@
 
 namespace talvik::testing {
 
-class RecordingPort : public WorkflowPort {
+class RecordingPort : public WorkflowPort, public WindowPort {
  public:
   void BeginBusyCursor() override { calls.push_back("cursor:busy"); }
   void RestoreCursor() override { calls.push_back("cursor:restore"); }
@@ -40,6 +40,7 @@ class RecordingPort : public WorkflowPort {
   void FileStarted(int /*index*/, int /*count*/, const std::string& path) override {
     calls.push_back("file:" + FileNameOf(path));
   }
+  WindowPort* windows() override { return this; }
 
   // Runs inside every dispatch with its number, 1 for the first: where a test
   // plays the user (the finish button, a click, another command).
