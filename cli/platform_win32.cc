@@ -12,34 +12,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <limits>
 
 #include "cli/interrupt.h"
 #include "cli/platform.h"
+#include "engine/wide_text.h"
 
 namespace talvik::cli {
 namespace {
-
-std::wstring Wide(std::string_view utf8) {
-  if (utf8.empty() || utf8.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return {};
-  const int in_size = static_cast<int>(utf8.size());
-  const int size = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), in_size, nullptr, 0);
-  if (size <= 0) return {};
-  std::wstring wide(static_cast<size_t>(size), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), in_size, wide.data(), size);
-  return wide;
-}
-
-std::string Utf8(std::wstring_view wide) {
-  if (wide.empty()) return {};
-  const int in_size = static_cast<int>(wide.size());
-  const int size =
-      ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), in_size, nullptr, 0, nullptr, nullptr);
-  if (size <= 0) return {};
-  std::string utf8(static_cast<size_t>(size), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), in_size, utf8.data(), size, nullptr, nullptr);
-  return utf8;
-}
 
 // The console behind a standard handle, or nullptr when it is a pipe, a file
 // or a device other than a console.
@@ -72,7 +51,7 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
   wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
   if (wide == nullptr) return std::vector<std::string>(argv + 1, argv + argc);
   std::vector<std::string> arguments;
-  for (int i = 1; i < count; ++i) arguments.push_back(Utf8(wide[i]));
+  for (int i = 1; i < count; ++i) arguments.push_back(WideToUtf8(wide[i]));
   ::LocalFree(wide);
   return arguments;
 }
@@ -80,7 +59,7 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
 void Write(Stream stream, std::string_view text) {
   const DWORD standard_handle = stream == Stream::kOut ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE;
   if (HANDLE console = Console(standard_handle)) {
-    const std::wstring wide = Wide(text);
+    const std::wstring wide = Utf8ToWide(text);
     size_t written = 0;
     while (written < wide.size()) {
       DWORD done = 0;
@@ -139,16 +118,16 @@ bool ReadTerminalLine(std::string& line) {
     if (const size_t end = typed.find(L'\n'); end != std::wstring::npos) {
       typed.resize(end);
       if (!typed.empty() && typed.back() == L'\r') typed.pop_back();
-      line = Utf8(typed);
+      line = WideToUtf8(typed);
       return true;
     }
   }
-  line = Utf8(typed);
+  line = WideToUtf8(typed);
   return !line.empty();
 }
 
 DirectoryLook LookAtDirectory(const std::string& path) {
-  const std::wstring wide = Wide(path);
+  const std::wstring wide = Utf8ToWide(path);
   if (wide.empty()) return {DirectoryState::kMissing, ERROR_INVALID_NAME};
   const DWORD attributes = ::GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {

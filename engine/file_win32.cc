@@ -2,7 +2,7 @@
 // share mode 0, so nobody can open a table while the engine holds it, and a
 // table that another program has open (with or without sharing) cannot be
 // opened for exclusive use. Names are UTF-8 everywhere else in the system and
-// UTF-16 from here on: they are converted in this file and nowhere else.
+// UTF-16 from here on: they are converted at this edge (wide_text.h).
 //
 // Failure codes are the system's (GetLastError); IoErrorText gives the texts
 // the users of the 7.x bases know.
@@ -13,13 +13,14 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <limits>
+#include <optional>
 #include <span>
 #include <utility>
 
 #include "engine/error.h"
 #include "engine/file_io.h"
 #include "engine/io_faults.h"
+#include "engine/wide_text.h"
 
 namespace talvik {
 namespace {
@@ -41,33 +42,14 @@ intptr_t FromHandle(HANDLE handle) { return reinterpret_cast<intptr_t>(handle); 
 // UTF-8 to UTF-16. A name that is not valid UTF-8 names no file: false, with
 // the last error ERROR_INVALID_NAME.
 bool ToWide(const std::string& utf8, std::wstring& wide) {
-  wide.clear();
-  if (utf8.empty()) return true;
-  if (utf8.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+  std::optional<std::wstring> converted = ValidUtf8ToWide(utf8);
+  if (!converted) {
+    wide.clear();
     ::SetLastError(ERROR_INVALID_NAME);
     return false;
   }
-  const int in_size = static_cast<int>(utf8.size());
-  const int size =
-      ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), in_size, nullptr, 0);
-  if (size <= 0) {
-    ::SetLastError(ERROR_INVALID_NAME);
-    return false;
-  }
-  wide.resize(static_cast<size_t>(size));
-  ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), in_size, wide.data(), size);
+  wide = std::move(*converted);
   return true;
-}
-
-// UTF-16 to UTF-8. An unpaired surrogate (possible in NTFS names) becomes
-// U+FFFD; such a name lists, but does not open.
-std::string ToUtf8(const wchar_t* wide) {
-  const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 1) return {};
-  std::string utf8(static_cast<size_t>(size), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), size, nullptr, nullptr);
-  utf8.resize(static_cast<size_t>(size - 1));
-  return utf8;
 }
 
 // CreateFileW on a UTF-8 name. INVALID_HANDLE_VALUE with the last error set
@@ -291,7 +273,8 @@ std::vector<std::string> ListDirectory(const std::string& directory) {
   do {
     const std::wstring_view name(entry.cFileName);
     if (name == L"." || name == L"..") continue;
-    names.push_back(ToUtf8(entry.cFileName));
+    // An unpaired surrogate becomes U+FFFD: such a name lists, but does not open.
+    names.push_back(WideToUtf8(name));
   } while (::FindNextFileW(find, &entry));
   ::FindClose(find);
   return names;

@@ -29,12 +29,13 @@ char32_t NextCodePoint(std::string_view s, size_t& pos) {
   return cp;
 }
 
-// Lower case for the scripts that table names use.
-char32_t Fold(char32_t c) {
-  if (c >= U'A' && c <= U'Z') return c + 32;
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;  // Latin-1
-  if (c >= 0x410 && c <= 0x42F) return c + 32;             // А..Я
-  if (c >= 0x400 && c <= 0x40F) return c + 80;             // Ѐ..Џ (Ё, Є, І, Ї, Ў ...)
+// Lower case as file names take it: FoldCase for ASCII, Latin-1 and the
+// Cyrillic letters up to U+045F. The rest of the Cyrillic block is taken as
+// pairs, capital at the even code point and small at the odd one after it,
+// which FoldCase has otherwise at U+0482..U+0489 (signs, not letters) and
+// U+04C0..U+04CE.
+char32_t FoldNameCase(char32_t c) {
+  if (c < 0x100 || (c >= 0x400 && c < 0x460)) return FoldCase(c);
   if (c >= 0x460 && c <= 0x4FF && (c % 2) == 0) return c + 1;
   return c;
 }
@@ -84,7 +85,7 @@ int CompareKeys(const std::vector<char32_t>& a, const std::vector<char32_t>& b, 
 std::vector<char32_t> FoldedCodePoints(std::string_view s) {
   std::vector<char32_t> out;
   out.reserve(s.size());
-  for (size_t pos = 0; pos < s.size();) out.push_back(Fold(NextCodePoint(s, pos)));
+  for (size_t pos = 0; pos < s.size();) out.push_back(FoldNameCase(NextCodePoint(s, pos)));
   return out;
 }
 
@@ -95,6 +96,26 @@ constexpr const char* kSeparators = "/";
 #endif
 
 }  // namespace
+
+char32_t FoldCase(char32_t c) {
+  if (c >= U'A' && c <= U'Z') return c + 32;
+  if (c < 0xC0) return c;
+  if (c <= 0xDE && c != 0xD7) return c + 32;                 // Latin-1
+  if (c >= 0x100 && c <= 0x137 && c % 2 == 0) return c + 1;  // Latin Extended-A
+  if (c >= 0x139 && c <= 0x148 && c % 2 == 1) return c + 1;
+  if (c >= 0x14A && c <= 0x177 && c % 2 == 0) return c + 1;
+  if (c == 0x178) return 0xFF;
+  if (c >= 0x179 && c <= 0x17E && c % 2 == 1) return c + 1;
+  if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 32;  // Greek
+  if (c >= 0x400 && c <= 0x40F) return c + 80;                // Ѐ..Џ (Ё, Є, І, Ї, Ў ...)
+  if (c >= 0x410 && c <= 0x42F) return c + 32;                // А..Я
+  if (c >= 0x460 && c <= 0x481 && c % 2 == 0) return c + 1;
+  if (c >= 0x48A && c <= 0x4BF && c % 2 == 0) return c + 1;
+  if (c == 0x4C0) return 0x4CF;
+  if (c >= 0x4C1 && c <= 0x4CE && c % 2 == 1) return c + 1;
+  if (c >= 0x4D0 && c <= 0x52F && c % 2 == 0) return c + 1;
+  return c;
+}
 
 int CompareNamesIgnoringCase(std::string_view a, std::string_view b) {
   const std::vector<char32_t> fa = FoldedCodePoints(a);

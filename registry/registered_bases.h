@@ -7,7 +7,7 @@
 // base's title as its data. On Windows that is the registry itself
 // (registered_bases_win32.cc). On Linux the platform runs under Wine, so the
 // registry is the user.reg file of the user's Wine prefix, and the
-// directories are Windows paths inside that prefix (registered_bases.cc).
+// directories are Windows paths inside that prefix (registered_bases_wine.cc).
 //
 // Nothing here ever writes to the registry.
 

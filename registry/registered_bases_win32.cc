@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/wide_text.h"
 #include "registry/registered_bases.h"
 
 namespace talvik {
@@ -56,18 +57,6 @@ class Key {
  private:
   HKEY key_ = nullptr;
 };
-
-// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
-std::string Utf8(std::wstring_view wide) {
-  if (wide.empty()) return {};
-  const int in_size = static_cast<int>(wide.size());
-  const int size =
-      ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), in_size, nullptr, 0, nullptr, nullptr);
-  if (size <= 0) return {};
-  std::string utf8(static_cast<size_t>(size), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), in_size, utf8.data(), size, nullptr, nullptr);
-  return utf8;
-}
 
 // The names of the values of `key`, in the order the registry enumerates
 // them. The enumeration ends at the first name that cannot be read.
@@ -126,7 +115,7 @@ bool ReadText(HKEY key, const std::wstring& name, std::string& text) {
   std::wstring wide(data.size() / sizeof(wchar_t), L'\0');
   std::copy_n(data.data(), wide.size() * sizeof(wchar_t), reinterpret_cast<BYTE*>(wide.data()));
   if (const size_t end = wide.find(L'\0'); end != std::wstring::npos) wide.resize(end);
-  text = Utf8(wide);
+  text = WideToUtf8(wide);
   return true;
 }
 
@@ -144,10 +133,10 @@ RegisteredBases ReadRegisteredBases() {
       if (!IsExistingDirectory(name)) continue;
       std::string title;
       if (!ReadText(titles.get(), name, title)) {
-        result.error = "Invalid data type for '" + Utf8(name) + "'";
+        result.error = "Invalid data type for '" + WideToUtf8(name) + "'";
         return result;
       }
-      result.bases.emplace_back(section.registry_key, Utf8(name), std::move(title));
+      result.bases.emplace_back(section.registry_key, WideToUtf8(name), std::move(title));
     }
   }
   return result;

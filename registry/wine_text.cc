@@ -1,5 +1,7 @@
 #include "registry/wine_text.h"
 
+#include "engine/names.h"
+
 namespace talvik::registry {
 namespace {
 
@@ -181,30 +183,10 @@ std::u16string Utf8ToUtf16(std::string_view text) {
   return out;
 }
 
-char16_t FoldCase(char16_t unit) {
-  const auto plus = [unit](int n) { return static_cast<char16_t>(unit + n); };
-  if (unit >= u'A' && unit <= u'Z') return plus(32);
-  if (unit < 0xC0) return unit;
-  if (unit <= 0xDE && unit != 0xD7) return plus(32);                    // Latin-1
-  if (unit >= 0x100 && unit <= 0x137 && unit % 2 == 0) return plus(1);  // Latin Extended-A
-  if (unit >= 0x139 && unit <= 0x148 && unit % 2 == 1) return plus(1);
-  if (unit >= 0x14A && unit <= 0x177 && unit % 2 == 0) return plus(1);
-  if (unit == 0x178) return 0xFF;
-  if (unit >= 0x179 && unit <= 0x17E && unit % 2 == 1) return plus(1);
-  if (unit >= 0x391 && unit <= 0x3AB && unit != 0x3A2) return plus(32);  // Greek
-  if (unit >= 0x400 && unit <= 0x40F) return plus(80);                   // Ѐ..Џ
-  if (unit >= 0x410 && unit <= 0x42F) return plus(32);                   // А..Я
-  if (unit >= 0x460 && unit <= 0x481 && unit % 2 == 0) return plus(1);
-  if (unit >= 0x48A && unit <= 0x4BF && unit % 2 == 0) return plus(1);
-  if (unit == 0x4C0) return 0x4CF;
-  if (unit >= 0x4C1 && unit <= 0x4CE && unit % 2 == 1) return plus(1);
-  if (unit >= 0x4D0 && unit <= 0x52F && unit % 2 == 0) return plus(1);
-  return unit;
-}
-
 std::u16string FoldCase(std::u16string_view text) {
   std::u16string out(text);
-  for (char16_t& unit : out) unit = FoldCase(unit);
+  // Every letter that folds is below U+0530: the fold of a unit is a unit.
+  for (char16_t& unit : out) unit = static_cast<char16_t>(talvik::FoldCase(unit));
   return out;
 }
 

@@ -27,9 +27,8 @@ std::string Utf16ToUtf8(std::u16string_view text);
 // UTF-8 to UTF-16; an invalid byte becomes U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view text);
 
-// Lower case of one code unit, as the registry compares names: Latin,
-// Latin-1, Greek and Cyrillic letters; every other unit stays as it is.
-char16_t FoldCase(char16_t unit);
+// Lower case, as the registry compares names: talvik::FoldCase (Latin,
+// Latin-1, Latin Extended-A, Greek and Cyrillic letters) of every code unit.
 std::u16string FoldCase(std::u16string_view text);
 
 }  // namespace talvik::registry

@@ -1,7 +1,7 @@
 #pragma once
 
 // Runs the built talvik-cli as a process, the way a script or a person at a
-// terminal does. POSIX: cli_process.cc; Windows: cli_process_win32.cc, where
+// terminal does. POSIX: cli_process_posix.cc; Windows: cli_process_win32.cc, where
 // the program's "\r\n" line breaks arrive here as "\n" and there are no
 // pseudo-terminals to drive it from.
 
