@@ -4,14 +4,11 @@
 #include "cli/exit_codes.h"
 #include "cli/text.h"
 
-#ifdef TALVIK_HAVE_REGISTRY
 #include "registry/registered_bases.h"
-#endif
 
 namespace talvik::cli {
 
-int BasesCommand([[maybe_unused]] Console& console) {
-#ifdef TALVIK_HAVE_REGISTRY
+int BasesCommand(Console& console) {
   const RegisteredBases registered = ReadRegisteredBases();
   for (const auto& base : registered.bases) console.Out(base.Title + "\t" + base.Path);
   if (!registered.error.empty()) {
@@ -19,7 +16,6 @@ int BasesCommand([[maybe_unused]] Console& console) {
     console.Err(MessageAsShown(registered.error));
     return kExitError;
   }
-#endif
   return kExitDone;
 }
 

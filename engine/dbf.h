@@ -37,11 +37,11 @@ enum class RepairOutcome {
 RepairOutcome RepairFile(WorkingState& state, const std::string& path);
 
 enum class PackOutcome {
-  kPacked,            // deleted records removed, the table replaced
-  kNothingToRemove,   // no deleted records: the table untouched
-  kSkipped,           // the repair it needed was declined: nothing touched
-  kRefused,           // the header cannot be trusted, or the table is a
-                      // symbolic link: nothing touched, one line logged
+  kPacked,           // deleted records removed, the table replaced
+  kNothingToRemove,  // no deleted records: the table untouched
+  kSkipped,          // the repair it needed was declined: nothing touched
+  kRefused,          // the header cannot be trusted, or the table is a
+                     // symbolic link: nothing touched, one line logged
 };
 
 // Removes the deleted records of a table through a copy named
@@ -53,8 +53,7 @@ inline constexpr const char* kPackTemporaryName = "$$$$$$$$.DBF";
 
 // The lines of the repair and pack refusals, after the table's path.
 inline constexpr const char* kUntrustedHeaderLine = ": Заголовок поврежден, исправление невозможно";
-inline constexpr const char* kLinkedTableLine =
-    ": Символическая ссылка, таблица не изменена";
+inline constexpr const char* kLinkedTableLine = ": Символическая ссылка, таблица не изменена";
 inline constexpr const char* kPackSkippedLine = ": Упаковка пропущена, заголовок не исправлен";
 
 // The table's index file: its path without the last three characters,

@@ -53,9 +53,9 @@ enum class HeaderProblem {
   kHeaderBeyondFile,      // HeaderLength past the end of the file
   kZeroRecordLength,
   kNegativeRecordCount,
-  kTableTooLarge,         // 2 GiB or more: outside the data model
-  kDescriptorMismatch,    // the length disagrees, and well-formed field descriptors
-                          // add up to another RecordLength
+  kTableTooLarge,       // 2 GiB or more: outside the data model
+  kDescriptorMismatch,  // the length disagrees, and well-formed field descriptors
+                        // add up to another RecordLength
 };
 
 // The one shared record of the last header read and its measurements. The

@@ -42,7 +42,8 @@ int64_t CopyLiveRecords(const WorkingState& ws, const File& table, File& copy) {
   // One byte more than a chunk and a record, so the end mark always fits.
   // Room for a chunk of live records (no more than the table holds) and the end mark.
   const size_t records_bytes = static_cast<size_t>(st.Header.RecordCount) * record_length;
-  std::vector<uint8_t> out = AllocateBuffer(std::min(kChunkBytes, records_bytes) + record_length + 1);
+  std::vector<uint8_t> out =
+      AllocateBuffer(std::min(kChunkBytes, records_bytes) + record_length + 1);
   const size_t room_for_records = out.size() - 1;
   size_t pending = 0;
   int64_t write_at = header_length;

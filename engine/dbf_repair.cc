@@ -102,7 +102,8 @@ RepairOutcome RepairFile(WorkingState& ws, const std::string& path) {
   const int64_t original_length = st.FileLength;
   // The last whole record ends here; whatever follows is at most one
   // incomplete record, and is what a truncation would cut.
-  const int64_t records_end = st.Header.HeaderLength + st.ActualRecordCount * st.Header.RecordLength;
+  const int64_t records_end =
+      st.Header.HeaderLength + st.ActualRecordCount * st.Header.RecordLength;
   std::vector<uint8_t> tail;
   if (original_length - records_end > 1) {
     tail = AllocateBuffer(static_cast<size_t>(original_length - records_end));

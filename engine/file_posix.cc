@@ -14,8 +14,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <string>
 #include <span>
+#include <string>
 #include <utility>
 
 #include "engine/error.h"
@@ -168,8 +168,8 @@ File File::CreateNew(const std::string& path, const std::string& shown_name,
   } else if (errno != ENOENT) {
     ThrowCannotCreate(shown_name);
   }
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
-                        0666);
+  const int fd =
+      ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) ThrowCannotCreate(shown_name);
   File file(fd, path);
   if (!LockForExclusiveUse(fd, true)) ThrowCannotCreate(shown_name);
@@ -193,7 +193,8 @@ size_t File::ReadAt(int64_t offset, void* buffer, size_t size) const {
   auto* out = static_cast<char*>(buffer);
   size_t done = 0;
   while (done < size) {
-    ssize_t n = ::pread(ToFd(handle_), out + done, size - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+    ssize_t n = ::pread(ToFd(handle_), out + done, size - done,
+                        static_cast<off_t>(offset) + static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
       ThrowIoError(path_, errno);
@@ -209,7 +210,8 @@ void File::WriteAt(int64_t offset, const void* data, size_t size) {
   const auto* in = static_cast<const char*>(data);
   size_t done = 0;
   while (done < size) {
-    ssize_t n = ::pwrite(ToFd(handle_), in + done, size - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+    ssize_t n = ::pwrite(ToFd(handle_), in + done, size - done,
+                         static_cast<off_t>(offset) + static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
       if (errno == ENOSPC || errno == EDQUOT) ThrowDiskFull(path_);
@@ -221,13 +223,15 @@ void File::WriteAt(int64_t offset, const void* data, size_t size) {
 }
 
 void File::Truncate(int64_t length) {
-  if (InjectedFault(io_faults::Step::kTruncate, path_) || ::ftruncate(ToFd(handle_), static_cast<off_t>(length)) != 0) {
+  if (InjectedFault(io_faults::Step::kTruncate, path_) ||
+      ::ftruncate(ToFd(handle_), static_cast<off_t>(length)) != 0) {
     ThrowIoError(path_, errno);
   }
 }
 
 void File::Sync() {
-  if (InjectedFault(io_faults::Step::kFlush, path_) || ::fsync(ToFd(handle_)) != 0) ThrowIoError(path_, errno);
+  if (InjectedFault(io_faults::Step::kFlush, path_) || ::fsync(ToFd(handle_)) != 0)
+    ThrowIoError(path_, errno);
 }
 
 void File::CopyPermissionsFrom(const File& source) {
@@ -247,7 +251,8 @@ void File::Close() noexcept {
 bool RemoveFile(const std::string& path) noexcept { return ::unlink(path.c_str()) == 0; }
 
 void RenameReplace(const std::string& from, const std::string& to) {
-  if (InjectedFault(io_faults::Step::kRename, to) || ::rename(from.c_str(), to.c_str()) != 0) ThrowIoError(to, errno);
+  if (InjectedFault(io_faults::Step::kRename, to) || ::rename(from.c_str(), to.c_str()) != 0)
+    ThrowIoError(to, errno);
 }
 
 bool CanReplaceHeldFile() { return true; }

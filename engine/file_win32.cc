@@ -130,7 +130,8 @@ File File::CreateNew(const std::string& path, const std::string& shown_name,
         ::GetFileType(found) == FILE_TYPE_DISK && ::GetFileInformationByHandle(found, &info) &&
         (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
         info.nNumberOfLinks == 1 &&
-        (::ReadFile(found, first, sizeof first, &got, &at) || ::GetLastError() == ERROR_HANDLE_EOF) &&
+        (::ReadFile(found, first, sizeof first, &got, &at) ||
+         ::GetLastError() == ERROR_HANDLE_EOF) &&
         replaceable(static_cast<int64_t>((uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow),
                     std::span<const uint8_t>(first, got)) &&
         ::SetFileInformationByHandle(found, FileDispositionInfo, &gone, sizeof gone);
@@ -197,14 +198,16 @@ void File::WriteAt(int64_t offset, const void* data, size_t size) {
 void File::Truncate(int64_t length) {
   LARGE_INTEGER at{};
   at.QuadPart = length;
-  if (InjectedFault(io_faults::Step::kTruncate, path_) || !::SetFilePointerEx(ToHandle(handle_), at, nullptr, FILE_BEGIN) ||
+  if (InjectedFault(io_faults::Step::kTruncate, path_) ||
+      !::SetFilePointerEx(ToHandle(handle_), at, nullptr, FILE_BEGIN) ||
       !::SetEndOfFile(ToHandle(handle_))) {
     ThrowIoError(path_, LastError());
   }
 }
 
 void File::Sync() {
-  if (InjectedFault(io_faults::Step::kFlush, path_) || !::FlushFileBuffers(ToHandle(handle_))) ThrowIoError(path_, LastError());
+  if (InjectedFault(io_faults::Step::kFlush, path_) || !::FlushFileBuffers(ToHandle(handle_)))
+    ThrowIoError(path_, LastError());
 }
 
 void File::CopyPermissionsFrom(const File& source) {
@@ -242,7 +245,8 @@ bool CanReplaceHeldFile() { return false; }
 void RenameReplace(const std::string& from, const std::string& to) {
   std::wstring wide_from;
   std::wstring wide_to;
-  if (InjectedFault(io_faults::Step::kRename, to) || !ToWide(from, wide_from) || !ToWide(to, wide_to) ||
+  if (InjectedFault(io_faults::Step::kRename, to) || !ToWide(from, wide_from) ||
+      !ToWide(to, wide_to) ||
       !::MoveFileExW(wide_from.c_str(), wide_to.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     ThrowIoError(to, LastError());

@@ -11,8 +11,11 @@ namespace {
 char32_t NextCodePoint(std::string_view s, size_t& pos) {
   const auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
   unsigned char lead = byte(pos);
-  size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
-                                    : (lead >> 3) == 0x1E ? 4 : 0;
+  size_t length = lead < 0x80           ? 1
+                  : (lead >> 5) == 0x6  ? 2
+                  : (lead >> 4) == 0xE  ? 3
+                  : (lead >> 3) == 0x1E ? 4
+                                        : 0;
   if (length == 0 || pos + length > s.size()) {
     ++pos;
     return 0x110000 + lead;
@@ -131,7 +134,8 @@ bool NamesEqualIgnoringCase(std::string_view a, std::string_view b) {
 bool EndsWithIgnoringCase(std::string_view name, std::string_view suffix) {
   const std::vector<char32_t> fn = FoldedCodePoints(name);
   const std::vector<char32_t> fs = FoldedCodePoints(suffix);
-  return fn.size() >= fs.size() && std::equal(fs.begin(), fs.end(), fn.end() - static_cast<std::ptrdiff_t>(fs.size()));
+  return fn.size() >= fs.size() &&
+         std::equal(fs.begin(), fs.end(), fn.end() - static_cast<std::ptrdiff_t>(fs.size()));
 }
 
 std::string DropLastCharacters(std::string_view text, size_t count) {

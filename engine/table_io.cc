@@ -59,7 +59,8 @@ RecordReader::RecordReader(const File& table, const DbfHeader& header, int64_t c
       start_(header.HeaderLength),
       offset_(header.HeaderLength),
       left_(count) {
-  const int64_t per_chunk = std::max<int64_t>(1, static_cast<int64_t>(kChunkBytes) / record_length_);
+  const int64_t per_chunk =
+      std::max<int64_t>(1, static_cast<int64_t>(kChunkBytes) / record_length_);
   capacity_ =
       static_cast<size_t>(std::min(per_chunk, std::max<int64_t>(count, 1)) * record_length_);
   buffer_ = AllocateReadBuffer(capacity_);

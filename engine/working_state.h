@@ -66,9 +66,7 @@ class WorkingState {
     if (progress_) progress_(done, total);
   }
 
-
  private:
-
   std::vector<std::string> log_;
   std::vector<std::pair<int, LogListener>> listeners_;
   int next_token_ = 1;

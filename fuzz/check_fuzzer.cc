@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool consistent = CheckHeader(state, path);
   if (consistent != fuzz::Consistent(bytes)) fuzz::Finding("CheckHeader disagrees with the model");
   if (state.Dbf.FileLength != static_cast<int64_t>(size)) fuzz::Finding("wrong FileLength");
-  if (CountDeletedRecords(state, path) != fuzz::DeletedRecords(bytes)) fuzz::Finding("wrong deleted count");
+  if (CountDeletedRecords(state, path) != fuzz::DeletedRecords(bytes))
+    fuzz::Finding("wrong deleted count");
   if (fuzz::ReadBack(path) != bytes) fuzz::Finding("a check changed the table");
   return 0;
 }

@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
       {"all-deleted", TableBuilder().WithRecordLength(4).WithRecords(3).WithEveryDeleted(1)},
       {"odd-flags", TableBuilder(base).WithFlag(0, 0).WithFlag(2, 'A')},
   };
-  for (const auto& [name, table] : seeds) talvik::sample::WriteFile(dir + "/" + name, table.Bytes());
+  for (const auto& [name, table] : seeds)
+    talvik::sample::WriteFile(dir + "/" + name, table.Bytes());
   return 0;
 }

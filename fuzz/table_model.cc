@@ -3,10 +3,13 @@
 namespace talvik::fuzz {
 namespace {
 
-int64_t Byte(const std::string& s, int64_t at) { return static_cast<uint8_t>(s.at(static_cast<size_t>(at))); }
+int64_t Byte(const std::string& s, int64_t at) {
+  return static_cast<uint8_t>(s.at(static_cast<size_t>(at)));
+}
 
 void SetCount(std::string& table, int64_t count) {
-  for (int i = 0; i < 4; ++i) table.at(static_cast<size_t>(4 + i)) = static_cast<char>((count >> (8 * i)) & 0xFF);
+  for (int i = 0; i < 4; ++i)
+    table.at(static_cast<size_t>(4 + i)) = static_cast<char>((count >> (8 * i)) & 0xFF);
 }
 
 }  // namespace
@@ -20,7 +23,8 @@ std::optional<ModelHeader> TrustedHeader(const std::string& t) {
   h.record_count = static_cast<int32_t>(count);
   h.header_length = Byte(t, 8) | (Byte(t, 9) << 8);
   h.record_length = Byte(t, 10) | (Byte(t, 11) << 8);
-  if (h.header_length < 32 || h.header_length > length || h.record_length == 0 || h.record_count < 0) {
+  if (h.header_length < 32 || h.header_length > length || h.record_length == 0 ||
+      h.record_count < 0) {
     return std::nullopt;
   }
   // Well-formed descriptors (whole 32-byte entries, then 0x0D, inside the
@@ -41,7 +45,8 @@ std::optional<ModelHeader> TrustedHeader(const std::string& t) {
 
 bool Consistent(const std::string& t) {
   const auto h = TrustedHeader(t);
-  return h && static_cast<int64_t>(t.size()) == h->header_length + h->record_length * h->record_count + 1;
+  return h && static_cast<int64_t>(t.size()) ==
+                  h->header_length + h->record_length * h->record_count + 1;
 }
 
 int64_t DeletedRecords(const std::string& t) {
@@ -80,7 +85,8 @@ std::string Packed(const std::string& original) {
   int64_t live = 0;
   for (int64_t i = 0; i < h->record_count; ++i) {
     const std::string record =
-        t.substr(static_cast<size_t>(h->header_length + i * h->record_length), static_cast<size_t>(h->record_length));
+        t.substr(static_cast<size_t>(h->header_length + i * h->record_length),
+                 static_cast<size_t>(h->record_length));
     if (static_cast<uint8_t>(record[0]) == 0x2A) continue;
     out += record;
     ++live;

@@ -21,7 +21,8 @@ void Put16(std::string& s, size_t at, int v) {
 }
 
 void Put32(std::string& s, size_t at, int64_t v) {
-  for (int i = 0; i < 4; ++i) s[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  for (int i = 0; i < 4; ++i)
+    s[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
 }  // namespace
@@ -105,9 +106,7 @@ int TableBuilder::record_length() const {
   return length;
 }
 
-int TableBuilder::header_length() const {
-  return 32 + 32 * static_cast<int>(fields_.size()) + 1;
-}
+int TableBuilder::header_length() const { return 32 + 32 * static_cast<int>(fields_.size()) + 1; }
 
 bool TableBuilder::IsDeleted(int64_t index) const {
   if (every_deleted_ > 0 && index % every_deleted_ == 0) return true;
@@ -129,7 +128,8 @@ std::string TableBuilder::HeaderBytes() const {
   for (size_t i = 0; i < fields_.size(); ++i) {
     const FieldDef& f = fields_[i];
     const size_t at = 32 + 32 * i;
-    std::copy_n(f.name.begin(), std::min<size_t>(f.name.size(), 10), h.begin() + static_cast<std::ptrdiff_t>(at));
+    std::copy_n(f.name.begin(), std::min<size_t>(f.name.size(), 10),
+                h.begin() + static_cast<std::ptrdiff_t>(at));
     h[at + 11] = f.type;
     Put32(h, at + 12, offset);
     const bool long_char = f.type == 'C' && f.length > 255;

@@ -18,9 +18,9 @@
 namespace talvik::sample {
 
 struct FieldDef {
-  std::string name;    // up to 10 characters
+  std::string name;  // up to 10 characters
   char type = 'C';
-  int length = 10;     // 1..65535; above 255 the high byte goes to `decimals`
+  int length = 10;  // 1..65535; above 255 the high byte goes to `decimals`
   int decimals = 0;
 };
 

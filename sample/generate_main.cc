@@ -85,7 +85,8 @@ std::map<std::string, int64_t> Options(const std::vector<std::string>& args, siz
   return options;
 }
 
-int64_t Get(const std::map<std::string, int64_t>& options, const std::string& name, int64_t fallback) {
+int64_t Get(const std::map<std::string, int64_t>& options, const std::string& name,
+            int64_t fallback) {
   auto it = options.find(name);
   return it == options.end() ? fallback : it->second;
 }
@@ -118,9 +119,15 @@ void Demo(const std::filesystem::path& dir) {
   put("SC162.DBF", TableBuilder().WithRecordLength(120).WithRecords(25).WithCount(27), true);
   put("SC205.DBF", TableBuilder().WithRecordLength(33).WithRecords(60).WithCount(57), true);
   put("SC319.DBF", TableBuilder().WithRecordLength(80).WithRecords(30).WithoutEofMark(), true);
-  put("SC402.DBF", TableBuilder().WithRecordLength(40).WithRecords(18).WithTail(std::string("\x1A\x1A\x00\x00\x00", 5)), true);
+  put("SC402.DBF",
+      TableBuilder().WithRecordLength(40).WithRecords(18).WithTail(
+          std::string("\x1A\x1A\x00\x00\x00", 5)),
+      true);
   put("RG1024.DBF", TableBuilder().WithRecordLength(96).WithRecords(200).WithEveryDeleted(5), true);
-  put("1SJOURN.DBF", TableBuilder().WithRecordLength(150).WithRecords(50).WithDeleted({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), true);
+  put("1SJOURN.DBF",
+      TableBuilder().WithRecordLength(150).WithRecords(50).WithDeleted(
+          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}),
+      true);
   put("1sconst.dbf", TableBuilder().WithRecordLength(70).WithRecords(10), false);
 }
 
@@ -136,7 +143,9 @@ void Base(const std::filesystem::path& dir, int64_t total, int64_t tables, uint3
   std::uniform_int_distribution<int> record_length(40, 400);
   std::uniform_int_distribution<int> percent(0, 99);
   for (int64_t i = 0; i < tables; ++i) {
-    const int64_t bytes = std::max<int64_t>(1024, static_cast<int64_t>(static_cast<double>(total) * weights[static_cast<size_t>(i)] / sum));
+    const int64_t bytes = std::max<int64_t>(
+        1024,
+        static_cast<int64_t>(static_cast<double>(total) * weights[static_cast<size_t>(i)] / sum));
     const int roll = percent(random);
     TableBuilder table = SizedTable(bytes, record_length(random), roll < 20 ? 15 : 0);
     if (roll >= 95) table.WithoutEofMark();
@@ -165,7 +174,8 @@ int main(int argc, char** argv) {
                                       Get(options, "deleted-percent", 0));
       const int64_t delta = Get(options, "count-delta", 0);
       if (delta != 0) {
-        const int64_t records = (Get(options, "bytes", 1 << 20) - table.header_length() - 1) / table.record_length();
+        const int64_t records =
+            (Get(options, "bytes", 1 << 20) - table.header_length() - 1) / table.record_length();
         table.WithCount(static_cast<int32_t>(records + delta));
       }
       const int64_t stray = Get(options, "stray", 0);

@@ -60,9 +60,7 @@ bool Workflow::IsConsumedLeftover(int index, const std::string& path) const {
   return NamesEqualIgnoringCase(list_.Name(index), kPackTemporaryName) && !PathExists(path);
 }
 
-std::string Workflow::FullPath(int index) const {
-  return state_.BaseDirectory + list_.Name(index);
-}
+std::string Workflow::FullPath(int index) const { return state_.BaseDirectory + list_.Name(index); }
 
 void Workflow::CheckRun(const std::string& directory) {
   if (busy_) return;
@@ -162,17 +160,31 @@ void Workflow::Run(RunKind kind) {
     ++report_.processed;
     if (kind == RunKind::kRepair) {
       switch (RepairFile(state_, path)) {
-        case RepairOutcome::kRepaired: ++report_.changed; break;
-        case RepairOutcome::kDeclined: ++report_.declined; break;
-        case RepairOutcome::kRefused: ++report_.refused; break;
-        case RepairOutcome::kHealthy: break;
+        case RepairOutcome::kRepaired:
+          ++report_.changed;
+          break;
+        case RepairOutcome::kDeclined:
+          ++report_.declined;
+          break;
+        case RepairOutcome::kRefused:
+          ++report_.refused;
+          break;
+        case RepairOutcome::kHealthy:
+          break;
       }
     } else {
       switch (PackFile(state_, path)) {
-        case PackOutcome::kPacked: ++report_.changed; break;
-        case PackOutcome::kSkipped: ++report_.declined; break;
-        case PackOutcome::kRefused: ++report_.refused; break;
-        case PackOutcome::kNothingToRemove: break;
+        case PackOutcome::kPacked:
+          ++report_.changed;
+          break;
+        case PackOutcome::kSkipped:
+          ++report_.declined;
+          break;
+        case PackOutcome::kRefused:
+          ++report_.refused;
+          break;
+        case PackOutcome::kNothingToRemove:
+          break;
       }
     }
     list_.SetMarkState(i, Unmarked);

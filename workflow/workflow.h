@@ -55,7 +55,8 @@ class Workflow {
   const RunReport& LastRun() const { return report_; }
 
   static constexpr const char* kHeaderFaultSummary =
-      "Обнаружены файлы с нарушениями\rв структуре заголовка!\rНажмите кнопку \"Исправить файлы\"\r";
+      "Обнаружены файлы с нарушениями\rв структуре заголовка!\rНажмите кнопку \"Исправить "
+      "файлы\"\r";
   static constexpr const char* kFragmentationSummary =
       "Обнаружены файлы с фрагментацией\rНажмите кнопку \"Упаковать файлы\"";
   static constexpr const char* kRepairDoneLine = "Обработка завершена.";

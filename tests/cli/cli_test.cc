@@ -17,7 +17,7 @@
 #include "sample/dbf_builder.h"
 #include "tests/cli/cli_process.h"
 #include "tests/support/packed_bytes.h"
-#if defined(TALVIK_HAVE_REGISTRY) && !defined(_WIN32)
+#ifndef _WIN32
 #include "tests/registry/fake_wine_prefix.h"
 #endif
 #include "tests/support/other_process.h"
@@ -485,7 +485,7 @@ TEST(CliCheckTest, NamesWithControlCharactersOrForeignBytes) {
 
 // --- bases ---------------------------------------------------------------
 
-#if defined(TALVIK_HAVE_REGISTRY) && !defined(_WIN32)
+#ifndef _WIN32
 // The bases of the user's Wine prefix: title TAB directory, in registry order;
 // a value that is not text stops the listing with the error, exit 2.
 TEST(CliBasesTest, ListsTheRegisteredBasesOfTheWinePrefix) {
