@@ -202,7 +202,7 @@ int main(int argc, char** argv) {
     }
   };
   {
-    WorkingState state;
+    talvik::WorkingState state;
     ui::Program program(state, options);
     program.Start();
     ui::TCure& cure = program.fCure();
