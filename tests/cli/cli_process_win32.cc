@@ -10,19 +10,11 @@
 #include <stdexcept>
 #include <thread>
 
+#include "engine/wide_text.h"
 #include "tests/cli/cli_process.h"
 
 namespace talvik::testing {
 namespace {
-
-std::wstring Wide(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int in_size = static_cast<int>(utf8.size());
-  const int size = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), in_size, nullptr, 0);
-  std::wstring wide(static_cast<size_t>(size), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), in_size, wide.data(), size);
-  return wide;
-}
 
 std::wstring ProgramPath() {
   std::wstring self(MAX_PATH, L'\0');
@@ -36,7 +28,7 @@ std::wstring ProgramPath() {
     }
     self.resize(self.size() * 2);
   }
-  return self.substr(0, self.find_last_of(L"\\/") + 1) + Wide(TALVIK_CLI_PATH);
+  return self.substr(0, self.find_last_of(L"\\/") + 1) + Utf8ToWide(TALVIK_CLI_PATH);
 }
 
 // `argument` as the command line carries it to CommandLineToArgvW: quoted
@@ -95,7 +87,7 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& input)
 
   const std::wstring program = ProgramPath();
   std::wstring command = Quoted(program);
-  for (const std::string& arg : args) command += L" " + Quoted(Wide(arg));
+  for (const std::string& arg : args) command += L" " + Quoted(Utf8ToWide(arg));
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;

@@ -7,20 +7,13 @@
 
 #include <stdexcept>
 
+#include "engine/wide_text.h"
+
 namespace talvik::testing {
 namespace {
 
 constexpr wchar_t kParent[] = L"Software\\1C";
 constexpr wchar_t kKey[] = L"Software\\1C\\1Cv7";
-
-std::wstring Wide(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int in_size = static_cast<int>(utf8.size());
-  const int size = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), in_size, nullptr, 0);
-  std::wstring wide(static_cast<size_t>(size), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), in_size, wide.data(), size);
-  return wide;
-}
 
 // Makes HKCU\`path`; true when it was not there before.
 bool MakeKey(const wchar_t* path) {
@@ -49,7 +42,7 @@ ScratchBasesKey::~ScratchBasesKey() {
 
 void ScratchBasesKey::SetText(const std::string& section, const std::string& name,
                               const std::string& text) {
-  const std::wstring wide = Wide(text);
+  const std::wstring wide = Utf8ToWide(text);
   const auto* bytes = reinterpret_cast<const uint8_t*>(wide.c_str());
   SetData(section, name, REG_SZ,
           std::vector<uint8_t>(bytes, bytes + (wide.size() + 1) * sizeof(wchar_t)));
@@ -58,13 +51,13 @@ void ScratchBasesKey::SetText(const std::string& section, const std::string& nam
 void ScratchBasesKey::SetData(const std::string& section, const std::string& name,
                               unsigned long type, const std::vector<uint8_t>& data) {
   if (!claimed_) throw std::logic_error("the registered bases key is the user's own");
-  const std::wstring path = std::wstring(kKey) + L"\\" + Wide(section);
+  const std::wstring path = std::wstring(kKey) + L"\\" + Utf8ToWide(section);
   HKEY key = nullptr;
   if (::RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
                         nullptr) != ERROR_SUCCESS) {
     throw std::runtime_error("cannot create the key of section " + section);
   }
-  const LSTATUS status = ::RegSetValueExW(key, Wide(name).c_str(), 0, type, data.data(),
+  const LSTATUS status = ::RegSetValueExW(key, Utf8ToWide(name).c_str(), 0, type, data.data(),
                                           static_cast<DWORD>(data.size()));
   ::RegCloseKey(key);
   if (status != ERROR_SUCCESS) throw std::runtime_error("cannot set the value " + name);

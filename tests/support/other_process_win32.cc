@@ -12,18 +12,11 @@
 #include <string>
 #include <utility>
 
+#include "engine/wide_text.h"
 #include "tests/support/other_process.h"
 
 namespace talvik::testing {
 namespace {
-
-std::wstring Wide(const std::string& utf8) {
-  const int size =
-      ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(size), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
-  return wide;
-}
 
 // The helper program, in the directory of the running executable.
 std::wstring HelperPath() {
@@ -70,7 +63,7 @@ OtherProcess::OtherProcess(const std::string& path, Hold how) {
 
   const wchar_t* mode = how == Hold::kOpenOnly ? L"shared" : L"exclusive";
   const std::wstring helper = HelperPath();
-  std::wstring command = L"\"" + helper + L"\" " + mode + L" \"" + Wide(path) + L"\"";
+  std::wstring command = L"\"" + helper + L"\" " + mode + L" \"" + Utf8ToWide(path) + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
