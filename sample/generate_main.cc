@@ -5,6 +5,7 @@
 //   talvik-sample table PATH --bytes N [--record-length L] [--deleted-percent P]
 //                               [--stray K] [--count-delta D]
 //   talvik-sample base DIR --bytes TOTAL [--tables N] [--seed S]
+//   talvik-sample --help
 
 #ifdef _WIN32
 #ifndef WIN32_LEAN_AND_MEAN
@@ -32,14 +33,17 @@ namespace {
 
 using talvik::sample::TableBuilder;
 
-void Usage() {
-  std::fputs(
-      "использование:\n"
-      "  talvik-sample demo КАТАЛОГ\n"
-      "  talvik-sample table ФАЙЛ --bytes N [--record-length L] [--deleted-percent P]\n"
-      "                              [--stray K] [--count-delta D]\n"
-      "  talvik-sample base КАТАЛОГ --bytes ВСЕГО [--tables N] [--seed S]\n",
-      stderr);
+constexpr const char* kUsage =
+    "Использование:\n"
+    "  talvik-sample demo КАТАЛОГ\n"
+    "  talvik-sample table ФАЙЛ --bytes N [--record-length L] [--deleted-percent P]\n"
+    "                              [--stray K] [--count-delta D]\n"
+    "  talvik-sample base КАТАЛОГ --bytes ВСЕГО [--tables N] [--seed S]\n"
+    "  talvik-sample --help\n";
+
+// Bad usage: the usage on stderr, exit code 64.
+[[noreturn]] void Usage() {
+  std::fputs(kUsage, stderr);
   std::exit(64);
 }
 
@@ -108,27 +112,36 @@ void WriteIndex(const std::filesystem::path& table) {
   talvik::sample::WriteFile(Utf8(index), std::string(512, '\0'));
 }
 
+// Writes the demo base and says on stdout what each table is.
 void Demo(const std::filesystem::path& dir) {
   std::filesystem::create_directories(dir);
-  const auto put = [&](const std::string& name, const TableBuilder& table, bool index) {
+  std::printf("talvik-sample: демонстрационная база в %s:\n", Utf8(dir).c_str());
+  const auto put = [&](const std::string& name, const TableBuilder& table, bool index,
+                       const char* what) {
     table.WriteTo(Utf8(dir / name));
     if (index) WriteIndex(dir / name);
+    std::printf("  %-12s %s%s\n", name.c_str(), what, index ? ", с индексом .CDX" : "");
   };
-  put("SC12.DBF", TableBuilder().WithRecordLength(64).WithRecords(120), true);
-  put("SC84.DBF", TableBuilder().WithRecordLength(48).WithRecords(40).WithEveryDeleted(3), true);
-  put("SC162.DBF", TableBuilder().WithRecordLength(120).WithRecords(25).WithCount(27), true);
-  put("SC205.DBF", TableBuilder().WithRecordLength(33).WithRecords(60).WithCount(57), true);
-  put("SC319.DBF", TableBuilder().WithRecordLength(80).WithRecords(30).WithoutEofMark(), true);
+  put("SC12.DBF", TableBuilder().WithRecordLength(64).WithRecords(120), true, "исправна");
+  put("SC84.DBF", TableBuilder().WithRecordLength(48).WithRecords(40).WithEveryDeleted(3), true,
+      "14 удаленных записей");
+  put("SC162.DBF", TableBuilder().WithRecordLength(120).WithRecords(25).WithCount(27), true,
+      "в заголовке на 2 записи больше");
+  put("SC205.DBF", TableBuilder().WithRecordLength(33).WithRecords(60).WithCount(57), true,
+      "в заголовке на 3 записи меньше");
+  put("SC319.DBF", TableBuilder().WithRecordLength(80).WithRecords(30).WithoutEofMark(), true,
+      "нет признака конца файла");
   put("SC402.DBF",
       TableBuilder().WithRecordLength(40).WithRecords(18).WithTail(
           std::string("\x1A\x1A\x00\x00\x00", 5)),
-      true);
-  put("RG1024.DBF", TableBuilder().WithRecordLength(96).WithRecords(200).WithEveryDeleted(5), true);
+      true, "лишние байты в конце");
+  put("RG1024.DBF", TableBuilder().WithRecordLength(96).WithRecords(200).WithEveryDeleted(5), true,
+      "40 удаленных записей");
   put("1SJOURN.DBF",
       TableBuilder().WithRecordLength(150).WithRecords(50).WithDeleted(
           {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}),
-      true);
-  put("1sconst.dbf", TableBuilder().WithRecordLength(70).WithRecords(10), false);
+      true, "10 удаленных записей (еще не фрагментация)");
+  put("1sconst.dbf", TableBuilder().WithRecordLength(70).WithRecords(10), false, "исправна");
 }
 
 // About `tables` tables totalling about `total` bytes, sized like a real base:
@@ -161,6 +174,10 @@ void Base(const std::filesystem::path& dir, int64_t total, int64_t tables, uint3
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args = Arguments(argc, argv);
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   if (args.size() < 2) Usage();
   const std::string& mode = args[0];
   const std::filesystem::path target = PathOf(args[1]);
