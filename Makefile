@@ -11,6 +11,15 @@ DEBIAN_PACKAGES = cmake g++ make pkg-config libgtest-dev libgmock-dev \
                   qt6-base-dev qt6-translations-l10n fonts-dejavu-core \
                   fonts-dejavu-extra
 FORMAT_PACKAGES = clang-format
+# What `make package` needs beyond the build: the manual page, the
+# dependencies of the .deb, the Windows cross-compiler, and what
+# packaging/check.sh uses to look at the packages.
+PACKAGE_PACKAGES = help2man dpkg-dev file g++-mingw-w64-x86-64-posix lintian unzip
+WIN_BUILD   ?= $(BUILD)/win64
+PREFIX      ?= /usr/local
+# The release tree's part that is installed and packaged.
+INSTALLED_TARGETS = talvik talvik-cli Talvikx talvik-icons talvik-manual talvik-cli-manual \
+                    talvik-changelog
 
 # The sources that `make format` and `make format-check` cover.
 FORMAT_SOURCES = $(sort $(foreach dir,engine workflow sample fuzz,$(wildcard $(dir)/*.cc $(dir)/*.h)))
@@ -18,18 +27,18 @@ FORMAT_SOURCES = $(sort $(foreach dir,engine workflow sample fuzz,$(wildcard $(d
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 APT  = $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600
 
-# $(call install,PACKAGES): installs those of PACKAGES that are missing.
-install = @missing=$$(for p in $(1); do \
+# $(call apt_install,PACKAGES): installs those of PACKAGES that are missing.
+apt_install = @missing=$$(for p in $(1); do \
 	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'ok installed' || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
 	    echo "Installing:" $$missing; \
 	    $(APT) update -q && $(APT) install -y -q $$missing; \
 	fi
 
-.PHONY: deps configure build test run demo clean format format-check
+.PHONY: deps configure build test run demo clean format format-check install package
 
 deps:
-	$(call install,$(DEBIAN_PACKAGES))
+	$(call apt_install,$(DEBIAN_PACKAGES))
 
 # The release tree in $(BUILD): `build` builds all of it; the targets that
 # run programs from it build only those.
@@ -54,8 +63,26 @@ run: configure
 clean:
 	rm -rf $(BUILD)
 
+# The programs, the splash library, the desktop entry, icons, manual page and
+# documents, under $(PREFIX) (and $(DESTDIR), for staging).
+install: configure
+	cmake --build $(BUILD) -j $(JOBS) --target $(INSTALLED_TARGETS)
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+# build/package/: talvik_VERSION_amd64.deb and talvik-VERSION-win64.zip.
+package: configure
+	$(call apt_install,$(PACKAGE_PACKAGES))
+	cmake --build $(BUILD) -j $(JOBS) --target $(INSTALLED_TARGETS) talvik-sample
+	cd $(BUILD) && cpack -G DEB
+	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DTALVIK_BUILD_UI=OFF -DTALVIK_BUILD_TESTS=OFF \
+	  -DTALVIK_PACKAGE_DIR=$(abspath $(BUILD))/package
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target talvik-cli talvik-sample
+	cd $(WIN_BUILD) && cpack -G ZIP
+	@ls -l $(BUILD)/package/*.deb $(BUILD)/package/*.zip
+
 # Targets whose work lives beside the code it exercises.
-.PHONY: demo screenshots bench bench-quick fuzz crash-test test-windows
+.PHONY: demo screenshots bench bench-quick fuzz crash-test test-windows package-check
 demo: configure
 	cmake --build $(BUILD) -j $(JOBS) --target talvik-cli talvik-sample
 	BUILD=$(BUILD) cli/demo.sh
@@ -74,13 +101,15 @@ crash-test: configure
 	BUILD=$(BUILD) tests/crash/run.sh
 test-windows:
 	BUILD=$(BUILD) JOBS=$(JOBS) windows/test.sh
+package-check: package
+	BUILD=$(BUILD) packaging/check.sh
 
 # clang-format with .clang-format over the engine, the workflow, the table
 # builder and the fuzz targets: `format` rewrites the files, `format-check`
 # changes nothing and fails on the first file that differs.
 format:
-	$(call install,$(FORMAT_PACKAGES))
+	$(call apt_install,$(FORMAT_PACKAGES))
 	clang-format -i $(FORMAT_SOURCES)
 format-check:
-	$(call install,$(FORMAT_PACKAGES))
+	$(call apt_install,$(FORMAT_PACKAGES))
 	clang-format --dry-run --Werror $(FORMAT_SOURCES)

@@ -5,7 +5,10 @@
 namespace talvik::ui {
 
 QStringList SplashLibrary::DefaultCandidates() {
+  // Beside the program (a build tree), where the package installs it, then
+  // the usual library search.
   return {QCoreApplication::applicationDirPath() + QStringLiteral("/Talvikx"),
+          QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/talvik/splash/Talvikx"),
           QStringLiteral("Talvikx")};
 }
 

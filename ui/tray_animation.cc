@@ -37,11 +37,14 @@ void TrayAnimation::AdvanceFrame() {
 
 // A small table (a disk with three record lines) and a ring of seven dots
 // round it, one of them lit: the lit dot walks round the ring.
-QPixmap TrayAnimation::DrawFrame(int frame) {
-  QPixmap pixmap(kFrameSize, kFrameSize);
+QPixmap TrayAnimation::DrawFrame(int frame, int size) {
+  QPixmap pixmap(size, size);
   pixmap.fill(Qt::transparent);
   QPainter painter(&pixmap);
   painter.setRenderHint(QPainter::Antialiasing);
+  // Drawn on the grid of the tray's frame, scaled to the size asked for.
+  const double scale = static_cast<double>(size) / kFrameSize;
+  painter.scale(scale, scale);
 
   painter.setPen(QPen(QColor(0, 0, 96), 1));
   painter.setBrush(QColor(240, 208, 96));

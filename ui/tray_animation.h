@@ -35,7 +35,7 @@ class TrayAnimation {
 
   const QTimer& timer() const { return timer_; }
   // The frame pictures, drawn at start.
-  static QPixmap DrawFrame(int frame);
+  static QPixmap DrawFrame(int frame, int size = kFrameSize);
 
  private:
   QSystemTrayIcon icon_;
