@@ -44,8 +44,11 @@ expect 0 "$bin/talvik-cli" check "$base"
 
 say "talvik from the package, offscreen, for 5 seconds"
 # Still running when the time is up (124): it started and waits for the user.
-HOME=$root/home XDG_CONFIG_HOME=$root/home/.config QT_QPA_PLATFORM=offscreen \
-  expect 124 timeout 5 "$bin/talvik"
+# The dynamic loader's trace shows the splash library found where the
+# package put it.
+HOME=$root/home XDG_CONFIG_HOME=$root/home/.config QT_QPA_PLATFORM=offscreen LD_DEBUG=files \
+  expect 124 timeout 5 "$bin/talvik" 2>"$root/talvik.log"
+grep -q "calling init: .*/lib/talvik/splash/libTalvikx.so" "$root/talvik.log"
 
 say "lintian"
 lintian --fail-on error --info "$deb"
