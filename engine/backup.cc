@@ -37,6 +37,12 @@ std::string Join(const std::string& directory, const std::string& name) {
   return directory + PathSeparator() + name;
 }
 
+// The directory that holds `path`, with its separator; "." for a bare name.
+std::string ParentOf(const std::string& path) {
+  std::string parent = DirectoryOf(path);
+  return parent.empty() ? std::string(1, '.') : parent;
+}
+
 std::tm LocalTimeNow() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -134,8 +140,7 @@ std::string BackupBase(WorkingState& state, const std::string& base_directory,
   const std::string copy = target.empty() ? DefaultBackupPath(base_directory, local_time)
                                           : WithoutTrailingSeparators(target);
   if (PathExists(copy)) throw Error(kBackupTargetExists + copy);
-  std::string parent = DirectoryOf(copy);
-  if (parent.empty()) parent = ".";
+  const std::string parent = ParentOf(copy);
   if (IsDirectory(parent) && IsSameOrInside(parent, base)) throw Error(kBackupTargetInside + copy);
 
   std::vector<Item> items;
