@@ -308,9 +308,10 @@ cp "$data/base/$damaged" "$data/base/$damaged_index" "$scratch/"
 copy="$work/base-copy"
 base_files=("$data"/base/*)
 base_bytes_all=$(stat -c %s "${base_files[@]}" | awk '{ s += $1 } END { print s }')
+put_damaged_back() { cp "$scratch/$damaged" "$scratch/$damaged_index" "$data/base/"; }
 backup_ready() {
   rm -rf "${copy:?}"
-  cp "$scratch/$damaged" "$scratch/$damaged_index" "$data/base/"
+  put_damaged_back
   sync
   warm "${base_files[@]}"
 }
@@ -318,7 +319,7 @@ cp_r_and_sync() { cp -r "$data/base" "$copy" && sync; }
 log "copy of the base (${#base_files[@]} files, $(size_text "$base_bytes_all")) against cp -r + sync, $pack_runs runs each, interleaved"
 backup_ready
 run_quiet 0 "$cli" repair --backup="$copy" "$data/base" "$damaged"
-backup_ready
+put_damaged_back
 diff -r "$data/base" "$copy" >/dev/null || die "the copy of the base differs from the base"
 backup_ready
 run_quiet 0 cp_r_and_sync
