@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # make bench / make bench-quick: times talvik-cli on generated data beside the
-# physical limit (cat, cp + sync) and beside general DBF libraries from
-# Debian, and writes the table of results.
+# physical limit (cat, cp + sync, cp -r + sync) and beside general DBF
+# libraries from Debian, and writes the table of results.
 #
 #   bench/run.sh [--quick]
 #
@@ -92,7 +92,7 @@ stamp_text="layout=2 table=$table_bytes base=$base_bytes/$base_tables peer=$peer
 stamp_text+=" rl=$record_length del=$deleted_percent stray=$stray"
 stamp_text+=" gen=$(cat "$root/sample/generate_main.cc" "$root/sample/dbf_builder.cc" | md5sum | cut -c1-12)"
 if [ "$(cat "$data/stamp" 2>/dev/null)" != "$stamp_text" ]; then
-  need=$(( (2 * table_bytes + base_bytes + 2 * table_bytes + peer_bytes) / MiB ))
+  need=$(( (2 * table_bytes + 2 * base_bytes + 2 * table_bytes + peer_bytes) / MiB ))
   avail=$(df -Pm "$BUILD" | awk 'NR == 2 { print $4 }')
   [ "$avail" -gt $((need + 512)) ] ||
     die "about $need MiB of disk are needed under $BUILD, $avail MiB are free"
@@ -295,7 +295,51 @@ repair_read=$(awk '/^[0-9 ]*p?read(64)?\(/ { sub(/ <[0-9.]*>$/, ""); n = $NF + 0
 repair_fsyncs=$(awk '/^[0-9 ]*fsync\(/ { n++; if (match($0, /<[0-9.]*>$/)) t += substr($0, RSTART + 1, RLENGTH - 2) }
   END { printf "%d, %.1f ms", n, t * 1000 }' "$scratch/repair.strace")
 
-# 5. Peak resident memory, for the big table and the 1 MiB one: check, pack.
+# 5. The copy of the base that --backup makes, against cp -r of the base and
+# sync. The copy is made where a repair first asks the backup question, so
+# it is timed inside a repair of one damaged table of the base, beside the
+# same repair without it: the copy's own time is the difference, run by run.
+# Before each run of any, untimed: the last copy removed, the damaged table
+# and its index put back, everything flushed, the base read into the cache.
+damaged=$({ "$cli" check --json "$data/base" || true; } | grep -o '"name":"[^"]*","mark":"marked"' | head -1 | cut -d'"' -f4)
+[ -n "$damaged" ] || die "the base has no damaged table"
+damaged_index="${damaged%.DBF}.CDX"
+cp "$data/base/$damaged" "$data/base/$damaged_index" "$scratch/"
+copy="$work/base-copy"
+base_files=("$data"/base/*)
+base_bytes_all=$(stat -c %s "${base_files[@]}" | awk '{ s += $1 } END { print s }')
+put_damaged_back() { cp "$scratch/$damaged" "$scratch/$damaged_index" "$data/base/"; }
+backup_ready() {
+  rm -rf "${copy:?}"
+  put_damaged_back
+  sync
+  warm "${base_files[@]}"
+}
+cp_r_and_sync() { cp -r "$data/base" "$copy" && sync; }
+log "copy of the base (${#base_files[@]} files, $(size_text "$base_bytes_all")) against cp -r + sync, $pack_runs runs each, interleaved"
+backup_ready
+run_quiet 0 "$cli" repair --backup="$copy" "$data/base" "$damaged"
+put_damaged_back
+diff -r "$data/base" "$copy" >/dev/null || die "the copy of the base differs from the base"
+backup_ready
+run_quiet 0 cp_r_and_sync
+with_backup=(); without_backup=(); copy_r=(); backup_own=()
+for ((i = 0; i < pack_runs; i++)); do
+  backup_ready
+  with_backup+=("$(time_us 0 "$cli" repair --backup="$copy" "$data/base" "$damaged")")
+  backup_ready
+  without_backup+=("$(time_us 0 "$cli" repair --yes "$data/base" "$damaged")")
+  backup_own+=($((with_backup[i] - without_backup[i])))
+  backup_ready
+  copy_r+=("$(time_us 0 cp_r_and_sync)")
+done
+backup_ready
+rm -rf "${copy:?}"
+m_with_backup=$(median "${with_backup[@]}"); m_without_backup=$(median "${without_backup[@]}")
+m_copy_r=$(median "${copy_r[@]}"); m_backup_own=$(median "${backup_own[@]}")
+r_backup_own=$(ratio "$m_backup_own" "$m_copy_r"); r_backup_whole=$(ratio "$m_with_backup" "$m_copy_r")
+
+# 6. Peak resident memory, for the big table and the 1 MiB one: check, pack.
 peak_kb() { /usr/bin/time -f '%M' -o "$scratch/rss" "$@" >/dev/null 2>&1 || true; tail -1 "$scratch/rss"; }
 log "peak memory"
 rss_check_big=$(peak_kb "$cli" check "$data/table")
@@ -307,7 +351,7 @@ rss_big=$((rss_check_big > rss_pack_big ? rss_check_big : rss_pack_big))
 rss_small=$((rss_check_small > rss_pack_small ? rss_check_small : rss_pack_small))
 rss_diff=$((rss_big - rss_small))
 
-# 6. The peers. Each is timed on the big table where it takes seconds, or on
+# 7. The peers. Each is timed on the big table where it takes seconds, or on
 # a smaller one whose time is scaled up linearly to the big table's size.
 peer_rows=()
 fastest_peer_count=0; fastest_peer_name=""
@@ -438,6 +482,7 @@ fi
   echo "| pack of the table (\`pack --yes\`, a fresh copy each time) | $(seconds "$m_pack") | \`cp\` + \`sync\` of the copy: $(seconds "$m_copy") | $r_pack × (cp + sync) | ≤ 1.3 × (cp + sync) | $(verdict "$r_pack" 1.3 le) |"
   echo "| pack of the table, against the same replacement by hand | $(seconds "$m_pack") | \`cp\` + \`sync\` + \`mv\` of the copy over the table: $(seconds "$m_replace") | $r_replace × | (no target: shows what replacing the table costs) | |"
   echo "| repair of the $(size_text $table_bytes) table with $stray stray bytes (\`repair --yes\`), beyond the program's start and end | $(millis "$own_repair_big") (whole process $(millis "$m_repair_big")) | 1 MiB table: $(millis "$own_repair_small") (whole process $(millis "$m_repair_small")) | | < 10 ms | $(verdict "$((own_repair_big > own_repair_small ? own_repair_big : own_repair_small))" 10000 lt) |"
+  echo "| copy of the base before a repair (\`repair --backup=COPY DIR TABLE\`), beyond the same run without it | $(seconds "$m_backup_own") (whole run $(seconds "$m_with_backup")) | \`cp -r\` + \`sync\` of the base: $(seconds "$m_copy_r") | $r_backup_own × (cp -r + sync) | ≤ 1.2 × (cp -r + sync) | $(verdict "$r_backup_own" 1.2 le) |"
   echo "| peak resident memory, $(size_text $table_bytes) table (check and pack) | $(mib "$rss_big") | 1 MiB table: $(mib "$rss_small") | $(awk -v d="$rss_diff" 'BEGIN { printf "%+.1f MiB", d / 1024 }') | < 16 MiB, within 1 MiB | $( [ "$rss_big" -lt $((16 * 1024)) ] && [ "${rss_diff#-}" -le 1024 ] && echo met || echo '**missed**') |"
   echo
   if [ "$(verdict "$r_pack" 1.3 le)" != met ]; then
@@ -467,6 +512,7 @@ fi
   echo "- Check and count: $runs runs each, interleaved with \`cat\` (talvik-cli, cat, talvik-cli, cat, ...). \`cat\` reads every table of the base in one process (\`cat *.DBF > /dev/null\`); it maps and unmaps a buffer for each file, which on this machine is not free: munmap in one run of it under \`strace -c\`: ${cat_munmap:-not measured}."
   echo "- Pack: $pack_runs runs each, interleaved with \`cp\` + \`sync\` and with \`cp\` + \`sync\` + \`mv\`. Before each run of any, untimed: the work directory is emptied, the table copied into it and flushed. Then \`talvik-cli pack --yes\` packs that copy (the check run, the copy of the live records, two flushes, the rename and the directory flush), or \`cp\` copies it and \`sync FILE\` flushes the result (and \`mv\` renames that over the table, so that the system frees the replaced table as pack has it do). The packed table was $packed_length bytes, of $(stat -c %s "$table"). Of one more pack, run under strace: $pack_detail."
   echo "- Repair: $repair_runs runs for each table, alternating. Before each run, untimed, $stray stray bytes are put after the end mark, an index file is written, and both are flushed. \`talvik-cli repair --yes\` then runs its check run (which measures the table's header and length and reads none of the records of an inconsistent table), the repair (truncation, end mark, flush) and the index deletion. All it read, of every file (program libraries included), by strace: $repair_read bytes; its flushes (count, time waited): $repair_fsyncs. Each repair is timed beside \`talvik-cli --version\`, the same program starting and ending without work (median $(millis "$m_start")); a process that does nothing at all, \`/bin/true\`, takes $(millis "$m_true") here, so the target is held against the repair's own time: the median over the runs of each repair's time less that of the \`--version\` run just before it."
+  echo "- Copy of the base: $pack_runs runs each, interleaved: \`talvik-cli repair --backup=COPY DIR $damaged\` (the check run of the base, the copy of all its ${#base_files[@]} files, $(size_text "$base_bytes_all"), with its flush and comparison, the repair of that damaged table), the same run with \`--yes\` instead, and \`cp -r DIR COPY\` followed by \`sync\`. Before each run of any, untimed: the last copy removed, the damaged table and its index put back, everything flushed, every file of the base read into the cache. The copy's own time is the median over the runs of the difference between the run with \`--backup\` and the run with \`--yes\` after it; the whole run with \`--backup\` took $r_backup_whole × cp -r + sync. The copy was compared with the base (\`diff -r\`) once."
   echo "- Memory: peak resident set size from \`/usr/bin/time -f %M\`, the larger of \`check\` and \`pack --yes\`: check $(mib "$rss_check_big") / pack $(mib "$rss_pack_big") for the $(size_text $table_bytes) table, check $(mib "$rss_check_small") / pack $(mib "$rss_pack_small") for the 1 MiB table."
   echo "- The machine is shared: other jobs ran beside the benchmark, so single runs vary; the runs are listed below. Every command ran at priority $priority (the benchmark's shell and all it started, references and peers included)."
   echo
@@ -481,6 +527,9 @@ fi
   echo "| talvik-cli pack --yes | $(samples "${pack[@]}") |"
   echo "| cp + sync | $(samples "${copy[@]}") |"
   echo "| cp + sync + mv | $(samples "${replace[@]}") |"
+  echo "| talvik-cli repair --backup=COPY DIR TABLE | $(samples "${with_backup[@]}") |"
+  echo "| talvik-cli repair --yes DIR TABLE | $(samples "${without_backup[@]}") |"
+  echo "| cp -r + sync of the base | $(samples "${copy_r[@]}") |"
   echo "| talvik-cli repair --yes, $(size_text $table_bytes) | $(samples "${repair_big[@]}") |"
   echo "| talvik-cli repair --yes, 1 MiB | $(samples "${repair_small[@]}") |"
   echo "| talvik-cli --version (start and end only) | $(samples "${start_only[@]}") |"

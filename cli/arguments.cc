@@ -41,6 +41,7 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
   result.command = *command;
   std::vector<std::string> operands;
   bool options_ended = false;
+  const bool changes = *command == Command::kRepair || *command == Command::kPack;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (options_ended || arg == "-" || arg.empty() || arg[0] != '-') {
@@ -51,8 +52,15 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
       return Only(Command::kHelp);
     } else if (arg == "--json" && *command == Command::kCheck) {
       result.json = true;
-    } else if (arg == "--yes" && (*command == Command::kRepair || *command == Command::kPack)) {
+    } else if (arg == "--yes" && changes) {
       result.yes = true;
+    } else if (arg == "--backup" && changes) {
+      result.backup = true;
+      result.backup_target.clear();
+    } else if (arg.starts_with("--backup=") && changes) {
+      result.backup = true;
+      result.backup_target = arg.substr(std::string_view("--backup=").size());
+      if (result.backup_target.empty()) return Fail("после --backup= не указана папка для копии");
     } else {
       return Fail("команда " + first + " не знает параметра " + arg);
     }
@@ -91,6 +99,8 @@ const char* UsageText() {
          "  talvik-cli check  [--json] КАТАЛОГ             проверить таблицы базы\n"
          "  talvik-cli repair [--yes] КАТАЛОГ [ТАБЛИЦА...]  проверить и исправить\n"
          "  talvik-cli pack   [--yes] КАТАЛОГ [ТАБЛИЦА...]  проверить и упаковать\n"
+         "  talvik-cli repair|pack --backup[=КОПИЯ] КАТАЛОГ [ТАБЛИЦА...]\n"
+         "                                    то же, сначала сделав копию базы\n"
          "  talvik-cli header ФАЙЛ                         заголовок одной таблицы\n"
          "  talvik-cli bases                               зарегистрированные базы 1С\n"
          "  talvik-cli --help | --version\n"
@@ -109,6 +119,14 @@ const char* UsageText() {
          "          первым исправлением, ответить \"Продолжить\"; без --yes вопрос\n"
          "          задается в терминале, а без терминала ответ \"Отменить\", и\n"
          "          поврежденные таблицы не изменяются\n"
+         "  --backup[=КОПИЯ]\n"
+         "          repair, pack: перед первым изменением сделать копию всей базы\n"
+         "          (каждого файла каталога и его подкаталогов) в новую папку КОПИЯ,\n"
+         "          а без =КОПИЯ рядом с базой, в КАТАЛОГ.копия-ГГГГ-ММ-ДД-ЧЧММСС,\n"
+         "          проверить ее и ответить \"Продолжить\", как --yes. Папку можно\n"
+         "          указать только через \"=\": слово после --backup - это КАТАЛОГ.\n"
+         "          Если менять нечего, копия не делается; если копия не удалась,\n"
+         "          база не изменяется (код 2)\n"
          "\n"
          "Коды завершения:\n"
          "  0    делать больше нечего: все таблицы исправны и не фрагментированы,\n"

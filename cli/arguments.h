@@ -3,13 +3,15 @@
 // The command line of talvik-cli:
 //
 //   talvik-cli check  [--json] DIR
-//   talvik-cli repair [--yes] DIR [TABLE...]
-//   talvik-cli pack   [--yes] DIR [TABLE...]
+//   talvik-cli repair [--yes] [--backup[=COPY]] DIR [TABLE...]
+//   talvik-cli pack   [--yes] [--backup[=COPY]] DIR [TABLE...]
 //   talvik-cli header FILE
 //   talvik-cli bases
 //   talvik-cli --help | --version
 //
-// Options may stand anywhere after the command; "--" ends them.
+// Options may stand anywhere after the command; "--" ends them. The folder
+// of --backup is given only as --backup=COPY: the word after a bare --backup
+// is always DIR (or a TABLE), never the folder.
 
 #include <string>
 #include <vector>
@@ -24,6 +26,10 @@ struct Arguments {
   bool yes = false;    // repair, pack: the backup question answered "Продолжить"
   std::string target;  // DIR, or FILE for header
   std::vector<std::string> tables;  // repair, pack: the tables to mark
+  // repair, pack: a copy of the base is made before the first change, into
+  // `backup_target` or, when that is empty, beside the base.
+  bool backup = false;
+  std::string backup_target;
 };
 
 struct ParseResult {

@@ -1,4 +1,5 @@
-// repair [--yes] DIR [TABLE...] and pack [--yes] DIR [TABLE...]
+// repair [--yes] [--backup[=COPY]] DIR [TABLE...] and
+// pack [--yes] [--backup[=COPY]] DIR [TABLE...]
 
 #include <string>
 #include <vector>
@@ -21,6 +22,15 @@ bool NameAnswers(const std::string& name, const std::string& wanted) {
   return NamesEqualIgnoringCase(name, wanted) || NamesEqualIgnoringCase(name, wanted + ".DBF");
 }
 
+// Whether the pack run will pack a table that the scan found sound: one it
+// takes (marked) with deleted records. A faulty table has none counted.
+bool PacksASoundTable(const FileList& list) {
+  for (int i = 0; i < list.Count(); ++i) {
+    if (list.GetMarkState(i) != Unmarked && list.DeletedCount(i) > 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int BatchCommand(const Arguments& arguments, Console& console, WorkingState& state) {
@@ -30,6 +40,7 @@ int BatchCommand(const Arguments& arguments, Console& console, WorkingState& sta
   }
   Session session(console, state);
   Confirmation confirmation(arguments.yes, console, state);
+  if (arguments.backup) confirmation.BackupFirst(arguments.backup_target);
   Workflow& workflow = session.workflow;
   FileList& list = session.list;
 
@@ -54,6 +65,13 @@ int BatchCommand(const Arguments& arguments, Console& console, WorkingState& sta
     }
     workflow.UnmarkAll();
     for (int i : chosen) list.SetMarkState(i, Marked);
+  }
+
+  if (arguments.backup && arguments.command == Command::kPack && PacksASoundTable(list)) {
+    // The copy comes before the first change, and packing a sound table
+    // changes it without a question: here that is before the run.
+    confirmation.MakeBackup();
+    if (InterruptSignal() != 0) return ReportInterrupted(console);
   }
 
   if (arguments.command == Command::kRepair) {

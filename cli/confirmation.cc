@@ -1,7 +1,9 @@
 #include "cli/confirmation.h"
 
+#include "cli/interrupt.h"
 #include "cli/platform.h"
 #include "cli/text.h"
+#include "engine/backup.h"
 #include "engine/names.h"
 #include "engine/working_state.h"
 
@@ -32,7 +34,27 @@ Confirmation::Confirmation(bool yes, Console& console, WorkingState& state)
 
 Confirmation::~Confirmation() { state_.SetConfirmHandler(nullptr); }
 
+void Confirmation::BackupFirst(const std::string& target) {
+  backup_ = true;
+  backup_target_ = target;
+}
+
+void Confirmation::MakeBackup() {
+  if (backup_made_) return;
+  Progress& progress = console_.progress();
+  progress.StartTask("Копия базы");
+  const std::string copy = BackupBase(state_, state_.BaseDirectory, backup_target_);
+  progress.EndTask();
+  backup_made_ = true;
+  state_.LogLine(kBackupSavedLine + copy);
+}
+
 int Confirmation::Ask() {
+  if (backup_) {
+    MakeBackup();
+    // Ctrl+C while the copy was made: the copy stands, nothing is changed.
+    return InterruptSignal() != 0 ? kConfirmCancel : kConfirmContinue;
+  }
   if (yes_) return kConfirmContinue;
   if (!StdinIsTerminal()) return kConfirmCancel;
   const std::string& base = state_.BaseDirectory;

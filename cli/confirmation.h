@@ -4,7 +4,10 @@
 // inconsistent table of a check run, answered from the command line:
 // "Продолжить" with --yes; on a terminal the question is shown and answered
 // y or n (anything but yes declines); without a terminal it is declined, so
-// a script that did not say --yes changes nothing.
+// a script that did not say --yes changes nothing. With --backup the program
+// makes the copy itself the first time the question comes, and then answers
+// "Продолжить"; a copy that fails ends the run with its talvik::Error before
+// anything is changed.
 
 #include <string>
 
@@ -32,12 +35,22 @@ class Confirmation {
   Confirmation(const Confirmation&) = delete;
   Confirmation& operator=(const Confirmation&) = delete;
 
+  // Answers the question with a copy of the base, into `target` or, when it
+  // is empty, beside the base.
+  void BackupFirst(const std::string& target);
+  // Makes the copy now, unless it is made already, and logs where it went.
+  // Throws the copy's talvik::Error.
+  void MakeBackup();
+
  private:
   int Ask();
 
   bool yes_;
   Console& console_;
   WorkingState& state_;
+  bool backup_ = false;
+  std::string backup_target_;
+  bool backup_made_ = false;
 };
 
 // True for the answers that mean yes: y, yes, д, да in any case.

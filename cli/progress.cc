@@ -28,14 +28,36 @@ void Progress::Bytes(int64_t done, int64_t total) {
   Draw();
 }
 
+void Progress::StartTask(const std::string& title) {
+  if (!enabled_) return;
+  task_ = title;
+  done_ = -1;
+  drawn_once_ = false;
+  Draw();
+}
+
+void Progress::EndTask() {
+  if (!enabled_) return;
+  task_.clear();
+  done_ = -1;
+  drawn_once_ = false;
+  // Before any table (a copy made before the run) there is nothing to show.
+  if (count_ == 0) {
+    Clear();
+  } else {
+    Draw();
+  }
+}
+
 void Progress::Draw() {
   const auto now = std::chrono::steady_clock::now();
   if (drawn_once_ && now - last_draw_ < kRedrawInterval) return;
   drawn_once_ = true;
   last_draw_ = now;
 
-  std::string line =
-      "Таблица " + std::to_string(index_ + 1) + " из " + std::to_string(count_) + ": " + name_;
+  std::string line = !task_.empty() ? task_
+                                    : "Таблица " + std::to_string(index_ + 1) + " из " +
+                                          std::to_string(count_) + ": " + name_;
   if (done_ >= 0) line += "  " + ByteSize(done_) + " из " + ByteSize(total_);
   // One character short of the width, so the line never wraps.
   const std::string_view shown = FirstCharacters(line, TerminalWidth() - 1);

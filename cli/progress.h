@@ -23,6 +23,10 @@ class Progress {
   void StartTable(int index, int count, const std::string& path);
   // Bytes of the table in hand done so far, out of `total`.
   void Bytes(int64_t done, int64_t total);
+  // A task other than a table (the copy of the base) shows as "TITLE  1.5 МБ
+  // из 4.0 МБ" until it ends; then the table in hand shows again.
+  void StartTask(const std::string& title);
+  void EndTask();
   // Removes the line, if one is shown.
   void Clear();
 
@@ -33,6 +37,7 @@ class Progress {
   int index_ = 0;
   int count_ = 0;
   std::string name_;
+  std::string task_;  // the task shown instead of the table; empty: none
   int64_t done_ = -1;
   int64_t total_ = 0;
   size_t shown_characters_ = 0;

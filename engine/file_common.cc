@@ -31,6 +31,7 @@ int g_fail_code = 0;
 bool g_recording = false;
 std::vector<Step> g_steps;
 std::function<void(Step, const std::string&)> g_observer;
+int64_t g_free_space = -1;
 
 }  // namespace
 
@@ -41,7 +42,10 @@ void FailNth(int n, int code) {
   g_steps.clear();
 }
 
-void Clear() { FailNth(0, 0); }
+void Clear() {
+  FailNth(0, 0);
+  g_free_space = -1;
+}
 
 int Operations() { return static_cast<int>(g_steps.size()); }
 
@@ -49,6 +53,14 @@ const std::vector<Step>& Steps() { return g_steps; }
 
 void SetObserver(std::function<void(Step, const std::string&)> observer) {
   g_observer = std::move(observer);
+}
+
+void SetFreeDiskSpace(int64_t bytes) { g_free_space = bytes < 0 ? -1 : bytes; }
+
+bool FakeFreeDiskSpace(int64_t& bytes) {
+  if (g_free_space < 0) return false;
+  bytes = g_free_space;
+  return true;
 }
 
 bool Fails(Step kind, const std::string& path, int& code) {

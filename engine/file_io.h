@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -53,6 +54,13 @@ class File {
   // Opens an existing file for reading and writing without asking for
   // exclusive use. Failure: the system's error text for its code.
   static File OpenShared(const std::string& path);
+
+  // Opens an existing regular file only to read it, asking for no exclusive
+  // use and sharing it with everyone, as a copy of a base reads tables that
+  // other programs hold. A link is not followed. Any failure (missing,
+  // denied, held by a program that shares it with nobody): "Cannot open
+  // file PATH". One step (kOpen) of the test seam.
+  static File OpenReadOnly(const std::string& path);
 
   bool is_open() const { return handle_ >= 0; }
   const std::string& path() const { return path_; }
@@ -113,5 +121,81 @@ bool IsDirectory(const std::string& path);
 
 // The platform's path separator, with which BaseDirectory ends.
 char PathSeparator();
+
+// What stands under a name in a directory, links not followed: a regular
+// file, a directory, or anything else (a symbolic link or junction, a FIFO,
+// a device).
+enum class EntryKind { kFile, kDirectory, kOther };
+
+struct DirectoryEntry {
+  std::string name;
+  EntryKind kind = EntryKind::kOther;
+  int64_t size = 0;  // bytes, for a regular file
+};
+
+// Every entry of `directory`, "." and ".." left out, with its kind, in the
+// order the system enumerates them. A directory that cannot be read is
+// "Cannot open file DIRECTORY".
+std::vector<DirectoryEntry> ListDirectoryEntries(const std::string& directory);
+
+// Creates `path` as a new directory, with the permission bits (and, for
+// root, the owner) of the existing directory `like` where the platform has
+// them; Windows lets it inherit from its parent. Anything already under the
+// name, and any failure: "Cannot create file PATH". One step (kCreate) of
+// the test seam.
+void CreateDirectoryNew(const std::string& path, const std::string& like);
+
+// Bytes this process may still write on the file system that holds the
+// existing directory `directory`; -1 when the system cannot tell.
+int64_t FreeDiskSpace(const std::string& directory);
+
+// Copies the regular file `from` into `to`, created as a new file (nothing
+// may stand under its name), with the platform's fast copy where it has one:
+// Linux clones the file (FICLONE) where its file system shares blocks, else
+// lets the kernel copy it (copy_file_range), else reads and writes through
+// one fixed buffer; Windows uses CopyFileExW. The copy keeps the original's
+// permission bits and times. Every piece is a step of the test seam (kOpen,
+// kCreate, then kCopy, or kRead and kWrite); `progress` is told the bytes of
+// the file copied so far after each. Returns the bytes copied: the file's
+// length when the copy began.
+// Failures: "Cannot open file FROM" (missing, unreadable, held by a program
+// that shares it with nobody), "Cannot create file TO", "TO: Disk full",
+// "FROM: TEXT" or "TO: TEXT" with the system's text for the failing side.
+using CopyProgress = std::function<void(int64_t done)>;
+int64_t CopyFileNew(const std::string& from, const std::string& to, const CopyProgress& progress);
+
+// Flushes the data of the existing file `path` to the disk. One step (kFlush).
+void SyncFile(const std::string& path);
+
+// Watches the file system that holds the existing directory `directory`
+// from now on, for one flush of everything written to it meanwhile, where the
+// platform has one: Linux's syncfs, which costs one flush of the disk however
+// many files there are, and reports every failure to write back that the
+// file system met since this object was made. Elsewhere there is none: the
+// caller flushes each file and directory on its own.
+class FileSystemFlush {
+ public:
+  explicit FileSystemFlush(const std::string& directory);
+  ~FileSystemFlush();
+  FileSystemFlush(const FileSystemFlush&) = delete;
+  FileSystemFlush& operator=(const FileSystemFlush&) = delete;
+
+  bool available() const { return handle_ >= 0; }
+  // Flushes; "DIRECTORY: TEXT" on failure. One step (kFlush).
+  void Flush();
+
+ private:
+  intptr_t handle_ = -1;
+  std::string directory_;
+};
+
+// Removes `path` and everything under it, links not followed (a link is
+// removed, never what it points to). Best effort; never throws.
+void RemoveTree(const std::string& path) noexcept;
+
+// True when the existing directory `inner` is the existing directory
+// `outer` or lies anywhere below it, links and letter case as the file
+// system resolves them.
+bool IsSameOrInside(const std::string& inner, const std::string& outer);
 
 }  // namespace talvik

@@ -8,12 +8,19 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/fs.h>
+#endif
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <string>
 #include <utility>
@@ -182,6 +189,13 @@ File File::OpenShared(const std::string& path) {
   return File(fd, path);
 }
 
+File File::OpenReadOnly(const std::string& path) {
+  if (InjectedFault(io_faults::Step::kOpen, path)) ThrowCannotOpen(path);
+  const int fd = OpenRegular(path, O_RDONLY | O_NOFOLLOW);
+  if (fd < 0) ThrowCannotOpen(path);
+  return File(fd, path);
+}
+
 int64_t File::Size() const {
   struct stat st {};
   if (::fstat(ToFd(handle_), &st) != 0) ThrowIoError(path_, errno);
@@ -294,5 +308,270 @@ bool IsDirectory(const std::string& path) {
 }
 
 char PathSeparator() { return '/'; }
+
+namespace {
+
+std::string Join(const std::string& directory, const char* name) {
+  if (directory.empty()) return name;
+  return directory.back() == '/' ? directory + name : directory + '/' + name;
+}
+
+// Closes a descriptor when it goes out of scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  // Closes now; false (errno set) when the system reports a failure, which
+  // for a file just written may be a delayed write error.
+  bool Close() { return ::close(std::exchange(fd_, -1)) == 0; }
+
+ private:
+  int fd_;
+};
+
+// Pieces of one fast copy: large enough that the system calls cost nothing
+// beside the bytes, small enough that progress moves.
+constexpr size_t kCopyPiece = size_t{64} << 20;
+// The buffer where the bytes pass through this process.
+constexpr size_t kCopyBuffer = size_t{1} << 20;
+
+// A failed fast copy names the copy when it ran out of room, else the original.
+[[noreturn]] void ThrowCopyError(const std::string& from, const std::string& to, int code) {
+  if (code == ENOSPC || code == EDQUOT || code == EFBIG) ThrowDiskFull(to);
+  ThrowIoError(from, code);
+}
+
+// Whether a fast copy failed only because this file system or kernel does
+// not offer it: the next way is tried.
+bool NotOffered(int code) {
+  return code == EOPNOTSUPP || code == ENOTSUP || code == ENOTTY || code == EXDEV ||
+         code == EINVAL || code == ENOSYS;
+}
+
+// Copies bytes `done` to `size` of `in` into `out` through one buffer.
+int64_t CopyThroughBuffer(int in, int out, int64_t done, int64_t size, const std::string& from,
+                          const std::string& to, const CopyProgress& progress) {
+  const auto buffer = std::make_unique_for_overwrite<char[]>(
+      static_cast<size_t>(std::min<int64_t>(kCopyBuffer, size - done)));
+  while (done < size) {
+    const auto want = static_cast<size_t>(std::min<int64_t>(kCopyBuffer, size - done));
+    if (InjectedFault(io_faults::Step::kRead, from)) ThrowIoError(from, errno);
+    const ssize_t got = ::pread(in, buffer.get(), want, static_cast<off_t>(done));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      ThrowIoError(from, errno);
+    }
+    if (got == 0) break;
+    if (InjectedFault(io_faults::Step::kWrite, to)) ThrowCopyError(to, to, errno);
+    for (ssize_t put = 0; put < got;) {
+      const ssize_t n = ::pwrite(out, buffer.get() + put, static_cast<size_t>(got - put),
+                                 static_cast<off_t>(done + put));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) ThrowCopyError(to, to, errno);
+      if (n == 0) ThrowDiskFull(to);
+      put += n;
+    }
+    done += got;
+    if (progress) progress(done);
+  }
+  return done;
+}
+
+void RemoveTreeAt(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return;
+  if (!S_ISDIR(st.st_mode)) {
+    ::unlink(path.c_str());
+    return;
+  }
+  std::vector<std::string> names;
+  if (DIR* dir = ::opendir(path.c_str())) {
+    while (const dirent* entry = ::readdir(dir)) {
+      if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+        names.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+  }
+  for (const std::string& name : names) RemoveTreeAt(Join(path, name.c_str()));
+  ::rmdir(path.c_str());
+}
+
+}  // namespace
+
+std::vector<DirectoryEntry> ListDirectoryEntries(const std::string& directory) {
+  const std::string shown = directory.empty() ? "." : directory;
+  DIR* dir = ::opendir(shown.c_str());
+  if (dir == nullptr) ThrowCannotOpen(shown);
+  std::vector<DirectoryEntry> entries;
+  // What could not be looked at: the directory itself, or one of its entries.
+  std::string failed;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) {
+      if (errno != 0) failed = shown;
+      break;
+    }
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == ENOENT) continue;  // gone since it was listed
+      failed = Join(directory, entry->d_name);
+      break;
+    }
+    DirectoryEntry& added = entries.emplace_back();
+    added.name = entry->d_name;
+    if (S_ISREG(st.st_mode)) {
+      added.kind = EntryKind::kFile;
+      added.size = static_cast<int64_t>(st.st_size);
+    } else if (S_ISDIR(st.st_mode)) {
+      added.kind = EntryKind::kDirectory;
+    }
+  }
+  ::closedir(dir);
+  if (!failed.empty()) ThrowCannotOpen(failed);
+  return entries;
+}
+
+void CreateDirectoryNew(const std::string& path, const std::string& like) {
+  if (InjectedFault(io_faults::Step::kCreate, path) || ::mkdir(path.c_str(), 0700) != 0)
+    ThrowCannotCreate(path);
+  struct stat st {};
+  if (::stat(like.c_str(), &st) != 0) return;
+  if (::geteuid() == 0) {
+    [[maybe_unused]] int ignored = ::lchown(path.c_str(), st.st_uid, st.st_gid);
+  }
+  // Its owner keeps the right to fill it, whatever the original allows.
+  ::chmod(path.c_str(), (st.st_mode & 07777) | S_IRWXU);
+}
+
+int64_t FreeDiskSpace(const std::string& directory) {
+  int64_t fake = 0;
+  if (io_faults::FakeFreeDiskSpace(fake)) return fake;
+  struct statvfs fs {};
+  if (::statvfs(directory.empty() ? "." : directory.c_str(), &fs) != 0) return -1;
+  return static_cast<int64_t>(fs.f_bavail) * static_cast<int64_t>(fs.f_frsize);
+}
+
+int64_t CopyFileNew(const std::string& from, const std::string& to, const CopyProgress& progress) {
+  // The original is only read, and read whoever holds it: no lock is asked.
+  if (InjectedFault(io_faults::Step::kOpen, from)) ThrowCannotOpen(from);
+  const Descriptor in(OpenRegular(from, O_RDONLY | O_NOFOLLOW));
+  if (in.get() < 0) ThrowCannotOpen(from);
+  struct stat st {};
+  if (::fstat(in.get(), &st) != 0) ThrowIoError(from, errno);
+  const auto size = static_cast<int64_t>(st.st_size);
+
+  if (InjectedFault(io_faults::Step::kCreate, to)) ThrowCannotCreate(to);
+  Descriptor out(
+      ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
+  if (out.get() < 0) ThrowCannotCreate(to);
+
+  int64_t done = 0;
+  bool kernel_copy = true;
+#ifdef FICLONE
+  if (size > 0) {
+    // A file system that shares blocks between files makes the copy at once.
+    if (InjectedFault(io_faults::Step::kCopy, to)) ThrowCopyError(from, to, errno);
+    if (::ioctl(out.get(), FICLONE, in.get()) == 0) {
+      done = size;
+      if (progress) progress(done);
+    } else if (!NotOffered(errno)) {
+      ThrowCopyError(from, to, errno);
+    }
+  }
+#endif
+  while (done < size && kernel_copy) {
+    if (InjectedFault(io_faults::Step::kCopy, to)) ThrowCopyError(from, to, errno);
+    auto offset_in = static_cast<off_t>(done);
+    auto offset_out = static_cast<off_t>(done);
+    const auto want = static_cast<size_t>(std::min<int64_t>(kCopyPiece, size - done));
+    const ssize_t n = ::copy_file_range(in.get(), &offset_in, out.get(), &offset_out, want, 0);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (!NotOffered(errno)) ThrowCopyError(from, to, errno);
+      kernel_copy = false;
+      break;
+    }
+    if (n == 0) break;
+    done += n;
+    if (progress) progress(done);
+  }
+  if (!kernel_copy) done = CopyThroughBuffer(in.get(), out.get(), done, size, from, to, progress);
+  // The original became shorter while it was copied.
+  if (done != size) ThrowReadError(from);
+
+  // Permission bits (the owner first: a change of owner clears the set-id
+  // bits) and times, as the original has them.
+  if (::geteuid() == 0) {
+    [[maybe_unused]] int ignored = ::fchown(out.get(), st.st_uid, st.st_gid);
+  }
+  ::fchmod(out.get(), st.st_mode & 07777);
+  const struct timespec times[2] = {st.st_atim, st.st_mtim};
+  ::futimens(out.get(), times);
+  if (!out.Close()) ThrowCopyError(to, to, errno);
+  return done;
+}
+
+void SyncFile(const std::string& path) {
+  if (InjectedFault(io_faults::Step::kFlush, path)) ThrowIoError(path, errno);
+  // A descriptor for reading flushes as well as one for writing, and a copy
+  // whose original allows no writing can still be opened so.
+  Descriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
+  if (file.get() < 0 || ::fsync(file.get()) != 0) ThrowIoError(path, errno);
+}
+
+FileSystemFlush::FileSystemFlush(const std::string& directory) : directory_(directory) {
+#ifdef __linux__
+  handle_ = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#endif
+}
+
+FileSystemFlush::~FileSystemFlush() {
+  if (handle_ >= 0) ::close(ToFd(handle_));
+}
+
+void FileSystemFlush::Flush() {
+  if (InjectedFault(io_faults::Step::kFlush, directory_)) ThrowIoError(directory_, errno);
+#ifdef __linux__
+  if (::syncfs(ToFd(handle_)) != 0) ThrowIoError(directory_, errno);
+#endif
+}
+
+void RemoveTree(const std::string& path) noexcept {
+  try {
+    RemoveTreeAt(path);
+  } catch (...) {
+    // Out of memory for a name: what is left stays.
+  }
+}
+
+bool IsSameOrInside(const std::string& inner, const std::string& outer) {
+  struct stat target {};
+  if (::stat(outer.c_str(), &target) != 0) return false;
+  // Up from `inner` through "..", as the file system resolves it, to the root.
+  int fd = ::open(inner.empty() ? "." : inner.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  struct stat previous {};
+  for (int level = 0; fd >= 0 && level < 4096; ++level) {
+    struct stat here {};
+    if (::fstat(fd, &here) != 0) break;
+    if (here.st_dev == target.st_dev && here.st_ino == target.st_ino) {
+      ::close(fd);
+      return true;
+    }
+    if (level > 0 && here.st_dev == previous.st_dev && here.st_ino == previous.st_ino) break;
+    previous = here;
+    const int up = ::openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(fd);
+    fd = up;
+  }
+  if (fd >= 0) ::close(fd);
+  return false;
+}
 
 }  // namespace talvik

@@ -13,9 +13,12 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <exception>
+#include <memory>
 #include <optional>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "engine/error.h"
 #include "engine/file_io.h"
@@ -149,6 +152,17 @@ File File::OpenShared(const std::string& path) {
   HANDLE handle = OpenHandle(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                              OPEN_EXISTING);
   if (handle == INVALID_HANDLE_VALUE) ThrowIoError(path, LastError());
+  return File(FromHandle(handle), path);
+}
+
+File File::OpenReadOnly(const std::string& path) {
+  if (InjectedFault(io_faults::Step::kOpen, path)) ThrowCannotOpen(path);
+  // Whoever else has it open, for reading or writing, is let be; a program
+  // that shares it with nobody (the 7.x platform's exclusive mode) keeps
+  // this open out as well: a sharing violation.
+  HANDLE handle = OpenHandle(path, GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
+  if (handle == INVALID_HANDLE_VALUE) ThrowCannotOpen(path);
   return File(FromHandle(handle), path);
 }
 
@@ -304,5 +318,307 @@ bool IsDirectory(const std::string& path) {
 }
 
 char PathSeparator() { return '\\'; }
+
+namespace {
+
+// Closes a handle when it goes out of scope.
+class HandleCloser {
+ public:
+  explicit HandleCloser(HANDLE handle) : handle_(handle) {}
+  ~HandleCloser() {
+    if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
+  }
+  HandleCloser(const HandleCloser&) = delete;
+  HandleCloser& operator=(const HandleCloser&) = delete;
+  HANDLE get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+std::string Join(const std::string& directory, const std::string& name) {
+  if (directory.empty()) return name;
+  const char last = directory.back();
+  return last == '\\' || last == '/' ? directory + name : directory + '\\' + name;
+}
+
+// The buffer where the bytes pass through this process.
+constexpr DWORD kCopyBuffer = DWORD{1} << 20;
+
+// A failed copy names the copy when it ran out of room, else the original.
+[[noreturn]] void ThrowCopyError(const std::string& from, const std::string& to, int code) {
+  if (IsDiskFull(code)) ThrowDiskFull(to);
+  ThrowIoError(from, code);
+}
+
+int64_t SizeOf(HANDLE handle) {
+  LARGE_INTEGER size{};
+  return ::GetFileSizeEx(handle, &size) ? static_cast<int64_t>(size.QuadPart) : -1;
+}
+
+// CopyFileExW's progress callback; a failure of the listener stops the copy
+// and is thrown again once CopyFileExW has returned.
+struct CopyCall {
+  const CopyProgress* progress;
+  std::exception_ptr failure;
+};
+
+DWORD CALLBACK CopyProgressRoutine(LARGE_INTEGER, LARGE_INTEGER transferred, LARGE_INTEGER,
+                                   LARGE_INTEGER, DWORD, DWORD, HANDLE, HANDLE, LPVOID data) {
+  auto* call = static_cast<CopyCall*>(data);
+  try {
+    if (*call->progress) (*call->progress)(static_cast<int64_t>(transferred.QuadPart));
+  } catch (...) {
+    call->failure = std::current_exception();
+    return PROGRESS_CANCEL;
+  }
+  return PROGRESS_CONTINUE;
+}
+
+// Copies all of `in`, `size` bytes, into the new file `to` through one
+// buffer, for an original that CopyFileExW cannot open beside its holder.
+int64_t CopyThroughBuffer(HANDLE in, int64_t size, const std::string& from, const std::string& to,
+                          const CopyProgress& progress) {
+  HandleCloser out(OpenHandle(to, GENERIC_WRITE, 0, CREATE_NEW));
+  if (out.get() == INVALID_HANDLE_VALUE) ThrowCannotCreate(to);
+  const auto buffer = std::make_unique_for_overwrite<char[]>(
+      static_cast<size_t>(std::min<int64_t>(kCopyBuffer, std::max<int64_t>(size, 1))));
+  int64_t done = 0;
+  while (done < size) {
+    const auto want = static_cast<DWORD>(std::min<int64_t>(kCopyBuffer, size - done));
+    if (InjectedFault(io_faults::Step::kRead, from)) ThrowIoError(from, LastError());
+    OVERLAPPED read_at = At(done);
+    DWORD got = 0;
+    if (!::ReadFile(in, buffer.get(), want, &got, &read_at)) {
+      if (::GetLastError() == ERROR_HANDLE_EOF) break;
+      ThrowIoError(from, LastError());
+    }
+    if (got == 0) break;
+    if (InjectedFault(io_faults::Step::kWrite, to)) ThrowCopyError(to, to, LastError());
+    OVERLAPPED write_at = At(done);
+    DWORD put = 0;
+    if (!::WriteFile(out.get(), buffer.get(), got, &put, &write_at)) {
+      ThrowCopyError(to, to, LastError());
+    }
+    if (put != got) ThrowDiskFull(to);
+    done += got;
+    if (progress) progress(done);
+  }
+  FILETIME created{}, accessed{}, written{};
+  if (::GetFileTime(in, &created, &accessed, &written)) {
+    ::SetFileTime(out.get(), &created, &accessed, &written);
+  }
+  return done;
+}
+
+void RemoveTreeAt(const std::string& path) {
+  std::wstring wide;
+  if (!ToWide(path, wide)) return;
+  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    if (attributes & FILE_ATTRIBUTE_READONLY) {
+      ::SetFileAttributesW(wide.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+    }
+    ::DeleteFileW(wide.c_str());
+    return;
+  }
+  // A junction or a directory link goes, never what it points to.
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW entry{};
+    HANDLE find = ::FindFirstFileW((wide + L"\\*").c_str(), &entry);
+    if (find != INVALID_HANDLE_VALUE) {
+      do {
+        const std::wstring_view name(entry.cFileName);
+        if (name != L"." && name != L"..") names.push_back(WideToUtf8(name));
+      } while (::FindNextFileW(find, &entry));
+      ::FindClose(find);
+    }
+    for (const std::string& name : names) RemoveTreeAt(Join(path, name));
+  }
+  ::RemoveDirectoryW(wide.c_str());
+}
+
+// The path the file system itself gives the existing directory `path`, with
+// links and junctions resolved; nothing when it cannot be opened.
+std::optional<std::wstring> FinalPath(const std::string& path) {
+  std::wstring wide;
+  if (!ToWide(path, wide)) return std::nullopt;
+  HandleCloser directory(::CreateFileW(
+      wide.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (directory.get() == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::wstring final_path(MAX_PATH, L'\0');
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const DWORD length = ::GetFinalPathNameByHandleW(directory.get(), final_path.data(),
+                                                     static_cast<DWORD>(final_path.size()), 0);
+    if (length == 0) break;
+    if (length < final_path.size()) {
+      final_path.resize(length);
+      while (!final_path.empty() && final_path.back() == L'\\') final_path.pop_back();
+      return final_path;
+    }
+    final_path.assign(length + 1, L'\0');
+  }
+  // Without the system's own name: the full path as written.
+  const DWORD length = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (length == 0) return std::nullopt;
+  std::wstring full(length, L'\0');
+  full.resize(::GetFullPathNameW(wide.c_str(), length, full.data(), nullptr));
+  while (!full.empty() && full.back() == L'\\') full.pop_back();
+  return full;
+}
+
+}  // namespace
+
+std::vector<DirectoryEntry> ListDirectoryEntries(const std::string& directory) {
+  const std::string shown = directory.empty() ? std::string(".") : directory;
+  std::wstring wide;
+  if (!ToWide(Join(shown, "*"), wide)) ThrowCannotOpen(shown);
+  std::vector<DirectoryEntry> entries;
+  WIN32_FIND_DATAW entry{};
+  HANDLE find = ::FindFirstFileW(wide.c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) {
+    // Only a drive's empty root has not even "." and "..".
+    if (::GetLastError() == ERROR_FILE_NOT_FOUND) return entries;
+    ThrowCannotOpen(shown);
+  }
+  do {
+    const std::wstring_view name(entry.cFileName);
+    if (name == L"." || name == L"..") continue;
+    DirectoryEntry& added = entries.emplace_back();
+    added.name = WideToUtf8(name);
+    const DWORD attributes = entry.dwFileAttributes;
+    if (attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) {
+      added.kind = EntryKind::kOther;
+    } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+      added.kind = EntryKind::kDirectory;
+    } else {
+      added.kind = EntryKind::kFile;
+      added.size = static_cast<int64_t>((uint64_t{entry.nFileSizeHigh} << 32) | entry.nFileSizeLow);
+    }
+  } while (::FindNextFileW(find, &entry));
+  const DWORD code = ::GetLastError();
+  ::FindClose(find);
+  if (code != ERROR_NO_MORE_FILES) ThrowCannotOpen(shown);
+  return entries;
+}
+
+void CreateDirectoryNew(const std::string& path, const std::string& /*like*/) {
+  // The new directory inherits its permissions from its parent, as every
+  // directory a program creates there does.
+  std::wstring wide;
+  if (InjectedFault(io_faults::Step::kCreate, path) || !ToWide(path, wide) ||
+      !::CreateDirectoryW(wide.c_str(), nullptr)) {
+    ThrowCannotCreate(path);
+  }
+}
+
+int64_t FreeDiskSpace(const std::string& directory) {
+  int64_t fake = 0;
+  if (io_faults::FakeFreeDiskSpace(fake)) return fake;
+  std::wstring wide;
+  ULARGE_INTEGER available{};
+  if (!ToWide(directory.empty() ? std::string(".") : directory, wide) ||
+      !::GetDiskFreeSpaceExW(wide.c_str(), &available, nullptr, nullptr)) {
+    return -1;
+  }
+  return static_cast<int64_t>(std::min<uint64_t>(available.QuadPart, INT64_MAX));
+}
+
+int64_t CopyFileNew(const std::string& from, const std::string& to, const CopyProgress& progress) {
+  if (InjectedFault(io_faults::Step::kOpen, from)) ThrowCannotOpen(from);
+  HandleCloser in(OpenHandle(
+      from, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING));
+  if (in.get() == INVALID_HANDLE_VALUE) ThrowCannotOpen(from);
+  const int64_t size = SizeOf(in.get());
+  if (size < 0) ThrowIoError(from, LastError());
+
+  if (InjectedFault(io_faults::Step::kCreate, to)) ThrowCannotCreate(to);
+  std::wstring wide_from;
+  std::wstring wide_to;
+  if (!ToWide(from, wide_from)) ThrowCannotOpen(from);
+  if (!ToWide(to, wide_to)) ThrowCannotCreate(to);
+  if (InjectedFault(io_faults::Step::kCopy, to)) ThrowCopyError(from, to, LastError());
+  CopyCall call{&progress, nullptr};
+  BOOL cancel = FALSE;
+  if (::CopyFileExW(wide_from.c_str(), wide_to.c_str(), CopyProgressRoutine, &call, &cancel,
+                    COPY_FILE_FAIL_IF_EXISTS)) {
+    if (progress) progress(size);
+    return size;
+  }
+  const int code = LastError();
+  if (call.failure) std::rethrow_exception(call.failure);
+  switch (code) {
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      ThrowCannotCreate(to);
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      // CopyFileExW opens the original sharing less than its holder allows
+      // (it may be open for writing): the bytes go through this handle.
+      break;
+    default:
+      ThrowCopyError(from, to, code);
+  }
+  const int64_t done = CopyThroughBuffer(in.get(), size, from, to, progress);
+  // The original became shorter while it was copied.
+  if (done != size) ThrowReadError(from);
+  return done;
+}
+
+void SyncFile(const std::string& path) {
+  if (InjectedFault(io_faults::Step::kFlush, path)) ThrowIoError(path, LastError());
+  std::wstring wide;
+  if (!ToWide(path, wide)) ThrowIoError(path, LastError());
+  // Flushing needs the right to write, which a read-only file refuses: the
+  // attribute is set aside for the flush.
+  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+  const bool read_only =
+      attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+  if (read_only) {
+    ::SetFileAttributesW(wide.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+  }
+  int code = 0;
+  {
+    HandleCloser file(
+        OpenHandle(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING));
+    if (file.get() == INVALID_HANDLE_VALUE || !::FlushFileBuffers(file.get())) code = LastError();
+  }
+  if (read_only) ::SetFileAttributesW(wide.c_str(), attributes);
+  if (code != 0) ThrowIoError(path, code);
+}
+
+// Windows has no flush of a whole file system that a program without the
+// administrator's rights may call: each file is flushed on its own.
+FileSystemFlush::FileSystemFlush(const std::string& directory) : directory_(directory) {}
+
+FileSystemFlush::~FileSystemFlush() = default;
+
+void FileSystemFlush::Flush() {
+  if (InjectedFault(io_faults::Step::kFlush, directory_)) ThrowIoError(directory_, LastError());
+}
+
+void RemoveTree(const std::string& path) noexcept {
+  try {
+    RemoveTreeAt(path);
+  } catch (...) {
+    // Out of memory for a name: what is left stays.
+  }
+}
+
+bool IsSameOrInside(const std::string& inner, const std::string& outer) {
+  const std::optional<std::wstring> inside = FinalPath(inner);
+  const std::optional<std::wstring> container = FinalPath(outer);
+  if (!inside || !container || inside->size() < container->size()) return false;
+  const int length = static_cast<int>(container->size());
+  // Names are matched without regard to case, as the file system does.
+  if (::CompareStringOrdinal(inside->c_str(), length, container->c_str(), length, TRUE) !=
+      CSTR_EQUAL) {
+    return false;
+  }
+  return inside->size() == container->size() || (*inside)[container->size()] == L'\\';
+}
 
 }  // namespace talvik

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -294,6 +295,170 @@ TEST(CliRepairTest, AnUnknownTableNameChangesNothing) {
   }
 }
 
+// --- backup --------------------------------------------------------------
+
+// A base directory BASE inside a directory of its own, where the copy beside
+// it goes; everything goes with the test.
+class BackupBase {
+ public:
+  BackupBase() { std::filesystem::create_directory(FsPath(base)); }
+  // Every file and directory under `dir`, by its path below it ("/"), with
+  // its bytes ("<dir>" for a directory).
+  static std::map<std::string, std::string> Tree(const std::string& dir) {
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(FsPath(dir))) {
+      const std::u8string relative =
+          std::filesystem::relative(entry.path(), FsPath(dir)).generic_u8string();
+      const std::u8string full = entry.path().u8string();
+      tree[std::string(relative.begin(), relative.end())] =
+          entry.is_directory() ? "<dir>" : ReadFile(std::string(full.begin(), full.end()));
+    }
+    return tree;
+  }
+  // The names beside the base, sorted.
+  std::vector<std::string> Beside() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(FsPath(root.path()))) {
+      const std::u8string name = entry.path().filename().u8string();
+      names.emplace_back(name.begin(), name.end());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  void Put(const std::string& relative, const std::string& bytes) const {
+    const std::filesystem::path path = FsPath(base) / FsPath(relative);
+    std::filesystem::create_directories(path.parent_path());
+    const std::u8string utf8 = path.u8string();
+    sample::WriteFile(std::string(utf8.begin(), utf8.end()), bytes);
+  }
+
+  TempDir root;
+  const std::string base = root / "BASE";
+};
+
+// The copy's line, the first on stdout, and the copy's path from it.
+std::string CopyOf(const CliResult& result) {
+  const std::string line = "Копия базы сохранена: ";
+  if (result.out.rfind(line, 0) != 0) return {};
+  return result.out.substr(line.size(), result.out.find('\n') - line.size());
+}
+
+TEST(CliBackupTest, RepairCopiesTheBaseBesideItBeforeTheFirstChange) {
+  BackupBase b;
+  const TableBuilder sound = TableBuilder().WithRecordLength(20).WithRecords(6);
+  b.Put("A.DBF", TableBuilder(sound).WithoutEofMark().Bytes());
+  b.Put("A.CDX", "index");
+  b.Put("OK.DBF", sound.Bytes());
+  b.Put("ExtForms/Отчет.ert", "form");
+  const auto before = BackupBase::Tree(b.base);
+
+  const CliResult result = RunCli({"repair", "--backup", b.base});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  const std::string copy = CopyOf(result);
+  ASSERT_FALSE(copy.empty()) << result.out;
+  // Beside the base, named by the time it was made.
+  const std::string name = copy.substr(copy.find_last_of("/\\") + 1);
+  EXPECT_EQ(copy, b.root / name);
+  EXPECT_EQ(name.rfind("BASE.копия-", 0), 0u) << name;
+  EXPECT_EQ(name.size(), std::string("BASE.копия-2024-03-09-070503").size()) << name;
+  EXPECT_EQ(b.Beside(), (std::vector<std::string>{"BASE", name}));
+  EXPECT_EQ(BackupBase::Tree(copy), before);
+  // Then the run goes on as with --yes.
+  const std::string p = b.base + PathSeparator();
+  EXPECT_EQ(result.out, "Копия базы сохранена: " + copy + "\n" + p +
+                            "A.DBF: Добавляю признак конца файла\n" + p +
+                            "A.DBF: Удаляю индексный файл (.CDX)\n" + "Обработка завершена.\n");
+  EXPECT_EQ(ReadFile(b.base + PathSeparator() + "A.DBF"), sound.Bytes());
+}
+
+TEST(CliBackupTest, TheCopyGoesIntoTheFolderNamedAfterTheEqualsSign) {
+  BackupBase b;
+  b.Put("A.DBF", TableBuilder().WithRecordLength(20).WithRecords(6).WithCount(8).Bytes());
+  b.Put("B.DBF", TableBuilder().WithRecordLength(20).WithRecords(6).WithoutEofMark().Bytes());
+  const auto before = BackupBase::Tree(b.base);
+  TempDir elsewhere;
+  const std::string target = elsewhere / "копия";
+
+  // The word after a bare --backup is the base, and the words after that
+  // are tables, wherever the option stands.
+  const CliResult result = RunCli({"repair", "--backup=" + target, b.base, "b"});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(CopyOf(result), target);
+  EXPECT_EQ(BackupBase::Tree(target), before);
+  EXPECT_EQ(b.Beside(), std::vector<std::string>{"BASE"});
+  EXPECT_NE(result.out.find("B.DBF: Добавляю признак конца файла"), std::string::npos);
+  EXPECT_EQ(result.out.find("A.DBF"), std::string::npos) << result.out;
+
+  const CliResult again = RunCli({"repair", b.base, "A.DBF", "--backup"});
+  EXPECT_EQ(again.exit_code, 0) << again.err;
+  EXPECT_EQ(b.Beside().size(), 2u);
+  EXPECT_NE(again.out.find("A.DBF: Корректирую заголовок"), std::string::npos);
+}
+
+TEST(CliBackupTest, NoCopyWhenNothingIsToBeChanged) {
+  BackupBase b;
+  const TableBuilder sound = TableBuilder().WithRecordLength(20).WithRecords(6);
+  b.Put("A.DBF", sound.Bytes());
+  // Fragmented below the mark: the scan leaves it to the pack run unmarked.
+  b.Put("FEW.DBF", TableBuilder(sound).WithDeleted({1, 2}).Bytes());
+  const auto before = BackupBase::Tree(b.base);
+  for (const char* command : {"repair", "pack"}) {
+    const CliResult result = RunCli({command, "--backup", b.base});
+    EXPECT_EQ(result.exit_code, 0) << command << result.err;
+    EXPECT_EQ(result.out.find("Копия"), std::string::npos) << result.out;
+    EXPECT_EQ(b.Beside(), std::vector<std::string>{"BASE"}) << command;
+    EXPECT_EQ(BackupBase::Tree(b.base), before) << command;
+  }
+}
+
+TEST(CliBackupTest, PackCopiesBeforeItPacksEvenASoundTable) {
+  BackupBase b;
+  const TableBuilder fragmented =
+      TableBuilder().WithRecordLength(16).WithRecords(30).WithEveryDeleted(2);
+  b.Put("FRAG.DBF", fragmented.Bytes());
+  b.Put("FRAG.CDX", "index");
+  b.Put("SC1.DBF", TableBuilder().WithRecordLength(20).WithRecords(5).WithCount(7).Bytes());
+  const auto before = BackupBase::Tree(b.base);
+
+  const CliResult result = RunCli({"pack", "--backup", b.base});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  const std::string copy = CopyOf(result);
+  ASSERT_FALSE(copy.empty()) << result.out;
+  EXPECT_EQ(BackupBase::Tree(copy), before);
+  EXPECT_EQ(ReadFile(b.base + PathSeparator() + "FRAG.DBF"), PackedBytes(fragmented.Bytes()));
+  // One copy, though the faulty table asked the question later.
+  EXPECT_EQ(result.out.find("Копия", 1), std::string::npos) << result.out;
+}
+
+TEST(CliBackupTest, AFailedCopyChangesNothingAndExitsTwo) {
+  BackupBase b;
+  b.Put("A.DBF", TableBuilder().WithRecordLength(20).WithRecords(6).WithoutEofMark().Bytes());
+  b.Put("FRAG.DBF",
+        TableBuilder().WithRecordLength(16).WithRecords(30).WithEveryDeleted(2).Bytes());
+  const std::string taken = b.root / "taken";
+  std::filesystem::create_directory(FsPath(taken));
+  const std::string inside = b.base + PathSeparator() + "copy";
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"repair", "--backup=" + taken, b.base}, "Папка для копии уже существует: " + taken},
+      {{"pack", "--backup=" + taken, b.base}, "Папка для копии уже существует: " + taken},
+      {{"repair", "--backup=" + inside, b.base},
+       "Папка для копии не может лежать внутри базы: " + inside},
+  };
+  const auto before = BackupBase::Tree(b.root.path());
+  for (const Case& c : cases) {
+    const CliResult result = RunCli(c.args);
+    EXPECT_EQ(result.exit_code, 2) << c.args[0];
+    // After the scan's summary.
+    EXPECT_TRUE(result.err.ends_with("\n" + c.error + ".\n")) << result.err;
+    EXPECT_EQ(result.out.find("Обработка завершена"), std::string::npos) << result.out;
+    EXPECT_EQ(BackupBase::Tree(b.root.path()), before) << c.args[0];
+  }
+}
+
 // --- errors and usage --------------------------------------------------
 
 TEST(CliErrorTest, ALockedTableStopsTheWorkWithTheDesktopMessage) {
@@ -349,6 +514,9 @@ TEST(CliUsageTest, BadUsageExits64WithTheUsageOnStderr) {
       {"bases", "a"},
       {"check", ""},
       {"--verbose"},
+      {"check", "--backup", "a"},
+      {"header", "--backup=b", "a"},
+      {"repair", "--backup=", "a"},
   };
   for (const auto& args : cases) {
     const CliResult result = RunCli(args);
@@ -368,6 +536,7 @@ TEST(CliUsageTest, HelpGoesToStdoutAndVersionNamesTheProgram) {
     EXPECT_EQ(help.exit_code, 0);
     EXPECT_EQ(help.out.rfind("Использование:\n", 0), 0u) << help.out;
     EXPECT_NE(help.out.find("talvik-cli repair [--yes] КАТАЛОГ [ТАБЛИЦА...]"), std::string::npos);
+    EXPECT_NE(help.out.find("talvik-cli repair|pack --backup[=КОПИЯ] КАТАЛОГ"), std::string::npos);
     EXPECT_EQ(help.err, "");
   }
   const CliResult version = RunCli({"--version"});
@@ -555,6 +724,20 @@ TEST(CliTerminalTest, TheBackupQuestionIsAskedAndAnswered) {
     // The scan showed its progress on the terminal.
     EXPECT_NE(cli.output().find("\rТаблица 1 из 5: FRAG.DBF"), std::string::npos) << cli.output();
   }
+}
+
+TEST(CliTerminalTest, WithBackupTheCopyAnswersTheQuestion) {
+  BackupBase b;
+  b.Put("A.DBF", TableBuilder().WithRecordLength(20).WithRecords(6).WithoutEofMark().Bytes());
+  TerminalCli cli({"repair", "--backup", b.base});
+  if (!cli.started()) GTEST_SKIP() << "no pseudo-terminal on this machine";
+  EXPECT_EQ(cli.Finish(), 0) << cli.output();
+  EXPECT_EQ(cli.output().find("Продолжить?"), std::string::npos) << cli.output();
+  // The copy's progress, then its line.
+  const size_t progress = cli.output().find("\rКопия базы");
+  EXPECT_NE(progress, std::string::npos) << cli.output();
+  EXPECT_LT(progress, cli.output().find("Копия базы сохранена: " + b.root / "BASE.копия-"));
+  EXPECT_EQ(b.Beside().size(), 2u);
 }
 
 TEST(CliTerminalTest, AnInterruptAtTheQuestionStopsWithNothingChanged) {

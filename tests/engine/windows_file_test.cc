@@ -13,11 +13,13 @@
 #include <fstream>
 #include <functional>
 
+#include "engine/backup.h"
 #include "engine/dbf.h"
 #include "engine/error.h"
 #include "engine/file_io.h"
 #include "engine/io_faults.h"
 #include "engine/names.h"
+#include "engine/wide_text.h"
 #include "engine/working_state.h"
 #include "sample/dbf_builder.h"
 #include "tests/support/other_process.h"
@@ -97,6 +99,36 @@ TEST_F(WindowsFileTest, TableOpenElsewhereWithSharingAdmitsOnlyTheSharedOpen) {
   uint8_t header[kDbfHeaderSize] = {};
   EXPECT_EQ(shared.ReadAt(0, header, sizeof header), sizeof header);
   EXPECT_EQ(sample::ReadFile(path), table.Bytes());
+}
+
+TEST_F(WindowsFileTest, ACopyOfTheBaseReadsWhatItsHoldersShare) {
+  const std::string base = dir_ / "BASE";
+  ASSERT_TRUE(::CreateDirectoryW(Utf8ToWide(base).c_str(), nullptr));
+  const std::string sep(1, PathSeparator());
+  const std::string written = base + sep + "WRITTEN.DBF";
+  const std::string held = base + sep + "HELD.DBF";
+  const TableBuilder table = TableBuilder().WithRecordLength(12).WithRecords(40);
+  table.WriteTo(written);
+  table.WriteTo(held);
+  {
+    // Open for writing elsewhere, shared for reading and writing: copied.
+    HANDLE writer = ::CreateFileW(Utf8ToWide(written).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    const std::string copy = BackupBase(State(), base, dir_ / "copy");
+    ::CloseHandle(writer);
+    EXPECT_EQ(sample::ReadFile(copy + sep + "WRITTEN.DBF"), table.Bytes());
+    EXPECT_EQ(sample::ReadFile(copy + sep + "HELD.DBF"), table.Bytes());
+  }
+  {
+    // Held without sharing, as the 7.x platform holds a table: not read.
+    OtherProcess other(held, kWithoutSharing);
+    EXPECT_EQ(ErrorOf([&] { BackupBase(State(), base, dir_ / "copy2"); }),
+              "Cannot open file " + held);
+  }
+  EXPECT_FALSE(FileExists(dir_ / "copy2"));
+  EXPECT_EQ(sample::ReadFile(held), table.Bytes());
 }
 
 TEST_F(WindowsFileTest, RepairCutsTheTableThroughItsOwnHold) {

@@ -1,0 +1,200 @@
+// BackupBase. The copy is complete or it is not there: it is created under
+// a name nobody uses, filled, flushed and compared, and any failure on the
+// way removes all of it before the error leaves. The base is only ever read.
+
+#include "engine/backup.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "engine/dbf_header.h"
+#include "engine/error.h"
+#include "engine/file_io.h"
+#include "engine/names.h"
+
+namespace talvik {
+namespace {
+
+constexpr int64_t kMiB = int64_t{1} << 20;
+
+bool IsSeparator(char c) { return c == '/' || c == PathSeparator(); }
+
+// `path` without the separators it ends with, a root ("/", "C:\") kept whole.
+std::string WithoutTrailingSeparators(const std::string& path) {
+  std::string out = path;
+  while (out.size() > 1 && IsSeparator(out.back())) {
+    if (out.size() == 3 && out[1] == ':') break;  // a drive's root
+    out.pop_back();
+  }
+  return out;
+}
+
+std::string Join(const std::string& directory, const std::string& name) {
+  if (name.empty()) return directory;
+  if (directory.empty() || IsSeparator(directory.back())) return directory + name;
+  return directory + PathSeparator() + name;
+}
+
+// The directory that holds `path`, with its separator; "." for a bare name.
+std::string ParentOf(const std::string& path) {
+  std::string parent = DirectoryOf(path);
+  return parent.empty() ? std::string(1, '.') : parent;
+}
+
+std::tm LocalTimeNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+#ifdef _WIN32
+  ::localtime_s(&local, &now);
+#else
+  ::localtime_r(&now, &local);
+#endif
+  return local;
+}
+
+// One thing to copy: a directory or a regular file, by its path below the
+// base ("" for the base itself).
+struct Item {
+  std::string relative;
+  EntryKind kind;
+  int64_t size = 0;
+  int64_t copied = 0;  // bytes, once copied
+};
+
+// Lists the directory `relative` of `base` and everything below it into
+// `items`, each directory before what it holds.
+void ListTree(WorkingState& state, const std::string& base, const std::string& relative,
+              std::vector<Item>& items) {
+  for (const DirectoryEntry& entry : ListDirectoryEntries(Join(base, relative))) {
+    const std::string path = Join(relative, entry.name);
+    switch (entry.kind) {
+      case EntryKind::kFile:
+        items.push_back({path, EntryKind::kFile, entry.size});
+        break;
+      case EntryKind::kDirectory:
+        items.push_back({path, EntryKind::kDirectory});
+        ListTree(state, base, path, items);
+        break;
+      case EntryKind::kOther:
+        state.LogLine(Join(base, path) + kBackupSkippedLine);
+        break;
+    }
+  }
+}
+
+// Reads `size` bytes at 0 of `file`, all of them or a failure.
+std::vector<uint8_t> ReadFirst(const File& file, size_t size) {
+  std::vector<uint8_t> bytes(size);
+  if (file.ReadAt(0, bytes.data(), size) != size) ThrowReadError(file.path());
+  return bytes;
+}
+
+// The copy `to` of `from`, `copied` bytes when it was made, against the
+// original as it is now: both as long as then, and a table's header (its
+// first 32 bytes and the field descriptors after them) the same.
+void CompareWithOriginal(const std::string& from, const std::string& to, int64_t copied) {
+  const File original = File::OpenReadOnly(from);
+  const File copy = File::OpenReadOnly(to);
+  if (original.Size() != copied || copy.Size() != copied) throw Error(kBackupDiffers + from);
+  if (!EndsWithIgnoringCase(from, ".DBF") || copied == 0) return;
+  const auto first = static_cast<size_t>(std::min<int64_t>(copied, kDbfHeaderSize));
+  size_t header = first;
+  if (first == kDbfHeaderSize) {
+    const std::vector<uint8_t> fixed = ReadFirst(original, first);
+    const int64_t declared = fixed[8] | (fixed[9] << 8);
+    header = static_cast<size_t>(std::clamp<int64_t>(declared, kDbfHeaderSize, copied));
+  }
+  if (ReadFirst(original, header) != ReadFirst(copy, header)) throw Error(kBackupDiffers + from);
+}
+
+}  // namespace
+
+std::string NoRoomForBackupMessage(int64_t needed_bytes, int64_t free_bytes) {
+  return "Недостаточно места на диске для копии: нужно " +
+         std::to_string((needed_bytes + kMiB - 1) / kMiB) + " МБ, свободно " +
+         std::to_string(free_bytes / kMiB) + " МБ";
+}
+
+std::string DefaultBackupPath(const std::string& base_directory, const std::tm& local_time) {
+  char stamp[64];
+  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d-%02d%02d%02d", local_time.tm_year + 1900,
+                local_time.tm_mon + 1, local_time.tm_mday, local_time.tm_hour, local_time.tm_min,
+                local_time.tm_sec);
+  // Beside the base; a root has no "beside", and the copy would lie in it.
+  return WithoutTrailingSeparators(base_directory) + ".копия-" + stamp;
+}
+
+std::string BackupBase(WorkingState& state, const std::string& base_directory,
+                       const std::string& target) {
+  return BackupBase(state, base_directory, target, LocalTimeNow());
+}
+
+std::string BackupBase(WorkingState& state, const std::string& base_directory,
+                       const std::string& target, const std::tm& local_time) {
+  const std::string base = WithoutTrailingSeparators(base_directory);
+  if (!IsDirectory(base)) {
+    ThrowPathError(base, PathExists(base) ? PathFault::kNotADirectory : PathFault::kNotFound);
+  }
+  const std::string copy = target.empty() ? DefaultBackupPath(base_directory, local_time)
+                                          : WithoutTrailingSeparators(target);
+  if (PathExists(copy)) throw Error(kBackupTargetExists + copy);
+  const std::string parent = ParentOf(copy);
+  if (IsDirectory(parent) && IsSameOrInside(parent, base)) throw Error(kBackupTargetInside + copy);
+
+  std::vector<Item> items;
+  ListTree(state, base, "", items);
+  int64_t total = 0;
+  for (const Item& item : items) total += item.size;
+  if (const int64_t room = FreeDiskSpace(parent); room >= 0 && room < total) {
+    throw Error(NoRoomForBackupMessage(total, room));
+  }
+
+  CreateDirectoryNew(copy, base);
+  try {
+    // Watched from before the first byte is written, so that the flush
+    // reports every failure to write any of them back.
+    FileSystemFlush flush(copy);
+    for (const Item& item : items) {
+      if (item.kind == EntryKind::kDirectory) {
+        CreateDirectoryNew(Join(copy, item.relative), Join(base, item.relative));
+      }
+    }
+    // Bytes of the files copied before the one in hand.
+    int64_t done = 0;
+    const CopyProgress progress = [&](int64_t file_done) {
+      const int64_t all_done = done + file_done;
+      state.ReportProgress(all_done, std::max(total, all_done));
+    };
+    for (Item& item : items) {
+      if (item.kind != EntryKind::kFile) continue;
+      item.copied = CopyFileNew(Join(base, item.relative), Join(copy, item.relative), progress);
+      done += item.copied;
+    }
+
+    if (flush.available()) {
+      flush.Flush();
+    } else {
+      for (const Item& item : items) {
+        if (item.kind == EntryKind::kFile) SyncFile(Join(copy, item.relative));
+      }
+      for (auto item = items.rbegin(); item != items.rend(); ++item) {
+        if (item->kind == EntryKind::kDirectory) SyncDirectory(Join(copy, item->relative));
+      }
+      SyncDirectory(copy);
+      SyncDirectory(parent);
+    }
+
+    for (const Item& item : items) {
+      if (item.kind != EntryKind::kFile) continue;
+      CompareWithOriginal(Join(base, item.relative), Join(copy, item.relative), item.copied);
+    }
+  } catch (...) {
+    RemoveTree(copy);
+    throw;
+  }
+  return copy;
+}
+
+}  // namespace talvik
