@@ -31,7 +31,6 @@
 #include "ui/modal.h"
 #include "ui/quick_search_dialog.h"
 #include "ui/speed_button.h"
-#include "engine/working_state.h"
 #include "ui/startup.h"
 #include "ui/translations.h"
 #include "ui/tray_animation.h"
@@ -202,7 +201,7 @@ int main(int argc, char** argv) {
     }
   };
   {
-    WorkingState state;
+    talvik::WorkingState state;
     ui::Program program(state, options);
     program.Start();
     ui::TCure& cure = program.fCure();
