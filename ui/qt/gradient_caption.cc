@@ -1,4 +1,4 @@
-#include "ui/gradient_caption.h"
+#include "ui/qt/gradient_caption.h"
 
 #include <QEvent>
 #include <QLinearGradient>

@@ -13,8 +13,8 @@
 #include <optional>
 
 #include "engine/working_state.h"
-#include "ui/form_placement.h"
-#include "ui/tray_animation.h"
+#include "ui/qt/form_placement.h"
+#include "ui/qt/tray_animation.h"
 
 class QLabel;
 class QPushButton;

@@ -1,4 +1,4 @@
-#include "ui/splash_loader.h"
+#include "ui/qt/splash_loader.h"
 
 #include <QCoreApplication>
 

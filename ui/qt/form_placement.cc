@@ -1,4 +1,4 @@
-#include "ui/form_placement.h"
+#include "ui/qt/form_placement.h"
 
 #include <QGuiApplication>
 #include <QRect>
@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "ui/application_key.h"
+#include "ui/qt/application_key.h"
 
 namespace talvik::ui {
 namespace {

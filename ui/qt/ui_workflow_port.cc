@@ -1,11 +1,11 @@
-#include "ui/ui_workflow_port.h"
+#include "ui/qt/ui_workflow_port.h"
 
 #include <QApplication>
 #include <QCursor>
 
-#include "ui/app_info.h"
-#include "ui/modal.h"
-#include "ui/tray_animation.h"
+#include "ui/qt/app_info.h"
+#include "ui/qt/modal.h"
+#include "ui/qt/tray_animation.h"
 
 namespace talvik::ui {
 

@@ -1,10 +1,10 @@
-#include "ui/application_key.h"
+#include "ui/qt/application_key.h"
 
 #include <QDir>
 #include <QSettings>
 
 #include "engine/error.h"
-#include "ui/app_info.h"
+#include "ui/qt/app_info.h"
 
 namespace talvik::ui {
 namespace {

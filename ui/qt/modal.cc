@@ -1,11 +1,11 @@
-#include "ui/modal.h"
+#include "ui/qt/modal.h"
 
 #include <QDialog>
 #include <QMessageBox>
 #include <exception>
 #include <new>
 
-#include "ui/app_info.h"
+#include "ui/qt/app_info.h"
 
 namespace talvik::ui {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/header_info_window.h"
+#include "ui/qt/header_info_window.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -7,10 +7,10 @@
 
 #include "engine/dbf.h"
 #include "engine/working_state.h"
-#include "ui/app_info.h"
-#include "ui/design_font.h"
-#include "ui/gradient_caption.h"
-#include "ui/modal.h"
+#include "ui/qt/app_info.h"
+#include "ui/qt/design_font.h"
+#include "ui/qt/gradient_caption.h"
+#include "ui/qt/modal.h"
 #include "workflow/file_list.h"
 #include "workflow/workflow.h"
 

@@ -1,14 +1,14 @@
-#include "ui/log_window.h"
+#include "ui/qt/log_window.h"
 
 #include <QCloseEvent>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
-#include "ui/app_info.h"
-#include "ui/design_font.h"
-#include "ui/gradient_caption.h"
-#include "ui/modal.h"
+#include "ui/qt/app_info.h"
+#include "ui/qt/design_font.h"
+#include "ui/qt/gradient_caption.h"
+#include "ui/qt/modal.h"
 
 namespace talvik::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/app_info.h"
+#include "ui/qt/app_info.h"
 
 #include <QCoreApplication>
 

@@ -12,7 +12,7 @@
 #include <QWidget>
 #include <array>
 
-#include "ui/form_placement.h"
+#include "ui/qt/form_placement.h"
 
 class QListView;
 

@@ -1,4 +1,4 @@
-#include "ui/main_window.h"
+#include "ui/qt/main_window.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -14,12 +14,12 @@
 #include <QTimer>
 
 #include "engine/working_state.h"
-#include "ui/app_info.h"
-#include "ui/application_key.h"
-#include "ui/design_font.h"
-#include "ui/directory_chooser.h"
-#include "ui/gradient_caption.h"
-#include "ui/modal.h"
+#include "ui/qt/app_info.h"
+#include "ui/qt/application_key.h"
+#include "ui/qt/design_font.h"
+#include "ui/qt/directory_chooser.h"
+#include "ui/qt/gradient_caption.h"
+#include "ui/qt/modal.h"
 #include "workflow/workflow.h"
 
 namespace talvik::ui {

@@ -1,14 +1,14 @@
-#include "ui/startup.h"
+#include "ui/qt/startup.h"
 
 #include <QApplication>
 
 #include "engine/working_state.h"
-#include "ui/confirm_dialog.h"
-#include "ui/file_list_window.h"
-#include "ui/header_info_window.h"
-#include "ui/log_window.h"
-#include "ui/modal.h"
-#include "ui/quick_search_dialog.h"
+#include "ui/qt/confirm_dialog.h"
+#include "ui/qt/file_list_window.h"
+#include "ui/qt/header_info_window.h"
+#include "ui/qt/log_window.h"
+#include "ui/qt/modal.h"
+#include "ui/qt/quick_search_dialog.h"
 
 namespace talvik::ui {
 

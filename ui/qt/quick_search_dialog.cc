@@ -1,4 +1,4 @@
-#include "ui/quick_search_dialog.h"
+#include "ui/qt/quick_search_dialog.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -13,8 +13,8 @@
 #include <QVBoxLayout>
 
 #include "engine/error.h"
-#include "ui/design_font.h"
-#include "ui/modal.h"
+#include "ui/qt/design_font.h"
+#include "ui/qt/modal.h"
 
 namespace talvik::ui {
 namespace {

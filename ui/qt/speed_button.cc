@@ -1,4 +1,4 @@
-#include "ui/speed_button.h"
+#include "ui/qt/speed_button.h"
 
 #include <QStyleOptionButton>
 #include <QStylePainter>

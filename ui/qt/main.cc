@@ -3,9 +3,9 @@
 #include <QApplication>
 
 #include "engine/working_state.h"
-#include "ui/startup.h"
-#include "ui/translations.h"
-#include "ui/tray_animation.h"
+#include "ui/qt/startup.h"
+#include "ui/qt/translations.h"
+#include "ui/qt/tray_animation.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

@@ -1,4 +1,4 @@
-#include "ui/file_list_window.h"
+#include "ui/qt/file_list_window.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -6,12 +6,12 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "ui/design_font.h"
-#include "ui/file_list_model.h"
-#include "ui/gradient_caption.h"
-#include "ui/header_info_window.h"
-#include "ui/modal.h"
-#include "ui/speed_button.h"
+#include "ui/qt/design_font.h"
+#include "ui/qt/file_list_model.h"
+#include "ui/qt/gradient_caption.h"
+#include "ui/qt/header_info_window.h"
+#include "ui/qt/modal.h"
+#include "ui/qt/speed_button.h"
 #include "workflow/workflow.h"
 
 namespace talvik::ui {

@@ -1,4 +1,4 @@
-#include "ui/confirm_dialog.h"
+#include "ui/qt/confirm_dialog.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -10,10 +10,10 @@
 #include <QStyle>
 
 #include "engine/working_state.h"
-#include "ui/app_info.h"
-#include "ui/design_font.h"
-#include "ui/gradient_caption.h"
-#include "ui/modal.h"
+#include "ui/qt/app_info.h"
+#include "ui/qt/design_font.h"
+#include "ui/qt/gradient_caption.h"
+#include "ui/qt/modal.h"
 
 namespace talvik::ui {
 namespace {

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "engine/working_state.h"
-#include "ui/form_placement.h"
+#include "ui/qt/form_placement.h"
 
 class QLabel;
 class QLineEdit;

@@ -18,9 +18,9 @@
 #include <optional>
 
 #include "engine/working_state.h"
-#include "ui/main_window.h"
-#include "ui/splash_loader.h"
-#include "ui/ui_workflow_port.h"
+#include "ui/qt/main_window.h"
+#include "ui/qt/splash_loader.h"
+#include "ui/qt/ui_workflow_port.h"
 #include "workflow/file_list.h"
 #include "workflow/workflow.h"
 

@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <string>
 
-#include "ui/form_placement.h"
+#include "ui/qt/form_placement.h"
 
 class QPlainTextEdit;
 

@@ -1,4 +1,4 @@
-#include "ui/directory_chooser.h"
+#include "ui/qt/directory_chooser.h"
 
 #include <QApplication>
 #include <QDir>
@@ -9,7 +9,7 @@
 
 #include "engine/error.h"
 #include "engine/names.h"
-#include "ui/modal.h"
+#include "ui/qt/modal.h"
 
 namespace talvik::ui {
 namespace {
