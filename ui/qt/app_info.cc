@@ -2,38 +2,32 @@
 
 #include <QCoreApplication>
 
+#include "ui/common/app_info.h"
+
 namespace talvik::ui {
 
-QString CompanyName() { return QStringLiteral(TALVIK_COMPANY_NAME); }
+QString CompanyName() { return QString::fromStdString(common::CompanyName()); }
 
-QString ProductVersion() { return QStringLiteral(TALVIK_PRODUCT_VERSION); }
+QString ProductVersion() { return QString::fromStdString(common::ProductVersion()); }
 
-QString MainCaption() { return QStringLiteral("Гримбол ТАЛВИК. ver.") + ProductVersion(); }
+QString MainCaption() {
+  return QString::fromStdString(common::MainCaption(common::ProductVersion()));
+}
 
 QString ExecutableName() { return QCoreApplication::applicationName(); }
 
 QString ApplicationTitleFor(const QString& executable) {
-  QString name = executable;
-  const qsizetype slash = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
-  if (slash >= 0) name = name.mid(slash + 1);
-  const qsizetype dot = name.lastIndexOf(u'.');
-  if (dot > 0) name.truncate(dot);
-  if (name.isEmpty()) return name;
-  return name.left(1).toUpper() + name.mid(1).toLower();
+  return QString::fromStdString(common::ApplicationTitleFor(executable.toStdString()));
 }
 
 QString ApplicationTitle() { return ApplicationTitleFor(ExecutableName()); }
 
 QString WithFinalPeriod(const QString& message) {
-  if (!message.isEmpty() && message.back() > u'.') return message + u'.';
-  return message;
+  return QString::fromStdString(common::WithFinalPeriod(message.toStdString()));
 }
 
 QString DisplayText(const std::string& text) {
-  QString shown = QString::fromStdString(text);
-  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  shown.replace(u'\r', u'\n');
-  return shown;
+  return QString::fromStdString(common::DisplayText(text));
 }
 
 QString DisplayText(const char* text) { return DisplayText(std::string(text)); }

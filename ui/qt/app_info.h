@@ -1,8 +1,8 @@
 #pragma once
 
-// What the desktop program knows about itself: the version information
-// compiled in by the build, the captions derived from it, and the
-// application title that message boxes carry.
+// What the desktop program knows about itself, as the Qt windows show it:
+// the texts of ui/common/app_info.h as QString, and the executable's name
+// as Qt knows it.
 
 #include <QString>
 #include <string>
@@ -21,11 +21,9 @@ QString MainCaption();
 // it: the application name Qt takes from the running executable.
 QString ExecutableName();
 
-// The application title: the file name without directory and extension,
-// its first letter in upper case and every later one in lower case
-// ("/usr/bin/TALVIK.bin" and "talvik" -> "Talvik"). Executables here are
-// named in lower case, where the system's own were in upper case, so the
-// first letter is raised to give the same title.
+// common::ApplicationTitleFor: the file name without directory and
+// extension, its first letter in upper case and every later one in lower
+// case ("/usr/bin/TALVIK.bin" and "talvik" -> "Talvik").
 QString ApplicationTitleFor(const QString& executable);
 // ApplicationTitleFor(ExecutableName()).
 QString ApplicationTitle();

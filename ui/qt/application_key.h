@@ -1,20 +1,23 @@
 #pragma once
 
-// ApplicationKey: what the program remembers between runs, the last drive
-// and directory and the placement of its windows. Kept by QSettings under
-// the user's configuration directory, organisation = the company name of
-// the version information, application = the executable's name. Sections
-// are groups; every value is a string, numbers as decimal text.
+// ApplicationKey in Qt: QSettings under the user's configuration directory,
+// organisation = the company name of the version information, application
+// = the executable's name; sections are groups. The value names, defaults
+// and rules are those of ui/common/application_key.h; Store() is the port
+// through which the window rules read and write it.
 
 #include <QString>
+#include <initializer_list>
+
+#include "ui/common/application_key.h"
 
 namespace talvik::ui {
 
 class ApplicationKey {
  public:
-  // Value names and defaults of the key itself.
-  static constexpr const char* kDrive = "Drive";
-  static constexpr const char* kDirectory = "Directory";
+  // Value names of the key itself.
+  static constexpr const char* kDrive = common::kDriveValue;
+  static constexpr const char* kDirectory = common::kDirectoryValue;
 
   // The stored value, or `fallback` when there is none.
   static QString Read(const QString& section, const QString& name, const QString& fallback = {});
@@ -30,10 +33,14 @@ class ApplicationKey {
     QString value;
   };
   static void WriteAll(const QString& section, const std::initializer_list<Value>& values);
+
+  // The key as the port of the window rules.
+  static common::SettingsStore& Store();
 };
 
-// The drive and directory a first start opens on: the file-system root and
-// the user's home directory ("/" when there is none).
+// The drive and directory a first start opens on (common::DefaultDrive,
+// common::DefaultDirectory): the file-system root and the user's home
+// directory ("/" when there is none).
 QString DefaultDrive();
 QString DefaultDirectory();
 

@@ -21,7 +21,7 @@ TfFileList::TfFileList(FileList& list, Workflow& workflow)
       workflow_(workflow),
       model_(new FileListModel(list)),
       table_list_(new QListView(this)),
-      placement_(*this, QStringLiteral("List"), FormPlacement::Sizing::kSizeable) {
+      placement_(*this, common::kFileListSection, FormPlacement::Sizing::kSizeable) {
   setObjectName(QStringLiteral("fFileList"));
   setWindowTitle(QStringLiteral("Список DBF-файлов"));
   setFont(DesignFont());

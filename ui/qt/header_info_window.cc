@@ -37,7 +37,7 @@ void SetTextColour(QLineEdit& edit, const QColor& colour) {
 TfHeaderInfo::TfHeaderInfo(const FileList& list, WorkingState& state)
     : list_(list),
       state_(state),
-      placement_(*this, QStringLiteral("Header"), FormPlacement::Sizing::kFixed) {
+      placement_(*this, common::kHeaderSection, FormPlacement::Sizing::kFixed) {
   setObjectName(QStringLiteral("fHeaderInfo"));
   // A title bar with no system menu and no buttons.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);

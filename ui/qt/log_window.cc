@@ -14,7 +14,7 @@ namespace talvik::ui {
 
 TfLog::TfLog()
     : log_text_(new QPlainTextEdit(this)),
-      placement_(*this, QStringLiteral("Log"), FormPlacement::Sizing::kSizeable) {
+      placement_(*this, common::kLogSection, FormPlacement::Sizing::kSizeable) {
   setObjectName(QStringLiteral("fLog"));
   setWindowTitle(QStringLiteral("Результаты работы"));
   setFont(DesignFont());

@@ -49,7 +49,7 @@ class ShadowLabel : public QLabel {
 TCure::TCure(Workflow& workflow, WorkingState& state)
     : workflow_(workflow),
       state_(state),
-      placement_(*this, QStringLiteral("TCure"), FormPlacement::Sizing::kFixed) {
+      placement_(*this, common::kMainWindowSection, FormPlacement::Sizing::kFixed) {
   setObjectName(QStringLiteral("Cure"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |

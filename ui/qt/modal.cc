@@ -2,8 +2,6 @@
 
 #include <QDialog>
 #include <QMessageBox>
-#include <exception>
-#include <new>
 
 #include "ui/qt/app_info.h"
 
@@ -15,57 +13,60 @@ Modal::Hook& TestHook() {
   return hook;
 }
 
-bool g_main_window_closed = false;
-
-void ShowBox(QMessageBox::Icon icon, const QString& caption, const QString& text) {
-  QMessageBox box(icon, caption, text, QMessageBox::Ok);
-  box.setTextFormat(Qt::PlainText);
-  Modal::Run(box, QMessageBox::Ok);
+QMessageBox::Icon IconOf(common::BoxIcon icon) {
+  switch (icon) {
+    case common::BoxIcon::kWarning:
+      return QMessageBox::Warning;
+    case common::BoxIcon::kError:
+      return QMessageBox::Critical;
+    case common::BoxIcon::kNone:
+      break;
+  }
+  return QMessageBox::NoIcon;
 }
+
+class QtMessageBoxes : public common::MessageBoxPort {
+ public:
+  std::string ExecutableName() const override { return ui::ExecutableName().toStdString(); }
+
+  void ShowBox(const common::Box& shown) override {
+    QMessageBox box(IconOf(shown.icon), QString::fromStdString(shown.caption),
+                    QString::fromStdString(shown.text), QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    Modal::Run(box, QMessageBox::Ok);
+  }
+};
 
 }  // namespace
 
 int Modal::Run(QDialog& dialog, int cancel_result) {
-  if (g_main_window_closed) return cancel_result;
-  if (TestHook()) return TestHook()(dialog);
-  return dialog.exec();
+  return common::ModalGate::Run(
+      [&dialog] { return TestHook() ? TestHook()(dialog) : dialog.exec(); }, cancel_result);
 }
 
 void Modal::SetHook(Hook hook) { TestHook() = std::move(hook); }
 
-void Modal::SetMainWindowClosed(bool closed) { g_main_window_closed = closed; }
+void Modal::SetMainWindowClosed(bool closed) { common::ModalGate::SetMainWindowClosed(closed); }
 
-bool Modal::MainWindowClosed() { return g_main_window_closed; }
+bool Modal::MainWindowClosed() { return common::ModalGate::MainWindowClosed(); }
 
-void ShowWarningBox(const QString& text) {
-  ShowBox(QMessageBox::Warning, QStringLiteral("Warning"), text);
+common::MessageBoxPort& MessageBoxes() {
+  static QtMessageBoxes boxes;
+  return boxes;
 }
 
-void ShowPlainBox(const QString& text) { ShowBox(QMessageBox::NoIcon, ApplicationTitle(), text); }
+void ShowWarningBox(const QString& text) {
+  common::ShowWarningBox(MessageBoxes(), text.toStdString());
+}
+
+void ShowPlainBox(const QString& text) { common::ShowPlainBox(MessageBoxes(), text.toStdString()); }
 
 void ShowErrorBox(const QString& message) {
-  ShowBox(QMessageBox::Critical, ApplicationTitle(), WithFinalPeriod(message));
+  common::ShowErrorBox(MessageBoxes(), message.toStdString());
 }
 
 void RunHandler(const std::function<void()>& handler) {
-  // The box is shown outside the catch, so that a failure while it is up
-  // cannot meet an exception still in flight.
-  QString message;
-  try {
-    handler();
-    return;
-  } catch (const std::bad_alloc&) {
-    message = QStringLiteral("Out of memory");
-  } catch (const std::exception& e) {
-    message = QString::fromStdString(e.what());
-  } catch (...) {
-    message = QStringLiteral("Unknown error");
-  }
-  try {
-    ShowErrorBox(message);
-  } catch (...) {
-    // Nothing more can be told to the user; the handler has ended.
-  }
+  common::RunHandler(MessageBoxes(), handler);
 }
 
 }  // namespace talvik::ui

@@ -1,15 +1,15 @@
 #pragma once
 
-// Every modal box and dialog of the program is shown through Modal::Run.
-// Two things hold for all of them here:
-//  - once the main window has been closed (the program is ending while a
-//    run finishes inside its handler), a box or dialog returns its cancel
-//    result at once, without being shown;
-//  - tests answer boxes and dialogs through a hook, which gets the real,
-//    fully built dialog in place of the modal event loop.
+// Every modal box and dialog of the Qt program is shown through Modal::Run,
+// behind the modal gate of ui/common/handlers.h: once the main window has
+// been closed, a box or dialog returns its cancel result at once, without
+// being shown. Tests answer boxes and dialogs through a hook, which gets
+// the real, fully built dialog in place of the modal event loop.
 
 #include <QString>
 #include <functional>
+
+#include "ui/common/handlers.h"
 
 class QDialog;
 
@@ -30,6 +30,9 @@ class Modal {
   static bool MainWindowClosed();
 };
 
+// The program's message boxes as QMessageBox, shown through Modal::Run.
+common::MessageBoxPort& MessageBoxes();
+
 // The standard warning box: caption "Warning", warning icon, one OK.
 void ShowWarningBox(const QString& text);
 // The plain message box: the application title, no icon, one OK.
@@ -38,9 +41,8 @@ void ShowPlainBox(const QString& text);
 // OK, "." appended to the message by the rule of WithFinalPeriod.
 void ShowErrorBox(const QString& message);
 
-// Runs a window handler: a failure that leaves it (talvik::Error, or any
-// other exception) ends the handler and is shown in the error box, so that
-// no exception ever reaches the event loop.
+// Runs a window handler (common::RunHandler): a failure that leaves it
+// ends the handler and is shown in the error box.
 void RunHandler(const std::function<void()>& handler);
 
 }  // namespace talvik::ui

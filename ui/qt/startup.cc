@@ -34,7 +34,7 @@ void Program::Start() {
 
   log_listener_ = state_.AddLogListener([this](const std::string& line) { log_->LogLine(line); });
   state_.SetConfirmHandler([this] { return confirm_->Ask(); });
-  port_.Attach(&cure_->Tray(), [this] { ShowFileList(); });
+  port_.Attach([this](bool on) { cure_->Tray().SetAnimated(on); }, [this] { ShowFileList(); });
 
   QuickSearchHook quick_search = options_.quick_search;
   if (!quick_search) quick_search = [this] { return open_db_->QuickSearch(); };

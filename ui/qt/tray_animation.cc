@@ -9,18 +9,16 @@
 namespace talvik::ui {
 
 TrayAnimation::TrayAnimation() {
-  for (int i = 0; i < kFrameCount; ++i) frames_[static_cast<size_t>(i)] = QIcon(DrawFrame(i));
+  for (int i = 0; i < kFrameCount; ++i) pictures_[static_cast<size_t>(i)] = QIcon(DrawFrame(i));
   timer_.setInterval(kFrameIntervalMs);
   timer_.setTimerType(Qt::CoarseTimer);
   QObject::connect(&timer_, &QTimer::timeout, [this] { AdvanceFrame(); });
 }
 
 void TrayAnimation::SetAnimated(bool on) {
-  if (on == animated_) return;
-  animated_ = on;
-  frame_ = 0;
+  if (!frames_.SetAnimated(on)) return;
   if (on) {
-    icon_.setIcon(frames_[0]);
+    icon_.setIcon(pictures_[0]);
     if (QSystemTrayIcon::isSystemTrayAvailable()) icon_.show();
     timer_.start();
   } else {
@@ -30,9 +28,7 @@ void TrayAnimation::SetAnimated(bool on) {
 }
 
 void TrayAnimation::AdvanceFrame() {
-  if (!animated_) return;
-  frame_ = (frame_ + 1) % kFrameCount;
-  icon_.setIcon(frames_[static_cast<size_t>(frame_)]);
+  if (frames_.AdvanceFrame()) icon_.setIcon(pictures_[static_cast<size_t>(frames_.Frame())]);
 }
 
 // A small table (a disk with three record lines) and a ring of seven dots

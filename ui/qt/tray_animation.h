@@ -1,35 +1,35 @@
 #pragma once
 
-// The notification-area icon `Tray`: seven drawn frames of one small
-// animation, present only while `Animated` is on. Switching it on shows the
-// first frame; a timer then advances one frame every 150 milliseconds,
-// wrapping from the seventh to the first; switching it off removes the
-// icon. The frame state works the same where the platform has no
-// notification area (offscreen, bare X servers): only the icon is missing.
+// The notification-area icon `Tray` in Qt: the frames of
+// ui/common/tray.h, drawn here, in a QSystemTrayIcon that a QTimer moves on.
+// The frame state works the same where the platform has no notification
+// area (offscreen, bare X servers): only the icon is missing.
 
 #include <QIcon>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <array>
 
+#include "ui/common/tray.h"
+
 namespace talvik::ui {
 
 class TrayAnimation {
  public:
-  static constexpr int kFrameCount = 7;
-  static constexpr int kFrameIntervalMs = 150;
-  static constexpr int kFrameSize = 32;
+  static constexpr int kFrameCount = common::TrayFrames::kFrameCount;
+  static constexpr int kFrameIntervalMs = common::TrayFrames::kFrameIntervalMs;
+  static constexpr int kFrameSize = common::TrayFrames::kFrameSize;
 
   TrayAnimation();
   TrayAnimation(const TrayAnimation&) = delete;
   TrayAnimation& operator=(const TrayAnimation&) = delete;
 
   void SetAnimated(bool on);
-  bool Animated() const { return animated_; }
+  bool Animated() const { return frames_.Animated(); }
   // The frame shown, 0 .. kFrameCount - 1; 0 while switched off.
-  int Frame() const { return frame_; }
+  int Frame() const { return frames_.Frame(); }
   // The icon is in the notification area (when the platform has one).
-  bool IconPresent() const { return animated_; }
+  bool IconPresent() const { return frames_.Animated(); }
   // What the timer does every kFrameIntervalMs.
   void AdvanceFrame();
 
@@ -40,9 +40,8 @@ class TrayAnimation {
  private:
   QSystemTrayIcon icon_;
   QTimer timer_;
-  std::array<QIcon, kFrameCount> frames_;
-  bool animated_ = false;
-  int frame_ = 0;
+  std::array<QIcon, kFrameCount> pictures_;
+  common::TrayFrames frames_;
 };
 
 }  // namespace talvik::ui
