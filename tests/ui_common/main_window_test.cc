@@ -193,6 +193,14 @@ TEST_F(MainWindowTest, EveryShowingRestoresTheFirstAlsoRunsFormShowAndErrorsAreS
   EXPECT_EQ(chooser_.directory, "C:\\Work");
 }
 
+TEST_F(MainWindowTest, PickingADriveMovesTheListToItsRootUnlessItIsOnItAlready) {
+  window_.DrivePicked("D:\\");
+  window_.DrivePicked("D:\\");
+  chooser_.SetDirectory("C:\\Work\\Base");
+  window_.DrivePicked("C:\\");
+  EXPECT_EQ(chooser_.calls, (Calls{"directory D:\\", "directory C:\\Work\\Base"}));
+}
+
 TEST_F(MainWindowTest, CheckRunsOnTheDirectoryAndFinishAsksToStop) {
   talvik::testing::TableWithDeleted(0).WriteTo(dir_ / "A.DBF");
   chooser_.directory = dir_.path();

@@ -56,6 +56,10 @@ void MainWindow::FormShow(FirstShowPort& first_show) {
   chooser_.SetDirectory(chosen_base_path_);
 }
 
+void MainWindow::DrivePicked(const std::string& root) {
+  if (!chooser_.Directory().starts_with(root)) chooser_.SetDirectory(root);
+}
+
 void MainWindow::CheckClick() { workflow_.CheckRun(chooser_.Directory()); }
 
 void MainWindow::FinishClick() { state_.StopRequested = true; }

@@ -104,6 +104,9 @@ class MainWindow {
   void SavePlacement();
   // FormShow.
   void FormShow(FirstShowPort& first_show);
+  // The user picked the drive whose root is `root` in the drive selector:
+  // the directory list moves to it unless it is on it already.
+  void DrivePicked(const std::string& root);
   // BitBtn1Click.
   void CheckClick();
   // BitBtn2Click, before the window closes: StopRequested.

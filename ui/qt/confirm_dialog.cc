@@ -1,6 +1,5 @@
 #include "ui/qt/confirm_dialog.h"
 
-#include <QDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -10,6 +9,7 @@
 #include <QStyle>
 
 #include "engine/working_state.h"
+#include "ui/common/colours.h"
 #include "ui/qt/app_info.h"
 #include "ui/qt/design_font.h"
 #include "ui/qt/gradient_caption.h"
@@ -55,7 +55,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 
 TfConfirm::TfConfirm(const WorkingState& state) : state_(state) {
   setObjectName(QStringLiteral("fConfirm"));
-  setWindowTitle(QStringLiteral("Требуется подтверждение"));
+  setWindowTitle(QString::fromUtf8(Design::kCaption));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setFont(DesignFont());
@@ -63,10 +63,10 @@ TfConfirm::TfConfirm(const WorkingState& state) : state_(state) {
   auto* caption = new GradientCaption(*this);
   caption->setGeometry(0, 0, kClientWidth, GradientCaption::kHeight);
 
-  const QColor maroon(128, 0, 0);
-  heading_ = MakeLabel(this, "Label3", kAttention, QRect(132, 8, 90, 20), 12, nullptr);
-  advice_ = MakeLabel(this, "Label1", kBackupAdvice, QRect(12, 40, 343, 39), 8, &maroon);
-  how_to_go_on_ = MakeLabel(this, "Label2", kHowToGoOn, QRect(8, 92, 330, 39), 8, nullptr);
+  const QColor maroon(common::kMaroon.red, common::kMaroon.green, common::kMaroon.blue);
+  heading_ = MakeLabel(this, "Label3", Design::kAttention, QRect(132, 8, 90, 20), 12, nullptr);
+  advice_ = MakeLabel(this, "Label1", Design::kBackupAdvice, QRect(12, 40, 343, 39), 8, &maroon);
+  how_to_go_on_ = MakeLabel(this, "Label2", Design::kHowToGoOn, QRect(8, 92, 330, 39), 8, nullptr);
 
   int width = kClientWidth;
   for (const QLabel* label : {heading_, advice_, how_to_go_on_}) {
@@ -75,12 +75,13 @@ TfConfirm::TfConfirm(const WorkingState& state) : state_(state) {
 
   auto* button_panel = new QWidget(this);
   button_panel->setObjectName(QStringLiteral("Panel1"));
-  button_panel->setGeometry(0, kTop + kClientHeight - kPanelHeight, width, kPanelHeight);
-  continue_ = MakeButton(button_panel, "BitBtn1", QStringLiteral("Продолжить"),
+  button_panel->setGeometry(0, kTop + kClientHeight - Design::kPanelHeight, width,
+                            Design::kPanelHeight);
+  continue_ = MakeButton(button_panel, "BitBtn1", QString::fromUtf8(Design::kContinueCaption),
                          QStyle::SP_DialogApplyButton, QRect(16, 8, 105, 25));
-  explorer_ = MakeButton(button_panel, "BitBtn3", QStringLiteral("Explorer"),
+  explorer_ = MakeButton(button_panel, "BitBtn3", QString::fromUtf8(Design::kExplorerCaption),
                          QStyle::SP_DirOpenIcon, QRect(144, 8, 85, 25));
-  cancel_ = MakeButton(button_panel, "BitBtn2", QStringLiteral("Отменить"),
+  cancel_ = MakeButton(button_panel, "BitBtn2", QString::fromUtf8(Design::kCancelCaption),
                        QStyle::SP_DialogCancelButton, QRect(248, 8, 101, 25));
   setTabOrder(continue_, cancel_);
   setTabOrder(cancel_, explorer_);
@@ -102,10 +103,12 @@ int TfConfirm::Ask() {
 }
 
 void TfConfirm::BitBtn3Click() {
-  QString directory = QString::fromStdString(state_.BaseDirectory);
-  // Absolute, so that the one argument can never read as an option.
-  if (QDir::isRelativePath(directory)) directory = QDir::current().absoluteFilePath(directory);
-  launcher_(QStringLiteral("xdg-open"), {directory});
+  const common::Command command = common::ExplorerCommand(state_.BaseDirectory);
+  QStringList arguments;
+  for (const std::string& argument : command.arguments) {
+    arguments << QString::fromStdString(argument);
+  }
+  launcher_(QString::fromStdString(command.program), arguments);
 }
 
 void TfConfirm::done(int result) {

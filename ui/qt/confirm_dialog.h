@@ -1,18 +1,19 @@
 #pragma once
 
-// TfConfirm, "Требуется подтверждение": the backup confirmation asked
-// before the first change to an inconsistent table of a check run.
-// "Продолжить" answers 1, "Отменить" and the close box 2; "Explorer" opens
-// the base directory in the desktop's file manager and leaves the dialog
-// open. No button is the default or the cancel button: Enter presses the
-// focused one and Esc does nothing. The focus starts on "Продолжить" and
-// afterwards returns to the button that had it when the dialog last closed.
+// TfConfirm, "Требуется подтверждение", in Qt: the backup confirmation
+// asked before the first change to an inconsistent table of a check run.
+// Its texts, answers and focus rules, and what "Explorer" starts, are those
+// of ui/common/confirm_dialog.h: "Продолжить" answers 1, "Отменить" and
+// the close box 2; "Explorer" opens the base directory in the desktop's
+// file manager and leaves the dialog open. No button is the default or the
+// cancel button: Enter presses the focused one and Esc does nothing.
 
 #include <QDialog>
 #include <QStringList>
 #include <functional>
 
 #include "engine/working_state.h"
+#include "ui/common/confirm_dialog.h"
 
 class QLabel;
 class QPushButton;
@@ -21,18 +22,9 @@ namespace talvik::ui {
 
 class TfConfirm : public QDialog {
  public:
-  static constexpr int kClientWidth = 365;
-  static constexpr int kClientHeight = 197;
-  static constexpr int kPanelHeight = 41;
-
-  // Texts as designed, line breaks written "\r\n".
-  static constexpr const char* kAttention = "Внимание!";
-  static constexpr const char* kBackupAdvice =
-      "Если Вы еще не создали резервную копию базы \r\nданных, рекомендую сделать это прямо "
-      "сейчас. \r\nДля этого нажмите кнопку \"Explorer\" и скопируйте базу.";
-  static constexpr const char* kHowToGoOn =
-      "Для продолжения исправления базы данных, нажмите\r\n\"Продолжить\". Чтобы завершить "
-      "работу, не изменяя \r\nбазу, воспользуйтесь кнопкой \"Отменить\"";
+  using Design = common::ConfirmDialogDesign;
+  static constexpr int kClientWidth = Design::kClientWidth;
+  static constexpr int kClientHeight = Design::kClientHeight;
 
   // Starts a program with its arguments, detached; the result is ignored.
   using Launcher = std::function<void(const QString& program, const QStringList& arguments)>;
@@ -43,7 +35,7 @@ class TfConfirm : public QDialog {
   // close box (2 at once once the main window has closed).
   int Ask();
 
-  // ExplorerButton's handler: the file manager on BaseDirectory, the
+  // ExplorerButton's handler: common::ExplorerCommand on BaseDirectory, the
   // directory as one argument of "xdg-open" (no shell, no command line to
   // split).
   void BitBtn3Click();

@@ -12,18 +12,29 @@
 #include "ui/qt/header_info_window.h"
 #include "ui/qt/modal.h"
 #include "ui/qt/speed_button.h"
-#include "workflow/workflow.h"
+#include "workflow/file_list.h"
 
 namespace talvik::ui {
+namespace {
+
+using common::FileListButton;
+
+// The buttons' pictures, in the order of FileListButton.
+constexpr std::array<QStyle::StandardPixmap, common::kFileListButtons> kPictures = {
+    QStyle::SP_BrowserReload,      QStyle::SP_DialogApplyButton, QStyle::SP_DialogResetButton,
+    QStyle::SP_FileDialogInfoView, QStyle::SP_DialogSaveButton,  QStyle::SP_TrashIcon,
+};
+
+}  // namespace
 
 TfFileList::TfFileList(FileList& list, Workflow& workflow)
     : list_(list),
-      workflow_(workflow),
+      rules_(list, workflow),
       model_(new FileListModel(list)),
       table_list_(new QListView(this)),
       placement_(*this, common::kFileListSection, FormPlacement::Sizing::kSizeable) {
   setObjectName(QStringLiteral("fFileList"));
-  setWindowTitle(QStringLiteral("Список DBF-файлов"));
+  setWindowTitle(QString::fromUtf8(Design::kCaption));
   setFont(DesignFont());
   model_->setParent(this);
 
@@ -35,38 +46,19 @@ TfFileList::TfFileList(FileList& list, Workflow& workflow)
 
   auto* button_panel = new QWidget(this);
   button_panel->setObjectName(QStringLiteral("Panel1"));
-  button_panel->setFixedWidth(kPanelWidth);
+  button_panel->setFixedWidth(Design::kPanelWidth);
   auto* panel_layout = new QVBoxLayout(button_panel);
-  panel_layout->setContentsMargins((kPanelWidth - kButtonWidth) / 2, 6, 0, 6);
+  panel_layout->setContentsMargins((Design::kPanelWidth - Design::kButtonWidth) / 2, 6, 0, 6);
   panel_layout->setSpacing(6);
 
-  // In the order of Button.
-  struct ButtonDef {
-    const char* object_name;
-    const char* caption;
-    QStyle::StandardPixmap picture;
-    void (TfFileList::*handler)();
-  };
-  const std::array<ButtonDef, kButtons> defs = {{
-      {"bScanFiles", kScanAndMarkCaption, QStyle::SP_BrowserReload, &TfFileList::bScanFilesClick},
-      {"RxSpeedButton4", kMarkAllCaption, QStyle::SP_DialogApplyButton,
-       &TfFileList::RxSpeedButton4Click},
-      {"RxSpeedButton3", kUnmarkAllCaption, QStyle::SP_DialogResetButton,
-       &TfFileList::RxSpeedButton3Click},
-      {"bShowHeader", kShowHeaderCaption, QStyle::SP_FileDialogInfoView,
-       &TfFileList::bShowHeaderClick},
-      {"RxSpeedButton2", kRepairCaption, QStyle::SP_DialogSaveButton,
-       &TfFileList::RxSpeedButton2Click},
-      {"RxSpeedButton5", kPackCaption, QStyle::SP_TrashIcon, &TfFileList::RxSpeedButton5Click},
-  }};
   for (size_t i = 0; i < buttons_.size(); ++i) {
-    const ButtonDef& def = defs[i];
-    auto* button = new SpeedButton(style()->standardIcon(def.picture),
-                                   QString::fromUtf8(def.caption), button_panel);
-    button->setObjectName(QString::fromLatin1(def.object_name));
-    button->setFixedSize(kButtonWidth, kButtonHeight);
-    const auto handler = def.handler;
-    connect(button, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
+    const common::FileListButtonDesign& design = common::kFileListButtonDesigns[i];
+    auto* button = new SpeedButton(style()->standardIcon(kPictures[i]),
+                                   QString::fromUtf8(design.caption), button_panel);
+    button->setObjectName(QString::fromLatin1(design.name));
+    button->setFixedSize(Design::kButtonWidth, Design::kButtonHeight);
+    const FileListButton pressed = design.button;
+    connect(button, &QPushButton::clicked, this, [this, pressed] { Press(pressed); });
     panel_layout->addWidget(button);
     buttons_[i] = button;
   }
@@ -103,77 +95,53 @@ TfFileList::~TfFileList() {
   table_list_->setModel(nullptr);
 }
 
-void TfFileList::bScanFilesClick() {
-  RunHandler([this] { workflow_.ScanAndMark(); });
+void TfFileList::Press(FileListButton button) {
+  RunHandler([this, button] { rules_.Press(button); });
 }
 
-void TfFileList::RxSpeedButton4Click() {
-  RunHandler([this] { workflow_.MarkAll(); });
+void TfFileList::bScanFilesClick() { Press(FileListButton::kScanAndMark); }
+
+void TfFileList::RxSpeedButton4Click() { Press(FileListButton::kMarkAll); }
+
+void TfFileList::RxSpeedButton3Click() { Press(FileListButton::kUnmarkAll); }
+
+void TfFileList::bShowHeaderClick() { Press(FileListButton::kHeader); }
+
+void TfFileList::RxSpeedButton2Click() { Press(FileListButton::kRepair); }
+
+void TfFileList::RxSpeedButton5Click() { Press(FileListButton::kPack); }
+
+void TfFileList::ListBoxClick() {
+  RunHandler([this] { rules_.ListBoxClick(); });
 }
 
-void TfFileList::RxSpeedButton3Click() {
-  RunHandler([this] { workflow_.UnmarkAll(); });
+void TfFileList::ListBoxDblClick() {
+  RunHandler([this] { rules_.ListBoxDblClick(); });
 }
 
 void TfFileList::AttachHeaderInfo(TfHeaderInfo* header_info) {
   if (header_info_ != nullptr) header_info_->OnClosed = nullptr;
   header_info_ = header_info;
+  rules_.AttachHeaderWindow(header_info_ != nullptr ? this : nullptr);
   if (header_info_ == nullptr) return;
   // However the window went, the button offers to show it again.
-  header_info_->OnClosed = [this] {
-    HeaderButton().SetCaption(QString::fromUtf8(kShowHeaderAgainCaption));
-  };
+  header_info_->OnClosed = [this] { rules_.HeaderWindowClosed(); };
 }
 
-void TfFileList::bShowHeaderClick() {
-  if (header_info_ == nullptr) return;
-  RunHandler([this] {
-    if (header_info_->isVisible()) {
-      header_info_->close();
-      HeaderButton().SetCaption(QString::fromUtf8(kShowHeaderAgainCaption));
-      return;
-    }
-    const int selected = list_.SelectedIndex();
-    if (selected < 0) return;
-    header_info_->ShowHeaderInfo(workflow_.FullPath(selected));
-    HeaderButton().SetCaption(QString::fromUtf8(kHideHeaderCaption));
-    ShowHeaderInfoWindow();
-  });
-}
+bool TfFileList::HeaderVisible() const { return header_info_->isVisible(); }
 
-void TfFileList::ListBoxClick() {
-  if (header_info_ == nullptr) return;
-  RunHandler([this] {
-    const int selected = list_.SelectedIndex();
-    if (!header_info_->isVisible() || selected < 0) return;
-    // Refreshed where it stands: not brought to the front.
-    header_info_->ShowHeaderInfo(workflow_.FullPath(selected));
-  });
-}
+void TfFileList::HideHeader() { header_info_->close(); }
 
-void TfFileList::ListBoxDblClick() {
-  if (header_info_ == nullptr) return;
-  RunHandler([this] {
-    const int selected = list_.SelectedIndex();
-    if (selected < 0) return;
-    header_info_->ShowHeaderInfo(workflow_.FullPath(selected));
-    HeaderButton().SetCaption(QString::fromUtf8(kHideHeaderCaption));
-    ShowHeaderInfoWindow();
-  });
-}
+void TfFileList::FillHeader(const std::string& path) { header_info_->ShowHeaderInfo(path); }
 
 // In front; the keyboard stays with the list.
-void TfFileList::ShowHeaderInfoWindow() {
+void TfFileList::ShowHeaderInFront() {
   header_info_->show();
   header_info_->raise();
 }
 
-void TfFileList::RxSpeedButton2Click() {
-  RunHandler([this] { workflow_.RepairRun(); });
-}
-
-void TfFileList::RxSpeedButton5Click() {
-  RunHandler([this] { workflow_.PackRun(); });
+void TfFileList::SetHeaderButtonCaption(const std::string& caption) {
+  HeaderButton().SetCaption(QString::fromStdString(caption));
 }
 
 void TfFileList::setVisible(bool visible) {

@@ -1,17 +1,17 @@
 #pragma once
 
-// TfFileList, "Список DBF-файлов": the check list of the base directory's
-// tables with their marks, and six buttons on the right: check and mark,
-// mark all, unmark all, show the header, repair, pack. Closing it only
-// hides it; the list and its marks stay. Placement in section "List".
-//
-// The header button opens and hides the header information window, a
-// double click on an entry opens it, and while it is open it follows the
-// list's selection.
+// TfFileList, "Список DBF-файлов", in Qt: the check list of the base
+// directory's tables with their marks, and six buttons on the right: check
+// and mark, mark all, unmark all, show the header, repair, pack. What the
+// buttons and the list's clicks do, and the header button's captions, are
+// the rules of ui/common/file_list_window.h; this window draws the list and
+// the buttons and forwards their events. Closing it only hides it; the list
+// and its marks stay. Placement in section "List".
 
 #include <QWidget>
 #include <array>
 
+#include "ui/common/file_list_window.h"
 #include "ui/qt/form_placement.h"
 
 class QListView;
@@ -27,25 +27,11 @@ class FileListModel;
 class SpeedButton;
 class TfHeaderInfo;
 
-class TfFileList : public QWidget {
+class TfFileList : public QWidget, private common::HeaderWindowPort {
  public:
-  static constexpr int kDesignedWidth = 246;
-  static constexpr int kDesignedHeight = 299;
-  static constexpr int kPanelWidth = 114;
-  static constexpr int kButtonWidth = 99;
-  static constexpr int kButtonHeight = 37;
-
-  // Captions, line breaks as the buttons are designed with.
-  static constexpr const char* kScanAndMarkCaption = "Проверить\r\nи пометить";
-  static constexpr const char* kMarkAllCaption = "Пометить\r\nвсе файлы";
-  static constexpr const char* kUnmarkAllCaption = "Снять\r\nпометки";
-  static constexpr const char* kShowHeaderCaption = "Показать\r\nзаголовок";
-  // What the header button says once it has been used: a carriage return
-  // alone breaks the line.
-  static constexpr const char* kShowHeaderAgainCaption = "Показать\rзаголовок";
-  static constexpr const char* kHideHeaderCaption = "Спрятать\rзаголовок";
-  static constexpr const char* kRepairCaption = "Исправить\r\nфайлы";
-  static constexpr const char* kPackCaption = "Упаковать\r\nфайлы";
+  using Design = common::FileListWindowDesign;
+  static constexpr int kDesignedWidth = Design::kWidth;
+  static constexpr int kDesignedHeight = Design::kHeight;
 
   TfFileList(FileList& list, Workflow& workflow);
   ~TfFileList() override;
@@ -64,20 +50,19 @@ class TfFileList : public QWidget {
   // The table list's handlers.
   void ListBoxClick();
   void ListBoxDblClick();
-  // (Each shows the header of the selected entry through
-  // TfHeaderInfo::ShowHeaderInfo; a table that cannot be opened ends the
-  // handler in the error box.)
+  // (A failure, such as a table that cannot be opened, ends the handler in
+  // the error box.)
 
   // The tables with their check boxes.
   QListView& TableList() { return *table_list_; }
   FileListModel& model() { return *model_; }
-  SpeedButton& ScanAndMarkButton() { return *buttons_[kScanAndMark]; }
-  SpeedButton& MarkAllButton() { return *buttons_[kMarkAll]; }
-  SpeedButton& UnmarkAllButton() { return *buttons_[kUnmarkAll]; }
+  SpeedButton& ScanAndMarkButton() { return ButtonOf(common::FileListButton::kScanAndMark); }
+  SpeedButton& MarkAllButton() { return ButtonOf(common::FileListButton::kMarkAll); }
+  SpeedButton& UnmarkAllButton() { return ButtonOf(common::FileListButton::kUnmarkAll); }
   // Shows or hides the header information window.
-  SpeedButton& HeaderButton() { return *buttons_[kHeader]; }
-  SpeedButton& RepairButton() { return *buttons_[kRepair]; }
-  SpeedButton& PackButton() { return *buttons_[kPack]; }
+  SpeedButton& HeaderButton() { return ButtonOf(common::FileListButton::kHeader); }
+  SpeedButton& RepairButton() { return ButtonOf(common::FileListButton::kRepair); }
+  SpeedButton& PackButton() { return ButtonOf(common::FileListButton::kPack); }
   FormPlacement& placement() { return placement_; }
 
   void setVisible(bool visible) override;
@@ -86,16 +71,24 @@ class TfFileList : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  // The buttons from top to bottom.
-  enum Button { kScanAndMark, kMarkAll, kUnmarkAll, kHeader, kRepair, kPack, kButtons };
+  SpeedButton& ButtonOf(common::FileListButton button) {
+    return *buttons_[static_cast<size_t>(button)];
+  }
+  // A click on `button`, in the error box's care.
+  void Press(common::FileListButton button);
 
-  void ShowHeaderInfoWindow();
+  // common::HeaderWindowPort
+  bool HeaderVisible() const override;
+  void HideHeader() override;
+  void FillHeader(const std::string& path) override;
+  void ShowHeaderInFront() override;
+  void SetHeaderButtonCaption(const std::string& caption) override;
 
   FileList& list_;
-  Workflow& workflow_;
+  common::FileListWindow rules_;
   FileListModel* model_;
   QListView* table_list_;
-  std::array<SpeedButton*, kButtons> buttons_{};
+  std::array<SpeedButton*, common::kFileListButtons> buttons_{};
   FormPlacement placement_;
   TfHeaderInfo* header_info_ = nullptr;
 };

@@ -1,18 +1,17 @@
 #include "ui/qt/header_info_window.h"
 
 #include <QCloseEvent>
+#include <QColor>
 #include <QLabel>
 #include <QLineEdit>
 #include <stdexcept>
 
-#include "engine/dbf.h"
 #include "engine/working_state.h"
 #include "ui/qt/app_info.h"
 #include "ui/qt/design_font.h"
 #include "ui/qt/gradient_caption.h"
 #include "ui/qt/modal.h"
 #include "workflow/file_list.h"
-#include "workflow/workflow.h"
 
 namespace talvik::ui {
 namespace {
@@ -25,6 +24,8 @@ constexpr int kEditWidth = 95;
 constexpr int kEditHeight = 21;
 constexpr int kLabelGap = 6;
 constexpr int kMargin = 6;
+
+QColor ColourOf(const common::Rgb& colour) { return {colour.red, colour.green, colour.blue}; }
 
 void SetTextColour(QLineEdit& edit, const QColor& colour) {
   QPalette palette = edit.palette();
@@ -51,24 +52,10 @@ TfHeaderInfo::TfHeaderInfo(const FileList& list, WorkingState& state)
   // The caption is a path: its end, the table's name, is the part to keep.
   caption->SetElideMode(Qt::ElideMiddle);
 
-  // In the order of Row.
-  struct RowDef {
-    const char* edit_name;
-    const char* label;
-  };
-  const std::array<RowDef, kRows> rows = {{
-      {"eVersion", kVersionLabel},
-      {"eDate", kUpdateDateLabel},
-      {"eHeaderSize", kHeaderLengthLabel},
-      {"eNumRecs", kRecordCountLabel},
-      {"eRecordSize", kRecordLengthLabel},
-      {"eSize", kFileLengthLabel},
-      {"eDeleted", kDeletedCountLabel},
-  }};
-  for (size_t i = 0; i < rows.size(); ++i) {
+  for (size_t i = 0; i < common::kHeaderRowDesigns.size(); ++i) {
     const int top = kTop + kFirstRowTop + static_cast<int>(i) * kRowPitch;
     auto* edit = new QLineEdit(this);
-    edit->setObjectName(QString::fromLatin1(rows[i].edit_name));
+    edit->setObjectName(QString::fromLatin1(common::kHeaderRowDesigns[i].edit_name));
     edit->setReadOnly(true);
     // Its text can be selected and copied, but showing the window puts no
     // focus frame on the first edit.
@@ -76,11 +63,11 @@ TfHeaderInfo::TfHeaderInfo(const FileList& list, WorkingState& state)
     edit->setFont(DesignFont(8, true));
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-    palette.setColor(QPalette::Text, Navy());
+    palette.setColor(QPalette::Text, ColourOf(common::kNavy));
     edit->setPalette(palette);
     edit->setGeometry(kEditLeft, top, kEditWidth, kEditHeight);
 
-    auto* label = new QLabel(DisplayText(rows[i].label), this);
+    auto* label = new QLabel(DisplayText(common::kHeaderRowDesigns[i].label), this);
     label->setObjectName(QStringLiteral("Label%1").arg(i + 1));
     label->setTextFormat(Qt::PlainText);
     label->setFont(DesignFont(8, true));
@@ -108,34 +95,19 @@ QLabel& TfHeaderInfo::LabelOf(const QLineEdit& edit) {
 }
 
 void TfHeaderInfo::ShowHeaderInfo(const std::string& path) {
-  setWindowTitle(QString::fromStdString(path));
-  // Refreshes the shared header record; a table that cannot be opened ends
-  // the fill here, with everything below as the last fill left it.
-  const bool consistent = CheckHeader(state_, path);
-  const DbfState& dbf = state_.Dbf;
-  const DbfHeader& header = dbf.Header;
+  common::ShowHeaderInfo(*this, state_, list_, path);
+}
 
-  VersionField().setText(QString::number(header.Version));
-  UpdateDateField().setText(QStringLiteral("%1-%2-%3")
-                                .arg(header.UpdateDay)
-                                .arg(header.UpdateMonth)
-                                .arg(header.UpdateYear));
-  RecordCountField().setText(QString::number(header.RecordCount));
-  HeaderLengthField().setText(QString::number(header.HeaderLength));
-  RecordLengthField().setText(QString::number(header.RecordLength));
-  FileLengthField().setText(QString::number(dbf.FileLength));
+void TfHeaderInfo::SetCaption(const std::string& caption) {
+  setWindowTitle(QString::fromStdString(caption));
+}
 
-  const int selected = list_.SelectedIndex();
-  const int32_t deleted =
-      selected >= 0 && selected < list_.Count() ? list_.DeletedCount(selected) : 0;
-  DeletedCountField().setText(QString::number(deleted));
-
-  // The length is right only when it agrees with a header that can be
-  // trusted: a damaged header whose numbers happen to add up is red too.
-  SetTextColour(FileLengthField(), consistent ? Navy() : Red());
-  SetTextColour(DeletedCountField(), deleted <= 0                                   ? Navy()
-                                     : deleted <= Workflow::kFragmentationThreshold ? Maroon()
-                                                                                    : Red());
+void TfHeaderInfo::ShowFields(const common::HeaderFields& fields) {
+  for (size_t i = 0; i < edits_.size(); ++i) {
+    edits_[i]->setText(QString::fromStdString(fields.texts[i]));
+  }
+  SetTextColour(FileLengthField(), ColourOf(fields.file_length_colour));
+  SetTextColour(DeletedCountField(), ColourOf(fields.deleted_colour));
 }
 
 void TfHeaderInfo::setVisible(bool visible) {

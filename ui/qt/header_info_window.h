@@ -1,23 +1,20 @@
 #pragma once
 
-// TfHeaderInfo, the header information window: the header of one table of
-// the file list (version, date of last update, header length, record count,
-// record length), the table's measured length and the deleted-record count
-// of the last scan, in seven read-only edits. The length is navy when it
-// agrees with the header and red when it does not; the deleted count is
-// navy for none, maroon for 1 to 10 and red above 10, where the scan marks
-// the table as fragmented. The caption is the full path of the table shown.
+// TfHeaderInfo, the header information window in Qt: seven read-only edits
+// with bold labels in one column, under a gradient caption band. What they
+// show, in which colours, and what a table that cannot be opened leaves
+// are the rules of ui/common/header_info.h; this window draws them.
 //
 // The title bar has no buttons: the file list window opens and hides the
 // window. Its placement lives in section "Header".
 
-#include <QColor>
 #include <QWidget>
 #include <array>
 #include <functional>
 #include <string>
 
 #include "engine/working_state.h"
+#include "ui/common/header_info.h"
 #include "ui/qt/form_placement.h"
 
 class QLabel;
@@ -29,44 +26,28 @@ class FileList;
 
 namespace talvik::ui {
 
-class TfHeaderInfo : public QWidget {
+class TfHeaderInfo : public QWidget, private common::HeaderInfoView {
  public:
-  static constexpr int kClientWidth = 225;
-  static constexpr int kClientHeight = 219;
-
-  // Labels as designed, line breaks written "\r\n".
-  static constexpr const char* kVersionLabel = "Версия DBF-файла";
-  static constexpr const char* kUpdateDateLabel = "Дата последней\r\nмодификации";
-  static constexpr const char* kHeaderLengthLabel = "Размер заголовка";
-  static constexpr const char* kRecordCountLabel = "Число записей";
-  static constexpr const char* kRecordLengthLabel = "Размер записи";
-  static constexpr const char* kFileLengthLabel = "Длина файла";
-  static constexpr const char* kDeletedCountLabel = "Удаленных\r\nзаписей";
-
-  // Text colours of the edits.
-  static QColor Navy() { return {0, 0, 128}; }
-  static QColor Maroon() { return {128, 0, 0}; }
-  static QColor Red() { return {255, 0, 0}; }
+  static constexpr int kClientWidth = common::HeaderWindowDesign::kClientWidth;
+  static constexpr int kClientHeight = common::HeaderWindowDesign::kClientHeight;
 
   // Shows the deleted count of `list`'s selected entry.
   TfHeaderInfo(const FileList& list, WorkingState& state);
 
-  // Fills the window for the table at `path`, the full path of the file
-  // list's selected entry: caption, header fields, length and the entry's
-  // deleted count, with their colours. Neither shows the window nor brings
-  // it to the front. A damaged header is shown as it stands, its length in
-  // red. Throws talvik::Error ("Cannot open file PATH") when the table
-  // cannot be opened; the caption already shows `path` then, and the
-  // fields and colours keep what the last fill showed.
+  // common::ShowHeaderInfo: fills the window for the table at `path`, the
+  // full path of the file list's selected entry. Neither shows the window
+  // nor brings it to the front. Throws talvik::Error ("Cannot open file
+  // PATH") when the table cannot be opened; the caption already shows
+  // `path` then, and the fields and colours keep what the last fill showed.
   void ShowHeaderInfo(const std::string& path);
 
-  QLineEdit& VersionField() { return *edits_[kVersion]; }
-  QLineEdit& UpdateDateField() { return *edits_[kUpdateDate]; }
-  QLineEdit& HeaderLengthField() { return *edits_[kHeaderLength]; }
-  QLineEdit& RecordCountField() { return *edits_[kRecordCount]; }
-  QLineEdit& RecordLengthField() { return *edits_[kRecordLength]; }
-  QLineEdit& FileLengthField() { return *edits_[kFileLength]; }
-  QLineEdit& DeletedCountField() { return *edits_[kDeletedCount]; }
+  QLineEdit& VersionField() { return *edits_[common::kVersionRow]; }
+  QLineEdit& UpdateDateField() { return *edits_[common::kUpdateDateRow]; }
+  QLineEdit& HeaderLengthField() { return *edits_[common::kHeaderLengthRow]; }
+  QLineEdit& RecordCountField() { return *edits_[common::kRecordCountRow]; }
+  QLineEdit& RecordLengthField() { return *edits_[common::kRecordLengthRow]; }
+  QLineEdit& FileLengthField() { return *edits_[common::kFileLengthRow]; }
+  QLineEdit& DeletedCountField() { return *edits_[common::kDeletedCountRow]; }
   // The label on the left of an edit of this window.
   QLabel& LabelOf(const QLineEdit& edit);
   FormPlacement& placement() { return placement_; }
@@ -81,22 +62,14 @@ class TfHeaderInfo : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  // The edits from top to bottom.
-  enum Row {
-    kVersion,
-    kUpdateDate,
-    kHeaderLength,
-    kRecordCount,
-    kRecordLength,
-    kFileLength,
-    kDeletedCount,
-    kRows
-  };
+  // common::HeaderInfoView
+  void SetCaption(const std::string& caption) override;
+  void ShowFields(const common::HeaderFields& fields) override;
 
   const FileList& list_;
   WorkingState& state_;
-  std::array<QLabel*, kRows> labels_{};
-  std::array<QLineEdit*, kRows> edits_{};
+  std::array<QLabel*, common::kHeaderRows> labels_{};
+  std::array<QLineEdit*, common::kHeaderRows> edits_{};
   FormPlacement placement_;
 };
 

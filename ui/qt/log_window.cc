@@ -16,7 +16,7 @@ TfLog::TfLog()
     : log_text_(new QPlainTextEdit(this)),
       placement_(*this, common::kLogSection, FormPlacement::Sizing::kSizeable) {
   setObjectName(QStringLiteral("fLog"));
-  setWindowTitle(QStringLiteral("Результаты работы"));
+  setWindowTitle(QString::fromUtf8(common::LogWindowDesign::kCaption));
   setFont(DesignFont());
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -31,12 +31,15 @@ TfLog::TfLog()
   setGeometry(kDesignedLeft, kDesignedTop, kDesignedWidth, kDesignedHeight);
 }
 
-void TfLog::LogLine(const std::string& line) {
-  if (!isVisible()) {
-    show();
-    raise();
-    activateWindow();
-  }
+void TfLog::LogLine(const std::string& line) { common::LogLine(*this, line); }
+
+void TfLog::ShowLogInFront() {
+  show();
+  raise();
+  activateWindow();
+}
+
+void TfLog::AppendLine(const std::string& line) {
   log_text_->appendPlainText(QString::fromStdString(line));
 }
 

@@ -1,29 +1,31 @@
 #pragma once
 
-// TfLog, the results log window "Результаты работы": a read-only text with
-// every line of the results log, oldest first. LogLine shows the window
-// when it is hidden and leaves it where it is when it is visible. Closing
-// it only hides it; its placement lives in section "Log".
+// TfLog, the results log window "Результаты работы", in Qt: a read-only
+// text with every line of the results log, oldest first, by the rules of
+// ui/common/log_window.h. Closing it only hides it; its placement lives in
+// section "Log".
 
 #include <QWidget>
 #include <string>
 
+#include "ui/common/log_window.h"
 #include "ui/qt/form_placement.h"
 
 class QPlainTextEdit;
 
 namespace talvik::ui {
 
-class TfLog : public QWidget {
+class TfLog : public QWidget, private common::LogView {
  public:
-  static constexpr int kDesignedLeft = 293;
-  static constexpr int kDesignedTop = 316;
-  static constexpr int kDesignedWidth = 430;
-  static constexpr int kDesignedHeight = 153;
+  static constexpr int kDesignedLeft = common::LogWindowDesign::kLeft;
+  static constexpr int kDesignedTop = common::LogWindowDesign::kTop;
+  static constexpr int kDesignedWidth = common::LogWindowDesign::kWidth;
+  static constexpr int kDesignedHeight = common::LogWindowDesign::kHeight;
 
   TfLog();
 
-  // The window side of LogLine: show when hidden, append the line.
+  // The window side of LogLine (common::LogLine): show when hidden, append
+  // the line.
   void LogLine(const std::string& line);
 
   QPlainTextEdit& LogText() { return *log_text_; }
@@ -37,6 +39,11 @@ class TfLog : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // common::LogView
+  bool LogVisible() const override { return isVisible(); }
+  void ShowLogInFront() override;
+  void AppendLine(const std::string& line) override;
+
   QPlainTextEdit* log_text_;
   FormPlacement placement_;
 };

@@ -14,13 +14,11 @@
 #include <QTimer>
 
 #include "engine/working_state.h"
-#include "ui/qt/app_info.h"
 #include "ui/qt/application_key.h"
 #include "ui/qt/design_font.h"
 #include "ui/qt/directory_chooser.h"
 #include "ui/qt/gradient_caption.h"
 #include "ui/qt/modal.h"
-#include "workflow/workflow.h"
 
 namespace talvik::ui {
 namespace {
@@ -47,8 +45,8 @@ class ShadowLabel : public QLabel {
 }  // namespace
 
 TCure::TCure(Workflow& workflow, WorkingState& state)
-    : workflow_(workflow),
-      state_(state),
+    : rules_(workflow, state, ApplicationKey::Store(),
+             static_cast<common::DirectoryChooserPort&>(*this)),
       placement_(*this, common::kMainWindowSection, FormPlacement::Sizing::kFixed) {
   setObjectName(QStringLiteral("Cure"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -58,7 +56,7 @@ TCure::TCure(Workflow& workflow, WorkingState& state)
   auto* caption = new GradientCaption(*this);
   caption->setGeometry(0, 0, kClientWidth, GradientCaption::kHeight);
 
-  prompt_ = new QLabel(QStringLiteral("Выберите каталог содержащий базу данных:"), this);
+  prompt_ = new QLabel(QString::fromUtf8(Design::kPrompt), this);
   prompt_->setObjectName(QStringLiteral("Label1"));
   prompt_->setFont(DesignFont(8, true));
   prompt_->setGeometry(8, kTop + 6, 314, 16);
@@ -71,18 +69,17 @@ TCure::TCure(Workflow& workflow, WorkingState& state)
   dbf_files_->setGeometry(161, kTop + 26, 161, 196);
 
   check_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton),
-                           QStringLiteral("Проверить базу данных"), this);
+                           QString::fromUtf8(Design::kCheckCaption), this);
   check_->setObjectName(QStringLiteral("BitBtn1"));
   check_->setGeometry(8, kTop + 232, 314, 27);
   finish_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
-                            QStringLiteral("Закончить работу"), this);
+                            QString::fromUtf8(Design::kFinishCaption), this);
   finish_->setObjectName(QStringLiteral("BitBtn2"));
   finish_->setGeometry(8, kTop + 265, 314, 27);
   connect(check_, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
   connect(finish_, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
 
-  footer_ =
-      new ShadowLabel(QStringLiteral("Гримбол · ТАЛВИК · проверка и ремонт таблиц DBF"), this);
+  footer_ = new ShadowLabel(QString::fromUtf8(Design::kFooter), this);
   footer_->setObjectName(QStringLiteral("RxLabel1"));
   QFont footer_font = DesignFont(8, true);
   footer_font.setItalic(true);
@@ -99,9 +96,7 @@ TCure::TCure(Workflow& workflow, WorkingState& state)
     drive_->FollowDirectory(directory);
     dbf_files_->ShowDirectory(directory);
   };
-  drive_->OnDrivePicked = [this](const QString& root) {
-    if (!directories_->Directory().startsWith(root)) directories_->SetDirectory(root);
-  };
+  drive_->OnDrivePicked = [this](const QString& root) { rules_.DrivePicked(root.toStdString()); };
   // The chooser starts on the process's current directory.
   try {
     directories_->SetDirectory(QDir::currentPath());
@@ -115,55 +110,31 @@ TCure::TCure(Workflow& workflow, WorkingState& state)
   FormCreate();
 }
 
-void TCure::FormCreate() { setWindowTitle(MainCaption()); }
+void TCure::FormCreate() { setWindowTitle(QString::fromStdString(common::MainWindow::Caption())); }
 
-void TCure::FormPlacement1RestorePlacement() {
-  // A stored drive that names no drive here is passed over, as an empty one
-  // is: setting the directory moves the drive selector along.
-  const QString drive = ApplicationKey::Read({}, ApplicationKey::kDrive, DefaultDrive());
-  if (!drive.isEmpty() && drive_->SetDrive(drive.front()) &&
-      !directories_->Directory().startsWith(drive_->Root())) {
-    directories_->SetDirectory(drive_->Root());
-  }
-  directories_->SetDirectory(
-      ApplicationKey::Read({}, ApplicationKey::kDirectory, DefaultDirectory()));
+void TCure::SetFirstShowSteps(FirstShowSteps steps) {
+  first_show_ = std::move(steps);
+  rules_.SetPauseMs(first_show_.pause_ms);
 }
 
-void TCure::FormPlacement1SavePlacement() {
-  ApplicationKey::WriteAll({}, {{ApplicationKey::kDrive, drive_->Drive()},
-                                {ApplicationKey::kDirectory, directories_->Directory()}});
-}
+void TCure::FormPlacement1RestorePlacement() { rules_.RestorePlacement(); }
+
+void TCure::FormPlacement1SavePlacement() { rules_.SavePlacement(); }
 
 void TCure::setVisible(bool visible) {
   if (visible && !isVisible()) {
-    if (!shown_once_) {
+    if (!rules_.ShownOnce()) {
       // Centred on the screen until a stored place says otherwise.
       if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
       }
     }
-    RunHandler([this] { placement_.Restore(); });
-    if (!shown_once_) {
-      shown_once_ = true;
-      RunHandler([this] { FormShow(); });
-    }
+    rules_.Showing(placement_, *this, MessageBoxes());
   }
   QWidget::setVisible(visible);
 }
 
-void TCure::FormShow() {
-  Pause(first_show_.pause_ms);
-  if (first_show_.stop_logo) first_show_.stop_logo();
-  const std::optional<QString> base =
-      first_show_.quick_search ? first_show_.quick_search() : std::nullopt;
-  if (!base) {
-    chosen_base_path_.clear();
-    return;
-  }
-  chosen_base_path_ = *base;
-  drive_->FollowDirectory(directories_->Directory());
-  directories_->SetDirectory(chosen_base_path_);
-}
+void TCure::FormShow() { rules_.FormShow(*this); }
 
 // Waits `ms` milliseconds while window events keep being dispatched.
 void TCure::Pause(int ms) {
@@ -177,22 +148,51 @@ void TCure::Pause(int ms) {
   loop.exec();
 }
 
+void TCure::StopLogo() {
+  if (first_show_.stop_logo) first_show_.stop_logo();
+}
+
+std::optional<std::string> TCure::QuickSearch() {
+  if (!first_show_.quick_search) return std::nullopt;
+  const std::optional<QString> base = first_show_.quick_search();
+  if (!base) return std::nullopt;
+  return base->toStdString();
+}
+
+std::string TCure::Drive() const { return drive_->Drive().toStdString(); }
+
+std::string TCure::DriveRoot() const { return drive_->Root().toStdString(); }
+
+bool TCure::SetDrive(const std::string& letter) {
+  const QString text = QString::fromStdString(letter);
+  return !text.isEmpty() && drive_->SetDrive(text.front());
+}
+
+void TCure::FollowDirectory(const std::string& path) {
+  drive_->FollowDirectory(QString::fromStdString(path));
+}
+
+std::string TCure::Directory() const { return directories_->Directory().toStdString(); }
+
+void TCure::SetDirectory(const std::string& path) {
+  directories_->SetDirectory(QString::fromStdString(path));
+}
+
 void TCure::BitBtn1Click() {
-  RunHandler([this] { workflow_.CheckRun(directories_->Directory().toStdString()); });
+  RunHandler([this] { rules_.CheckClick(); });
 }
 
 void TCure::BitBtn2Click() {
-  state_.StopRequested = true;
+  rules_.FinishClick();
   close();
 }
 
 void TCure::closeEvent(QCloseEvent* event) {
-  if (isVisible()) RunHandler([this] { placement_.SaveOnClose(); });
-  event->accept();
   // The program ends once control is back in its event loop; a run still
   // going on inside a handler finishes first, and every box or dialog it
   // opens from now on answers "cancel" at once.
-  Modal::SetMainWindowClosed(true);
+  rules_.Closing(placement_, isVisible(), MessageBoxes());
+  event->accept();
   if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
-// TCure, the main window "Гримбол ТАЛВИК. ver.<version>": the directory
-// chooser, "Проверить базу данных" (the check run on the directory list's
-// current directory), "Закончить работу" (stop a running scan or run after
-// the file in hand, then close), the footer line and the tray icon `Tray`.
-// Closing it ends the program. Its placement lives in section "TCure", with
-// "Drive" and "Directory" in ApplicationKey itself.
+// TCure, the main window "Гримбол ТАЛВИК. ver.<version>", in Qt: the
+// directory chooser, "Проверить базу данных" (the check run on the
+// directory list's current directory), "Закончить работу" (stop a running
+// scan or run after the file in hand, then close), the footer line and the
+// tray icon `Tray`. What it restores and saves, what its first showing does
+// and how it finishes are the rules of ui/common/main_window.h; this window
+// draws, forwards its events and is their directory chooser. Closing it
+// ends the program. Its placement lives in section "TCure", with "Drive"
+// and "Directory" in ApplicationKey itself.
 
 #include <QString>
 #include <QWidget>
@@ -13,6 +16,7 @@
 #include <optional>
 
 #include "engine/working_state.h"
+#include "ui/common/main_window.h"
 #include "ui/qt/form_placement.h"
 #include "ui/qt/tray_animation.h"
 
@@ -42,14 +46,15 @@ struct FirstShowSteps {
   QuickSearchHook quick_search;        // may choose the directory
 };
 
-class TCure : public QWidget {
+class TCure : public QWidget, private common::DirectoryChooserPort, private common::FirstShowPort {
  public:
-  static constexpr int kClientWidth = 330;
-  static constexpr int kClientHeight = 323;
+  using Design = common::MainWindowDesign;
+  static constexpr int kClientWidth = Design::kClientWidth;
+  static constexpr int kClientHeight = Design::kClientHeight;
 
   TCure(Workflow& workflow, WorkingState& state);
 
-  void SetFirstShowSteps(FirstShowSteps steps) { first_show_ = std::move(steps); }
+  void SetFirstShowSteps(FirstShowSteps steps);
 
   // Handlers, under the names of the events and controls they answer.
   void FormCreate();
@@ -71,7 +76,7 @@ class TCure : public QWidget {
   QLabel& FooterLabel() { return *footer_; }
   FormPlacement& placement() { return placement_; }
   // The base chosen in the quick search at start-up; empty when none.
-  const QString& ChosenBasePath() const { return chosen_base_path_; }
+  QString ChosenBasePath() const { return QString::fromStdString(rules_.ChosenBasePath()); }
 
   void setVisible(bool visible) override;
 
@@ -79,10 +84,19 @@ class TCure : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void Pause(int ms);
+  // common::DirectoryChooserPort
+  std::string Drive() const override;
+  std::string DriveRoot() const override;
+  bool SetDrive(const std::string& letter) override;
+  void FollowDirectory(const std::string& path) override;
+  std::string Directory() const override;
+  void SetDirectory(const std::string& path) override;
+  // common::FirstShowPort
+  void Pause(int ms) override;
+  void StopLogo() override;
+  std::optional<std::string> QuickSearch() override;
 
-  Workflow& workflow_;
-  WorkingState& state_;
+  common::MainWindow rules_;
   QLabel* prompt_;
   DriveComboBox* drive_;
   DirectoryListBox* directories_;
@@ -93,8 +107,6 @@ class TCure : public QWidget {
   TrayAnimation tray_;
   FormPlacement placement_;
   FirstShowSteps first_show_;
-  bool shown_once_ = false;
-  QString chosen_base_path_;
 };
 
 }  // namespace talvik::ui

@@ -12,7 +12,6 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
-#include "engine/error.h"
 #include "ui/qt/design_font.h"
 #include "ui/qt/modal.h"
 
@@ -63,13 +62,13 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption,
 
 TfOpenDB::TfOpenDB() {
   setObjectName(QStringLiteral("fOpenDB"));
-  setWindowTitle(QString::fromUtf8(kCaption));
+  setWindowTitle(QString::fromUtf8(Design::kCaption));
   setFont(DesignFont());
 
   auto* top = new QWidget(this);
   top->setObjectName(QStringLiteral("Panel1"));
-  top->setFixedHeight(kTopPanelHeight);
-  base_path_label_ = new PathLabel(QString::fromUtf8(kFoundLabel), top);
+  top->setFixedHeight(Design::kTopPanelHeight);
+  base_path_label_ = new PathLabel(QString::fromUtf8(Design::kFoundLabel), top);
   base_path_label_->setObjectName(QStringLiteral("Label1"));
   base_path_label_->setTextFormat(Qt::PlainText);
   base_path_label_->setFont(DesignFont(8, true));
@@ -86,12 +85,13 @@ TfOpenDB::TfOpenDB() {
   auto* bottom = new QFrame(this);
   bottom->setObjectName(QStringLiteral("Panel2"));
   bottom->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  bottom->setFixedHeight(kBottomPanelHeight);
+  bottom->setFixedHeight(Design::kBottomPanelHeight);
   auto* buttons = new QWidget(bottom);
   buttons->setObjectName(QStringLiteral("Panel3"));
-  buttons->setFixedWidth(kButtonPanelWidth);
-  choose_ = MakeButton(buttons, "btnOk", "Выбрать", QStyle::SP_DialogOkButton, QRect(4, 8, 93, 25));
-  cancel_ = MakeButton(buttons, "btnCancel", "Отмена", QStyle::SP_DialogCancelButton,
+  buttons->setFixedWidth(Design::kButtonPanelWidth);
+  choose_ = MakeButton(buttons, "btnOk", Design::kChooseCaption, QStyle::SP_DialogOkButton,
+                       QRect(4, 8, 93, 25));
+  cancel_ = MakeButton(buttons, "btnCancel", Design::kCancelCaption, QStyle::SP_DialogCancelButton,
                        QRect(103, 8, 97, 25));
   choose_->setDefault(true);  // answers Enter while the focus is on no button
   auto* bottom_layout = new QHBoxLayout(bottom);
@@ -114,49 +114,46 @@ TfOpenDB::TfOpenDB() {
   connect(base_list_, &QListWidget::currentRowChanged, this, [this] { lbBasesClick(); });
   connect(base_list_, &QListWidget::itemDoubleClicked, this, [this] { lbBasesDblClick(); });
 
-  setMinimumSize(kMinWidth, kMinHeight);
-  resize(kWidth, kHeight);
+  setMinimumSize(Design::kMinWidth, Design::kMinHeight);
+  resize(Design::kWidth, Design::kHeight);
   RunHandler([this] { FormCreate(); });
 }
 
-void TfOpenDB::FormCreate() {
+void TfOpenDB::FormCreate() { quick_search_.Fill(*this, ReadRegisteredBases()); }
+
+void TfOpenDB::ShowBases(const std::vector<std::string>& titles, int selected_row) {
   // The selection made here is not the user's: the path label keeps its
   // text.
   const QSignalBlocker quiet(base_list_);
   base_list_->clear();
-  bases_.clear();
-  RegisteredBases found = ReadRegisteredBases();
-  bases_ = std::move(found.bases);
-  for (const TDBParameters& base : bases_) base_list_->addItem(QString::fromStdString(base.Title));
-  if (base_list_->count() > 0) base_list_->setCurrentRow(0);
-  if (!found.error.empty()) throw Error(found.error);
+  for (const std::string& title : titles) base_list_->addItem(QString::fromStdString(title));
+  if (selected_row >= 0) base_list_->setCurrentRow(selected_row);
 }
 
-void TfOpenDB::lbBasesClick() {
-  const int row = base_list_->currentRow();
-  if (row >= 0 && row < BaseCount()) {
-    base_path_label_->setText(QString::fromStdString(bases_[row].Path));
-  }
+void TfOpenDB::SetLabel(const std::string& text) {
+  base_path_label_->setText(QString::fromStdString(text));
 }
+
+void TfOpenDB::lbBasesClick() { quick_search_.SelectionChanged(*this, base_list_->currentRow()); }
 
 void TfOpenDB::lbBasesDblClick() { choose_->click(); }
 
 int TfOpenDB::ShowModal() {
-  if (base_list_->count() == 0) return kCancelled;
-  setResult(0);
-  return Modal::Run(*this, kCancelled);
+  return quick_search_.ShowModal([this] {
+    setResult(0);
+    return Modal::Run(*this, kCancelled);
+  });
 }
 
 std::optional<QString> TfOpenDB::QuickSearch() {
-  if (ShowModal() != kChosen || base_list_->count() == 0) return std::nullopt;
-  const int row = base_list_->currentRow();
+  const int result = ShowModal();
   // A selection the user took away (Ctrl and a click) chooses nothing.
-  if (row < 0 || row >= BaseCount() || base_list_->selectedItems().isEmpty()) return std::nullopt;
-  return QString::fromStdString(bases_[row].Path);
-}
-
-const TDBParameters& TfOpenDB::Parameters(int row) const {
-  return bases_.at(static_cast<size_t>(row));
+  const std::optional<int> selected = base_list_->selectedItems().isEmpty()
+                                          ? std::nullopt
+                                          : std::optional(base_list_->currentRow());
+  const std::optional<std::string> path = quick_search_.ChosenPath(result, selected);
+  if (!path) return std::nullopt;
+  return QString::fromStdString(*path);
 }
 
 void TfOpenDB::reject() { done(kCancelled); }

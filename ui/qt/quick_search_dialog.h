@@ -1,10 +1,10 @@
 #pragma once
 
-// TfOpenDB, "Быстрый поиск баз данных": the quick search offered once at
-// start-up. It lists, by title, the 1C:Enterprise bases registered for the
-// user whose directories exist, "Titles" first and then "7.5\Titles", in the
-// order the registry gives them; the user picks one to open the main window
-// on its directory. The list is read once, when the dialog is created.
+// TfOpenDB, "Быстрый поиск баз данных", in Qt: the quick search offered
+// once at start-up. Which bases it lists, which entry is selected at first,
+// what the label says, when the dialog is not shown at all and which
+// directory an answer yields are the rules of ui/common/quick_search.h;
+// this dialog draws the list and forwards the user's choice.
 //
 // "Выбрать" (the default button) and a double click on an entry choose the
 // selected base (1); "Отмена" (the cancel button: Esc), and the close box
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "registry/registered_bases.h"
+#include "ui/common/quick_search.h"
 
 class QLabel;
 class QListWidget;
@@ -24,22 +25,13 @@ class QPushButton;
 
 namespace talvik::ui {
 
-class TfOpenDB : public QDialog {
+class TfOpenDB : public QDialog, private common::QuickSearchView {
  public:
-  static constexpr int kWidth = 350;
-  static constexpr int kHeight = 285;
-  static constexpr int kMinWidth = 233;
-  static constexpr int kMinHeight = 148;
-  static constexpr int kTopPanelHeight = 29;
-  static constexpr int kBottomPanelHeight = 41;
-  static constexpr int kButtonPanelWidth = 212;
-  static constexpr int kItemHeight = 13;
+  using Design = common::QuickSearchDesign;
+  static constexpr int kItemHeight = Design::kItemHeight;
   // Results of the modal show.
-  static constexpr int kChosen = 1;
-  static constexpr int kCancelled = 2;
-
-  static constexpr const char* kCaption = "Быстрый поиск баз данных";
-  static constexpr const char* kFoundLabel = "Найдены базы данных:";
+  static constexpr int kChosen = Design::kChosen;
+  static constexpr int kCancelled = Design::kCancelled;
 
   // Fills the list (FormCreate); a failure there is shown in the error box
   // and the entries read before it stay.
@@ -65,11 +57,11 @@ class TfOpenDB : public QDialog {
   std::optional<QString> QuickSearch();
 
   // The record of the entry in row `row` of BaseList.
-  const TDBParameters& Parameters(int row) const;
-  int BaseCount() const { return static_cast<int>(bases_.size()); }
+  const TDBParameters& Parameters(int row) const { return quick_search_.Parameters(row); }
+  int BaseCount() const { return quick_search_.Count(); }
 
-  // Above the list: kFoundLabel until the user selects an entry, then the
-  // selected base's directory.
+  // Above the list: "Найдены базы данных:" until the user selects an
+  // entry, then the selected base's directory.
   QLabel& BasePathLabel() { return *base_path_label_; }
   // The found bases by title, in the order they were found.
   QListWidget& BaseList() { return *base_list_; }
@@ -83,12 +75,16 @@ class TfOpenDB : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // common::QuickSearchView
+  void ShowBases(const std::vector<std::string>& titles, int selected_row) override;
+  void SetLabel(const std::string& text) override;
+
   QLabel* base_path_label_;
   QListWidget* base_list_;
   QPushButton* choose_;
   QPushButton* cancel_;
   // One record per entry of BaseList, in the same order.
-  std::vector<TDBParameters> bases_;
+  common::QuickSearch quick_search_;
   bool placed_ = false;
 };
 

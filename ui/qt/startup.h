@@ -1,16 +1,17 @@
 #pragma once
 
-// The start-up and the end of the desktop program. Start-up, in order:
-// the splash library is loaded and asked to show its logo; the windows are
-// created hidden (the main window TCure, the results log TfLog, the file
-// list TfFileList, the header information TfHeaderInfo, the backup
-// confirmation TfConfirm, the quick search TfOpenDB, which reads the
-// registered bases as it is created); the main window is shown, which
-// restores its placement and the last drive and directory, pauses with
-// events dispatched while the splash stays up, takes the splash down,
-// offers the quick search, opens on the base chosen there, if any, and
-// becomes visible. The program ends when the main window has closed; each
-// window then saves its placement where it has not since it was last shown.
+// The start-up and the end of the Qt desktop program. The order of the
+// steps and the finish rules are those of ui/common/program.h: the splash
+// library is loaded and asked to show its logo; the windows are created
+// hidden (the main window TCure, the results log TfLog, the file list
+// TfFileList, the header information TfHeaderInfo, the backup confirmation
+// TfConfirm, the quick search TfOpenDB, which reads the registered bases as
+// it is created) and connected; the main window is shown (placement, last
+// drive and directory, the pause while the splash stays up, the splash
+// taken down, the quick search). The program ends when the main window has
+// closed; each window then saves its placement where it has not since it
+// was last shown. This class creates the Qt windows and is the port of
+// those rules.
 
 #include <QStringList>
 #include <functional>
@@ -18,6 +19,7 @@
 #include <optional>
 
 #include "engine/working_state.h"
+#include "ui/common/program.h"
 #include "ui/qt/main_window.h"
 #include "ui/qt/splash_loader.h"
 #include "ui/qt/ui_workflow_port.h"
@@ -33,7 +35,7 @@ class TfConfirm;
 class TfOpenDB;
 
 // How long the splash stays up before the main window appears.
-inline constexpr int kStartupPauseMs = 3000;
+inline constexpr int kStartupPauseMs = common::kStartupPauseMs;
 
 struct StartupOptions {
   int pause_ms = kStartupPauseMs;
@@ -45,12 +47,12 @@ struct StartupOptions {
   QuickSearchHook quick_search;
 };
 
-class Program {
+class Program : private common::ProgramPort {
  public:
   // `state` is main's working state; it outlives the program.
   explicit Program(WorkingState& state, StartupOptions options = {});
   // The end of the program: placements saved, windows destroyed.
-  ~Program();
+  ~Program() override;
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
@@ -70,6 +72,18 @@ class Program {
   const SplashLibrary& splash() const { return splash_; }
 
  private:
+  // common::ProgramPort
+  void LoadSplash() override;
+  void ShowLogoInfo() override;
+  void Create(common::ProgramWindow window) override;
+  void ConnectWindows() override;
+  void DisconnectWindows() override;
+  void LogLine(const std::string& line) override;
+  int AskConfirmation() override;
+  void ShowMainWindow() override;
+  common::FormPlacement& PlacementOf(common::ProgramWindow window) override;
+  void Destroy(common::ProgramWindow window) override;
+
   void ShowFileList();
 
   WorkingState& state_;
@@ -84,8 +98,7 @@ class Program {
   std::unique_ptr<TfHeaderInfo> header_info_;
   std::unique_ptr<TfConfirm> confirm_;
   std::unique_ptr<TfOpenDB> open_db_;
-  int log_listener_ = 0;
-  bool ended_ = false;
+  common::Program sequence_;
 };
 
 }  // namespace talvik::ui
