@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ui/tray_animation.h"
+#include "ui/qt/tray_animation.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # make test-windows: cross-builds the engine, the workflow, the registry
-# reader, talvik-cli and their test suites for 64-bit Windows (MinGW-w64,
-# linked -static), runs every suite under Wine, then runs talvik-cli.exe and
-# the Linux talvik-cli on the same generated base and compares what they
-# print and leave. Everything lives in $BUILD/windows:
+# reader, the window rules of the desktop program (ui/common), talvik-cli and
+# their test suites for 64-bit Windows (MinGW-w64, linked -static), runs
+# every suite under Wine, then runs talvik-cli.exe and the Linux talvik-cli
+# on the same generated base and compares what they print and leave.
+# Everything lives in $BUILD/windows:
 #   googletest/, deps/   GoogleTest from /usr/src/googletest, built once
-#   build/               the project, without the desktop program (that one
-#                        needs Qt for Windows, which this build does not have)
+#   build/               the project, without the Qt layer of the desktop
+#                        program (it needs Qt for Windows, which this build
+#                        does not have)
 #   host/                talvik-cli and talvik-sample for Linux, to compare with
 #   wine/                a private Wine prefix, made once
 #   compare/             the bases of the comparison, left for a look
@@ -20,6 +22,7 @@ SUITES=(
   talvik_engine_tests
   talvik_workflow_tests
   talvik_registry_tests
+  talvik_ui_common_tests
   talvik_cli_tests
 )
 

@@ -1,4 +1,4 @@
-#include "ui/app_info.h"
+#include "ui/qt/app_info.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 
-#include "ui/translations.h"
+#include "ui/qt/translations.h"
 
 namespace talvik::ui {
 namespace {

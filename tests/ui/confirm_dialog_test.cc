@@ -2,7 +2,7 @@
 // Enter, Esc and the close box, where the focus goes, and the Explorer
 // button's command.
 
-#include "ui/confirm_dialog.h"
+#include "ui/qt/confirm_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 
 #include "engine/working_state.h"
 #include "tests/ui/ui_fixture.h"
-#include "ui/app_info.h"
-#include "ui/gradient_caption.h"
-#include "ui/modal.h"
+#include "ui/qt/app_info.h"
+#include "ui/qt/gradient_caption.h"
+#include "ui/qt/modal.h"
 
 namespace talvik::ui {
 namespace {

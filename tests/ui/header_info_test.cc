@@ -14,13 +14,13 @@
 #include "sample/dbf_builder.h"
 #include "tests/support/other_process.h"
 #include "tests/ui/ui_fixture.h"
-#include "ui/app_info.h"
-#include "ui/application_key.h"
-#include "ui/file_list_model.h"
-#include "ui/file_list_window.h"
-#include "ui/gradient_caption.h"
-#include "ui/header_info_window.h"
-#include "ui/speed_button.h"
+#include "ui/qt/app_info.h"
+#include "ui/qt/application_key.h"
+#include "ui/qt/file_list_model.h"
+#include "ui/qt/file_list_window.h"
+#include "ui/qt/gradient_caption.h"
+#include "ui/qt/header_info_window.h"
+#include "ui/qt/speed_button.h"
 
 namespace talvik::ui {
 namespace {

@@ -1,7 +1,7 @@
 // The results log window: LogLine shows it when hidden, appends to it when
 // visible, and the lines survive closing it.
 
-#include "ui/log_window.h"
+#include "ui/qt/log_window.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "engine/working_state.h"
 #include "tests/ui/ui_fixture.h"
-#include "ui/application_key.h"
+#include "ui/qt/application_key.h"
 
 namespace talvik::ui {
 namespace {

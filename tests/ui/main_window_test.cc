@@ -12,13 +12,13 @@
 
 #include "sample/dbf_builder.h"
 #include "tests/ui/ui_fixture.h"
-#include "ui/app_info.h"
-#include "ui/directory_chooser.h"
-#include "ui/file_list_model.h"
-#include "ui/file_list_window.h"
-#include "ui/gradient_caption.h"
-#include "ui/header_info_window.h"
-#include "ui/speed_button.h"
+#include "ui/qt/app_info.h"
+#include "ui/qt/directory_chooser.h"
+#include "ui/qt/file_list_model.h"
+#include "ui/qt/file_list_window.h"
+#include "ui/qt/gradient_caption.h"
+#include "ui/qt/header_info_window.h"
+#include "ui/qt/speed_button.h"
 
 namespace talvik::ui {
 namespace {

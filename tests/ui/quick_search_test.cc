@@ -15,10 +15,10 @@
 
 #include "tests/registry/fake_wine_prefix.h"
 #include "tests/ui/ui_fixture.h"
-#include "ui/app_info.h"
-#include "ui/application_key.h"
-#include "ui/directory_chooser.h"
-#include "ui/quick_search_dialog.h"
+#include "ui/qt/app_info.h"
+#include "ui/qt/application_key.h"
+#include "ui/qt/directory_chooser.h"
+#include "ui/qt/quick_search_dialog.h"
 
 namespace talvik::ui {
 namespace {

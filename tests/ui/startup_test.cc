@@ -15,12 +15,12 @@
 
 #include "engine/working_state.h"
 #include "tests/ui/ui_fixture.h"
-#include "ui/app_info.h"
-#include "ui/application_key.h"
-#include "ui/directory_chooser.h"
-#include "ui/file_list_window.h"
-#include "ui/gradient_caption.h"
-#include "ui/log_window.h"
+#include "ui/qt/app_info.h"
+#include "ui/qt/application_key.h"
+#include "ui/qt/directory_chooser.h"
+#include "ui/qt/file_list_window.h"
+#include "ui/qt/gradient_caption.h"
+#include "ui/qt/log_window.h"
 
 namespace talvik::ui {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/tray_animation.h"
+#include "ui/qt/tray_animation.h"
 
 #include <gtest/gtest.h>
 

@@ -7,12 +7,12 @@
 
 #include "engine/working_state.h"
 #include "sample/dbf_builder.h"
-#include "ui/confirm_dialog.h"
-#include "ui/directory_chooser.h"
-#include "ui/main_window.h"
-#include "ui/modal.h"
-#include "ui/quick_search_dialog.h"
-#include "ui/tray_animation.h"
+#include "ui/qt/confirm_dialog.h"
+#include "ui/qt/directory_chooser.h"
+#include "ui/qt/main_window.h"
+#include "ui/qt/modal.h"
+#include "ui/qt/quick_search_dialog.h"
+#include "ui/qt/tray_animation.h"
 
 namespace talvik::ui {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "tests/support/temp_dir.h"
-#include "ui/startup.h"
+#include "ui/qt/startup.h"
 
 namespace talvik::ui {
 

@@ -1,0 +1,101 @@
+// The small windows' rules: the results log's LogLine, the backup
+// confirmation's texts and its Explorer command, and the workflow's port
+// of the desktop program.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/working_state.h"
+#include "tests/ui_common/fakes.h"
+#include "ui/common/confirm_dialog.h"
+#include "ui/common/desktop_port.h"
+#include "ui/common/log_window.h"
+
+namespace talvik::ui::common {
+namespace {
+
+TEST(LogWindowTest, LogLineShowsAHiddenWindowAndAppendsTheLine) {
+  class RecordedLog : public LogView {
+   public:
+    bool LogVisible() const override { return visible; }
+    void ShowLogInFront() override {
+      visible = true;
+      calls.push_back("show");
+    }
+    void AppendLine(const std::string& line) override { calls.push_back("append " + line); }
+    bool visible = false;
+    Calls calls;
+  } log;
+  LogLine(log, "first");
+  LogLine(log, "second");
+  log.visible = false;  // closed by the user
+  LogLine(log, "third");
+  EXPECT_EQ(log.calls, (Calls{"show", "append first", "append second", "show", "append third"}));
+}
+
+TEST(ConfirmDialogTest, AnswersAndTexts) {
+  EXPECT_EQ(kConfirmContinue, 1);
+  EXPECT_EQ(kConfirmCancel, 2);
+  EXPECT_STREQ(ConfirmDialogDesign::kCaption, "Требуется подтверждение");
+  EXPECT_STREQ(ConfirmDialogDesign::kContinueCaption, "Продолжить");
+  EXPECT_STREQ(ConfirmDialogDesign::kExplorerCaption, "Explorer");
+  EXPECT_STREQ(ConfirmDialogDesign::kCancelCaption, "Отменить");
+}
+
+TEST(ConfirmDialogTest, ExplorerOpensTheBaseDirectoryAsOneArgument) {
+#ifdef _WIN32
+  const std::pair<const char*, Command> cases[] = {
+      {"C:\\1C\\Бухгалтерия 2003\\", {"explorer.exe", {"C:\\1C\\Бухгалтерия 2003\\"}}},
+  };
+#else
+  const std::string current = std::filesystem::current_path().string();
+  const std::pair<std::string, Command> cases[] = {
+      {"/tmp/Бухгалтерия 2003; rm -rf ~ $(id)/",
+       {"xdg-open", {"/tmp/Бухгалтерия 2003; rm -rf ~ $(id)/"}}},
+      {"-base/", {"xdg-open", {current + "/-base/"}}},  // never an option
+      {"", {"xdg-open", {current}}},
+  };
+#endif
+  for (const auto& [directory, command] : cases) {
+    EXPECT_EQ(ExplorerCommand(directory), command) << directory;
+  }
+}
+
+TEST(DesktopWorkflowPortTest, BoxesTrayAndFileListWindow) {
+  // The toolkit's own part: the cursor and the dispatch of events.
+  class ToolkitPort : public DesktopWorkflowPort {
+   public:
+    using DesktopWorkflowPort::DesktopWorkflowPort;
+    void BeginBusyCursor() override {}
+    void RestoreCursor() override {}
+    void DispatchPendingEvents() override {}
+  };
+  RecordedBoxes boxes;
+  ToolkitPort port(boxes);
+  EXPECT_EQ(port.windows(), static_cast<WindowPort*>(&port));
+  // Nothing attached yet: nothing happens.
+  port.SetTrayAnimated(true);
+  port.ShowFileList();
+
+  Calls calls;
+  port.Attach([&calls](bool on) { calls.push_back(on ? "tray on" : "tray off"); },
+              [&calls] { calls.push_back("file list"); });
+  port.SetTrayAnimated(true);
+  port.ShowFileList();
+  port.SetTrayAnimated(false);
+  port.Attach(nullptr, nullptr);
+  port.SetTrayAnimated(true);
+  EXPECT_EQ(calls, (Calls{"tray on", "file list", "tray off"}));
+
+  port.ShowWarning("Обнаружены файлы\rс фрагментацией");
+  port.ShowMessage("Переиндексируйте базу данных.");
+  const Box expected[] = {
+      {"Warning", BoxIcon::kWarning, "Обнаружены файлы\nс фрагментацией"},
+      {"Talvik", BoxIcon::kNone, "Переиндексируйте базу данных."},
+  };
+  EXPECT_EQ(boxes.shown, std::vector<Box>(std::begin(expected), std::end(expected)));
+}
+
+}  // namespace
+}  // namespace talvik::ui::common

@@ -1,0 +1,165 @@
+// The file list window's rules: what each button does, and how the header
+// button, a selection change and a double click drive the header window
+// and the button's caption.
+
+#include "ui/common/file_list_window.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/error.h"
+#include "tests/ui_common/fakes.h"
+#include "tests/workflow/workflow_fixture.h"
+
+namespace talvik::ui::common {
+namespace {
+
+// The header window and the header button, as calls.
+class RecordedHeader : public HeaderWindowPort {
+ public:
+  bool HeaderVisible() const override { return visible; }
+  void HideHeader() override {
+    visible = false;
+    calls.push_back("hide");
+  }
+  void FillHeader(const std::string& path) override {
+    if (fail) throw Error("Cannot open file " + path);
+    calls.push_back("fill " + FileNameOf(path));
+  }
+  void ShowHeaderInFront() override {
+    visible = true;
+    calls.push_back("show");
+  }
+  void SetHeaderButtonCaption(const std::string& caption) override {
+    calls.push_back("caption " + caption);
+  }
+
+  bool visible = false;
+  bool fail = false;
+  Calls calls;
+};
+
+class FileListWindowTest : public talvik::testing::WorkflowTest {
+ protected:
+  void SetUp() override {
+    WorkflowTest::SetUp();
+    Write("A.DBF", talvik::testing::TableWithDeleted(0));
+    Write("B.DBF", talvik::testing::FaultyTable());
+    workflow_.ListDbfFiles(dir_.path());
+    window_.AttachHeaderWindow(&header_);
+    port_.calls.clear();
+  }
+
+  FileListWindow window_{list_, workflow_};
+  RecordedHeader header_;
+};
+
+TEST_F(FileListWindowTest, ButtonsAsDesignedFromTopToBottom) {
+  const std::pair<const char*, const char*> expected[] = {
+      {"bScanFiles", "Проверить\r\nи пометить"}, {"RxSpeedButton4", "Пометить\r\nвсе файлы"},
+      {"RxSpeedButton3", "Снять\r\nпометки"},    {"bShowHeader", "Показать\r\nзаголовок"},
+      {"RxSpeedButton2", "Исправить\r\nфайлы"},  {"RxSpeedButton5", "Упаковать\r\nфайлы"},
+  };
+  for (int i = 0; i < kFileListButtons; ++i) {
+    EXPECT_EQ(static_cast<int>(kFileListButtonDesigns[i].button), i);
+    EXPECT_STREQ(kFileListButtonDesigns[i].name, expected[i].first);
+    EXPECT_STREQ(kFileListButtonDesigns[i].caption, expected[i].second);
+  }
+}
+
+TEST_F(FileListWindowTest, EachButtonRunsItsCommand) {
+  // The button, and the first call of the workflow's port it leads to, or
+  // the marks it leaves.
+  window_.Press(FileListButton::kMarkAll);
+  EXPECT_EQ(list_.GetMarkState(0), Marked);
+  EXPECT_EQ(list_.GetMarkState(1), Marked);
+  window_.Press(FileListButton::kUnmarkAll);
+  EXPECT_EQ(list_.GetMarkState(1), Unmarked);
+  window_.Press(FileListButton::kScanAndMark);
+  EXPECT_EQ(list_.GetMarkState(1), Marked);
+  EXPECT_EQ(port_.calls.front(), "cursor:busy");
+
+  state_.SetConfirmHandler([] { return kConfirmCancel; });
+  const std::pair<FileListButton, const char*> runs[] = {
+      {FileListButton::kRepair, "Обработка завершена."},
+      {FileListButton::kPack, "Упаковка завершена."},
+  };
+  for (const auto& [button, closing_line] : runs) {
+    window_.Press(button);
+    EXPECT_EQ(state_.Log().back(), closing_line);
+  }
+  EXPECT_TRUE(header_.calls.empty());
+}
+
+// What the user does: the header button, a selection change, a double
+// click, or the window system closing the header window.
+enum class Act { kButton, kSelect, kDoubleClick, kClosed };
+
+void Do(FileListWindow& window, Act act) {
+  switch (act) {
+    case Act::kButton:
+      return window.Press(FileListButton::kHeader);
+    case Act::kSelect:
+      return window.ListBoxClick();
+    case Act::kDoubleClick:
+      return window.ListBoxDblClick();
+    case Act::kClosed:
+      return window.HeaderWindowClosed();
+  }
+}
+
+// From a given start, what the header window and its button go through.
+struct HeaderCase {
+  Act act;
+  bool visible;
+  int selected;
+  Calls calls;
+};
+
+TEST_F(FileListWindowTest, HeaderButtonClicksAndDoubleClicksDriveTheHeaderWindow) {
+  const std::string hide = "caption Спрятать\rзаголовок";
+  const std::string show_again = "caption Показать\rзаголовок";
+  const HeaderCase cases[] = {
+      {Act::kButton, false, 1, {"fill B.DBF", hide, "show"}},
+      {Act::kButton, true, 1, {"hide", show_again}},
+      {Act::kButton, false, -1, {}},  // nothing selected
+      {Act::kButton, true, -1, {"hide", show_again}},
+      {Act::kSelect, true, 0, {"fill A.DBF"}},  // refilled in place
+      {Act::kSelect, false, 0, {}},
+      {Act::kSelect, true, -1, {}},
+      {Act::kDoubleClick, false, 0, {"fill A.DBF", hide, "show"}},
+      {Act::kDoubleClick, true, 1, {"fill B.DBF", hide, "show"}},
+      {Act::kDoubleClick, false, -1, {}},
+      {Act::kClosed, true, 0, {show_again}},
+  };
+  for (const HeaderCase& c : cases) {
+    header_.visible = c.visible;
+    header_.calls.clear();
+    list_.SetSelectedIndex(c.selected);
+    Do(window_, c.act);
+    EXPECT_EQ(header_.calls, c.calls) << "act " << static_cast<int>(c.act) << ", visible "
+                                      << c.visible << ", selected " << c.selected;
+  }
+}
+
+TEST_F(FileListWindowTest, ATableThatCannotBeOpenedEndsTheHandlerBeforeTheCaption) {
+  header_.fail = true;
+  list_.SetSelectedIndex(0);
+  for (const Act act : {Act::kButton, Act::kDoubleClick}) {
+    EXPECT_THROW(Do(window_, act), Error);
+    EXPECT_TRUE(header_.calls.empty());
+    EXPECT_FALSE(header_.visible);
+  }
+}
+
+TEST_F(FileListWindowTest, WithoutAHeaderWindowTheHeaderHandlersDoNothing) {
+  window_.AttachHeaderWindow(nullptr);
+  list_.SetSelectedIndex(0);
+  window_.Press(FileListButton::kHeader);
+  window_.ListBoxClick();
+  window_.ListBoxDblClick();
+  window_.HeaderWindowClosed();
+  EXPECT_TRUE(header_.calls.empty());
+}
+
+}  // namespace
+}  // namespace talvik::ui::common

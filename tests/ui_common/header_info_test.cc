@@ -1,0 +1,126 @@
+// The header window's rules: colours by length and deleted count, the
+// texts of the fields, and a fill on real tables, one that cannot be
+// opened included.
+
+#include "ui/common/header_info.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/error.h"
+#include "engine/working_state.h"
+#include "sample/dbf_builder.h"
+#include "tests/support/temp_dir.h"
+#include "workflow/file_list.h"
+
+namespace talvik::ui::common {
+namespace {
+
+using sample::TableBuilder;
+
+TEST(HeaderInfoTest, ColoursFollowTheLengthAndTheFragmentation) {
+  EXPECT_EQ(FileLengthColour(true), kNavy);
+  EXPECT_EQ(FileLengthColour(false), kRed);
+  const std::pair<int32_t, Rgb> deleted_cases[] = {
+      {-1, kNavy}, {0, kNavy}, {1, kMaroon}, {10, kMaroon}, {11, kRed}, {100000, kRed},
+  };
+  for (const auto& [deleted, colour] : deleted_cases) {
+    EXPECT_EQ(DeletedCountColour(deleted), colour) << deleted;
+  }
+  EXPECT_EQ(kNavy, (Rgb{0, 0, 128}));
+  EXPECT_EQ(kMaroon, (Rgb{128, 0, 0}));
+  EXPECT_EQ(kRed, (Rgb{255, 0, 0}));
+}
+
+TEST(HeaderInfoTest, FieldsArePlainNumbersAndTheDateIsDayMonthYear) {
+  DbfState dbf;
+  dbf.Header.Version = 245;
+  dbf.Header.UpdateYear = 103;
+  dbf.Header.UpdateMonth = 3;
+  dbf.Header.UpdateDay = 5;
+  dbf.Header.RecordCount = -1;
+  dbf.Header.HeaderLength = 65535;
+  dbf.Header.RecordLength = 20;
+  dbf.FileLength = 3000000000;
+  const HeaderFields fields = HeaderFieldsOf(dbf, false, 11);
+  EXPECT_EQ(fields.texts, (std::array<std::string, kHeaderRows>{"245", "5-3-103", "65535", "-1",
+                                                                "20", "3000000000", "11"}));
+  EXPECT_EQ(fields.file_length_colour, kRed);
+  EXPECT_EQ(fields.deleted_colour, kRed);
+  dbf.Header.UpdateYear = 99;
+  EXPECT_EQ(HeaderFieldsOf(dbf, true, 0).texts[kUpdateDateRow], "5-3-99");
+}
+
+TEST(HeaderInfoTest, LabelsAndEditsAsDesigned) {
+  const std::pair<const char*, const char*> expected[] = {
+      {"eVersion", "Версия DBF-файла"},     {"eDate", "Дата последней\r\nмодификации"},
+      {"eHeaderSize", "Размер заголовка"},  {"eNumRecs", "Число записей"},
+      {"eRecordSize", "Размер записи"},     {"eSize", "Длина файла"},
+      {"eDeleted", "Удаленных\r\nзаписей"},
+  };
+  for (int row = 0; row < kHeaderRows; ++row) {
+    EXPECT_STREQ(kHeaderRowDesigns[row].edit_name, expected[row].first);
+    EXPECT_STREQ(kHeaderRowDesigns[row].label, expected[row].second);
+  }
+}
+
+// A window that records what the fills showed.
+class RecordedView : public HeaderInfoView {
+ public:
+  void SetCaption(const std::string& text) override { caption = text; }
+  void ShowFields(const HeaderFields& shown) override {
+    fields = shown;
+    ++fills;
+  }
+
+  std::string caption;
+  HeaderFields fields;
+  int fills = 0;
+};
+
+TEST(HeaderInfoTest, AFillShowsTheTableAndTheSelectedEntrysDeletedCount) {
+  testing::TempDir base;
+  TableBuilder().WithRecordLength(20).WithRecords(5).WithDate(103, 3, 5).WriteTo(base / "A.DBF");
+  TableBuilder().WithRecordLength(20).WithRecords(5).WithCount(7).WriteTo(base / "B.DBF");
+  WorkingState state;
+  FileList list;
+  list.AddFileName("A.DBF");
+  list.AddFileName("B.DBF");
+  list.SetDeletedCount(0, 4);
+  RecordedView view;
+
+  // What a fill shows for each selection.
+  struct Case {
+    const char* name;
+    int selected;
+    const char* records;
+    Rgb length_colour;
+    const char* deleted;
+    Rgb deleted_colour;
+  };
+  const Case cases[] = {
+      {"A.DBF", 0, "5", kNavy, "4", kMaroon},
+      {"B.DBF", 1, "7", kRed, "0", kNavy},
+      {"A.DBF", -1, "5", kNavy, "0", kNavy},  // no entry selected
+  };
+  for (const Case& c : cases) {
+    list.SetSelectedIndex(c.selected);
+    ShowHeaderInfo(view, state, list, base / c.name);
+    EXPECT_EQ(view.caption, base / c.name);
+    EXPECT_EQ(view.fields.texts[kRecordCountRow], c.records) << c.name;
+    EXPECT_EQ(view.fields.texts[kFileLengthRow],
+              std::to_string(sample::ReadFile(base / c.name).size()));
+    EXPECT_EQ(view.fields.file_length_colour, c.length_colour) << c.name;
+    EXPECT_EQ(view.fields.texts[kDeletedCountRow], c.deleted) << c.name;
+    EXPECT_EQ(view.fields.deleted_colour, c.deleted_colour) << c.name;
+  }
+
+  // A table that cannot be opened: the caption names it, the fields stay.
+  const HeaderFields before = view.fields;
+  EXPECT_THROW(ShowHeaderInfo(view, state, list, base / "GONE.DBF"), Error);
+  EXPECT_EQ(view.caption, base / "GONE.DBF");
+  EXPECT_EQ(view.fills, 3);
+  EXPECT_EQ(view.fields.texts, before.texts);
+}
+
+}  // namespace
+}  // namespace talvik::ui::common

@@ -1,0 +1,164 @@
+// The start-up order and the end of the program, as the toolkit sees them
+// through its port; the log lines and the backup question on their way to
+// the windows.
+
+#include "ui/common/program.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+#include "engine/error.h"
+#include "engine/working_state.h"
+#include "tests/ui_common/fakes.h"
+#include "ui/common/placement.h"
+
+namespace talvik::ui::common {
+namespace {
+
+const char* NameOf(ProgramWindow window) {
+  switch (window) {
+    case ProgramWindow::kCure:
+      return "TCure";
+    case ProgramWindow::kLog:
+      return "TfLog";
+    case ProgramWindow::kFileList:
+      return "TfFileList";
+    case ProgramWindow::kHeaderInfo:
+      return "TfHeaderInfo";
+    case ProgramWindow::kConfirm:
+      return "TfConfirm";
+    case ProgramWindow::kOpenDB:
+      return "TfOpenDB";
+  }
+  return "?";
+}
+
+// Every window of the fake toolkit has a placement; the ones shown before
+// the end are saved then.
+class FakeToolkit : public ProgramPort, public PlacementWindow {
+ public:
+  FakeToolkit() {
+    for (const PlacedWindow& placed : kPlacedWindows) {
+      placements[placed.window] =
+          std::make_unique<FormPlacement>(store, *this, placed.section, Sizing::kSizeable);
+    }
+  }
+
+  void LoadSplash() override { calls.push_back("load splash"); }
+  void ShowLogoInfo() override { calls.push_back("ShowLogoInfo"); }
+  void Create(ProgramWindow window) override {
+    calls.push_back(std::string("create ") + NameOf(window));
+  }
+  void ConnectWindows() override { calls.push_back("connect"); }
+  void DisconnectWindows() override { calls.push_back("disconnect"); }
+  void LogLine(const std::string& line) override { calls.push_back("log " + line); }
+  int AskConfirmation() override {
+    calls.push_back("confirm");
+    return kConfirmContinue;
+  }
+  void ShowMainWindow() override {
+    calls.push_back(ModalGate::MainWindowClosed() ? "show, gate closed" : "show");
+    if (close_at_show) ModalGate::SetMainWindowClosed(true);
+  }
+  FormPlacement& PlacementOf(ProgramWindow window) override {
+    calls.push_back(std::string("placement ") + NameOf(window));
+    return *placements.at(window);
+  }
+  void Destroy(ProgramWindow window) override {
+    calls.push_back(std::string("destroy ") + NameOf(window));
+  }
+
+  Screen CurrentScreen() const override { return {}; }
+  ShowCmd CurrentShowCmd() const override { return ShowCmd::kNormal; }
+  Rect NormalRect() const override { return {1, 2, 3, 4}; }
+  void MoveTo(int, int) override {}
+  void SetNormalRect(const Rect&) override {}
+  void Maximize() override {}
+
+  MemoryStore store;
+  std::map<ProgramWindow, std::unique_ptr<FormPlacement>> placements;
+  bool close_at_show = false;
+  Calls calls;
+};
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void TearDown() override { ModalGate::SetMainWindowClosed(false); }
+
+  WorkingState state_;
+  FakeToolkit toolkit_;
+  RecordedBoxes boxes_;
+  Program program_{state_, toolkit_, boxes_};
+};
+
+TEST_F(ProgramTest, StartUpInItsOrder) {
+  ModalGate::SetMainWindowClosed(true);  // left from an earlier program
+  program_.Start();
+  EXPECT_EQ(toolkit_.calls, (Calls{"load splash", "ShowLogoInfo", "create TCure", "create TfLog",
+                                   "create TfFileList", "create TfHeaderInfo", "create TfConfirm",
+                                   "create TfOpenDB", "connect", "show"}));
+  toolkit_.calls.clear();
+  state_.LogLine("first");
+  EXPECT_EQ(state_.AskConfirmation(), kConfirmContinue);
+  EXPECT_EQ(toolkit_.calls, (Calls{"log first", "confirm"}));
+}
+
+TEST_F(ProgramTest, TheEndSavesThePlacementsThenUndoesTheStartInReverse) {
+  program_.Start();
+  toolkit_.placements.at(ProgramWindow::kLog)->Restore();  // shown
+  toolkit_.placements.at(ProgramWindow::kHeaderInfo)->Restore();
+  toolkit_.calls.clear();
+  program_.End();
+  EXPECT_EQ(toolkit_.calls, (Calls{"placement TCure", "placement TfLog", "placement TfFileList",
+                                   "placement TfHeaderInfo", "disconnect", "destroy TfOpenDB",
+                                   "destroy TfConfirm", "destroy TfHeaderInfo",
+                                   "destroy TfFileList", "destroy TfLog", "destroy TCure"}));
+  // Only the windows shown wrote anything, as having been visible.
+  for (const PlacedWindow& placed : kPlacedWindows) {
+    const bool shown =
+        placed.window == ProgramWindow::kLog || placed.window == ProgramWindow::kHeaderInfo;
+    EXPECT_EQ(toolkit_.store.Read(placed.section, "Visible"),
+              shown ? std::optional<std::string>("1") : std::nullopt)
+        << placed.section;
+  }
+  // The windows hear no more of the working state.
+  toolkit_.calls.clear();
+  state_.LogLine("late");
+  EXPECT_EQ(state_.AskConfirmation(), kConfirmCancel);
+  EXPECT_TRUE(toolkit_.calls.empty());
+  // Once is enough.
+  program_.End();
+  EXPECT_TRUE(toolkit_.calls.empty());
+}
+
+TEST_F(ProgramTest, AFailingSaveIsShownAndTheEndGoesOn) {
+  program_.Start();
+  for (auto& [window, placement] : toolkit_.placements) placement->Restore();
+  toolkit_.store.fail_writes = true;
+  program_.End();
+  ASSERT_EQ(boxes_.shown.size(), kPlacedWindows.size());
+  EXPECT_EQ(boxes_.shown[0].text, "Failed to set data for 'Flags'");  // "'" sorts before "."
+  EXPECT_EQ(toolkit_.calls.back(), "destroy TCure");
+}
+
+TEST_F(ProgramTest, AProgramNeverStartedEndsWithoutAWord) {
+  program_.End();
+  EXPECT_TRUE(toolkit_.calls.empty());
+}
+
+TEST_F(ProgramTest, TheEventLoopRunsOnlyWhileTheMainWindowIsOpen) {
+  const auto loop = [] { return 7; };
+  program_.Start();
+  EXPECT_EQ(program_.Exec(loop), 7);
+
+  FakeToolkit closing;
+  closing.close_at_show = true;  // closed during start-up
+  Program program(state_, closing, boxes_);
+  program.Start();
+  EXPECT_EQ(program.Exec(loop), 0);
+}
+
+}  // namespace
+}  // namespace talvik::ui::common

@@ -1,0 +1,68 @@
+#include "ui/common/file_list_window.h"
+
+#include "workflow/file_list.h"
+#include "workflow/workflow.h"
+
+namespace talvik::ui::common {
+
+void FileListWindow::Press(FileListButton button) {
+  switch (button) {
+    case FileListButton::kScanAndMark:
+      workflow_.ScanAndMark();
+      return;
+    case FileListButton::kMarkAll:
+      workflow_.MarkAll();
+      return;
+    case FileListButton::kUnmarkAll:
+      workflow_.UnmarkAll();
+      return;
+    case FileListButton::kHeader:
+      bShowHeaderClick();
+      return;
+    case FileListButton::kRepair:
+      workflow_.RepairRun();
+      return;
+    case FileListButton::kPack:
+      workflow_.PackRun();
+      return;
+  }
+}
+
+void FileListWindow::bShowHeaderClick() {
+  if (header_ == nullptr) return;
+  if (header_->HeaderVisible()) {
+    header_->HideHeader();
+    header_->SetHeaderButtonCaption(FileListWindowDesign::kShowHeaderAgainCaption);
+    return;
+  }
+  const int selected = list_.SelectedIndex();
+  if (selected < 0) return;
+  header_->FillHeader(workflow_.FullPath(selected));
+  header_->SetHeaderButtonCaption(FileListWindowDesign::kHideHeaderCaption);
+  header_->ShowHeaderInFront();
+}
+
+void FileListWindow::ListBoxClick() {
+  if (header_ == nullptr) return;
+  const int selected = list_.SelectedIndex();
+  if (!header_->HeaderVisible() || selected < 0) return;
+  // Refreshed where it stands: not brought to the front.
+  header_->FillHeader(workflow_.FullPath(selected));
+}
+
+void FileListWindow::ListBoxDblClick() {
+  if (header_ == nullptr) return;
+  const int selected = list_.SelectedIndex();
+  if (selected < 0) return;
+  header_->FillHeader(workflow_.FullPath(selected));
+  header_->SetHeaderButtonCaption(FileListWindowDesign::kHideHeaderCaption);
+  header_->ShowHeaderInFront();
+}
+
+void FileListWindow::HeaderWindowClosed() {
+  if (header_ != nullptr) {
+    header_->SetHeaderButtonCaption(FileListWindowDesign::kShowHeaderAgainCaption);
+  }
+}
+
+}  // namespace talvik::ui::common

@@ -1,0 +1,107 @@
+#pragma once
+
+// The file list window TfFileList, without the window: its caption, its
+// six buttons from top to bottom and what each does, and the three
+// handlers that drive the header information window.
+//
+//   "Проверить и пометить"  the check-and-mark scan
+//   "Пометить все файлы"    mark all
+//   "Снять пометки"         unmark all
+//   "Показать заголовок"    show or hide the header window
+//   "Исправить файлы"       the repair run
+//   "Упаковать файлы"       the pack run
+//
+// The workflow ignores a scan, run, mark all or unmark all started while a
+// scan or run dispatches events; the header button and the list's clicks
+// always work.
+//
+// The header button hides a visible header window; otherwise it fills the
+// window for the selected entry and shows it in front (nothing when no
+// entry is selected). A double click fills and shows it for the selected
+// entry, visible or not. A selection change refills a visible window in
+// place. The button's caption says what the next click does: "Показать"
+// while the window is hidden, "Спрятать" while it is visible; the captions
+// the handlers set break the line with "\r" alone.
+
+#include <array>
+#include <string>
+
+namespace talvik {
+class FileList;
+class Workflow;
+}  // namespace talvik
+
+namespace talvik::ui::common {
+
+struct FileListWindowDesign {
+  static constexpr const char* kCaption = "Список DBF-файлов";
+  static constexpr int kWidth = 246;
+  static constexpr int kHeight = 299;
+  static constexpr int kPanelWidth = 114;
+  static constexpr int kButtonWidth = 99;
+  static constexpr int kButtonHeight = 37;
+  // What the header button says once it has been used.
+  static constexpr const char* kShowHeaderAgainCaption = "Показать\rзаголовок";
+  static constexpr const char* kHideHeaderCaption = "Спрятать\rзаголовок";
+};
+
+// The buttons from top to bottom.
+enum class FileListButton { kScanAndMark, kMarkAll, kUnmarkAll, kHeader, kRepair, kPack };
+inline constexpr int kFileListButtons = 6;
+
+// The designed name of a button and its caption, line breaks "\r\n".
+struct FileListButtonDesign {
+  FileListButton button;
+  const char* name;
+  const char* caption;
+};
+inline constexpr std::array<FileListButtonDesign, kFileListButtons> kFileListButtonDesigns = {{
+    {FileListButton::kScanAndMark, "bScanFiles", "Проверить\r\nи пометить"},
+    {FileListButton::kMarkAll, "RxSpeedButton4", "Пометить\r\nвсе файлы"},
+    {FileListButton::kUnmarkAll, "RxSpeedButton3", "Снять\r\nпометки"},
+    {FileListButton::kHeader, "bShowHeader", "Показать\r\nзаголовок"},
+    {FileListButton::kRepair, "RxSpeedButton2", "Исправить\r\nфайлы"},
+    {FileListButton::kPack, "RxSpeedButton5", "Упаковать\r\nфайлы"},
+}};
+
+// The port to the header window and the header button.
+class HeaderWindowPort {
+ public:
+  virtual ~HeaderWindowPort() = default;
+  virtual bool HeaderVisible() const = 0;
+  // Closes (hides) the header window.
+  virtual void HideHeader() = 0;
+  // ShowHeaderInfo(path); throws talvik::Error when the table cannot be
+  // opened.
+  virtual void FillHeader(const std::string& path) = 0;
+  // Shows the header window in front; the keyboard stays with the list.
+  virtual void ShowHeaderInFront() = 0;
+  virtual void SetHeaderButtonCaption(const std::string& caption) = 0;
+};
+
+class FileListWindow {
+ public:
+  FileListWindow(FileList& list, Workflow& workflow) : list_(list), workflow_(workflow) {}
+
+  // The header window, created after the file list window; until it is
+  // attached the header button and the list's clicks do nothing.
+  void AttachHeaderWindow(HeaderWindowPort* header) { header_ = header; }
+
+  // A click on `button`. Failures (a table that cannot be opened) leave as
+  // talvik::Error, for the toolkit's error box.
+  void Press(FileListButton button);
+  void ListBoxClick();     // the selection changed by the user
+  void ListBoxDblClick();  // a double click in the list
+  // The header window was closed (hidden), by the header button or by the
+  // window system: the button offers to show it again.
+  void HeaderWindowClosed();
+
+ private:
+  void bShowHeaderClick();
+
+  FileList& list_;
+  Workflow& workflow_;
+  HeaderWindowPort* header_ = nullptr;
+};
+
+}  // namespace talvik::ui::common

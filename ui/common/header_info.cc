@@ -1,0 +1,49 @@
+#include "ui/common/header_info.h"
+
+#include "engine/dbf.h"
+#include "engine/working_state.h"
+#include "workflow/file_list.h"
+#include "workflow/workflow.h"
+
+namespace talvik::ui::common {
+
+Rgb FileLengthColour(bool consistent) { return consistent ? kNavy : kRed; }
+
+Rgb DeletedCountColour(int32_t deleted) {
+  if (deleted <= 0) return kNavy;
+  if (deleted <= Workflow::kFragmentationThreshold) return kMaroon;
+  return kRed;
+}
+
+HeaderFields HeaderFieldsOf(const DbfState& dbf, bool consistent, int32_t deleted) {
+  const DbfHeader& header = dbf.Header;
+  HeaderFields fields;
+  fields.texts[kVersionRow] = std::to_string(header.Version);
+  fields.texts[kUpdateDateRow] = std::to_string(header.UpdateDay) + "-" +
+                                 std::to_string(header.UpdateMonth) + "-" +
+                                 std::to_string(header.UpdateYear);
+  fields.texts[kHeaderLengthRow] = std::to_string(header.HeaderLength);
+  fields.texts[kRecordCountRow] = std::to_string(header.RecordCount);
+  fields.texts[kRecordLengthRow] = std::to_string(header.RecordLength);
+  fields.texts[kFileLengthRow] = std::to_string(dbf.FileLength);
+  fields.texts[kDeletedCountRow] = std::to_string(deleted);
+  // The length is right only when it agrees with a header that can be
+  // trusted: a damaged header whose numbers happen to add up is red too.
+  fields.file_length_colour = FileLengthColour(consistent);
+  fields.deleted_colour = DeletedCountColour(deleted);
+  return fields;
+}
+
+void ShowHeaderInfo(HeaderInfoView& view, WorkingState& state, const FileList& list,
+                    const std::string& path) {
+  view.SetCaption(path);
+  // Refreshes the shared header record; a table that cannot be opened ends
+  // the fill here, with everything below as the last fill left it.
+  const bool consistent = CheckHeader(state, path);
+  const int selected = list.SelectedIndex();
+  const int32_t deleted =
+      selected >= 0 && selected < list.Count() ? list.DeletedCount(selected) : 0;
+  view.ShowFields(HeaderFieldsOf(state.Dbf, consistent, deleted));
+}
+
+}  // namespace talvik::ui::common

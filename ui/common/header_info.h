@@ -1,0 +1,95 @@
+#pragma once
+
+// The header information window TfHeaderInfo, without the window: what it
+// shows for a table of the file list and in which colours. Seven read-only
+// fields in one column: version, date of last update, header length, record
+// count, record length (the header as it stands, damaged or not), the
+// table's measured length and the deleted-record count of the file list's
+// selected entry. The length is navy when it agrees with a header that can
+// be trusted and red otherwise; the deleted count is navy for none, maroon
+// for 1 to 10 and red above 10, where the scan marks the table as
+// fragmented. The caption is the full path of the table shown.
+//
+// A fill sets the caption first, then reads the header; a table that
+// cannot be opened ends the fill there, so the caption names it while the
+// fields and colours keep what the last fill showed.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "ui/common/colours.h"
+
+namespace talvik {
+struct DbfState;
+class FileList;
+class WorkingState;
+}  // namespace talvik
+
+namespace talvik::ui::common {
+
+struct HeaderWindowDesign {
+  static constexpr int kClientWidth = 225;
+  static constexpr int kClientHeight = 219;
+};
+
+// The fields from top to bottom.
+enum HeaderRow {
+  kVersionRow,
+  kUpdateDateRow,
+  kHeaderLengthRow,
+  kRecordCountRow,
+  kRecordLengthRow,
+  kFileLengthRow,
+  kDeletedCountRow,
+  kHeaderRows
+};
+
+// The designed name of a field's edit and its label, line breaks "\r\n".
+struct HeaderRowDesign {
+  const char* edit_name;
+  const char* label;
+};
+inline constexpr std::array<HeaderRowDesign, kHeaderRows> kHeaderRowDesigns = {{
+    {"eVersion", "Версия DBF-файла"},
+    {"eDate", "Дата последней\r\nмодификации"},
+    {"eHeaderSize", "Размер заголовка"},
+    {"eNumRecs", "Число записей"},
+    {"eRecordSize", "Размер записи"},
+    {"eSize", "Длина файла"},
+    {"eDeleted", "Удаленных\r\nзаписей"},
+}};
+
+// The colour of the length: navy when the table is consistent, red when not.
+Rgb FileLengthColour(bool consistent);
+// The colour of the deleted count: navy up to 0, maroon up to the
+// fragmentation threshold (10), red above it.
+Rgb DeletedCountColour(int32_t deleted);
+
+// What one fill shows.
+struct HeaderFields {
+  // In the order of HeaderRow, each a plain decimal number; the date is
+  // day-month-year, each byte unsigned, the year byte as stored.
+  std::array<std::string, kHeaderRows> texts;
+  Rgb file_length_colour;
+  Rgb deleted_colour;
+};
+HeaderFields HeaderFieldsOf(const DbfState& dbf, bool consistent, int32_t deleted);
+
+// The port to the window.
+class HeaderInfoView {
+ public:
+  virtual ~HeaderInfoView() = default;
+  virtual void SetCaption(const std::string& caption) = 0;
+  virtual void ShowFields(const HeaderFields& fields) = 0;
+};
+
+// ShowHeaderInfo: fills `view` for the table at `path`, the full path of
+// `list`'s selected entry, with that entry's deleted count (0 when none is
+// selected). Reads the header afresh into `state`. Neither shows the window
+// nor brings it to the front. Throws talvik::Error ("Cannot open file
+// PATH") when the table cannot be opened, after the caption was set.
+void ShowHeaderInfo(HeaderInfoView& view, WorkingState& state, const FileList& list,
+                    const std::string& path);
+
+}  // namespace talvik::ui::common

@@ -1,0 +1,10 @@
+#include "ui/common/log_window.h"
+
+namespace talvik::ui::common {
+
+void LogLine(LogView& view, const std::string& line) {
+  if (!view.LogVisible()) view.ShowLogInFront();
+  view.AppendLine(line);
+}
+
+}  // namespace talvik::ui::common

@@ -1,0 +1,72 @@
+#include "ui/common/main_window.h"
+
+#include "engine/working_state.h"
+#include "ui/common/app_info.h"
+#include "ui/common/application_key.h"
+#include "ui/common/handlers.h"
+#include "workflow/workflow.h"
+
+namespace talvik::ui::common {
+namespace {
+
+// The first character of `text`: one UTF-8 sequence.
+std::string FirstCharacter(const std::string& text) {
+  size_t length = 1;
+  while (length < text.size() && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) {
+    ++length;
+  }
+  return text.substr(0, length);
+}
+
+}  // namespace
+
+std::string MainWindow::Caption() { return MainCaption(ProductVersion()); }
+
+void MainWindow::Showing(FormPlacement& placement, FirstShowPort& first_show,
+                         MessageBoxPort& boxes) {
+  RunHandler(boxes, [&placement] { placement.Restore(); });
+  if (shown_once_) return;
+  shown_once_ = true;
+  RunHandler(boxes, [this, &first_show] { FormShow(first_show); });
+}
+
+void MainWindow::RestorePlacement() {
+  const std::string drive = ReadOr(store_, "", kDriveValue, DefaultDrive());
+  if (!drive.empty() && chooser_.SetDrive(FirstCharacter(drive)) &&
+      !chooser_.Directory().starts_with(chooser_.DriveRoot())) {
+    chooser_.SetDirectory(chooser_.DriveRoot());
+  }
+  chooser_.SetDirectory(ReadOr(store_, "", kDirectoryValue, DefaultDirectory()));
+}
+
+void MainWindow::SavePlacement() {
+  store_.WriteAll("", {{kDriveValue, chooser_.Drive()}, {kDirectoryValue, chooser_.Directory()}});
+}
+
+void MainWindow::FormShow(FirstShowPort& first_show) {
+  first_show.Pause(pause_ms_);
+  first_show.StopLogo();
+  const std::optional<std::string> base = first_show.QuickSearch();
+  if (!base) {
+    chosen_base_path_.clear();
+    return;
+  }
+  chosen_base_path_ = *base;
+  chooser_.FollowDirectory(chooser_.Directory());
+  chooser_.SetDirectory(chosen_base_path_);
+}
+
+void MainWindow::DrivePicked(const std::string& root) {
+  if (!chooser_.Directory().starts_with(root)) chooser_.SetDirectory(root);
+}
+
+void MainWindow::CheckClick() { workflow_.CheckRun(chooser_.Directory()); }
+
+void MainWindow::FinishClick() { state_.StopRequested = true; }
+
+void MainWindow::Closing(FormPlacement& placement, bool visible, MessageBoxPort& boxes) {
+  if (visible) RunHandler(boxes, [&placement] { placement.SaveOnClose(); });
+  ModalGate::SetMainWindowClosed(true);
+}
+
+}  // namespace talvik::ui::common

@@ -1,0 +1,136 @@
+#pragma once
+
+// The main window TCure, without the window: its caption and texts, the
+// directory it restores and saves, what its first showing does between
+// restoring its placement and becoming visible, and its two buttons.
+//
+// Every showing restores the placement of section "TCure" and then the
+// last drive and directory (an error there is shown in the error box and
+// the showing goes on). The first showing then pauses kStartupPauseMs with
+// events dispatched while the splash stays up, takes the splash down,
+// offers the quick search and, when a base was chosen there, opens on its
+// directory: the drive selector first falls in line with the directory
+// list, then the directory list moves to the base. Saving the placement
+// writes "Drive" and "Directory".
+//
+// "Проверить базу данных" is the check run on the directory list's current
+// directory; "Закончить работу" asks a running scan or run to stop after
+// the file in hand, then closes the window.
+
+#include <optional>
+#include <string>
+
+#include "ui/common/placement.h"
+
+namespace talvik {
+class WorkingState;
+class Workflow;
+}  // namespace talvik
+
+namespace talvik::ui::common {
+
+class MessageBoxPort;
+class SettingsStore;
+
+// How long the splash stays up before the main window appears.
+inline constexpr int kStartupPauseMs = 3000;
+
+struct MainWindowDesign {
+  static constexpr int kClientWidth = 330;
+  static constexpr int kClientHeight = 323;
+  static constexpr const char* kPrompt = "Выберите каталог содержащий базу данных:";
+  static constexpr const char* kCheckCaption = "Проверить базу данных";
+  static constexpr const char* kFinishCaption = "Закончить работу";
+  // The footer line with the maker's line, shadowed.
+  static constexpr const char* kFooter = "Гримбол · ТАЛВИК · проверка и ремонт таблиц DBF";
+};
+
+// The port to the directory chooser: a drive selector and a directory list
+// that behave as one, the list's directory always the process's current one.
+class DirectoryChooserPort {
+ public:
+  virtual ~DirectoryChooserPort() = default;
+  // The letter of the drive shown, in lower case.
+  virtual std::string Drive() const = 0;
+  // The root of the drive shown.
+  virtual std::string DriveRoot() const = 0;
+  // Shows the drive whose letter is `letter` (one character, any case);
+  // false, with nothing changed, when there is none.
+  virtual bool SetDrive(const std::string& letter) = 0;
+  // The drive selector shows the drive that holds `path`.
+  virtual void FollowDirectory(const std::string& path) = 0;
+  // The directory list's current directory.
+  virtual std::string Directory() const = 0;
+  // Makes `path` the current directory of the list and the process; throws
+  // talvik::Error ("PATH: File not found", ...) and changes nothing when it
+  // cannot.
+  virtual void SetDirectory(const std::string& path) = 0;
+};
+
+// The port to what the first showing does besides the chooser.
+class FirstShowPort {
+ public:
+  virtual ~FirstShowPort() = default;
+  // Waits `ms` milliseconds while window events keep being dispatched.
+  virtual void Pause(int ms) = 0;
+  // The splash library's StopLogo, when it was found.
+  virtual void StopLogo() = 0;
+  // The quick search: the directory of the base the user chose, or nothing.
+  virtual std::optional<std::string> QuickSearch() = 0;
+};
+
+class MainWindow {
+ public:
+  MainWindow(Workflow& workflow, WorkingState& state, SettingsStore& store,
+             DirectoryChooserPort& chooser)
+      : workflow_(workflow), state_(state), store_(store), chooser_(chooser) {}
+
+  // FormCreate: kMainCaptionPrefix and the product version.
+  static std::string Caption();
+
+  void SetPauseMs(int ms) { pause_ms_ = ms; }
+
+  // The window is about to become visible: restores `placement` (which runs
+  // RestorePlacement after it) and, the first time, runs FormShow; each in
+  // its own handler, its failure shown through `boxes`.
+  void Showing(FormPlacement& placement, FirstShowPort& first_show, MessageBoxPort& boxes);
+
+  // FormPlacement1RestorePlacement: "Drive" (default DefaultDrive()) and
+  // "Directory" (default DefaultDirectory()) of the key itself. A drive
+  // value that is empty or names no drive here is passed over: setting the
+  // directory moves the drive selector along.
+  void RestorePlacement();
+  // FormPlacement1SavePlacement: "Drive" and "Directory".
+  void SavePlacement();
+  // FormShow.
+  void FormShow(FirstShowPort& first_show);
+  // The user picked the drive whose root is `root` in the drive selector:
+  // the directory list moves to it unless it is on it already.
+  void DrivePicked(const std::string& root);
+  // BitBtn1Click.
+  void CheckClick();
+  // BitBtn2Click, before the window closes: StopRequested.
+  void FinishClick();
+  // The window is closing (the finish button, the close box, the system
+  // menu): its placement is saved when it is visible (a failure shown
+  // through `boxes`; the window closes all the same), then every box and
+  // dialog answers its cancel result at once. The toolkit then ends its
+  // event loop once control is back in it.
+  void Closing(FormPlacement& placement, bool visible, MessageBoxPort& boxes);
+
+  // True once the window has been shown.
+  bool ShownOnce() const { return shown_once_; }
+  // The base chosen in the quick search at start-up; empty when none.
+  const std::string& ChosenBasePath() const { return chosen_base_path_; }
+
+ private:
+  Workflow& workflow_;
+  WorkingState& state_;
+  SettingsStore& store_;
+  DirectoryChooserPort& chooser_;
+  int pause_ms_ = kStartupPauseMs;
+  bool shown_once_ = false;
+  std::string chosen_base_path_;
+};
+
+}  // namespace talvik::ui::common

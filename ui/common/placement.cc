@@ -1,0 +1,113 @@
+#include "ui/common/placement.h"
+
+#include <charconv>
+
+namespace talvik::ui::common {
+namespace {
+
+std::string FourNumbers(int a, int b, int c, int d) {
+  return std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c) + "," +
+         std::to_string(d);
+}
+
+// An integer with blanks around it, as the text of a number is trimmed.
+std::optional<int> ParseInt(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::string WithScreenSize(const std::string& name, const Screen& screen) {
+  return name + "(" + std::to_string(screen.width) + "x" + std::to_string(screen.height) + ")";
+}
+
+std::string EncodeNormPos(const Rect& rect) {
+  return FourNumbers(rect.left, rect.top, rect.left + rect.width, rect.top + rect.height);
+}
+
+std::optional<Rect> DecodeNormPos(const std::string& text) {
+  int v[4];
+  std::string_view rest = text;
+  for (int i = 0; i < 4; ++i) {
+    const size_t comma = i < 3 ? rest.find(',') : rest.size();
+    if (comma == std::string_view::npos) return std::nullopt;
+    const std::optional<int> number = ParseInt(rest.substr(0, comma));
+    if (!number) return std::nullopt;
+    v[i] = *number;
+    rest = i < 3 ? rest.substr(comma + 1) : std::string_view();
+  }
+  if (v[2] <= v[0] || v[3] <= v[1]) return std::nullopt;
+  return Rect{v[0], v[1], v[2] - v[0], v[3] - v[1]};
+}
+
+std::vector<SettingsStore::Value> PlacementValues(ShowCmd show_cmd, const Rect& normal,
+                                                  const Screen& screen, bool visible) {
+  const std::string norm_pos = EncodeNormPos(normal);
+  const std::string min_max_pos = FourNumbers(-1, -1, -1, -1);
+  return {{kFlagsValue, "0"},
+          {kShowCmdValue, std::to_string(static_cast<int>(show_cmd))},
+          {kPixelsPerInchValue, std::to_string(screen.pixels_per_inch)},
+          {kMinMaxPosValue, min_max_pos},
+          {WithScreenSize(kMinMaxPosValue, screen), min_max_pos},
+          {kNormPosValue, norm_pos},
+          {WithScreenSize(kNormPosValue, screen), norm_pos},
+          {kVisibleValue, visible ? "1" : "0"}};
+}
+
+std::optional<StoredPlacement> StoredPlacementFor(const SettingsStore& store,
+                                                  const std::string& section,
+                                                  const Screen& screen) {
+  const std::string stored_ppi = ReadOr(store, section, kPixelsPerInchValue, "");
+  if (stored_ppi.empty() || stored_ppi != std::to_string(screen.pixels_per_inch)) {
+    return std::nullopt;
+  }
+  std::string norm = ReadOr(store, section, WithScreenSize(kNormPosValue, screen), "");
+  if (norm.empty()) norm = ReadOr(store, section, kNormPosValue, "");
+  const std::optional<Rect> rect = DecodeNormPos(norm);
+  if (!rect) return std::nullopt;
+  const std::optional<int> show_cmd = ParseInt(ReadOr(store, section, kShowCmdValue, ""));
+  return StoredPlacement{*rect, show_cmd == static_cast<int>(ShowCmd::kMaximized)};
+}
+
+FormPlacement::FormPlacement(SettingsStore& store, PlacementWindow& window, std::string section,
+                             Sizing sizing)
+    : store_(store), window_(window), section_(std::move(section)), sizing_(sizing) {}
+
+void FormPlacement::Restore() {
+  shown_since_save_ = true;
+  const std::optional<StoredPlacement> stored =
+      StoredPlacementFor(store_, section_, window_.CurrentScreen());
+  if (stored) {
+    if (sizing_ == Sizing::kFixed) {
+      window_.MoveTo(stored->normal.left, stored->normal.top);
+    } else {
+      window_.SetNormalRect(stored->normal);
+      if (stored->maximized) window_.Maximize();
+    }
+    restored_ = true;
+  }
+  if (OnRestorePlacement) OnRestorePlacement();
+}
+
+void FormPlacement::SaveOnClose() {
+  if (shown_since_save_) Save(false);
+}
+
+void FormPlacement::SaveAtProgramEnd() {
+  if (shown_since_save_) Save(true);
+}
+
+void FormPlacement::Save(bool visible) {
+  shown_since_save_ = false;
+  store_.WriteAll(section_, PlacementValues(window_.CurrentShowCmd(), window_.NormalRect(),
+                                            window_.CurrentScreen(), visible));
+  if (OnSavePlacement) OnSavePlacement();
+}
+
+}  // namespace talvik::ui::common

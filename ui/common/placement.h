@@ -1,0 +1,132 @@
+#pragma once
+
+// The placement of one window in a section of ApplicationKey: restored
+// every time the window is shown, but only when the screen's pixels per
+// inch equal the stored ones; saved when the user closes the window and, as
+// the program ends, for a window not saved since it was last shown. A
+// window never shown writes nothing.
+//
+// Values of the section, every one a string:
+//   "Flags"          "0"
+//   "ShowCmd"        "1" normal, "2" minimised, "3" maximised
+//   "PixelsPerInch"  the screen's logical dots per inch
+//   "MinMaxPos"      "-1,-1,-1,-1" (no separate minimised/maximised places)
+//   "NormPos"        left,top,right,bottom of the window's normal rectangle
+//                    (right and bottom exclusive)
+//   "MinMaxPos(WxH)", "NormPos(WxH)"  the same again, W x H the screen size
+//   "Visible"        "1" saved as the program ended, "0" saved on close
+// A restore takes "NormPos(WxH)" of the current screen size first, then
+// "NormPos"; a fixed-size window takes only its position from it, and only
+// a sizeable one is maximised again.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/common/application_key.h"
+
+namespace talvik::ui::common {
+
+inline constexpr const char* kFlagsValue = "Flags";
+inline constexpr const char* kShowCmdValue = "ShowCmd";
+inline constexpr const char* kPixelsPerInchValue = "PixelsPerInch";
+inline constexpr const char* kMinMaxPosValue = "MinMaxPos";
+inline constexpr const char* kNormPosValue = "NormPos";
+inline constexpr const char* kVisibleValue = "Visible";
+
+struct Rect {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  bool operator==(const Rect&) const = default;
+};
+
+enum class ShowCmd { kNormal = 1, kMinimized = 2, kMaximized = 3 };
+
+// The screen a window is on.
+struct Screen {
+  int pixels_per_inch = 96;
+  int width = 0;
+  int height = 0;
+};
+
+enum class Sizing { kSizeable, kFixed };
+
+// "NAME(WxH)" for the screen's size.
+std::string WithScreenSize(const std::string& name, const Screen& screen);
+// "left,top,right,bottom".
+std::string EncodeNormPos(const Rect& rect);
+// The rectangle of "left,top,right,bottom"; nothing when the text is not
+// four integers or the rectangle is empty.
+std::optional<Rect> DecodeNormPos(const std::string& text);
+
+// Every value a save writes, in order.
+std::vector<SettingsStore::Value> PlacementValues(ShowCmd show_cmd, const Rect& normal,
+                                                  const Screen& screen, bool visible);
+
+// What a restore would apply from `section`: nothing when no resolution is
+// stored, when it is another than `screen`'s, or when no usable NormPos is.
+struct StoredPlacement {
+  Rect normal;
+  bool maximized = false;
+};
+std::optional<StoredPlacement> StoredPlacementFor(const SettingsStore& store,
+                                                  const std::string& section, const Screen& screen);
+
+// The port to the window whose placement is kept.
+class PlacementWindow {
+ public:
+  virtual ~PlacementWindow() = default;
+
+  virtual Screen CurrentScreen() const = 0;
+  virtual ShowCmd CurrentShowCmd() const = 0;
+  // The rectangle of the window in its normal state (also while it is
+  // minimised or maximised).
+  virtual Rect NormalRect() const = 0;
+  // A fixed-size window: moves it, its size kept.
+  virtual void MoveTo(int left, int top) = 0;
+  // A sizeable window: its position and size.
+  virtual void SetNormalRect(const Rect& rect) = 0;
+  virtual void Maximize() = 0;
+};
+
+class FormPlacement {
+ public:
+  FormPlacement(SettingsStore& store, PlacementWindow& window, std::string section, Sizing sizing);
+  FormPlacement(const FormPlacement&) = delete;
+  FormPlacement& operator=(const FormPlacement&) = delete;
+  virtual ~FormPlacement() = default;
+
+  const std::string& section() const { return section_; }
+
+  // Run after a restore and after a save (the main window's handlers).
+  // They may throw talvik::Error; so may a save (a value that cannot be
+  // written), after which its handler does not run.
+  std::function<void()> OnRestorePlacement;
+  std::function<void()> OnSavePlacement;
+
+  // The window is about to become visible.
+  void Restore();
+  // The user closed the window.
+  void SaveOnClose();
+  // The program ends.
+  void SaveAtProgramEnd();
+
+  // True once a stored place was applied; until then the window keeps its
+  // designed size and position.
+  bool restored() const { return restored_; }
+
+ private:
+  void Save(bool visible);
+
+  SettingsStore& store_;
+  PlacementWindow& window_;
+  std::string section_;
+  Sizing sizing_;
+  bool shown_since_save_ = false;
+  bool restored_ = false;
+};
+
+}  // namespace talvik::ui::common

@@ -1,0 +1,41 @@
+#include "ui/common/program.h"
+
+#include "engine/working_state.h"
+#include "ui/common/handlers.h"
+#include "ui/common/placement.h"
+
+namespace talvik::ui::common {
+
+void Program::Start() {
+  port_.LoadSplash();
+  port_.ShowLogoInfo();
+  ModalGate::SetMainWindowClosed(false);
+  for (const ProgramWindow window : kCreationOrder) port_.Create(window);
+  started_ = true;
+  port_.ConnectWindows();
+  log_listener_ = state_.AddLogListener([this](const std::string& line) { port_.LogLine(line); });
+  state_.SetConfirmHandler([this] { return port_.AskConfirmation(); });
+  port_.ShowMainWindow();
+}
+
+int Program::Exec(const std::function<int()>& event_loop) const {
+  if (ModalGate::MainWindowClosed()) return 0;
+  return event_loop();
+}
+
+void Program::End() {
+  if (!started_) return;
+  started_ = false;
+  for (const PlacedWindow& placed : kPlacedWindows) {
+    FormPlacement& placement = port_.PlacementOf(placed.window);
+    RunHandler(boxes_, [&placement] { placement.SaveAtProgramEnd(); });
+  }
+  state_.RemoveLogListener(log_listener_);
+  state_.SetConfirmHandler(nullptr);
+  port_.DisconnectWindows();
+  for (auto window = kCreationOrder.rbegin(); window != kCreationOrder.rend(); ++window) {
+    port_.Destroy(*window);
+  }
+}
+
+}  // namespace talvik::ui::common

@@ -1,0 +1,36 @@
+#include "ui/common/quick_search.h"
+
+#include "engine/error.h"
+
+namespace talvik::ui::common {
+
+void QuickSearch::Fill(QuickSearchView& view, RegisteredBases found) {
+  bases_ = std::move(found.bases);
+  std::vector<std::string> titles;
+  titles.reserve(bases_.size());
+  for (const TDBParameters& base : bases_) titles.push_back(base.Title);
+  view.ShowBases(titles, bases_.empty() ? -1 : 0);
+  if (!found.error.empty()) throw Error(found.error);
+}
+
+void QuickSearch::SelectionChanged(QuickSearchView& view, int row) const {
+  if (row >= 0 && row < Count()) view.SetLabel(bases_[static_cast<size_t>(row)].Path);
+}
+
+int QuickSearch::ShowModal(const std::function<int()>& show) const {
+  if (bases_.empty()) return QuickSearchDesign::kCancelled;
+  return show();
+}
+
+std::optional<std::string> QuickSearch::ChosenPath(int result,
+                                                   std::optional<int> selected_row) const {
+  if (result != QuickSearchDesign::kChosen || !selected_row) return std::nullopt;
+  if (*selected_row < 0 || *selected_row >= Count()) return std::nullopt;
+  return bases_[static_cast<size_t>(*selected_row)].Path;
+}
+
+const TDBParameters& QuickSearch::Parameters(int row) const {
+  return bases_.at(static_cast<size_t>(row));
+}
+
+}  // namespace talvik::ui::common

@@ -1,0 +1,72 @@
+#pragma once
+
+// TfConfirm, "Требуется подтверждение", in Qt: the backup confirmation
+// asked before the first change to an inconsistent table of a check run.
+// Its texts, answers and focus rules, and what "Explorer" starts, are those
+// of ui/common/confirm_dialog.h: "Продолжить" answers 1, "Отменить" and
+// the close box 2; "Explorer" opens the base directory in the desktop's
+// file manager and leaves the dialog open. No button is the default or the
+// cancel button: Enter presses the focused one and Esc does nothing.
+
+#include <QDialog>
+#include <QStringList>
+#include <functional>
+
+#include "engine/working_state.h"
+#include "ui/common/confirm_dialog.h"
+
+class QLabel;
+class QPushButton;
+
+namespace talvik::ui {
+
+class TfConfirm : public QDialog {
+ public:
+  using Design = common::ConfirmDialogDesign;
+  static constexpr int kClientWidth = Design::kClientWidth;
+  static constexpr int kClientHeight = Design::kClientHeight;
+
+  // Starts a program with its arguments, detached; the result is ignored.
+  using Launcher = std::function<void(const QString& program, const QStringList& arguments)>;
+
+  explicit TfConfirm(const WorkingState& state);
+
+  // Shows the dialog modally: 1 for "Продолжить", 2 for "Отменить" or the
+  // close box (2 at once once the main window has closed).
+  int Ask();
+
+  // ExplorerButton's handler: common::ExplorerCommand on BaseDirectory, the
+  // directory as one argument of "xdg-open" (no shell, no command line to
+  // split).
+  void BitBtn3Click();
+  // Test seam: who starts the file manager.
+  void SetLauncher(Launcher launcher) { launcher_ = std::move(launcher); }
+
+  QPushButton& ContinueButton() { return *continue_; }
+  QPushButton& CancelButton() { return *cancel_; }
+  QPushButton& ExplorerButton() { return *explorer_; }
+  QLabel& HeadingLabel() { return *heading_; }  // "Внимание!"
+  QLabel& AdviceLabel() { return *advice_; }    // make a backup first
+  QLabel& HowToGoOnLabel() { return *how_to_go_on_; }
+
+  void done(int result) override;
+  void reject() override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  const WorkingState& state_;
+  QLabel* heading_;
+  QLabel* advice_;
+  QLabel* how_to_go_on_;
+  QPushButton* continue_;
+  QPushButton* explorer_;
+  QPushButton* cancel_;
+  QPushButton* focused_;
+  bool placed_ = false;
+  Launcher launcher_;
+};
+
+}  // namespace talvik::ui

@@ -1,0 +1,68 @@
+#include "ui/qt/file_list_model.h"
+
+namespace talvik::ui {
+
+FileListModel::FileListModel(FileList& list) : list_(list), rows_(list.Count()) {
+  list_.AddObserver(this);
+}
+
+FileListModel::~FileListModel() { list_.RemoveObserver(this); }
+
+Qt::CheckState FileListModel::CheckStateOf(MarkState mark) {
+  switch (mark) {
+    case Marked:
+      return Qt::Checked;
+    case Grayed:
+      return Qt::PartiallyChecked;
+    case Unmarked:
+      break;
+  }
+  return Qt::Unchecked;
+}
+
+int FileListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : rows_;
+}
+
+QVariant FileListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rows_ || index.row() >= list_.Count()) return {};
+  const FileEntry& entry = list_.Entry(index.row());
+  switch (role) {
+    case Qt::DisplayRole:
+      return QString::fromStdString(entry.Name);
+    case Qt::CheckStateRole:
+      return CheckStateOf(entry.Mark);
+    default:
+      return {};
+  }
+}
+
+bool FileListModel::setData(const QModelIndex& index, const QVariant& /*value*/, int role) {
+  if (role != Qt::CheckStateRole || !index.isValid() || index.row() >= list_.Count()) return false;
+  list_.ToggleMark(index.row());
+  return true;
+}
+
+Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
+}
+
+void FileListModel::ListCleared() {
+  beginResetModel();
+  rows_ = 0;
+  endResetModel();
+}
+
+void FileListModel::EntryInserted(int index) {
+  beginInsertRows({}, index, index);
+  ++rows_;
+  endInsertRows();
+}
+
+void FileListModel::EntryChanged(int index) {
+  const QModelIndex at = this->index(index);
+  emit dataChanged(at, at, {Qt::CheckStateRole});
+}
+
+}  // namespace talvik::ui

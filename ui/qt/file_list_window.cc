@@ -1,0 +1,157 @@
+#include "ui/qt/file_list_window.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QListView>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "ui/qt/design_font.h"
+#include "ui/qt/file_list_model.h"
+#include "ui/qt/gradient_caption.h"
+#include "ui/qt/header_info_window.h"
+#include "ui/qt/modal.h"
+#include "ui/qt/speed_button.h"
+#include "workflow/file_list.h"
+
+namespace talvik::ui {
+namespace {
+
+using common::FileListButton;
+
+// The buttons' pictures, in the order of FileListButton.
+constexpr std::array<QStyle::StandardPixmap, common::kFileListButtons> kPictures = {
+    QStyle::SP_BrowserReload,      QStyle::SP_DialogApplyButton, QStyle::SP_DialogResetButton,
+    QStyle::SP_FileDialogInfoView, QStyle::SP_DialogSaveButton,  QStyle::SP_TrashIcon,
+};
+
+}  // namespace
+
+TfFileList::TfFileList(FileList& list, Workflow& workflow)
+    : list_(list),
+      rules_(list, workflow),
+      model_(new FileListModel(list)),
+      table_list_(new QListView(this)),
+      placement_(*this, common::kFileListSection, FormPlacement::Sizing::kSizeable) {
+  setObjectName(QStringLiteral("fFileList"));
+  setWindowTitle(QString::fromUtf8(Design::kCaption));
+  setFont(DesignFont());
+  model_->setParent(this);
+
+  table_list_->setObjectName(QStringLiteral("ListBox"));
+  table_list_->setModel(model_);
+  table_list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  table_list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_list_->setUniformItemSizes(true);
+
+  auto* button_panel = new QWidget(this);
+  button_panel->setObjectName(QStringLiteral("Panel1"));
+  button_panel->setFixedWidth(Design::kPanelWidth);
+  auto* panel_layout = new QVBoxLayout(button_panel);
+  panel_layout->setContentsMargins((Design::kPanelWidth - Design::kButtonWidth) / 2, 6, 0, 6);
+  panel_layout->setSpacing(6);
+
+  for (size_t i = 0; i < buttons_.size(); ++i) {
+    const common::FileListButtonDesign& design = common::kFileListButtonDesigns[i];
+    auto* button = new SpeedButton(style()->standardIcon(kPictures[i]),
+                                   QString::fromUtf8(design.caption), button_panel);
+    button->setObjectName(QString::fromLatin1(design.name));
+    button->setFixedSize(Design::kButtonWidth, Design::kButtonHeight);
+    const FileListButton pressed = design.button;
+    connect(button, &QPushButton::clicked, this, [this, pressed] { Press(pressed); });
+    panel_layout->addWidget(button);
+    buttons_[i] = button;
+  }
+  panel_layout->addStretch(1);
+
+  // The selection belongs to the list; the view follows the user into it.
+  // The selected entry, not the current one: focus entering the list makes
+  // its first entry current without selecting it.
+  connect(table_list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    const QModelIndexList selected = table_list_->selectionModel()->selectedRows();
+    list_.SetSelectedIndex(selected.isEmpty() ? -1 : selected.first().row());
+    ListBoxClick();
+  });
+  connect(table_list_, &QListView::doubleClicked, this, [this] { ListBoxDblClick(); });
+  connect(model_, &QAbstractItemModel::modelReset, this, [this] { list_.SetSelectedIndex(-1); });
+
+  auto* body = new QHBoxLayout;
+  body->setContentsMargins(0, 0, 0, 0);
+  body->setSpacing(0);
+  body->addWidget(table_list_, 1);
+  body->addWidget(button_panel);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(new GradientCaption(*this));
+  layout->addLayout(body, 1);
+
+  setMinimumSize(kDesignedWidth, kDesignedHeight);
+  resize(kDesignedWidth, kDesignedHeight);
+}
+
+TfFileList::~TfFileList() {
+  // The model stops watching the list before the list's owner goes on.
+  table_list_->setModel(nullptr);
+}
+
+void TfFileList::Press(FileListButton button) {
+  RunHandler([this, button] { rules_.Press(button); });
+}
+
+void TfFileList::bScanFilesClick() { Press(FileListButton::kScanAndMark); }
+
+void TfFileList::RxSpeedButton4Click() { Press(FileListButton::kMarkAll); }
+
+void TfFileList::RxSpeedButton3Click() { Press(FileListButton::kUnmarkAll); }
+
+void TfFileList::bShowHeaderClick() { Press(FileListButton::kHeader); }
+
+void TfFileList::RxSpeedButton2Click() { Press(FileListButton::kRepair); }
+
+void TfFileList::RxSpeedButton5Click() { Press(FileListButton::kPack); }
+
+void TfFileList::ListBoxClick() {
+  RunHandler([this] { rules_.ListBoxClick(); });
+}
+
+void TfFileList::ListBoxDblClick() {
+  RunHandler([this] { rules_.ListBoxDblClick(); });
+}
+
+void TfFileList::AttachHeaderInfo(TfHeaderInfo* header_info) {
+  if (header_info_ != nullptr) header_info_->OnClosed = nullptr;
+  header_info_ = header_info;
+  rules_.AttachHeaderWindow(header_info_ != nullptr ? this : nullptr);
+  if (header_info_ == nullptr) return;
+  // However the window went, the button offers to show it again.
+  header_info_->OnClosed = [this] { rules_.HeaderWindowClosed(); };
+}
+
+bool TfFileList::HeaderVisible() const { return header_info_->isVisible(); }
+
+void TfFileList::HideHeader() { header_info_->close(); }
+
+void TfFileList::FillHeader(const std::string& path) { header_info_->ShowHeaderInfo(path); }
+
+// In front; the keyboard stays with the list.
+void TfFileList::ShowHeaderInFront() {
+  header_info_->show();
+  header_info_->raise();
+}
+
+void TfFileList::SetHeaderButtonCaption(const std::string& caption) {
+  HeaderButton().SetCaption(QString::fromStdString(caption));
+}
+
+void TfFileList::setVisible(bool visible) {
+  if (visible && !isVisible()) RunHandler([this] { placement_.Restore(); });
+  QWidget::setVisible(visible);
+}
+
+void TfFileList::closeEvent(QCloseEvent* event) {
+  if (isVisible()) RunHandler([this] { placement_.SaveOnClose(); });
+  event->accept();
+}
+
+}  // namespace talvik::ui

@@ -1,0 +1,96 @@
+#pragma once
+
+// TfFileList, "Список DBF-файлов", in Qt: the check list of the base
+// directory's tables with their marks, and six buttons on the right: check
+// and mark, mark all, unmark all, show the header, repair, pack. What the
+// buttons and the list's clicks do, and the header button's captions, are
+// the rules of ui/common/file_list_window.h; this window draws the list and
+// the buttons and forwards their events. Closing it only hides it; the list
+// and its marks stay. Placement in section "List".
+
+#include <QWidget>
+#include <array>
+
+#include "ui/common/file_list_window.h"
+#include "ui/qt/form_placement.h"
+
+class QListView;
+
+namespace talvik {
+class FileList;
+class Workflow;
+}  // namespace talvik
+
+namespace talvik::ui {
+
+class FileListModel;
+class SpeedButton;
+class TfHeaderInfo;
+
+class TfFileList : public QWidget, private common::HeaderWindowPort {
+ public:
+  using Design = common::FileListWindowDesign;
+  static constexpr int kDesignedWidth = Design::kWidth;
+  static constexpr int kDesignedHeight = Design::kHeight;
+
+  TfFileList(FileList& list, Workflow& workflow);
+  ~TfFileList() override;
+
+  // The header information window, created after this one; until it is
+  // attached the header button and the list's clicks do nothing.
+  void AttachHeaderInfo(TfHeaderInfo* header_info);
+
+  // Button handlers, under the names of the buttons they answer.
+  void bScanFilesClick();      // ScanAndMarkButton
+  void RxSpeedButton4Click();  // MarkAllButton
+  void RxSpeedButton3Click();  // UnmarkAllButton
+  void bShowHeaderClick();     // HeaderButton
+  void RxSpeedButton2Click();  // RepairButton
+  void RxSpeedButton5Click();  // PackButton
+  // The table list's handlers.
+  void ListBoxClick();
+  void ListBoxDblClick();
+  // (A failure, such as a table that cannot be opened, ends the handler in
+  // the error box.)
+
+  // The tables with their check boxes.
+  QListView& TableList() { return *table_list_; }
+  FileListModel& model() { return *model_; }
+  SpeedButton& ScanAndMarkButton() { return ButtonOf(common::FileListButton::kScanAndMark); }
+  SpeedButton& MarkAllButton() { return ButtonOf(common::FileListButton::kMarkAll); }
+  SpeedButton& UnmarkAllButton() { return ButtonOf(common::FileListButton::kUnmarkAll); }
+  // Shows or hides the header information window.
+  SpeedButton& HeaderButton() { return ButtonOf(common::FileListButton::kHeader); }
+  SpeedButton& RepairButton() { return ButtonOf(common::FileListButton::kRepair); }
+  SpeedButton& PackButton() { return ButtonOf(common::FileListButton::kPack); }
+  FormPlacement& placement() { return placement_; }
+
+  void setVisible(bool visible) override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  SpeedButton& ButtonOf(common::FileListButton button) {
+    return *buttons_[static_cast<size_t>(button)];
+  }
+  // A click on `button`, in the error box's care.
+  void Press(common::FileListButton button);
+
+  // common::HeaderWindowPort
+  bool HeaderVisible() const override;
+  void HideHeader() override;
+  void FillHeader(const std::string& path) override;
+  void ShowHeaderInFront() override;
+  void SetHeaderButtonCaption(const std::string& caption) override;
+
+  FileList& list_;
+  common::FileListWindow rules_;
+  FileListModel* model_;
+  QListView* table_list_;
+  std::array<SpeedButton*, common::kFileListButtons> buttons_{};
+  FormPlacement placement_;
+  TfHeaderInfo* header_info_ = nullptr;
+};
+
+}  // namespace talvik::ui

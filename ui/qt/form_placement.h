@@ -1,0 +1,43 @@
+#pragma once
+
+// The placement of one Qt window in a section of ApplicationKey, by the
+// rules of ui/common/placement.h (restored on every showing at the same
+// pixels per inch, saved on close and at the end of the program). This
+// layer only tells the rules about the widget: its screen, its state and
+// normal rectangle, and applies what they restore.
+
+#include <QString>
+
+#include "ui/common/placement.h"
+
+class QWidget;
+
+namespace talvik::ui {
+
+// The widget as common::PlacementWindow.
+class WidgetPlacementWindow : public common::PlacementWindow {
+ public:
+  explicit WidgetPlacementWindow(QWidget& window) : window_(window) {}
+
+  // The widget's screen (the primary one until it has its own): its logical
+  // dots per inch, rounded, and its size.
+  common::Screen CurrentScreen() const override;
+  common::ShowCmd CurrentShowCmd() const override;
+  common::Rect NormalRect() const override;
+  void MoveTo(int left, int top) override;
+  void SetNormalRect(const common::Rect& rect) override;
+  void Maximize() override;
+
+ private:
+  QWidget& window_;
+};
+
+class FormPlacement : private WidgetPlacementWindow, public common::FormPlacement {
+ public:
+  using Sizing = common::Sizing;
+
+  // Kept in ApplicationKey::Store().
+  FormPlacement(QWidget& window, const char* section, Sizing sizing);
+};
+
+}  // namespace talvik::ui

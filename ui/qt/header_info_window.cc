@@ -1,0 +1,124 @@
+#include "ui/qt/header_info_window.h"
+
+#include <QCloseEvent>
+#include <QColor>
+#include <QLabel>
+#include <QLineEdit>
+#include <stdexcept>
+
+#include "engine/working_state.h"
+#include "ui/qt/app_info.h"
+#include "ui/qt/design_font.h"
+#include "ui/qt/gradient_caption.h"
+#include "ui/qt/modal.h"
+#include "workflow/file_list.h"
+
+namespace talvik::ui {
+namespace {
+
+constexpr int kTop = GradientCaption::kHeight;
+constexpr int kFirstRowTop = 8;
+constexpr int kRowPitch = 30;
+constexpr int kEditLeft = 122;
+constexpr int kEditWidth = 95;
+constexpr int kEditHeight = 21;
+constexpr int kLabelGap = 6;
+constexpr int kMargin = 6;
+
+QColor ColourOf(const common::Rgb& colour) { return {colour.red, colour.green, colour.blue}; }
+
+void SetTextColour(QLineEdit& edit, const QColor& colour) {
+  QPalette palette = edit.palette();
+  palette.setColor(QPalette::Text, colour);
+  edit.setPalette(palette);
+}
+
+}  // namespace
+
+TfHeaderInfo::TfHeaderInfo(const FileList& list, WorkingState& state)
+    : list_(list),
+      state_(state),
+      placement_(*this, common::kHeaderSection, FormPlacement::Sizing::kFixed) {
+  setObjectName(QStringLiteral("fHeaderInfo"));
+  // A title bar with no system menu and no buttons.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  // A companion of the file list: shown, it comes to the front but leaves
+  // the keyboard with the list, so that the arrow keys go on choosing the
+  // table shown.
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setFont(DesignFont());
+  auto* caption = new GradientCaption(*this);
+  caption->setGeometry(0, 0, kClientWidth, GradientCaption::kHeight);
+  // The caption is a path: its end, the table's name, is the part to keep.
+  caption->SetElideMode(Qt::ElideMiddle);
+
+  for (size_t i = 0; i < common::kHeaderRowDesigns.size(); ++i) {
+    const int top = kTop + kFirstRowTop + static_cast<int>(i) * kRowPitch;
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(QString::fromLatin1(common::kHeaderRowDesigns[i].edit_name));
+    edit->setReadOnly(true);
+    // Its text can be selected and copied, but showing the window puts no
+    // focus frame on the first edit.
+    edit->setFocusPolicy(Qt::ClickFocus);
+    edit->setFont(DesignFont(8, true));
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+    palette.setColor(QPalette::Text, ColourOf(common::kNavy));
+    edit->setPalette(palette);
+    edit->setGeometry(kEditLeft, top, kEditWidth, kEditHeight);
+
+    auto* label = new QLabel(DisplayText(common::kHeaderRowDesigns[i].label), this);
+    label->setObjectName(QStringLiteral("Label%1").arg(i + 1));
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(DesignFont(8, true));
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setBuddy(edit);
+    // Right-aligned against its edit, widened to the left when the font
+    // needs more room.
+    const QSize needed = label->sizeHint();
+    const int right = kEditLeft - kLabelGap;
+    const int left = std::min(kMargin, right - needed.width());
+    const int height = std::max(kEditHeight, needed.height());
+    label->setGeometry(left, top + (kEditHeight - height) / 2, right - left, height);
+
+    labels_[i] = label;
+    edits_[i] = edit;
+  }
+  setFixedSize(kClientWidth, kTop + kClientHeight);
+}
+
+QLabel& TfHeaderInfo::LabelOf(const QLineEdit& edit) {
+  for (size_t i = 0; i < edits_.size(); ++i) {
+    if (edits_[i] == &edit) return *labels_[i];
+  }
+  throw std::invalid_argument("not an edit of the header window");
+}
+
+void TfHeaderInfo::ShowHeaderInfo(const std::string& path) {
+  common::ShowHeaderInfo(*this, state_, list_, path);
+}
+
+void TfHeaderInfo::SetCaption(const std::string& caption) {
+  setWindowTitle(QString::fromStdString(caption));
+}
+
+void TfHeaderInfo::ShowFields(const common::HeaderFields& fields) {
+  for (size_t i = 0; i < edits_.size(); ++i) {
+    edits_[i]->setText(QString::fromStdString(fields.texts[i]));
+  }
+  SetTextColour(FileLengthField(), ColourOf(fields.file_length_colour));
+  SetTextColour(DeletedCountField(), ColourOf(fields.deleted_colour));
+}
+
+void TfHeaderInfo::setVisible(bool visible) {
+  if (visible && !isVisible()) RunHandler([this] { placement_.Restore(); });
+  QWidget::setVisible(visible);
+}
+
+void TfHeaderInfo::closeEvent(QCloseEvent* event) {
+  if (isVisible()) RunHandler([this] { placement_.SaveOnClose(); });
+  event->accept();
+  if (OnClosed) OnClosed();
+}
+
+}  // namespace talvik::ui

@@ -1,0 +1,199 @@
+#include "ui/qt/main_window.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QThread>
+#include <QTimer>
+
+#include "engine/working_state.h"
+#include "ui/qt/application_key.h"
+#include "ui/qt/design_font.h"
+#include "ui/qt/directory_chooser.h"
+#include "ui/qt/gradient_caption.h"
+#include "ui/qt/modal.h"
+
+namespace talvik::ui {
+namespace {
+
+constexpr int kTop = GradientCaption::kHeight;
+
+// A label with its text shadowed below and to the right.
+class ShadowLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent* /*event*/) override {
+    QPainter painter(this);
+    painter.setFont(font());
+    const QRect area = contentsRect();
+    painter.setPen(QColor(160, 160, 160));
+    painter.drawText(area.translated(1, 1), static_cast<int>(alignment()), text());
+    painter.setPen(QColor(0, 0, 128));
+    painter.drawText(area, static_cast<int>(alignment()), text());
+  }
+};
+
+}  // namespace
+
+TCure::TCure(Workflow& workflow, WorkingState& state)
+    : rules_(workflow, state, ApplicationKey::Store(),
+             static_cast<common::DirectoryChooserPort&>(*this)),
+      placement_(*this, common::kMainWindowSection, FormPlacement::Sizing::kFixed) {
+  setObjectName(QStringLiteral("Cure"));
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  setFont(DesignFont());
+  auto* caption = new GradientCaption(*this);
+  caption->setGeometry(0, 0, kClientWidth, GradientCaption::kHeight);
+
+  prompt_ = new QLabel(QString::fromUtf8(Design::kPrompt), this);
+  prompt_->setObjectName(QStringLiteral("Label1"));
+  prompt_->setFont(DesignFont(8, true));
+  prompt_->setGeometry(8, kTop + 6, 314, 16);
+
+  drive_ = new DriveComboBox(this);
+  drive_->setGeometry(8, kTop + 26, 145, 22);
+  directories_ = new DirectoryListBox(this);
+  directories_->setGeometry(8, kTop + 52, 145, 170);
+  dbf_files_ = new FileListBox(this);
+  dbf_files_->setGeometry(161, kTop + 26, 161, 196);
+
+  check_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton),
+                           QString::fromUtf8(Design::kCheckCaption), this);
+  check_->setObjectName(QStringLiteral("BitBtn1"));
+  check_->setGeometry(8, kTop + 232, 314, 27);
+  finish_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
+                            QString::fromUtf8(Design::kFinishCaption), this);
+  finish_->setObjectName(QStringLiteral("BitBtn2"));
+  finish_->setGeometry(8, kTop + 265, 314, 27);
+  connect(check_, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+  connect(finish_, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+
+  footer_ = new ShadowLabel(QString::fromUtf8(Design::kFooter), this);
+  footer_->setObjectName(QStringLiteral("RxLabel1"));
+  QFont footer_font = DesignFont(8, true);
+  footer_font.setItalic(true);
+  footer_->setFont(footer_font);
+  footer_->setAlignment(Qt::AlignCenter);
+  footer_->setGeometry(8, kTop + 298, 314, 20);
+
+  setTabOrder(directories_, drive_);
+  setTabOrder(drive_, dbf_files_);
+  setTabOrder(dbf_files_, check_);
+  setTabOrder(check_, finish_);
+
+  directories_->OnDirectoryChanged = [this](const QString& directory) {
+    drive_->FollowDirectory(directory);
+    dbf_files_->ShowDirectory(directory);
+  };
+  drive_->OnDrivePicked = [this](const QString& root) { rules_.DrivePicked(root.toStdString()); };
+  // The chooser starts on the process's current directory.
+  try {
+    directories_->SetDirectory(QDir::currentPath());
+  } catch (const std::exception&) {
+    directories_->SetDirectory(QDir::rootPath());
+  }
+
+  placement_.OnRestorePlacement = [this] { FormPlacement1RestorePlacement(); };
+  placement_.OnSavePlacement = [this] { FormPlacement1SavePlacement(); };
+  setFixedSize(kClientWidth, kTop + kClientHeight);
+  FormCreate();
+}
+
+void TCure::FormCreate() { setWindowTitle(QString::fromStdString(common::MainWindow::Caption())); }
+
+void TCure::SetFirstShowSteps(FirstShowSteps steps) {
+  first_show_ = std::move(steps);
+  rules_.SetPauseMs(first_show_.pause_ms);
+}
+
+void TCure::FormPlacement1RestorePlacement() { rules_.RestorePlacement(); }
+
+void TCure::FormPlacement1SavePlacement() { rules_.SavePlacement(); }
+
+void TCure::setVisible(bool visible) {
+  if (visible && !isVisible()) {
+    if (!rules_.ShownOnce()) {
+      // Centred on the screen until a stored place says otherwise.
+      if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - rect().center());
+      }
+    }
+    rules_.Showing(placement_, *this, MessageBoxes());
+  }
+  QWidget::setVisible(visible);
+}
+
+void TCure::FormShow() { rules_.FormShow(*this); }
+
+// Waits `ms` milliseconds while window events keep being dispatched.
+void TCure::Pause(int ms) {
+  if (first_show_.during_pause) first_show_.during_pause();
+  if (ms <= 0) {
+    QCoreApplication::processEvents();
+    return;
+  }
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+void TCure::StopLogo() {
+  if (first_show_.stop_logo) first_show_.stop_logo();
+}
+
+std::optional<std::string> TCure::QuickSearch() {
+  if (!first_show_.quick_search) return std::nullopt;
+  const std::optional<QString> base = first_show_.quick_search();
+  if (!base) return std::nullopt;
+  return base->toStdString();
+}
+
+std::string TCure::Drive() const { return drive_->Drive().toStdString(); }
+
+std::string TCure::DriveRoot() const { return drive_->Root().toStdString(); }
+
+bool TCure::SetDrive(const std::string& letter) {
+  const QString text = QString::fromStdString(letter);
+  return !text.isEmpty() && drive_->SetDrive(text.front());
+}
+
+void TCure::FollowDirectory(const std::string& path) {
+  drive_->FollowDirectory(QString::fromStdString(path));
+}
+
+std::string TCure::Directory() const { return directories_->Directory().toStdString(); }
+
+void TCure::SetDirectory(const std::string& path) {
+  directories_->SetDirectory(QString::fromStdString(path));
+}
+
+void TCure::BitBtn1Click() {
+  RunHandler([this] { rules_.CheckClick(); });
+}
+
+void TCure::BitBtn2Click() {
+  rules_.FinishClick();
+  close();
+}
+
+void TCure::closeEvent(QCloseEvent* event) {
+  // The program ends once control is back in its event loop; a run still
+  // going on inside a handler finishes first, and every box or dialog it
+  // opens from now on answers "cancel" at once.
+  rules_.Closing(placement_, isVisible(), MessageBoxes());
+  event->accept();
+  if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
+}
+
+}  // namespace talvik::ui

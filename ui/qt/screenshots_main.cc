@@ -1,0 +1,249 @@
+// talvik-screenshots OUT_DIR: renders every window of the desktop program
+// offscreen into PNG files under OUT_DIR, on a small generated base, so
+// that anyone can look at them without a display. The user's own settings
+// and Wine prefix are not touched: everything is kept in temporary
+// directories, the registered bases of the quick search in a made-up
+// prefix.
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QListView>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/working_state.h"
+#include "sample/dbf_builder.h"
+#include "ui/qt/confirm_dialog.h"
+#include "ui/qt/directory_chooser.h"
+#include "ui/qt/file_list_model.h"
+#include "ui/qt/file_list_window.h"
+#include "ui/qt/header_info_window.h"
+#include "ui/qt/log_window.h"
+#include "ui/qt/modal.h"
+#include "ui/qt/quick_search_dialog.h"
+#include "ui/qt/speed_button.h"
+#include "ui/qt/startup.h"
+#include "ui/qt/translations.h"
+#include "ui/qt/tray_animation.h"
+
+namespace {
+
+using talvik::sample::TableBuilder;
+namespace ui = talvik::ui;
+
+QString g_out;
+int g_failures = 0;
+
+// A title bar for the boxes and the quick search, which have no caption
+// band of their own: offscreen grabs leave the window frame out.
+QPixmap WithTitleBar(QWidget& widget, const QPixmap& body) {
+  if (qobject_cast<QMessageBox*>(&widget) == nullptr &&
+      dynamic_cast<ui::TfOpenDB*>(&widget) == nullptr) {
+    return body;
+  }
+  constexpr int kBar = 20;
+  QPixmap framed(body.width() + 2, body.height() + kBar + 1);
+  framed.fill(QColor(96, 96, 96));
+  QPainter painter(&framed);
+  painter.fillRect(QRect(1, 1, body.width(), kBar - 1), QColor(0, 0, 128));
+  painter.setPen(Qt::white);
+  QFont font = widget.font();
+  font.setBold(true);
+  painter.setFont(font);
+  painter.drawText(QRect(7, 1, body.width() - 12, kBar - 1), Qt::AlignLeft | Qt::AlignVCenter,
+                   widget.windowTitle());
+  painter.drawPixmap(1, kBar, body);
+  return framed;
+}
+
+void Save(QWidget& widget, const QString& name) {
+  widget.ensurePolished();
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  const QString path = g_out + u'/' + name + QStringLiteral(".png");
+  if (!WithTitleBar(widget, widget.grab()).save(path)) {
+    std::fprintf(stderr, "talvik-screenshots: %s: cannot write\n", qPrintable(path));
+    ++g_failures;
+    return;
+  }
+  std::printf("%s (%dx%d)\n", qPrintable(path), widget.width(), widget.height());
+}
+
+void MakeBase(const QString& dir) {
+  const std::string base = dir.toStdString() + "/";
+  TableBuilder().WithRecordLength(40).WithRecords(120).WriteTo(base + "SC12.DBF");
+  TableBuilder().WithRecordLength(32).WithRecords(50).WithCount(53).WriteTo(base + "RG405.DBF");
+  TableBuilder().WithRecordLength(24).WithRecords(30).WithoutEofMark().WriteTo(base + "DH1234.DBF");
+  TableBuilder().WithRecordLength(24).WithRecords(200).WithEveryDeleted(5).WriteTo(base +
+                                                                                   "SC84.DBF");
+  TableBuilder().WithRecordLength(16).WithRecords(20).WithDeleted({1, 2, 3}).WriteTo(base +
+                                                                                     "1SJOURN.DBF");
+  TableBuilder().WithRecordLength(16).WithRecords(5).WriteTo(base + "Справочник.dbf");
+}
+
+// `text` between quotes in user.reg: backslashes and quotes escaped, every
+// character above ASCII as \x and four hex digits, as Wine writes them.
+QByteArray WineQuoted(const QString& text) {
+  QByteArray out = "\"";
+  for (const QChar c : text) {
+    if (c.unicode() > 127) {
+      out += QStringLiteral("\\x%1").arg(c.unicode(), 4, 16, QChar(u'0')).toLatin1();
+    } else {
+      if (c == u'\\' || c == u'"') out += '\\';
+      out += static_cast<char>(c.unicode());
+    }
+  }
+  return out + "\"";
+}
+
+// A Wine prefix with drive C in it and drive Z at the root, registering
+// `base` and two bases on drive C for the quick search.
+bool MakeWinePrefix(const QString& prefix, const QString& base) {
+  QDir dir(prefix);
+  if (!dir.mkpath(QStringLiteral("dosdevices")) ||
+      !dir.mkpath(QStringLiteral("drive_c/1C/Зарплата")) ||
+      !dir.mkpath(QStringLiteral("drive_c/1C/Торговля")) ||
+      !QFile::link(QStringLiteral("../drive_c"), prefix + QStringLiteral("/dosdevices/c:")) ||
+      !QFile::link(QStringLiteral("/"), prefix + QStringLiteral("/dosdevices/z:"))) {
+    return false;
+  }
+  const QString base_on_z = QStringLiteral("Z:") + QString(base).replace(u'/', u'\\');
+  QByteArray reg =
+      "WINE REGISTRY Version 2\n;; All keys relative to \\\\User\\\\S-1-5-21-0-0-0-1000\n\n"
+      "#arch=win32\n\n[Software\\\\1C\\\\1Cv7\\\\7.5\\\\Titles] 1700000000\n";
+  reg += WineQuoted(QStringLiteral("C:\\1C\\Торговля")) + "=" +
+         WineQuoted(QStringLiteral("Торговля и склад 7.5")) + "\n";
+  reg += "\n[Software\\\\1C\\\\1Cv7\\\\Titles] 1700000000\n";
+  reg += WineQuoted(QStringLiteral("C:\\1C\\Зарплата")) + "=" +
+         WineQuoted(QStringLiteral("Зарплата и кадры")) + "\n";
+  reg +=
+      WineQuoted(base_on_z) + "=" + WineQuoted(QStringLiteral("ООО «Гримбол»: бухгалтерия")) + "\n";
+  QFile file(prefix + QStringLiteral("/user.reg"));
+  return file.open(QIODevice::WriteOnly) && file.write(reg) == reg.size();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: talvik-screenshots OUT_DIR\n");
+    return 2;
+  }
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("talvik"));
+  ui::InstallRussianTranslations(app);
+  g_out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+  QDir().mkpath(g_out);
+
+  QTemporaryDir settings;
+  QTemporaryDir base_parent;
+  QTemporaryDir wine_prefix;
+  if (!settings.isValid() || !base_parent.isValid() || !wine_prefix.isValid()) {
+    std::fprintf(stderr, "talvik-screenshots: cannot create a temporary directory\n");
+    return 1;
+  }
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+  const QString base = base_parent.path() + QStringLiteral("/Бухгалтерия 2003");
+  QDir().mkpath(base);
+  QDir().mkpath(base + QStringLiteral("/ExtForms"));
+  QDir().mkpath(base + QStringLiteral("/NEW_STRU"));
+  MakeBase(base);
+  if (!MakeWinePrefix(wine_prefix.path(), base)) {
+    std::fprintf(stderr, "talvik-screenshots: cannot make the Wine prefix\n");
+    return 1;
+  }
+  qputenv("WINEPREFIX", QFile::encodeName(wine_prefix.path()));
+
+  // Boxes and dialogs are photographed as they come, then answered.
+  ui::Modal::SetHook([&base](QDialog& dialog) {
+    dialog.show();
+    if (auto* quick_search = dynamic_cast<ui::TfOpenDB*>(&dialog)) {
+      Save(dialog, QStringLiteral("quick_search"));
+      for (int row = 0; row < quick_search->BaseCount(); ++row) {
+        if (QString::fromStdString(quick_search->Parameters(row).Path) == base) {
+          quick_search->BaseList().setCurrentRow(row);
+        }
+      }
+      Save(dialog, QStringLiteral("quick_search_selected"));
+      quick_search->ChooseButton().click();
+      return dialog.result();
+    }
+    if (auto* confirm = dynamic_cast<ui::TfConfirm*>(&dialog)) {
+      Save(dialog, QStringLiteral("confirm_dialog"));
+      confirm->ContinueButton().click();
+      return dialog.result();
+    }
+    auto* box = qobject_cast<QMessageBox*>(&dialog);
+    QString name = QStringLiteral("message_box");
+    if (box != nullptr && box->icon() == QMessageBox::Warning) name = QStringLiteral("warning_box");
+    if (box != nullptr && box->icon() == QMessageBox::Critical) name = QStringLiteral("error_box");
+    Save(dialog, name);
+    dialog.hide();
+    return static_cast<int>(QMessageBox::Ok);
+  });
+
+  ui::StartupOptions options;
+  options.pause_ms = 0;
+  options.during_pause = [] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (widget->objectName() == QStringLiteral("TalvikxSplash") && widget->isVisible()) {
+        Save(*widget, QStringLiteral("splash"));
+      }
+    }
+  };
+  {
+    talvik::WorkingState state;
+    ui::Program program(state, options);
+    program.Start();
+    ui::TCure& cure = program.fCure();
+    // The quick search chose the base.
+    Save(cure, QStringLiteral("main_window"));
+
+    cure.CheckButton().click();  // check run: the warning box, then the file list
+    ui::TfFileList& list = program.fFileList();
+    list.TableList().setCurrentIndex(list.model().index(1, 0));
+    list.HeaderButton().click();  // the header of a table without its end mark
+    ui::TfHeaderInfo& header = program.fHeaderInfo();
+    header.move(list.geometry().right() + 12, list.y());
+    Save(header, QStringLiteral("header_window"));
+    list.TableList().setCurrentIndex(list.model().index(4, 0));  // fragmented
+    Save(header, QStringLiteral("header_window_fragmented"));
+    Save(list, QStringLiteral("file_list"));
+
+    list.RepairButton().click();  // repair: confirmation, log, reminder
+    ui::TfLog& log = program.fLog();
+    log.resize(log.width() + 160, log.height());
+    Save(log, QStringLiteral("log_window"));
+
+    ui::ShowErrorBox(QStringLiteral("Cannot open file ") + base + QStringLiteral("/SC12.DBF"));
+
+    QPixmap strip(ui::TrayAnimation::kFrameCount * (ui::TrayAnimation::kFrameSize + 8) + 8,
+                  ui::TrayAnimation::kFrameSize + 16);
+    strip.fill(Qt::white);
+    {
+      QPainter painter(&strip);
+      for (int i = 0; i < ui::TrayAnimation::kFrameCount; ++i) {
+        painter.drawPixmap(8 + i * (ui::TrayAnimation::kFrameSize + 8), 8,
+                           ui::TrayAnimation::DrawFrame(i));
+      }
+    }
+    const QString strip_path = g_out + QStringLiteral("/tray_frames.png");
+    if (strip.save(strip_path)) {
+      std::printf("%s\n", qPrintable(strip_path));
+    } else {
+      ++g_failures;
+    }
+    cure.FinishButton().click();
+  }
+  ui::Modal::SetHook(nullptr);
+  return g_failures == 0 ? 0 : 1;
+}
