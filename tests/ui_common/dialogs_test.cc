@@ -1,11 +1,16 @@
 // The small windows' rules: the results log's LogLine, the backup
-// confirmation's texts and its Explorer command, and the workflow's port
-// of the desktop program.
+// confirmation's texts, its Explorer command and its "Сохранить копию",
+// and the workflow's port of the desktop program.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "engine/backup.h"
+#include "engine/error.h"
 #include "engine/working_state.h"
 #include "tests/ui_common/fakes.h"
 #include "ui/common/confirm_dialog.h"
@@ -41,6 +46,77 @@ TEST(ConfirmDialogTest, AnswersAndTexts) {
   EXPECT_STREQ(ConfirmDialogDesign::kContinueCaption, "Продолжить");
   EXPECT_STREQ(ConfirmDialogDesign::kExplorerCaption, "Explorer");
   EXPECT_STREQ(ConfirmDialogDesign::kCancelCaption, "Отменить");
+  EXPECT_STREQ(ConfirmDialogDesign::kSaveCopyCaption, "Сохранить копию");
+  EXPECT_STREQ(kBackupSavedLine, "Копия базы сохранена: ");
+}
+
+// The toolkit under "Сохранить копию", with a copy that reports its
+// progress in many small pieces and then succeeds or fails.
+class RecordedSaveCopy : public SaveCopyPort {
+ public:
+  void BeginBusyCursor() override { calls.push_back("busy cursor"); }
+  void RestoreCursor() override { calls.push_back("cursor back"); }
+  bool TrayAnimated() const override { return tray; }
+  void SetTrayAnimated(bool on) override {
+    tray = on;
+    calls.push_back(on ? "tray on" : "tray off");
+  }
+  void DispatchPendingEvents() override { ++dispatches; }
+  void ShowErrorBox(const std::string& message) override { calls.push_back("error " + message); }
+  std::string CopyBase(WorkingState& state, const std::string& base_directory) override {
+    calls.push_back("copy " + base_directory);
+    for (int64_t done = 0; done <= 100000; ++done) state.ReportProgress(done, 100000);
+    if (failure) throw Error(*failure);
+    return "/data/base.копия-2026-12-17-091500";
+  }
+
+  bool tray = false;
+  std::optional<std::string> failure;
+  Calls calls;
+  int dispatches = 0;
+};
+
+TEST(ConfirmDialogTest, SaveCopyCopiesTheBaseLogsTheCopyAndContinues) {
+  struct Case {
+    bool tray_before;  // a repair run has the tray animated already
+    Calls calls;
+  };
+  const Case cases[] = {
+      {false, {"busy cursor", "tray on", "copy /data/base/", "cursor back", "tray off"}},
+      {true, {"busy cursor", "copy /data/base/", "cursor back"}},
+  };
+  for (const Case& c : cases) {
+    WorkingState state;
+    state.BaseDirectory = "/data/base/";
+    state.LogLine("b.dbf: ...");
+    RecordedSaveCopy port;
+    port.tray = c.tray_before;
+    EXPECT_EQ(SaveCopyClick(state, port), kConfirmContinue);
+    EXPECT_EQ(port.calls, c.calls);
+    EXPECT_EQ(port.tray, c.tray_before);
+    EXPECT_EQ(state.Log(), (std::vector<std::string>{
+                               "b.dbf: ...",
+                               "Копия базы сохранена: /data/base.копия-2026-12-17-091500"}));
+    // Events ran as the copy went on, once per step of the whole.
+    EXPECT_EQ(port.dispatches, kSaveCopyDispatchSteps + 1);
+    // The listener is the copy's only: nothing after it.
+    state.ReportProgress(1, 2);
+    EXPECT_EQ(port.dispatches, kSaveCopyDispatchSteps + 1);
+  }
+}
+
+TEST(ConfirmDialogTest, AFailedCopyShowsItsErrorAndAnswersNothing) {
+  WorkingState state;
+  state.BaseDirectory = "/data/base/";
+  RecordedSaveCopy port;
+  port.failure = "Cannot open file /data/base/A.DBF";
+  EXPECT_EQ(SaveCopyClick(state, port), std::nullopt);
+  // The box comes once the cursor and the tray are back.
+  EXPECT_EQ(port.calls, (Calls{"busy cursor", "tray on", "copy /data/base/", "cursor back",
+                               "tray off", "error Cannot open file /data/base/A.DBF"}));
+  EXPECT_TRUE(state.Log().empty());
+  state.ReportProgress(1, 2);
+  EXPECT_EQ(port.dispatches, kSaveCopyDispatchSteps + 1);
 }
 
 TEST(ConfirmDialogTest, ExplorerOpensTheBaseDirectoryAsOneArgument) {

@@ -1,7 +1,12 @@
 #include "ui/common/confirm_dialog.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
+
+#include "engine/backup.h"
+#include "engine/working_state.h"
+#include "ui/common/handlers.h"
 
 namespace talvik::ui::common {
 
@@ -17,6 +22,35 @@ Command ExplorerCommand(const std::string& base_directory) {
   }
   return {"xdg-open", {directory}};
 #endif
+}
+
+std::string SaveCopyPort::CopyBase(WorkingState& state, const std::string& base_directory) {
+  return BackupBase(state, base_directory);
+}
+
+std::optional<int> SaveCopyClick(WorkingState& state, SaveCopyPort& port) {
+  const bool was_animated = port.TrayAnimated();
+  port.BeginBusyCursor();
+  if (!was_animated) port.SetTrayAnimated(true);
+  int64_t steps_dispatched = -1;
+  state.SetProgressListener([&](int64_t done, int64_t total) {
+    const int64_t step = total > 0 ? done * kSaveCopyDispatchSteps / total : 0;
+    if (step == steps_dispatched) return;
+    steps_dispatched = step;
+    port.DispatchPendingEvents();
+  });
+  std::string copy;
+  const std::optional<std::string> failure =
+      FailureOf([&] { copy = port.CopyBase(state, state.BaseDirectory); });
+  state.SetProgressListener(nullptr);
+  port.RestoreCursor();
+  if (!was_animated) port.SetTrayAnimated(false);
+  if (failure) {
+    port.ShowErrorBox(*failure);
+    return std::nullopt;
+  }
+  state.LogLine(kBackupSavedLine + copy);
+  return kConfirmContinue;
 }
 
 }  // namespace talvik::ui::common

@@ -4,14 +4,21 @@
 // first change to an inconsistent table of a check run. "Продолжить"
 // answers kConfirmContinue (1), "Отменить" and the close box
 // kConfirmCancel (2); "Explorer" opens the base directory in the desktop's
-// file manager and leaves the dialog open. No button is the default or the
+// file manager and leaves the dialog open; "Сохранить копию" copies the
+// base beside itself and then answers kConfirmContinue, or shows why the
+// copy failed and leaves the dialog open. No button is the default or the
 // cancel button: Enter presses the focused one and Esc does nothing. The
 // focus starts on "Продолжить" and afterwards returns to the button that
 // had it when the dialog last closed. The dialog is centred the first time
 // and remembers no placement.
 
+#include <optional>
 #include <string>
 #include <vector>
+
+namespace talvik {
+class WorkingState;
+}
 
 namespace talvik::ui::common {
 
@@ -31,6 +38,7 @@ struct ConfirmDialogDesign {
   static constexpr const char* kContinueCaption = "Продолжить";
   static constexpr const char* kExplorerCaption = "Explorer";
   static constexpr const char* kCancelCaption = "Отменить";
+  static constexpr const char* kSaveCopyCaption = "Сохранить копию";
 };
 
 // A program to start, detached, with its arguments; its result is ignored.
@@ -46,5 +54,37 @@ struct Command {
 // made absolute, as one argument, so that no shell splits it and it never
 // reads as an option.
 Command ExplorerCommand(const std::string& base_directory);
+
+// What "Сохранить копию" needs of the toolkit while the copy runs.
+class SaveCopyPort {
+ public:
+  virtual ~SaveCopyPort() = default;
+  // The busy cursor on top of whatever cursor is shown / taken off again.
+  virtual void BeginBusyCursor() = 0;
+  virtual void RestoreCursor() = 0;
+  // The tray icon's animation; a repair run may already have it on.
+  virtual bool TrayAnimated() const = 0;
+  virtual void SetTrayAnimated(bool on) = 0;
+  // Repaints and timers, no input to any window (the dialog stays as it is
+  // until the copy has ended).
+  virtual void DispatchPendingEvents() = 0;
+  // The application-wide error box, modal until it is answered.
+  virtual void ShowErrorBox(const std::string& message) = 0;
+  // Copies the base into a new directory beside it and returns its path,
+  // or throws (talvik::Error naming the file and why). BackupBase.
+  virtual std::string CopyBase(WorkingState& state, const std::string& base_directory);
+};
+
+// The copy's progress lets events run at most this many times (once per
+// whole step of the base's bytes), however small the pieces are.
+inline constexpr int kSaveCopyDispatchSteps = 100;
+
+// "Сохранить копию": copies state.BaseDirectory with the busy cursor and
+// the tray animated (and switched off again only when it was off before),
+// letting events run as the copy reports its progress. A copy made logs
+// "Копия базы сохранена: PATH" and answers kConfirmContinue; a failure
+// shows the error box once the cursor and the tray are back, and answers
+// nothing: the dialog stays open.
+std::optional<int> SaveCopyClick(WorkingState& state, SaveCopyPort& port);
 
 }  // namespace talvik::ui::common
