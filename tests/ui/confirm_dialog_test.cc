@@ -1,6 +1,6 @@
 // The backup confirmation dialog: its texts and places, its answers to
-// Enter, Esc and the close box, where the focus goes, and the Explorer
-// button's command.
+// Enter, Esc and the close box, where the focus goes, the Explorer
+// button's command, and "Сохранить копию" with the real copy of a base.
 
 #include "ui/qt/confirm_dialog.h"
 
@@ -9,15 +9,47 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <filesystem>
+#include <map>
 
+#include "engine/backup.h"
+#include "engine/io_faults.h"
 #include "engine/working_state.h"
+#include "sample/dbf_builder.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/qt/app_info.h"
+#include "ui/qt/file_list_window.h"
 #include "ui/qt/gradient_caption.h"
+#include "ui/qt/log_window.h"
+#include "ui/qt/main_window.h"
 #include "ui/qt/modal.h"
+#include "ui/qt/speed_button.h"
+#include "ui/qt/tray_animation.h"
 
 namespace talvik::ui {
 namespace {
+
+using testing::FsPath;
+
+// Every file under `directory` by its path inside it, with its contents.
+std::map<std::string, std::string> FilesUnder(const std::string& directory) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(FsPath(directory))) {
+    if (!entry.is_regular_file()) continue;
+    files[entry.path().lexically_relative(FsPath(directory)).generic_string()] =
+        sample::ReadFile(entry.path().string());
+  }
+  return files;
+}
+
+// The copy's path from the line logged for it; empty when there is none.
+std::string CopyLogged(const std::vector<std::string>& log) {
+  const std::string saved = kBackupSavedLine;
+  for (const std::string& line : log) {
+    if (line.starts_with(saved)) return line.substr(saved.size());
+  }
+  return {};
+}
 
 class ConfirmDialogTest : public UiTest {
  protected:
@@ -62,9 +94,22 @@ TEST_F(ConfirmDialogTest, ShowsTheDesignedTextsAndPlaces) {
   EXPECT_EQ(dialog_.ContinueButton().text(), "Продолжить");
   EXPECT_EQ(dialog_.ExplorerButton().text(), "Explorer");
   EXPECT_EQ(dialog_.CancelButton().text(), "Отменить");
+  EXPECT_EQ(dialog_.SaveCopyButton().text(), "Сохранить копию");
   EXPECT_EQ(dialog_.ContinueButton().geometry(), QRect(16, 8, 105, 25));
   EXPECT_EQ(dialog_.ExplorerButton().geometry(), QRect(144, 8, 85, 25));
   EXPECT_EQ(dialog_.CancelButton().geometry(), QRect(248, 8, 101, 25));
+  // "Сохранить копию" fits whole between the texts and the panel.
+  const QPushButton& save_copy = dialog_.SaveCopyButton();
+  EXPECT_GE(save_copy.width(), save_copy.sizeHint().width());
+  EXPECT_EQ(save_copy.height(), 25);
+  const QRect on_dialog(save_copy.mapTo(&dialog_, QPoint(0, 0)), save_copy.size());
+  EXPECT_GE(on_dialog.left(), 0);
+  EXPECT_LE(on_dialog.right(), dialog_.width() - 1);
+  EXPECT_GT(on_dialog.top(), dialog_.HowToGoOnLabel().geometry().bottom());
+  EXPECT_GE(on_dialog.top(), dialog_.HowToGoOnLabel().mapTo(&dialog_, QPoint(0, 0)).y() +
+                                 dialog_.HowToGoOnLabel().sizeHint().height());
+  EXPECT_LT(on_dialog.bottom(), dialog_.ContinueButton().mapTo(&dialog_, QPoint(0, 0)).y() - 8);
+  EXPECT_FALSE(save_copy.isDefault());
   // The designed client area below the caption band; the frame is fixed.
   EXPECT_EQ(dialog_.size(),
             QSize(TfConfirm::kClientWidth, TfConfirm::kClientHeight + GradientCaption::kHeight));
@@ -73,6 +118,7 @@ TEST_F(ConfirmDialogTest, ShowsTheDesignedTextsAndPlaces) {
   EXPECT_FALSE(dialog_.windowFlags() & Qt::WindowMaximizeButtonHint);
   // Tab order: Продолжить, Отменить, Explorer.
   EXPECT_EQ(dialog_.ContinueButton().nextInFocusChain(), &dialog_.CancelButton());
+
   EXPECT_FALSE(dialog_.ContinueButton().isDefault() || dialog_.CancelButton().isDefault() ||
                dialog_.ExplorerButton().isDefault());
 }
@@ -127,6 +173,89 @@ TEST_F(ConfirmDialogTest, ExplorerOpensTheBaseDirectoryAsOneArgument) {
     EXPECT_EQ(program, "xdg-open");
     EXPECT_EQ(arguments, QStringList{QString::fromStdString(base)});
   }
+}
+
+TEST_F(ConfirmDialogTest, SaveCopyCopiesTheBaseBesideItLogsItAndContinues) {
+  MakeBase();
+  State().BaseDirectory = BasePath() + "/";
+  // Tab order: Продолжить, Отменить, Explorer, Сохранить копию; Enter
+  // presses the focused one.
+  EXPECT_EQ(AskWhile([](TfConfirm& d) {
+              for (int i = 0; i < 3; ++i) Key(d, Qt::Key_Tab);
+              EXPECT_EQ(d.focusWidget(), &d.SaveCopyButton());
+              Key(d, Qt::Key_Return);
+            }),
+            kConfirmContinue);
+
+  ASSERT_EQ(State().Log().size(), 1u);
+  const std::string copy = CopyLogged(State().Log());
+  EXPECT_EQ(State().Log()[0], kBackupSavedLine + copy);
+  EXPECT_TRUE(copy.starts_with(BasePath() + ".копия-")) << copy;
+  EXPECT_EQ(FilesUnder(copy), FilesUnder(BasePath()));
+  EXPECT_EQ(FilesUnder(copy).size(), 6u);
+  std::filesystem::remove_all(FsPath(copy));
+  // Nothing left of the copy's run: no busy cursor, no progress listener.
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ConfirmDialogTest, AFailedCopyShowsTheErrorBoxAndTheDialogStaysOpen) {
+  MakeBase();
+  State().BaseDirectory = BasePath() + "/";
+  boxes_.clear();
+  io_faults::FailNth(1, io_faults::kAccessDenied);
+  EXPECT_EQ(AskWhile([](TfConfirm& d) {
+              d.SaveCopyButton().click();
+              EXPECT_TRUE(d.isVisible());
+              d.CancelButton().click();
+            }),
+            kConfirmCancel);
+  io_faults::Clear();
+
+  const std::vector<BoxSeen> boxes = BoxesOfKind(false);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, ApplicationTitle());
+  EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+  EXPECT_FALSE(boxes[0].busy_cursor);  // the box comes once the copy has ended
+  EXPECT_FALSE(boxes[0].text.isEmpty());
+  EXPECT_TRUE(State().Log().empty());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  // No copy is left beside the base.
+  for (const auto& entry : std::filesystem::directory_iterator(FsPath(BasePath()).parent_path())) {
+    EXPECT_FALSE(entry.path().filename().string().starts_with(
+        FsPath(BasePath()).filename().string() + ".копия-"));
+  }
+}
+
+TEST_F(UiTest, SaveCopyInTheRepairRunCopiesTheBaseThenRepairs) {
+  MakeBase();
+  Program& program = StartProgram();
+  CheckBase();
+  const auto base_before = FilesUnder(BasePath());
+  bool tray_during_copy = false;
+  answer_confirm_ = [&](TfConfirm& dialog) { return Press(dialog, 4); };
+  const int listener = State().AddLogListener([&](const std::string& line) {
+    if (line.starts_with(kBackupSavedLine)) tray_during_copy = program.fCure().Tray().Animated();
+  });
+
+  program.fFileList().RepairButton().click();
+  State().RemoveLogListener(listener);
+
+  const std::string copy = CopyLogged(State().Log());
+  ASSERT_FALSE(copy.empty());
+  EXPECT_EQ(FilesUnder(copy), base_before);  // the base as it was before the repair
+  std::filesystem::remove_all(FsPath(copy));
+  const QStringList lines = program.fLog().Lines();
+  const std::string b = InBase("b.dbf");
+  EXPECT_EQ(
+      lines.mid(lines.size() - 6),
+      (QStringList{QString::fromStdString(kBackupSavedLine + copy),
+                   QString::fromStdString(b + ": 2 несуществующих записей"),
+                   QString::fromStdString(b + ": Корректирую заголовок"),
+                   QString::fromStdString(b + ": Удаляю индексный файл (.CDX)"),
+                   QString::fromStdString(InBase("C.Dbf") + ": Здоров"), "Обработка завершена."}));
+  EXPECT_TRUE(tray_during_copy);  // the run's animation was left on
+  EXPECT_FALSE(program.fCure().Tray().Animated());
+  EXPECT_FALSE(testing::FileExists(InBase("b.CDX")));
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ int Press(TfConfirm& dialog, int button) {
   dialog.show();
   QPushButton& pressed = button == 1   ? dialog.ContinueButton()
                          : button == 2 ? dialog.CancelButton()
-                                       : dialog.ExplorerButton();
+                         : button == 3 ? dialog.ExplorerButton()
+                                       : dialog.SaveCopyButton();
   pressed.setFocus();
   pressed.click();
   return dialog.result();

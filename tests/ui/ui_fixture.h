@@ -81,7 +81,7 @@ class UiTest : public ::testing::Test {
 };
 
 // Presses one of the dialog's buttons (1 "Продолжить", 2 "Отменить", 3
-// "Explorer") and returns the dialog's result.
+// "Explorer", 4 "Сохранить копию") and returns the dialog's result.
 int Press(TfConfirm& dialog, int button);
 
 }  // namespace talvik::ui

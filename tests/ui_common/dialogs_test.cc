@@ -94,9 +94,9 @@ TEST(ConfirmDialogTest, SaveCopyCopiesTheBaseLogsTheCopyAndContinues) {
     EXPECT_EQ(SaveCopyClick(state, port), kConfirmContinue);
     EXPECT_EQ(port.calls, c.calls);
     EXPECT_EQ(port.tray, c.tray_before);
-    EXPECT_EQ(state.Log(), (std::vector<std::string>{
-                               "b.dbf: ...",
-                               "Копия базы сохранена: /data/base.копия-2026-12-17-091500"}));
+    EXPECT_EQ(state.Log(),
+              (std::vector<std::string>{
+                  "b.dbf: ...", "Копия базы сохранена: /data/base.копия-2026-12-17-091500"}));
     // Events ran as the copy went on, once per step of the whole.
     EXPECT_EQ(port.dispatches, kSaveCopyDispatchSteps + 1);
     // The listener is the copy's only: nothing after it.

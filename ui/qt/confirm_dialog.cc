@@ -1,5 +1,8 @@
 #include "ui/qt/confirm_dialog.h"
 
+#include <QApplication>
+#include <QCursor>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,11 +17,13 @@
 #include "ui/qt/design_font.h"
 #include "ui/qt/gradient_caption.h"
 #include "ui/qt/modal.h"
+#include "ui/qt/tray_animation.h"
 
 namespace talvik::ui {
 namespace {
 
 constexpr int kTop = GradientCaption::kHeight;
+constexpr int kButtonHeight = 25;
 
 // A bold label at its designed place, widened when the font needs more room
 // than the design gave it.
@@ -53,7 +58,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 
 }  // namespace
 
-TfConfirm::TfConfirm(const WorkingState& state) : state_(state) {
+TfConfirm::TfConfirm(WorkingState& state, TrayHook tray) : state_(state), tray_(std::move(tray)) {
   setObjectName(QStringLiteral("fConfirm"));
   setWindowTitle(QString::fromUtf8(Design::kCaption));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -73,25 +78,37 @@ TfConfirm::TfConfirm(const WorkingState& state) : state_(state) {
     width = std::max(width, label->geometry().right() + 1 + 8);
   }
 
+  // "Сохранить копию" has a row of its own between the texts and the
+  // panel, right-aligned with "Отменить"; the dialog grows only when the
+  // texts leave no room for it.
+  const int texts_bottom = how_to_go_on_->geometry().bottom() + 1;
+  const int panel_top =
+      std::max(kTop + kClientHeight - Design::kPanelHeight, texts_bottom + kButtonHeight);
   auto* button_panel = new QWidget(this);
   button_panel->setObjectName(QStringLiteral("Panel1"));
-  button_panel->setGeometry(0, kTop + kClientHeight - Design::kPanelHeight, width,
-                            Design::kPanelHeight);
+  button_panel->setGeometry(0, panel_top, width, Design::kPanelHeight);
   continue_ = MakeButton(button_panel, "BitBtn1", QString::fromUtf8(Design::kContinueCaption),
                          QStyle::SP_DialogApplyButton, QRect(16, 8, 105, 25));
   explorer_ = MakeButton(button_panel, "BitBtn3", QString::fromUtf8(Design::kExplorerCaption),
                          QStyle::SP_DirOpenIcon, QRect(144, 8, 85, 25));
   cancel_ = MakeButton(button_panel, "BitBtn2", QString::fromUtf8(Design::kCancelCaption),
                        QStyle::SP_DialogCancelButton, QRect(248, 8, 101, 25));
+  save_copy_ = MakeButton(this, "BitBtn4", QString::fromUtf8(Design::kSaveCopyCaption),
+                          QStyle::SP_DialogSaveButton, QRect());
+  const int copy_width = std::max(cancel_->width(), save_copy_->sizeHint().width());
+  save_copy_->setGeometry(width - 16 - copy_width, texts_bottom, copy_width, kButtonHeight);
   setTabOrder(continue_, cancel_);
   setTabOrder(cancel_, explorer_);
+  setTabOrder(explorer_, save_copy_);
   connect(continue_, &QPushButton::clicked, this, [this] { done(kConfirmContinue); });
   connect(cancel_, &QPushButton::clicked, this, [this] { done(kConfirmCancel); });
   connect(explorer_, &QPushButton::clicked, this,
           [this] { RunHandler([this] { BitBtn3Click(); }); });
+  connect(save_copy_, &QPushButton::clicked, this,
+          [this] { RunHandler([this] { SaveCopyClick(); }); });
   focused_ = continue_;
 
-  setFixedSize(width, kTop + kClientHeight);
+  setFixedSize(width, panel_top + Design::kPanelHeight);
   launcher_ = [](const QString& program, const QStringList& arguments) {
     QProcess::startDetached(program, arguments);
   };
@@ -109,6 +126,32 @@ void TfConfirm::BitBtn3Click() {
     arguments << QString::fromStdString(argument);
   }
   launcher_(QString::fromStdString(command.program), arguments);
+}
+
+void TfConfirm::SaveCopyClick() {
+  if (const std::optional<int> answer = common::SaveCopyClick(state_, *this)) done(*answer);
+}
+
+void TfConfirm::BeginBusyCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+
+void TfConfirm::RestoreCursor() { QApplication::restoreOverrideCursor(); }
+
+bool TfConfirm::TrayAnimated() const {
+  const TrayAnimation* tray = tray_ ? tray_() : nullptr;
+  return tray != nullptr && tray->Animated();
+}
+
+void TfConfirm::SetTrayAnimated(bool on) {
+  if (TrayAnimation* tray = tray_ ? tray_() : nullptr) tray->SetAnimated(on);
+}
+
+// Repaints and the tray's timer; a click on the dialog waits for the copy.
+void TfConfirm::DispatchPendingEvents() {
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TfConfirm::ShowErrorBox(const std::string& message) {
+  ui::ShowErrorBox(QString::fromStdString(message));
 }
 
 void TfConfirm::done(int result) {

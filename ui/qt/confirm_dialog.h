@@ -5,12 +5,15 @@
 // Its texts, answers and focus rules, and what "Explorer" starts, are those
 // of ui/common/confirm_dialog.h: "Продолжить" answers 1, "Отменить" and
 // the close box 2; "Explorer" opens the base directory in the desktop's
-// file manager and leaves the dialog open. No button is the default or the
+// file manager and leaves the dialog open; "Сохранить копию" copies the
+// base beside itself (common::SaveCopyClick) and answers 1, or shows the
+// error box and leaves the dialog open. No button is the default or the
 // cancel button: Enter presses the focused one and Esc does nothing.
 
 #include <QDialog>
 #include <QStringList>
 #include <functional>
+#include <string>
 
 #include "engine/working_state.h"
 #include "ui/common/confirm_dialog.h"
@@ -20,7 +23,9 @@ class QPushButton;
 
 namespace talvik::ui {
 
-class TfConfirm : public QDialog {
+class TrayAnimation;
+
+class TfConfirm : public QDialog, private common::SaveCopyPort {
  public:
   using Design = common::ConfirmDialogDesign;
   static constexpr int kClientWidth = Design::kClientWidth;
@@ -29,7 +34,10 @@ class TfConfirm : public QDialog {
   // Starts a program with its arguments, detached; the result is ignored.
   using Launcher = std::function<void(const QString& program, const QStringList& arguments)>;
 
-  explicit TfConfirm(const WorkingState& state);
+  // The tray the copy animates: the main window's, once it exists.
+  using TrayHook = std::function<TrayAnimation*()>;
+
+  explicit TfConfirm(WorkingState& state, TrayHook tray = {});
 
   // Shows the dialog modally: 1 for "Продолжить", 2 for "Отменить" or the
   // close box (2 at once once the main window has closed).
@@ -39,12 +47,16 @@ class TfConfirm : public QDialog {
   // directory as one argument of "xdg-open" (no shell, no command line to
   // split).
   void BitBtn3Click();
+  // "Сохранить копию": the copy of BaseDirectory, then 1, or the error box
+  // and the dialog stays open.
+  void SaveCopyClick();
   // Test seam: who starts the file manager.
   void SetLauncher(Launcher launcher) { launcher_ = std::move(launcher); }
 
   QPushButton& ContinueButton() { return *continue_; }
   QPushButton& CancelButton() { return *cancel_; }
   QPushButton& ExplorerButton() { return *explorer_; }
+  QPushButton& SaveCopyButton() { return *save_copy_; }
   QLabel& HeadingLabel() { return *heading_; }  // "Внимание!"
   QLabel& AdviceLabel() { return *advice_; }    // make a backup first
   QLabel& HowToGoOnLabel() { return *how_to_go_on_; }
@@ -57,13 +69,23 @@ class TfConfirm : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  const WorkingState& state_;
+  // common::SaveCopyPort
+  void BeginBusyCursor() override;
+  void RestoreCursor() override;
+  bool TrayAnimated() const override;
+  void SetTrayAnimated(bool on) override;
+  void DispatchPendingEvents() override;
+  void ShowErrorBox(const std::string& message) override;
+
+  WorkingState& state_;
+  TrayHook tray_;
   QLabel* heading_;
   QLabel* advice_;
   QLabel* how_to_go_on_;
   QPushButton* continue_;
   QPushButton* explorer_;
   QPushButton* cancel_;
+  QPushButton* save_copy_;
   QPushButton* focused_;
   bool placed_ = false;
   Launcher launcher_;

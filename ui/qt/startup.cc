@@ -52,7 +52,9 @@ void Program::Create(ProgramWindow window) {
       header_info_ = std::make_unique<TfHeaderInfo>(list_, state_);
       return;
     case ProgramWindow::kConfirm:
-      confirm_ = std::make_unique<TfConfirm>(state_);
+      // "Сохранить копию" animates the main window's tray while it copies.
+      confirm_ = std::make_unique<TfConfirm>(
+          state_, [this]() -> TrayAnimation* { return cure_ ? &cure_->Tray() : nullptr; });
       return;
     case ProgramWindow::kOpenDB:
       open_db_ = std::make_unique<TfOpenDB>();
