@@ -141,6 +141,27 @@ TEST_F(FileListWindowTest, HeaderButtonClicksAndDoubleClicksDriveTheHeaderWindow
   }
 }
 
+TEST_F(FileListWindowTest, ACheckBoxClickTogglesTheMarkAndSelectsItsEntry) {
+  // The header window's visibility, the selection before, the entry
+  // clicked, and the header window's calls.
+  const std::tuple<bool, int, int, Calls> cases[] = {
+      {true, 0, 1, {"fill B.DBF"}},
+      {true, -1, 0, {"fill A.DBF"}},
+      {true, 1, 1, {}},  // selected already: nothing to refill
+      {false, 0, 1, {}},
+  };
+  for (const auto& [visible, selected, clicked, calls] : cases) {
+    header_.visible = visible;
+    header_.calls.clear();
+    list_.SetSelectedIndex(selected);
+    const MarkState before = list_.GetMarkState(clicked);
+    window_.CheckBoxClick(clicked);
+    EXPECT_EQ(list_.SelectedIndex(), clicked);
+    EXPECT_NE(list_.GetMarkState(clicked), before);
+    EXPECT_EQ(header_.calls, calls) << visible << " " << selected << " " << clicked;
+  }
+}
+
 TEST_F(FileListWindowTest, ATableThatCannotBeOpenedEndsTheHandlerBeforeTheCaption) {
   header_.fail = true;
   list_.SetSelectedIndex(0);

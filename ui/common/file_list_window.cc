@@ -50,6 +50,13 @@ void FileListWindow::ListBoxClick() {
   header_->FillHeader(workflow_.FullPath(selected));
 }
 
+void FileListWindow::CheckBoxClick(int index) {
+  list_.ToggleMark(index);
+  if (list_.SelectedIndex() == index) return;
+  list_.SetSelectedIndex(index);
+  ListBoxClick();
+}
+
 void FileListWindow::ListBoxDblClick() {
   if (header_ == nullptr) return;
   const int selected = list_.SelectedIndex();

@@ -19,7 +19,8 @@
 // window for the selected entry and shows it in front (nothing when no
 // entry is selected). A double click fills and shows it for the selected
 // entry, visible or not. A selection change refills a visible window in
-// place. The button's caption says what the next click does: "Показать"
+// place. A click on an entry's check box toggles its mark and selects the
+// entry, as a check list does, so the header window follows it too. The button's caption says what the next click does: "Показать"
 // while the window is hidden, "Спрятать" while it is visible; the captions
 // the handlers set break the line with "\r" alone.
 
@@ -92,6 +93,10 @@ class FileListWindow {
   void Press(FileListButton button);
   void ListBoxClick();     // the selection changed by the user
   void ListBoxDblClick();  // a double click in the list
+  // A click on the check box of entry `index` (or the space bar on it): the
+  // mark toggles and the entry becomes the selected one, with ListBoxClick
+  // when it was not.
+  void CheckBoxClick(int index);
   // The header window was closed (hidden), by the header button or by the
   // window system: the button offers to show it again.
   void HeaderWindowClosed();

@@ -39,7 +39,11 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
 
 bool FileListModel::setData(const QModelIndex& index, const QVariant& /*value*/, int role) {
   if (role != Qt::CheckStateRole || !index.isValid() || index.row() >= list_.Count()) return false;
-  list_.ToggleMark(index.row());
+  if (OnToggle) {
+    OnToggle(index.row());
+  } else {
+    list_.ToggleMark(index.row());
+  }
   return true;
 }
 
