@@ -30,6 +30,7 @@
 namespace talvik {
 class FileList;
 class Workflow;
+struct FileEntry;
 }  // namespace talvik
 
 namespace talvik::ui::common {
@@ -45,6 +46,13 @@ struct FileListWindowDesign {
   static constexpr const char* kShowHeaderAgainCaption = "Показать\rзаголовок";
   static constexpr const char* kHideHeaderCaption = "Спрятать\rзаголовок";
 };
+
+// The tip over an entry: what the last scan found of its table, one fact a
+// line. A sound header gives the deleted records and the file length, and
+// the expected length when the file's length disagrees, and the remark on
+// field descriptors that disagree; a header that cannot be trusted gives the
+// file length and why. Empty until a scan measured the table.
+std::string EntryToolTip(const FileEntry& entry);
 
 // The buttons from top to bottom.
 enum class FileListButton { kScanAndMark, kMarkAll, kUnmarkAll, kHeader, kRepair, kPack };

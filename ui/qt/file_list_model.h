@@ -2,7 +2,8 @@
 
 // The file list as a Qt item model: one row per entry of talvik::FileList,
 // in the list's own order, with the mark as a three-state check box
-// (Unmarked = unchecked, Marked = checked, Grayed = partly checked). The
+// (Unmarked = unchecked, Marked = checked, Grayed = partly checked) and, as
+// its tip, what the last scan found (common::EntryToolTip). The
 // user's toggles (a click on the check box, the space bar) go to OnToggle or
 // the list, which decides the new mark; the model only mirrors the list.
 
