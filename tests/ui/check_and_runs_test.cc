@@ -99,8 +99,8 @@ TEST_F(UiTest, EachRowsTipSaysWhatTheScanFound) {
   ASSERT_EQ(Names(list), (QStringList{"A.DBF", "b.dbf", "C.Dbf", "D.DBF", "E.DBF"}));
 
   EXPECT_EQ(tip(0), "Удаленных записей: 0\n" + length("A.DBF"));
-  EXPECT_TRUE(tip(1).starts_with("Удаленных записей: 0\n" + length("b.dbf") +
-                                 "\nОжидаемая длина: "))
+  EXPECT_TRUE(
+      tip(1).starts_with("Удаленных записей: 0\n" + length("b.dbf") + "\nОжидаемая длина: "))
       << tip(1);
   EXPECT_EQ(tip(2), "Удаленных записей: 11\n" + length("C.Dbf"));
   EXPECT_EQ(tip(3), "Удаленных записей: 10\n" + length("D.DBF"));

@@ -216,9 +216,7 @@ TEST_F(MainWindowTest, TheSplashIsDownBeforeABoxOfTheFirstShowingComesUp) {
   // The stored directory, the base chosen, and the steps with the boxes.
   const std::tuple<const char*, const char*, Calls> cases[] = {
       {"C:\\Base", "D:\\Trade", {"pause 3000", "stop logo", "quick search"}},
-      {"C:\\Gone",
-       "D:\\Trade",
-       {"stop logo", "box C:\\Gone: File not found.", "quick search"}},
+      {"C:\\Gone", "D:\\Trade", {"stop logo", "box C:\\Gone: File not found.", "quick search"}},
       {"C:\\Base",
        "C:\\Gone\\Base",
        {"pause 3000", "stop logo", "quick search", "box C:\\Gone\\Base: File not found."}},

@@ -20,9 +20,10 @@
 // entry is selected). A double click fills and shows it for the selected
 // entry, visible or not. A selection change refills a visible window in
 // place. A click on an entry's check box toggles its mark and selects the
-// entry, as a check list does, so the header window follows it too. The button's caption says what the next click does: "Показать"
-// while the window is hidden, "Спрятать" while it is visible; the captions
-// the handlers set break the line with "\r" alone.
+// entry, as a check list does, so the header window follows it too. The
+// button's caption says what the next click does: "Показать" while the
+// window is hidden, "Спрятать" while it is visible; the captions the
+// handlers set break the line with "\r" alone.
 
 #include <array>
 #include <string>
