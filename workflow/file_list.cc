@@ -20,6 +20,11 @@ void FileList::SetDeletedCount(int index, int32_t count) {
   Notify([index](FileListObserver& o) { o.EntryChanged(index); });
 }
 
+void FileList::SetMeasured(int index, const DbfState& measured) {
+  entries_.at(static_cast<size_t>(index)).Measured = measured;
+  Notify([index](FileListObserver& o) { o.EntryChanged(index); });
+}
+
 int FileList::AddFileName(const std::string& name) {
   // Names that differ in case alone (possible on this platform's file
   // systems) go by their bytes, so the order never depends on the order in
@@ -30,7 +35,7 @@ int FileList::AddFileName(const std::string& name) {
                                return order != 0 ? order < 0 : n < e.Name;
                              });
   const int index = static_cast<int>(at - entries_.begin());
-  entries_.insert(at, FileEntry{name, Unmarked, 0});
+  entries_.insert(at, FileEntry{name, Unmarked, 0, std::nullopt});
   if (selected_ >= index) ++selected_;
   Notify([index](FileListObserver& o) { o.EntryInserted(index); });
   return index;

@@ -6,8 +6,11 @@
 // through FileListObserver; it knows nothing of them.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/dbf_header.h"
 
 namespace talvik {
 
@@ -17,6 +20,8 @@ struct FileEntry {
   std::string Name;
   MarkState Mark = Unmarked;
   int32_t DeletedCount = 0;
+  // What the last scan measured of the table; nothing until it got to it.
+  std::optional<DbfState> Measured;
 };
 
 class FileListObserver {
@@ -25,7 +30,7 @@ class FileListObserver {
   // The list was emptied; the selection is -1 from now on.
   virtual void ListCleared() {}
   virtual void EntryInserted(int /*index*/) {}
-  // The mark or the deleted count of an entry changed.
+  // The mark, the deleted count or the measurement of an entry changed.
   virtual void EntryChanged(int /*index*/) {}
   virtual void SelectionChanged(int /*index*/) {}
 };
@@ -40,6 +45,7 @@ class FileList {
 
   void SetMarkState(int index, MarkState mark);
   void SetDeletedCount(int index, int32_t count);
+  void SetMeasured(int index, const DbfState& measured);
 
   // Adds an Unmarked entry with count 0 at its sorted place; returns its index.
   int AddFileName(const std::string& name);

@@ -110,6 +110,7 @@ void Workflow::Scan() {
     const std::string path = FullPath(i);
     port_.FileStarted(i, count, path);
     const bool ok = CheckHeader(state_, path);
+    list_.SetMeasured(i, state_.Dbf);
     const int32_t deleted = ok ? CountDeletedRecords(state_, path) : 0;
     if (!ok) header_fault = true;
     if (deleted > kFragmentationThreshold) fragmentation = true;

@@ -1,6 +1,6 @@
 // The main job in windows: the check run from the main window, the repair
 // and pack runs from the file list window, the finish button during a run,
-// and failures reaching the error box.
+// failures reaching the error box, and the tip over each row.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <QListView>
 #include <QMetaObject>
 #include <QPushButton>
+#include <filesystem>
 
 #include "engine/working_state.h"
 #include "sample/dbf_builder.h"
@@ -81,6 +82,29 @@ TEST_F(UiTest, CheckRunFillsTheListWithTheMarksAndShowsTheSummary) {
   EXPECT_FALSE(program.fCure().Tray().Animated());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_TRUE(State().ConfirmPending);
+}
+
+TEST_F(UiTest, EachRowsTipSaysWhatTheScanFound) {
+  MakeBase();
+  sample::WriteFile(InBase("E.DBF"), "too short");
+  Program& program = StartProgram();
+  TfFileList& list = program.fFileList();
+  const auto tip = [&list](int row) {
+    return list.model().index(row).data(Qt::ToolTipRole).toString().toStdString();
+  };
+  const auto length = [this](const char* name) {
+    return "Длина файла: " + std::to_string(std::filesystem::file_size(InBase(name)));
+  };
+  program.workflow().ListDbfFiles(BasePath());
+  ASSERT_EQ(Names(list), (QStringList{"A.DBF", "b.dbf", "C.Dbf", "D.DBF", "E.DBF"}));
+
+  EXPECT_EQ(tip(0), "Удаленных записей: 0\n" + length("A.DBF"));
+  EXPECT_TRUE(
+      tip(1).starts_with("Удаленных записей: 0\n" + length("b.dbf") + "\nОжидаемая длина: "))
+      << tip(1);
+  EXPECT_EQ(tip(2), "Удаленных записей: 11\n" + length("C.Dbf"));
+  EXPECT_EQ(tip(3), "Удаленных записей: 10\n" + length("D.DBF"));
+  EXPECT_EQ(tip(4), length("E.DBF") + "\nЗаголовок поврежден: файл короче 32 байт");
 }
 
 TEST_F(UiTest, RepairRunFromTheButtonLogsEachStepAndRepairsTheTable) {

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <cstdio>
 
@@ -291,6 +293,32 @@ TEST_F(HeaderInfoTest, FollowsTheSelectionWhileOpenAndOnlyThen) {
   ClickOn("C.Dbf");
   EXPECT_FALSE(header_->isVisible());
   EXPECT_EQ(header_->windowTitle(), PathOf("D.DBF"));
+  EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(HeaderInfoTest, AClickOnACheckBoxSelectsItsRowAndTheWindowFollows) {
+  MakeBase();
+  Start();
+  QListView& view = list_->TableList();
+  view.setCurrentIndex(IndexOf("A.DBF"));
+  list_->HeaderButton().click();
+  ASSERT_EQ(header_->windowTitle(), PathOf("A.DBF"));
+
+  for (const char* name : {"C.Dbf", "b.dbf", "b.dbf"}) {
+    const MarkState before = program_->file_list().GetMarkState(RowOf(name));
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    option.rect = view.visualRect(IndexOf(name));
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.text = QString::fromStdString(name);
+    const QRect box =
+        view.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &view);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, box.center());
+    EXPECT_NE(program_->file_list().GetMarkState(RowOf(name)), before) << name;
+    EXPECT_EQ(program_->file_list().SelectedIndex(), RowOf(name)) << name;
+    EXPECT_TRUE(view.selectionModel()->isSelected(IndexOf(name))) << name;
+    EXPECT_EQ(header_->windowTitle(), PathOf(name));
+  }
   EXPECT_TRUE(boxes_.empty());
 }
 

@@ -1,5 +1,5 @@
 // The results log window: LogLine shows it when hidden, appends to it when
-// visible, and the lines survive closing it.
+// visible, each new line comes into view, and the lines survive closing it.
 
 #include "ui/qt/log_window.h"
 
@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 
 #include "engine/working_state.h"
@@ -50,6 +51,28 @@ TEST_F(UiTest, LogLineLeavesAVisibleWindowWhereItIs) {
   QApplication::processEvents();
   EXPECT_EQ(QApplication::activeWindow(), active);
   EXPECT_EQ(log.geometry(), place);
+}
+
+TEST_F(UiTest, EachNewLineIsBroughtIntoViewAfterTheUserScrolledOrResized) {
+  Program& program = StartProgram();
+  TfLog& log = program.fLog();
+  for (int i = 0; i < 40; ++i) State().LogLine("line " + std::to_string(i));
+  QApplication::processEvents();
+  QScrollBar& bar = *log.LogText().verticalScrollBar();
+  ASSERT_GT(bar.maximum(), 0);
+  // The user scrolls up; then makes the window smaller.
+  for (const bool resize : {false, true}) {
+    bar.setValue(0);
+    if (resize) log.resize(log.width(), log.height() / 2 + 40);
+    QApplication::processEvents();
+    State().LogLine(resize ? "after resizing" : "after scrolling");
+    QApplication::processEvents();
+    EXPECT_EQ(bar.value(), bar.maximum()) << resize;
+    QTextCursor end(log.LogText().document());
+    end.movePosition(QTextCursor::End);
+    EXPECT_TRUE(log.LogText().viewport()->rect().contains(log.LogText().cursorRect(end).center()))
+        << resize;
+  }
 }
 
 TEST_F(UiTest, ALongLineWrapsAndStaysOneLineOfTheLog) {

@@ -21,6 +21,7 @@
 #include "ui/qt/file_list_window.h"
 #include "ui/qt/gradient_caption.h"
 #include "ui/qt/log_window.h"
+#include "ui/qt/modal.h"
 
 namespace talvik::ui {
 namespace {
@@ -204,6 +205,49 @@ TEST_F(UiTest, AStoredDirectoryThatIsGoneGivesOneErrorBoxAndStartUpGoesOn) {
   EXPECT_EQ(boxes_[0].text, gone + ": File not found.");
   EXPECT_TRUE(program.fCure().isVisible());
   EXPECT_EQ(program.fCure().DirectoryList().Directory(), QString::fromStdString(BasePath()));
+}
+
+TEST_F(UiTest, AStoredDirectoryThatIsGoneTakesTheSplashDownBeforeItsBox) {
+  QLibrary library(QStringLiteral(TALVIK_STOP_ONLY_LIBRARY));
+  ASSERT_TRUE(library.load());
+  using Calls = int (*)();
+  const auto calls = reinterpret_cast<Calls>(library.resolve("StopLogoCalls"));
+  ASSERT_NE(calls, nullptr);
+  const int before = calls();
+  // The splash libraries to start with, and whether each shows a splash.
+  std::vector<std::pair<QString, bool>> libraries = {
+      {QStringLiteral(TALVIK_STOP_ONLY_LIBRARY), false}};
+#ifdef TALVIK_SPLASH_LIBRARY
+  libraries.emplace_back(QStringLiteral(TALVIK_SPLASH_LIBRARY), true);
+#endif
+  for (const auto& [candidate, shows_splash] : libraries) {
+    EndProgram();  // which stores the directory it ended on
+    ApplicationKey::Write({}, "Directory", QString::fromStdString(BasePath()) + "/gone");
+    int boxes = 0;
+    int stops_at_box = -1;
+    bool splash_at_box = true;
+    Modal::SetHook([&](QDialog& dialog) {
+      if (qobject_cast<QMessageBox*>(&dialog) != nullptr) {
+        ++boxes;
+        stops_at_box = calls() - before;
+        splash_at_box = SplashVisible();
+      }
+      return 0;
+    });
+    StartupOptions options = QuietOptions();
+    options.pause_ms = kShortPauseMs;
+    options.splash_candidates = {candidate};
+    Program& program = StartProgram(options);
+
+    EXPECT_EQ(boxes, 1) << candidate.toStdString();
+    EXPECT_FALSE(splash_at_box) << candidate.toStdString();
+    if (!shows_splash) {
+      EXPECT_EQ(stops_at_box, 1);
+    }
+    EXPECT_FALSE(SplashVisible());
+    EXPECT_TRUE(program.fCure().isVisible());
+  }
+  EXPECT_EQ(calls() - before, 1);  // once, before the box, not again after a pause
 }
 
 TEST_F(UiTest, ABaseChosenInTheQuickSearchBecomesTheDirectory) {

@@ -20,7 +20,7 @@
 namespace talvik::ui::common {
 namespace {
 
-TEST(LogWindowTest, LogLineShowsAHiddenWindowAndAppendsTheLine) {
+TEST(LogWindowTest, LogLineShowsAHiddenWindowAppendsTheLineAndBringsItIntoView) {
   class RecordedLog : public LogView {
    public:
     bool LogVisible() const override { return visible; }
@@ -29,6 +29,7 @@ TEST(LogWindowTest, LogLineShowsAHiddenWindowAndAppendsTheLine) {
       calls.push_back("show");
     }
     void AppendLine(const std::string& line) override { calls.push_back("append " + line); }
+    void ShowLastLine() override { calls.push_back("last"); }
     bool visible = false;
     Calls calls;
   } log;
@@ -36,7 +37,8 @@ TEST(LogWindowTest, LogLineShowsAHiddenWindowAndAppendsTheLine) {
   LogLine(log, "second");
   log.visible = false;  // closed by the user
   LogLine(log, "third");
-  EXPECT_EQ(log.calls, (Calls{"show", "append first", "append second", "show", "append third"}));
+  EXPECT_EQ(log.calls, (Calls{"show", "append first", "last", "append second", "last", "show",
+                              "append third", "last"}));
 }
 
 TEST(ConfirmDialogTest, AnswersAndTexts) {

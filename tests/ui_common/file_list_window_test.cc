@@ -1,6 +1,6 @@
 // The file list window's rules: what each button does, and how the header
 // button, a selection change and a double click drive the header window
-// and the button's caption.
+// and the button's caption, and the tip over each entry.
 
 #include "ui/common/file_list_window.h"
 
@@ -9,6 +9,7 @@
 #include "engine/error.h"
 #include "tests/ui_common/fakes.h"
 #include "tests/workflow/workflow_fixture.h"
+#include "workflow/file_list.h"
 
 namespace talvik::ui::common {
 namespace {
@@ -139,6 +140,59 @@ TEST_F(FileListWindowTest, HeaderButtonClicksAndDoubleClicksDriveTheHeaderWindow
     EXPECT_EQ(header_.calls, c.calls) << "act " << static_cast<int>(c.act) << ", visible "
                                       << c.visible << ", selected " << c.selected;
   }
+}
+
+TEST_F(FileListWindowTest, ACheckBoxClickTogglesTheMarkAndSelectsItsEntry) {
+  // The header window's visibility, the selection before, the entry
+  // clicked, and the header window's calls.
+  const std::tuple<bool, int, int, Calls> cases[] = {
+      {true, 0, 1, {"fill B.DBF"}},
+      {true, -1, 0, {"fill A.DBF"}},
+      {true, 1, 1, {}},  // selected already: nothing to refill
+      {false, 0, 1, {}},
+  };
+  for (const auto& [visible, selected, clicked, calls] : cases) {
+    header_.visible = visible;
+    header_.calls.clear();
+    list_.SetSelectedIndex(selected);
+    const MarkState before = list_.GetMarkState(clicked);
+    window_.CheckBoxClick(clicked);
+    EXPECT_EQ(list_.SelectedIndex(), clicked);
+    EXPECT_NE(list_.GetMarkState(clicked), before);
+    EXPECT_EQ(header_.calls, calls) << visible << " " << selected << " " << clicked;
+  }
+}
+
+TEST(EntryToolTipTest, SaysWhatTheScanFound) {
+  struct Case {
+    int32_t deleted;
+    int64_t length;
+    int64_t expected;
+    HeaderProblem problem;
+    bool descriptors_disagree;
+    const char* tip;
+  };
+  const Case cases[] = {
+      {3, 1000, 1000, HeaderProblem::kNone, false, "Удаленных записей: 3\nДлина файла: 1000"},
+      {0, 1100, 1000, HeaderProblem::kNone, false,
+       "Удаленных записей: 0\nДлина файла: 1100\nОжидаемая длина: 1000"},
+      {0, 1000, 1000, HeaderProblem::kNone, true,
+       "Удаленных записей: 0\nДлина файла: 1000\n"
+       "Замечание: описания полей не сходятся с размером записи"},
+      {0, 20, 0, HeaderProblem::kFileTooShort, false,
+       "Длина файла: 20\nЗаголовок поврежден: файл короче 32 байт"},
+      {0, 500, 900, HeaderProblem::kNegativeRecordCount, false,
+       "Длина файла: 500\nЗаголовок поврежден: число записей отрицательно"},
+  };
+  for (const Case& c : cases) {
+    FileEntry entry{"T.DBF", Marked, c.deleted, DbfState{}};
+    entry.Measured->FileLength = c.length;
+    entry.Measured->ExpectedLength = c.expected;
+    entry.Measured->Problem = c.problem;
+    entry.Measured->DescriptorsDisagree = c.descriptors_disagree;
+    EXPECT_EQ(EntryToolTip(entry), c.tip);
+  }
+  EXPECT_EQ(EntryToolTip(FileEntry{"T.DBF", Unmarked, 0, std::nullopt}), "");
 }
 
 TEST_F(FileListWindowTest, ATableThatCannotBeOpenedEndsTheHandlerBeforeTheCaption) {

@@ -183,7 +183,8 @@ TEST_F(MainWindowTest, EveryShowingRestoresTheFirstAlsoRunsFormShowAndErrorsAreS
   window_.Showing(placement, first_show, boxes_);
   EXPECT_TRUE(window_.ShownOnce());
   window_.Showing(placement, first_show, boxes_);
-  EXPECT_EQ(calls, (Calls{"pause 3000", "stop logo", "quick search"}));
+  // The first box took the splash down; no pause is left to wait.
+  EXPECT_EQ(calls, (Calls{"stop logo", "quick search"}));
   ASSERT_EQ(boxes_.shown.size(), 3u);  // restore, FormShow, restore
   const std::string texts[] = {"C:\\Gone: File not found.", "C:\\Gone\\Base: File not found.",
                                "C:\\Gone: File not found."};
@@ -191,6 +192,47 @@ TEST_F(MainWindowTest, EveryShowingRestoresTheFirstAlsoRunsFormShowAndErrorsAreS
     EXPECT_EQ(boxes_.shown[i], (Box{"Talvik", BoxIcon::kError, texts[i]})) << i;
   }
   EXPECT_EQ(chooser_.directory, "C:\\Work");
+}
+
+TEST_F(MainWindowTest, TheSplashIsDownBeforeABoxOfTheFirstShowingComesUp) {
+  // Boxes, as calls among the first showing's own.
+  class BoxesAsCalls : public MessageBoxPort {
+   public:
+    explicit BoxesAsCalls(Calls& calls) : calls_(calls) {}
+    std::string ExecutableName() const override { return "talvik"; }
+    void ShowBox(const Box& box) override { calls_.push_back("box " + box.text); }
+
+   private:
+    Calls& calls_;
+  };
+  class Placed : public PlacementWindow {
+    Screen CurrentScreen() const override { return {}; }
+    ShowCmd CurrentShowCmd() const override { return ShowCmd::kNormal; }
+    Rect NormalRect() const override { return {0, 0, 330, 343}; }
+    void MoveTo(int, int) override {}
+    void SetNormalRect(const Rect&) override {}
+    void Maximize() override {}
+  } placed;
+  // The stored directory, the base chosen, and the steps with the boxes.
+  const std::tuple<const char*, const char*, Calls> cases[] = {
+      {"C:\\Base", "D:\\Trade", {"pause 3000", "stop logo", "quick search"}},
+      {"C:\\Gone", "D:\\Trade", {"stop logo", "box C:\\Gone: File not found.", "quick search"}},
+      {"C:\\Base",
+       "C:\\Gone\\Base",
+       {"pause 3000", "stop logo", "quick search", "box C:\\Gone\\Base: File not found."}},
+  };
+  for (const auto& [stored, chosen, expected] : cases) {
+    MainWindow window(workflow_, state_, store_, chooser_);
+    FormPlacement placement(store_, placed, kMainWindowSection, Sizing::kFixed);
+    placement.OnRestorePlacement = [&window] { window.RestorePlacement(); };
+    store_.Set("", "Directory", stored);
+    Calls calls;
+    FakeFirstShow first_show(calls);
+    first_show.chosen = chosen;
+    BoxesAsCalls boxes(calls);
+    window.Showing(placement, first_show, boxes);
+    EXPECT_EQ(calls, expected) << stored << " " << chosen;
+  }
 }
 
 TEST_F(MainWindowTest, PickingADriveMovesTheListToItsRootUnlessItIsOnItAlready) {

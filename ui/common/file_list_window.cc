@@ -1,9 +1,25 @@
 #include "ui/common/file_list_window.h"
 
 #include "workflow/file_list.h"
+#include "workflow/header_problem_text.h"
 #include "workflow/workflow.h"
 
 namespace talvik::ui::common {
+
+std::string EntryToolTip(const FileEntry& entry) {
+  if (!entry.Measured) return "";
+  const DbfState& measured = *entry.Measured;
+  const std::string length = "Длина файла: " + std::to_string(measured.FileLength);
+  if (!measured.Trusted()) {
+    return length + "\nЗаголовок поврежден: " + HeaderProblemText(measured.Problem);
+  }
+  std::string tip = "Удаленных записей: " + std::to_string(entry.DeletedCount) + "\n" + length;
+  if (!measured.Consistent()) {
+    tip += "\nОжидаемая длина: " + std::to_string(measured.ExpectedLength);
+  }
+  if (measured.DescriptorsDisagree) tip += std::string("\nЗамечание: ") + kDescriptorRemark;
+  return tip;
+}
 
 void FileListWindow::Press(FileListButton button) {
   switch (button) {
@@ -48,6 +64,13 @@ void FileListWindow::ListBoxClick() {
   if (!header_->HeaderVisible() || selected < 0) return;
   // Refreshed where it stands: not brought to the front.
   header_->FillHeader(workflow_.FullPath(selected));
+}
+
+void FileListWindow::CheckBoxClick(int index) {
+  list_.ToggleMark(index);
+  if (list_.SelectedIndex() == index) return;
+  list_.SetSelectedIndex(index);
+  ListBoxClick();
 }
 
 void FileListWindow::ListBoxDblClick() {

@@ -19,9 +19,11 @@
 // window for the selected entry and shows it in front (nothing when no
 // entry is selected). A double click fills and shows it for the selected
 // entry, visible or not. A selection change refills a visible window in
-// place. The button's caption says what the next click does: "Показать"
-// while the window is hidden, "Спрятать" while it is visible; the captions
-// the handlers set break the line with "\r" alone.
+// place. A click on an entry's check box toggles its mark and selects the
+// entry, as a check list does, so the header window follows it too. The
+// button's caption says what the next click does: "Показать" while the
+// window is hidden, "Спрятать" while it is visible; the captions the
+// handlers set break the line with "\r" alone.
 
 #include <array>
 #include <string>
@@ -29,6 +31,7 @@
 namespace talvik {
 class FileList;
 class Workflow;
+struct FileEntry;
 }  // namespace talvik
 
 namespace talvik::ui::common {
@@ -44,6 +47,13 @@ struct FileListWindowDesign {
   static constexpr const char* kShowHeaderAgainCaption = "Показать\rзаголовок";
   static constexpr const char* kHideHeaderCaption = "Спрятать\rзаголовок";
 };
+
+// The tip over an entry: what the last scan found of its table, one fact a
+// line. A sound header gives the deleted records and the file length, and
+// the expected length when the file's length disagrees, and the remark on
+// field descriptors that disagree; a header that cannot be trusted gives the
+// file length and why. Empty until a scan measured the table.
+std::string EntryToolTip(const FileEntry& entry);
 
 // The buttons from top to bottom.
 enum class FileListButton { kScanAndMark, kMarkAll, kUnmarkAll, kHeader, kRepair, kPack };
@@ -92,6 +102,10 @@ class FileListWindow {
   void Press(FileListButton button);
   void ListBoxClick();     // the selection changed by the user
   void ListBoxDblClick();  // a double click in the list
+  // A click on the check box of entry `index` (or the space bar on it): the
+  // mark toggles and the entry becomes the selected one, with ListBoxClick
+  // when it was not.
+  void CheckBoxClick(int index);
   // The header window was closed (hidden), by the header button or by the
   // window system: the button offers to show it again.
   void HeaderWindowClosed();

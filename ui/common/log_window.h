@@ -3,7 +3,8 @@
 // The results log window TfLog, without the window: a read-only text with
 // every line of the results log, oldest first. LogLine shows the window
 // when it is hidden (in front) and leaves it where it is when it is
-// visible, then appends the line. Closing it only hides it; the lines stay
+// visible, then appends the line and brings it into view, wherever the
+// user has scrolled or however the window was sized. Closing it only hides it; the lines stay
 // for the life of the program. Placement in section "Log".
 
 #include <string>
@@ -27,6 +28,8 @@ class LogView {
   virtual void ShowLogInFront() = 0;
   // The line as the new last line of the text.
   virtual void AppendLine(const std::string& line) = 0;
+  // Scrolls the text so that its last line is in view.
+  virtual void ShowLastLine() = 0;
 };
 
 // The window side of WorkingState::LogLine.

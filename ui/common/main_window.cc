@@ -18,16 +18,43 @@ std::string FirstCharacter(const std::string& text) {
   return text.substr(0, length);
 }
 
+// The boxes of the first showing: the splash stays on top of every window,
+// so it is taken down before a box comes up, or the box would lie hidden
+// under it and the program would look hung on its splash.
+class SplashDownFirst : public MessageBoxPort {
+ public:
+  SplashDownFirst(MessageBoxPort& boxes, FirstShowPort& first_show, bool& splash_up)
+      : boxes_(boxes), first_show_(first_show), splash_up_(splash_up) {}
+  std::string ExecutableName() const override { return boxes_.ExecutableName(); }
+  void ShowBox(const Box& box) override {
+    if (splash_up_) {
+      splash_up_ = false;
+      first_show_.StopLogo();
+    }
+    boxes_.ShowBox(box);
+  }
+
+ private:
+  MessageBoxPort& boxes_;
+  FirstShowPort& first_show_;
+  bool& splash_up_;
+};
+
 }  // namespace
 
 std::string MainWindow::Caption() { return MainCaption(ProductVersion()); }
 
 void MainWindow::Showing(FormPlacement& placement, FirstShowPort& first_show,
                          MessageBoxPort& boxes) {
-  RunHandler(boxes, [&placement] { placement.Restore(); });
-  if (shown_once_) return;
+  if (shown_once_) {
+    RunHandler(boxes, [&placement] { placement.Restore(); });
+    return;
+  }
+  bool splash_up = true;
+  SplashDownFirst first_boxes(boxes, first_show, splash_up);
+  RunHandler(first_boxes, [&placement] { placement.Restore(); });
   shown_once_ = true;
-  RunHandler(boxes, [this, &first_show] { FormShow(first_show); });
+  RunHandler(first_boxes, [this, &first_show, &splash_up] { FormShow(first_show, splash_up); });
 }
 
 void MainWindow::RestorePlacement() {
@@ -44,8 +71,16 @@ void MainWindow::SavePlacement() {
 }
 
 void MainWindow::FormShow(FirstShowPort& first_show) {
-  first_show.Pause(pause_ms_);
-  first_show.StopLogo();
+  bool splash_up = true;
+  FormShow(first_show, splash_up);
+}
+
+void MainWindow::FormShow(FirstShowPort& first_show, bool& splash_up) {
+  if (splash_up) {
+    first_show.Pause(pause_ms_);
+    splash_up = false;
+    first_show.StopLogo();
+  }
   const std::optional<std::string> base = first_show.QuickSearch();
   if (!base) {
     chosen_base_path_.clear();

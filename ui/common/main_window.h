@@ -13,6 +13,10 @@
 // list, then the directory list moves to the base. Saving the placement
 // writes "Drive" and "Directory".
 //
+// The splash stays on top of every window: during the first showing it is
+// taken down before any box comes up, and then the pause, whose only use is
+// to keep the splash up, is skipped.
+//
 // "Проверить базу данных" is the check run on the directory list's current
 // directory; "Закончить работу" asks a running scan or run to stop after
 // the file in hand, then closes the window.
@@ -124,6 +128,10 @@ class MainWindow {
   const std::string& ChosenBasePath() const { return chosen_base_path_; }
 
  private:
+  // FormShow with the splash up or, when a box took it down, without the
+  // pause and the second StopLogo.
+  void FormShow(FirstShowPort& first_show, bool& splash_up);
+
   Workflow& workflow_;
   WorkingState& state_;
   SettingsStore& store_;

@@ -1,5 +1,7 @@
 #include "ui/qt/file_list_model.h"
 
+#include "ui/common/file_list_window.h"
+
 namespace talvik::ui {
 
 FileListModel::FileListModel(FileList& list) : list_(list), rows_(list.Count()) {
@@ -32,6 +34,11 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
       return QString::fromStdString(entry.Name);
     case Qt::CheckStateRole:
       return CheckStateOf(entry.Mark);
+    case Qt::ToolTipRole: {
+      const std::string tip = common::EntryToolTip(entry);
+      if (tip.empty()) return {};
+      return QString::fromStdString(tip);
+    }
     default:
       return {};
   }
@@ -39,7 +46,11 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
 
 bool FileListModel::setData(const QModelIndex& index, const QVariant& /*value*/, int role) {
   if (role != Qt::CheckStateRole || !index.isValid() || index.row() >= list_.Count()) return false;
-  list_.ToggleMark(index.row());
+  if (OnToggle) {
+    OnToggle(index.row());
+  } else {
+    list_.ToggleMark(index.row());
+  }
   return true;
 }
 
@@ -62,7 +73,7 @@ void FileListModel::EntryInserted(int index) {
 
 void FileListModel::EntryChanged(int index) {
   const QModelIndex at = this->index(index);
-  emit dataChanged(at, at, {Qt::CheckStateRole});
+  emit dataChanged(at, at, {Qt::CheckStateRole, Qt::ToolTipRole});
 }
 
 }  // namespace talvik::ui

@@ -2,11 +2,13 @@
 
 // The file list as a Qt item model: one row per entry of talvik::FileList,
 // in the list's own order, with the mark as a three-state check box
-// (Unmarked = unchecked, Marked = checked, Grayed = partly checked). The
-// user's toggles (a click on the check box, the space bar) go to the list,
-// which decides the new mark; the model only mirrors the list.
+// (Unmarked = unchecked, Marked = checked, Grayed = partly checked) and, as
+// its tip, what the last scan found (common::EntryToolTip). The
+// user's toggles (a click on the check box, the space bar) go to OnToggle or
+// the list, which decides the new mark; the model only mirrors the list.
 
 #include <QAbstractListModel>
+#include <functional>
 
 #include "workflow/file_list.h"
 
@@ -25,6 +27,10 @@ class FileListModel : public QAbstractListModel, private FileListObserver {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
   static Qt::CheckState CheckStateOf(MarkState mark);
+
+  // Takes the user's toggles of row `row` in place of the list's
+  // ToggleMark; empty: the list's ToggleMark.
+  std::function<void(int row)> OnToggle;
 
  private:
   void ListCleared() override;

@@ -69,9 +69,20 @@ TfFileList::TfFileList(FileList& list, Workflow& workflow)
   // its first entry current without selecting it.
   connect(table_list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
     const QModelIndexList selected = table_list_->selectionModel()->selectedRows();
-    list_.SetSelectedIndex(selected.isEmpty() ? -1 : selected.first().row());
+    const int row = selected.isEmpty() ? -1 : selected.first().row();
+    if (row == list_.SelectedIndex()) return;  // the list chose it already
+    list_.SetSelectedIndex(row);
     ListBoxClick();
   });
+  // A click on a check box: the rules toggle the mark and select the entry;
+  // the view then shows the list's selection.
+  model_->OnToggle = [this](int row) {
+    RunHandler([this, row] { rules_.CheckBoxClick(row); });
+    const int selected = list_.SelectedIndex();
+    if (selected >= 0 && !table_list_->selectionModel()->isSelected(model_->index(selected))) {
+      table_list_->setCurrentIndex(model_->index(selected));
+    }
+  };
   connect(table_list_, &QListView::doubleClicked, this, [this] { ListBoxDblClick(); });
   connect(model_, &QAbstractItemModel::modelReset, this, [this] { list_.SetSelectedIndex(-1); });
 

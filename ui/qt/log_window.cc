@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
@@ -41,6 +42,13 @@ void TfLog::ShowLogInFront() {
 
 void TfLog::AppendLine(const std::string& line) {
   log_text_->appendPlainText(QString::fromStdString(line));
+}
+
+void TfLog::ShowLastLine() {
+  log_text_->moveCursor(QTextCursor::End);
+  log_text_->ensureCursorVisible();
+  QScrollBar* bar = log_text_->verticalScrollBar();
+  bar->setValue(bar->maximum());
 }
 
 QStringList TfLog::Lines() const {

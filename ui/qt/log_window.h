@@ -43,6 +43,7 @@ class TfLog : public QWidget, private common::LogView {
   bool LogVisible() const override { return isVisible(); }
   void ShowLogInFront() override;
   void AppendLine(const std::string& line) override;
+  void ShowLastLine() override;
 
   QPlainTextEdit* log_text_;
   FormPlacement placement_;
