@@ -65,13 +65,18 @@ clean:
 
 # The programs, the splash library, the desktop entry, icons, manual page and
 # documents, under $(PREFIX) (and $(DESTDIR), for staging).
-install: configure
+install: deps
+	$(call apt_install,help2man)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS) --target $(INSTALLED_TARGETS)
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
 
 # build/package/: talvik_VERSION_amd64.deb and talvik-VERSION-win64.zip.
-package: configure
+# Both targets configure after installing their tools: help2man is looked
+# for then.
+package: deps
 	$(call apt_install,$(PACKAGE_PACKAGES))
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS) --target $(INSTALLED_TARGETS) talvik-sample
 	cd $(BUILD) && cpack -G DEB
 	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
