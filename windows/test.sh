@@ -6,9 +6,8 @@
 # on the same generated base and compares what they print and leave.
 # Everything lives in $BUILD/windows:
 #   googletest/, deps/   GoogleTest from /usr/src/googletest, built once
-#   build/               the project, without the Qt layer of the desktop
-#                        program (it needs Qt for Windows, which this build
-#                        does not have)
+#   build/               the project with the Win32 desktop program (the Qt
+#                        layer leaves itself out: this build has no Qt)
 #   host/                talvik-cli and talvik-sample for Linux, to compare with
 #   wine/                a private Wine prefix, made once
 #   compare/             the bases of the comparison, left for a look
@@ -23,6 +22,7 @@ SUITES=(
   talvik_workflow_tests
   talvik_registry_tests
   talvik_ui_common_tests
+  talvik_ui_win32_tests
   talvik_cli_tests
 )
 
@@ -68,8 +68,8 @@ start_wine() {
   # Wine reads the arguments it passes on in the locale's character set:
   # UTF-8, for the Cyrillic names of the comparison.
   export LC_ALL=C.UTF-8
-  # No Mono or Gecko installers, and no windows at all: the tests are console
-  # programs.
+  # No Mono or Gecko installers, and no display: the window tests run on
+  # Wine's null graphics driver.
   export WINEDLLOVERRIDES='mscoree,mshtml='
   unset DISPLAY WAYLAND_DISPLAY
   mkdir -p "$WINEPREFIX"
@@ -81,6 +81,18 @@ start_wine() {
     wineboot -i
     touch "$WINEPREFIX/.talvik-ready"
   fi
+  if [ ! -f "$WINEPREFIX/.talvik-headless" ]; then
+    # Windows without an X server, and a crash reported on stderr instead of
+    # in winedbg's dialog, which would wait for a click. The graphics driver
+    # is fixed when a Wine session starts: a new one follows.
+    wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1 </dev/null
+    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+      >/dev/null 2>&1 </dev/null
+    wineserver -k 2>/dev/null || true
+    wineserver -w
+    wineserver -p
+    touch "$WINEPREFIX/.talvik-headless"
+  fi
   # The registry tests make HKCU\Software\1C\1Cv7 only where it is missing
   # and delete it when done; a run that was killed may have left it.
   wine reg delete 'HKCU\Software\1C' /f >/dev/null 2>&1 </dev/null || true
@@ -89,7 +101,7 @@ start_wine() {
 build_project() {
   say "cross-build (${SUITES[*]})"
   cmake -S "$ROOT" -B "$OUT/build" -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DCMAKE_BUILD_TYPE=Debug \
-    -DTALVIK_BUILD_UI=OFF -DTALVIK_WERROR=ON -DGTest_DIR="$OUT/deps/lib/cmake/GTest" \
+    -DTALVIK_WERROR=ON -DGTest_DIR="$OUT/deps/lib/cmake/GTest" \
     -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST \
     "-DCMAKE_CROSSCOMPILING_EMULATOR=env;WINEPREFIX=$OUT/wine;WINEDEBUG=-all;wine" >/dev/null
   cmake --build "$OUT/build" -j "$JOBS" --target "${SUITES[@]}" talvik-cli talvik-sample

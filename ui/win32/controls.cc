@@ -1,0 +1,56 @@
+#include "ui/win32/controls.h"
+
+#include <map>
+#include <utility>
+
+#include "engine/wide_text.h"
+
+namespace talvik::ui::win32 {
+
+HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
+
+HFONT DesignFont(int points, bool bold) {
+  static std::map<std::pair<int, bool>, HFONT> fonts;
+  HFONT& font = fonts[{points, bold}];
+  if (font == nullptr) {
+    LOGFONTW face{};
+    face.lfHeight = -((points * 96 + 36) / 72);
+    face.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+    face.lfCharSet = DEFAULT_CHARSET;
+    face.lfQuality = DEFAULT_QUALITY;
+    lstrcpynW(face.lfFaceName, L"MS Sans Serif", LF_FACESIZE);
+    font = CreateFontIndirectW(&face);
+  }
+  return font;
+}
+
+HWND AddControl(HWND parent, const wchar_t* window_class, const std::string& text, DWORD style,
+                RECT bounds, int id, DWORD ex_style) {
+  HWND control = CreateWindowExW(
+      ex_style, window_class, Utf8ToWide(text).c_str(), WS_CHILD | WS_VISIBLE | style, bounds.left,
+      bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, parent,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance(), nullptr);
+  if (control != nullptr) {
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(DesignFont()), FALSE);
+  }
+  return control;
+}
+
+void SetText(HWND window, const std::string& text) {
+  SetWindowTextW(window, Utf8ToWide(text).c_str());
+}
+
+std::string Text(HWND window) {
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return WideToUtf8(text);
+}
+
+int ScreenPixelsPerInch() {
+  HDC screen = GetDC(nullptr);
+  const int pixels = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+}  // namespace talvik::ui::win32

@@ -1,0 +1,39 @@
+#pragma once
+
+// What every window of the Win32 program uses to build itself: the module
+// instance, the design font, child controls with UTF-8 texts, and the
+// screen's pixels per inch.
+
+#include <windows.h>
+
+#include <string>
+
+namespace talvik::ui::win32 {
+
+// The module the window classes and resources belong to.
+HINSTANCE Instance();
+
+// The font the windows are designed for (8 points at 96 pixels per inch,
+// 11 pixels high): "MS Sans Serif", which Windows maps to its own dialog
+// face with Cyrillic letters. Pixels, not points: the layout is in pixels
+// and must not grow with the screen's resolution setting. One font per
+// size and weight, kept for the life of the program.
+HFONT DesignFont(int points = 8, bool bold = false);
+
+// A child control of `parent` with the design font. `text` is UTF-8.
+HWND AddControl(HWND parent, const wchar_t* window_class, const std::string& text, DWORD style,
+                RECT bounds, int id, DWORD ex_style = 0);
+
+// The bounds of a control placed at (left, top), `width` by `height`.
+inline RECT Bounds(int left, int top, int width, int height) {
+  return RECT{left, top, left + width, top + height};
+}
+
+// A window's text, UTF-8 on our side.
+void SetText(HWND window, const std::string& text);
+std::string Text(HWND window);
+
+// The screen's pixels per inch (96 at 100 %).
+int ScreenPixelsPerInch();
+
+}  // namespace talvik::ui::win32

@@ -1,0 +1,68 @@
+#include "ui/win32/form_placement.h"
+
+#include "ui/win32/application_key.h"
+#include "ui/win32/controls.h"
+
+namespace talvik::ui::win32 {
+namespace {
+
+// Set on a hidden window whose restore maximised it.
+constexpr const wchar_t* kMaximizeOnShow = L"TalvikMaximizeOnShow";
+
+WINDOWPLACEMENT PlacementOf(HWND window) {
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  GetWindowPlacement(window, &placement);
+  return placement;
+}
+
+}  // namespace
+
+common::Screen HwndPlacementWindow::CurrentScreen() const {
+  return {ScreenPixelsPerInch(), GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+common::ShowCmd HwndPlacementWindow::CurrentShowCmd() const {
+  if (IsIconic(window_)) return common::ShowCmd::kMinimized;
+  if (IsZoomed(window_)) return common::ShowCmd::kMaximized;
+  return common::ShowCmd::kNormal;
+}
+
+common::Rect HwndPlacementWindow::NormalRect() const {
+  const RECT normal = PlacementOf(window_).rcNormalPosition;
+  return {normal.left, normal.top, normal.right - normal.left, normal.bottom - normal.top};
+}
+
+void HwndPlacementWindow::MoveTo(int left, int top) {
+  const common::Rect normal = NormalRect();
+  SetNormalRect({left, top, normal.width, normal.height});
+}
+
+void HwndPlacementWindow::SetNormalRect(const common::Rect& rect) {
+  WINDOWPLACEMENT placement = PlacementOf(window_);
+  placement.rcNormalPosition = RECT{rect.left, rect.top, rect.left + rect.width, rect.top + rect.height};
+  // A hidden window stays hidden: the showing comes after the restore.
+  placement.showCmd = IsWindowVisible(window_) ? placement.showCmd : SW_HIDE;
+  placement.flags = 0;
+  SetWindowPlacement(window_, &placement);
+}
+
+void HwndPlacementWindow::Maximize() {
+  if (IsWindowVisible(window_)) {
+    ShowWindow(window_, SW_MAXIMIZE);
+  } else {
+    SetPropW(window_, kMaximizeOnShow, reinterpret_cast<HANDLE>(1));
+  }
+}
+
+void ShowPlaced(HWND window) {
+  const bool maximize = RemovePropW(window, kMaximizeOnShow) != nullptr;
+  ShowWindow(window, maximize ? SW_SHOWMAXIMIZED : SW_SHOW);
+}
+
+FormPlacement::FormPlacement(HWND window, const char* section, Sizing sizing)
+    : HwndPlacementWindow(window),
+      common::FormPlacement(ApplicationKey(), static_cast<HwndPlacementWindow&>(*this), section,
+                            sizing) {}
+
+}  // namespace talvik::ui::win32

@@ -1,0 +1,142 @@
+#include "ui/win32/modal.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/wide_text.h"
+
+namespace talvik::ui::win32 {
+namespace {
+
+struct Loop {
+  HWND dialog;
+  bool ended = false;
+  int result = 0;
+};
+
+// The modal loops running now, innermost last.
+std::vector<Loop*>& Loops() {
+  static std::vector<Loop*> loops;
+  return loops;
+}
+
+Modal::Hook& DialogHook() {
+  static Modal::Hook hook;
+  return hook;
+}
+
+Modal::BoxHook& BoxHookOf() {
+  static Modal::BoxHook hook;
+  return hook;
+}
+
+UINT IconOf(common::BoxIcon icon) {
+  switch (icon) {
+    case common::BoxIcon::kWarning:
+      return MB_ICONWARNING;
+    case common::BoxIcon::kError:
+      return MB_ICONERROR;
+    case common::BoxIcon::kNone:
+      break;
+  }
+  return 0;
+}
+
+class Win32MessageBoxes : public common::MessageBoxPort {
+ public:
+  std::string ExecutableName() const override {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+      const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+      if (length < path.size()) {
+        path.resize(length);
+        return WideToUtf8(path);
+      }
+      path.resize(path.size() * 2);
+    }
+  }
+
+  void ShowBox(const common::Box& box) override {
+    common::ModalGate::Run(
+        [&box] {
+          if (BoxHookOf()) {
+            BoxHookOf()(box);
+            return IDOK;
+          }
+          HWND owner = GetActiveWindow();
+          return MessageBoxW(owner, Utf8ToWide(box.text).c_str(), Utf8ToWide(box.caption).c_str(),
+                             MB_OK | IconOf(box.icon));
+        },
+        IDOK);
+  }
+};
+
+int RunLoop(HWND dialog, int cancel_result) {
+  Loop loop{dialog};
+  Loops().push_back(&loop);
+  HWND owner = GetWindow(dialog, GW_OWNER);
+  const bool disable_owner = owner != nullptr && IsWindowEnabled(owner);
+  if (disable_owner) EnableWindow(owner, FALSE);
+  ShowWindow(dialog, SW_SHOW);
+  SetForegroundWindow(dialog);
+  MSG message;
+  while (!loop.ended) {
+    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+    if (got <= 0) {
+      if (got == 0) PostQuitMessage(static_cast<int>(message.wParam));
+      loop.result = cancel_result;
+      break;
+    }
+    if (!IsDialogMessageW(dialog, &message)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+  // The owner first, so that Windows gives it the activation back.
+  if (disable_owner) EnableWindow(owner, TRUE);
+  if (IsWindow(dialog)) ShowWindow(dialog, SW_HIDE);
+  Loops().erase(std::find(Loops().begin(), Loops().end(), &loop));
+  return loop.result;
+}
+
+}  // namespace
+
+int Modal::Run(HWND dialog, int cancel_result) {
+  return common::ModalGate::Run(
+      [dialog, cancel_result] {
+        return DialogHook() ? DialogHook()(dialog) : RunLoop(dialog, cancel_result);
+      },
+      cancel_result);
+}
+
+void Modal::End(HWND dialog, int result) {
+  for (Loop* loop : Loops()) {
+    if (loop->dialog == dialog && !loop->ended) {
+      loop->ended = true;
+      loop->result = result;
+      // Wakes GetMessageW when nothing else is waiting.
+      PostMessageW(dialog, WM_NULL, 0, 0);
+      return;
+    }
+  }
+}
+
+bool Modal::Running(HWND dialog) {
+  return std::any_of(Loops().begin(), Loops().end(),
+                     [dialog](const Loop* loop) { return loop->dialog == dialog; });
+}
+
+void Modal::SetHook(Hook hook) { DialogHook() = std::move(hook); }
+
+void Modal::SetBoxHook(BoxHook hook) { BoxHookOf() = std::move(hook); }
+
+common::MessageBoxPort& MessageBoxes() {
+  static Win32MessageBoxes boxes;
+  return boxes;
+}
+
+void RunHandler(const std::function<void()>& handler) {
+  common::RunHandler(MessageBoxes(), handler);
+}
+
+}  // namespace talvik::ui::win32
