@@ -16,6 +16,9 @@ FORMAT_PACKAGES = clang-format
 # packaging/check.sh uses to look at the packages.
 PACKAGE_PACKAGES = help2man dpkg-dev file g++-mingw-w64-x86-64-posix lintian unzip
 WIN_BUILD   ?= $(BUILD)/win64
+WIN32_BUILD ?= $(BUILD)/win-i686
+# What 32-bit Windows gets: the programs, cross-built and checked to link.
+WIN32_TARGETS = talvik-cli talvik_ui_win32
 PREFIX      ?= /usr/local
 # The release tree's part that is installed and packaged.
 INSTALLED_TARGETS = talvik talvik-cli Talvikx talvik-icons talvik-manual talvik-cli-manual \
@@ -87,7 +90,7 @@ package: deps
 	@ls -l $(BUILD)/package/*.deb $(BUILD)/package/*.zip
 
 # Targets whose work lives beside the code it exercises.
-.PHONY: demo screenshots bench bench-quick fuzz crash-test test-windows package-check
+.PHONY: demo screenshots bench bench-quick fuzz crash-test test-windows windows-i686 package-check
 demo: configure
 	cmake --build $(BUILD) -j $(JOBS) --target talvik-cli talvik-sample
 	BUILD=$(BUILD) cli/demo.sh
@@ -106,6 +109,19 @@ crash-test: configure
 	BUILD=$(BUILD) tests/crash/run.sh
 test-windows:
 	BUILD=$(BUILD) JOBS=$(JOBS) windows/test.sh
+# Many 7.x installations live on 32-bit Windows: the programs cross-built for
+# i686 (static, warnings as errors) and checked to be 32-bit executables. The
+# tests run on the 64-bit build (test-windows); Wine here is 64-bit only.
+windows-i686:
+	$(call apt_install,cmake make g++-mingw-w64-i686-posix file)
+	cmake -S . -B $(WIN32_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DTALVIK_BUILD_TESTS=OFF -DTALVIK_WERROR=ON $(CMAKE_FLAGS)
+	cmake --build $(WIN32_BUILD) -j $(JOBS) --target $(WIN32_TARGETS)
+	@for exe in $(WIN32_BUILD)/bin/*.exe; do \
+	    file -b "$$exe" | grep -q '^PE32 executable.*Intel 80386' || \
+	        { echo "windows-i686: $$exe is not a 32-bit Windows program" >&2; exit 1; }; \
+	    echo "windows-i686: $$exe: $$(file -b "$$exe" | cut -d, -f1), $$(stat -c %s "$$exe") bytes"; \
+	done
 package-check: package
 	BUILD=$(BUILD) packaging/check.sh
 

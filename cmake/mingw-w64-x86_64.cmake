@@ -1,33 +1,5 @@
 # Cross-builds for 64-bit Windows with Debian's MinGW-w64:
 #   cmake -S . -B build/windows/build -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
-# The -posix compilers (the ones with std::thread and std::mutex), and every
-# executable linked -static, so it needs no MinGW runtime DLL beside it.
-# Another target (32-bit: i686-w64-mingw32) is this file with another triple.
 set(TALVIK_MINGW_TRIPLE x86_64-w64-mingw32)
-
-set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-
-set(CMAKE_C_COMPILER ${TALVIK_MINGW_TRIPLE}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${TALVIK_MINGW_TRIPLE}-g++-posix)
-set(CMAKE_RC_COMPILER ${TALVIK_MINGW_TRIPLE}-windres)
-
-# Headers, libraries and packages of the target only; programs of the host.
-set(CMAKE_FIND_ROOT_PATH /usr/${TALVIK_MINGW_TRIPLE})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
-set(CMAKE_SHARED_LINKER_FLAGS_INIT -static)
-set(CMAKE_MODULE_LINKER_FLAGS_INIT -static)
-
-# Windows programs that CMake or CTest run here (test discovery, ctest) go
-# through Wine. windows/test.sh passes its own, with its private prefix.
-if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
-  find_program(TALVIK_WINE wine)
-  if(TALVIK_WINE)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${TALVIK_WINE})
-  endif()
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)
