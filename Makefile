@@ -90,7 +90,7 @@ package: deps
 	@ls -l $(BUILD)/package/*.deb $(BUILD)/package/*.zip
 
 # Targets whose work lives beside the code it exercises.
-.PHONY: demo screenshots bench bench-quick fuzz crash-test test-windows windows-i686 package-check
+.PHONY: demo screenshots bench bench-quick fuzz crash-test test-windows screenshots-windows windows-i686 package-check
 demo: configure
 	cmake --build $(BUILD) -j $(JOBS) --target talvik-cli talvik-sample
 	BUILD=$(BUILD) cli/demo.sh
@@ -109,6 +109,8 @@ crash-test: configure
 	BUILD=$(BUILD) tests/crash/run.sh
 test-windows:
 	BUILD=$(BUILD) JOBS=$(JOBS) windows/test.sh
+screenshots-windows:
+	BUILD=$(BUILD) JOBS=$(JOBS) windows/screenshots.sh
 # Many 7.x installations live on 32-bit Windows: the programs cross-built for
 # i686 (static, warnings as errors) and checked to be 32-bit executables. The
 # tests run on the 64-bit build (test-windows); Wine here is 64-bit only.
