@@ -37,7 +37,8 @@ void Paint(HWND band) {
   RECT text_area = area;
   text_area.left += kTextMargin;
   text_area.right -= kTextMargin;
-  const UINT elide = GetWindowLongPtrW(band, GWLP_USERDATA) == 1 ? DT_PATH_ELLIPSIS : DT_END_ELLIPSIS;
+  const UINT elide =
+      GetWindowLongPtrW(band, GWLP_USERDATA) == 1 ? DT_PATH_ELLIPSIS : DT_END_ELLIPSIS;
   HGDIOBJ old_font = SelectObject(dc, DesignFont(8, true));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, RGB(255, 255, 255));

@@ -94,8 +94,8 @@ void Launch(const std::wstring& application, const std::wstring& command_line) {
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_SHOW;
   PROCESS_INFORMATION process{};
-  if (CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                     nullptr, &startup, &process)) {
+  if (CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                     &startup, &process)) {
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
   }
@@ -140,8 +140,8 @@ TfConfirm::TfConfirm(WorkingState& state, std::function<void(bool on)> animate_t
     : state_(state), animate_tray_(std::move(animate_tray)), launcher_(Launch) {
   RegisterOnce(WindowProc);
   hwnd_ = CreateWindowExW(kExStyle, kClassName, Utf8ToWide(Design::kCaption).c_str(), kStyle, 0, 0,
-                          Design::kClientWidth, Design::kClientHeight, nullptr, nullptr,
-                          Instance(), this);
+                          Design::kClientWidth, Design::kClientHeight, nullptr, nullptr, Instance(),
+                          this);
 
   heading_ = MakeLabel(hwnd_, Design::kAttention, Bounds(132, 8, 90, 20), 12);
   advice_ = MakeLabel(hwnd_, Design::kBackupAdvice, Bounds(12, 40, 343, 39), 8);
@@ -165,9 +165,8 @@ TfConfirm::TfConfirm(WorkingState& state, std::function<void(bool on)> animate_t
   for (const ButtonDesign& design : kButtonDesigns) {
     RECT place = design.place;
     if (design.button == kSaveCopy) {
-      const int copy_width =
-          std::max<int>(101, kPadding * 3 + kPictureSize +
-                                 TextSize(DesignFont(), design.caption).cx);
+      const int copy_width = std::max<int>(
+          101, kPadding * 3 + kPictureSize + TextSize(DesignFont(), design.caption).cx);
       place = Bounds(width - 16 - copy_width, texts_bottom, copy_width, kButtonHeight);
     } else {
       OffsetRect(&place, 0, panel_top);
@@ -217,6 +216,7 @@ int TfConfirm::Ask() {
     placed_ = true;
   }
   asking_ = true;
+  result_ = 0;
   const int result = Modal::Run(hwnd_, kConfirmCancel);
   asking_ = false;
   return result;
@@ -234,6 +234,7 @@ void TfConfirm::SaveCopyClick() {
 void TfConfirm::End(int result) {
   HWND focus = GetFocus();
   if (std::find(buttons_.begin(), buttons_.end(), focus) != buttons_.end()) focused_ = focus;
+  result_ = result;
   Modal::End(hwnd_, result);
 }
 

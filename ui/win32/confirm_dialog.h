@@ -63,9 +63,13 @@ class TfConfirm : private common::SaveCopyPort {
   // Test seam: who starts the file explorer.
   void SetLauncher(Launcher launcher) { launcher_ = std::move(launcher); }
 
+  // The answer the dialog last ended with; 0 while it has not ended since
+  // it was asked.
+  int result() const { return result_; }
+
   HWND ButtonOf(Button button) const { return buttons_[button]; }
-  HWND HeadingLabel() const { return heading_; }    // "Внимание!"
-  HWND AdviceLabel() const { return advice_; }      // make a backup first
+  HWND HeadingLabel() const { return heading_; }  // "Внимание!"
+  HWND AdviceLabel() const { return advice_; }    // make a backup first
   HWND HowToGoOnLabel() const { return how_to_go_on_; }
   // The text colour a label is drawn in.
   COLORREF LabelColour(HWND label) const;
@@ -97,6 +101,7 @@ class TfConfirm : private common::SaveCopyPort {
   HWND focused_ = nullptr;
   bool placed_ = false;
   bool asking_ = false;
+  int result_ = 0;
   HCURSOR saved_cursor_ = nullptr;
   Launcher launcher_;
 };

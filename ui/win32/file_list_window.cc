@@ -35,8 +35,7 @@ std::array<Picture, common::kFileListButtons> ButtonPictures() {
 
 // The three check images, drawn by the system as check boxes are.
 HIMAGELIST MakeCheckImages() {
-  HIMAGELIST images =
-      ImageList_Create(kPictureSize, kPictureSize, ILC_COLOR24, kCheckImages, 0);
+  HIMAGELIST images = ImageList_Create(kPictureSize, kPictureSize, ILC_COLOR24, kCheckImages, 0);
   if (images == nullptr) return nullptr;
   HDC screen = GetDC(nullptr);
   HDC dc = CreateCompatibleDC(screen);
@@ -117,12 +116,12 @@ TfFileList::TfFileList(FileList& list, Workflow& workflow)
   placement_.set_window(hwnd_);
   band_ = CaptionBand::Create(hwnd_, Design::kWidth);
 
-  table_list_ = AddControl(hwnd_, WC_LISTVIEWW, "",
-                           LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
-                               LVS_SHAREIMAGELISTS | WS_TABSTOP,
-                           Bounds(0, kTop, Design::kWidth - Design::kPanelWidth,
-                                  Design::kHeight - kTop),
-                           kListId, WS_EX_CLIENTEDGE);
+  table_list_ =
+      AddControl(hwnd_, WC_LISTVIEWW, "",
+                 LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
+                     LVS_SHAREIMAGELISTS | WS_TABSTOP,
+                 Bounds(0, kTop, Design::kWidth - Design::kPanelWidth, Design::kHeight - kTop),
+                 kListId, WS_EX_CLIENTEDGE);
   SendMessageW(table_list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_INFOTIP | LVS_EX_FULLROWSELECT,
                LVS_EX_INFOTIP | LVS_EX_FULLROWSELECT);
   LVCOLUMNW column{};
@@ -130,15 +129,13 @@ TfFileList::TfFileList(FileList& list, Workflow& workflow)
   column.cx = Design::kWidth - Design::kPanelWidth;
   SendMessageW(table_list_, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
   check_images_ = MakeCheckImages();
-  SendMessageW(table_list_, LVM_SETIMAGELIST, LVSIL_STATE,
-               reinterpret_cast<LPARAM>(check_images_));
+  SendMessageW(table_list_, LVM_SETIMAGELIST, LVSIL_STATE, reinterpret_cast<LPARAM>(check_images_));
   SetWindowSubclass(table_list_, ListProc, kListSubclass, reinterpret_cast<DWORD_PTR>(this));
 
   const std::array<Picture, common::kFileListButtons> pictures = ButtonPictures();
   for (size_t i = 0; i < buttons_.size(); ++i) {
-    buttons_[i] = SpeedButton::Create(hwnd_, common::kFileListButtonDesigns[i].caption,
-                                      pictures[i], Bounds(0, 0, Design::kButtonWidth,
-                                                          Design::kButtonHeight),
+    buttons_[i] = SpeedButton::Create(hwnd_, common::kFileListButtonDesigns[i].caption, pictures[i],
+                                      Bounds(0, 0, Design::kButtonWidth, Design::kButtonHeight),
                                       kFirstButtonId + static_cast<int>(i));
   }
   Layout();
@@ -172,8 +169,8 @@ void TfFileList::Layout() {
   SendMessageW(table_list_, LVM_SETCOLUMNWIDTH, 0, inside.right);
   const int left = list_width + (Design::kPanelWidth - Design::kButtonWidth) / 2;
   for (size_t i = 0; i < buttons_.size(); ++i) {
-    const int top = kTop + kButtonSpacing +
-                    static_cast<int>(i) * (Design::kButtonHeight + kButtonSpacing);
+    const int top =
+        kTop + kButtonSpacing + static_cast<int>(i) * (Design::kButtonHeight + kButtonSpacing);
     MoveWindow(buttons_[i], left, top, Design::kButtonWidth, Design::kButtonHeight, TRUE);
   }
 }

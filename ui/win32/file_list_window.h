@@ -13,6 +13,7 @@
 // and its marks stay. Placement in section "List".
 
 #include <windows.h>
+// After windows.h, which it needs.
 #include <commctrl.h>
 
 #include <array>
@@ -62,9 +63,7 @@ class TfFileList : private common::HeaderWindowPort, private FileListObserver {
 
   // The list view of the tables.
   HWND TableList() const { return table_list_; }
-  HWND Button(common::FileListButton button) const {
-    return buttons_[static_cast<size_t>(button)];
-  }
+  HWND Button(common::FileListButton button) const { return buttons_[static_cast<size_t>(button)]; }
   // The check image a mark shows as: 0 unchecked, 1 checked, 2 grey; the
   // state image index of the list view is one more.
   static int CheckImageOf(MarkState mark);

@@ -24,9 +24,7 @@ constexpr int kMargin = 6;
 constexpr int kLineHeight = 13;
 constexpr int kFirstEditId = 100;
 
-COLORREF ColourOf(const common::Rgb& colour) {
-  return RGB(colour.red, colour.green, colour.blue);
-}
+COLORREF ColourOf(const common::Rgb& colour) { return RGB(colour.red, colour.green, colour.blue); }
 
 int LinesIn(const char* text) {
   int lines = 1;
@@ -51,8 +49,9 @@ void RegisterOnce(WNDPROC procedure) {
 }  // namespace
 
 TfHeaderInfo::TfHeaderInfo(const FileList& list, WorkingState& state)
-    : list_(list), state_(state), placement_(nullptr, common::kHeaderSection,
-                                             FormPlacement::Sizing::kFixed) {
+    : list_(list),
+      state_(state),
+      placement_(nullptr, common::kHeaderSection, FormPlacement::Sizing::kFixed) {
   RegisterOnce(WindowProc);
   RECT outer{0, 0, kClientWidth, kTop + kClientHeight};
   AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
@@ -66,10 +65,10 @@ TfHeaderInfo::TfHeaderInfo(const FileList& list, WorkingState& state)
     const common::HeaderRowDesign& design = common::kHeaderRowDesigns[i];
     const int top = kTop + kFirstRowTop + static_cast<int>(i) * kRowPitch;
     const int height = std::max(kEditHeight, LinesIn(design.label) * kLineHeight + 2);
-    labels_[i] = AddControl(hwnd_, L"STATIC", design.label, SS_RIGHT | SS_NOPREFIX,
-                            Bounds(kMargin, top + (kEditHeight - height) / 2,
-                                   kEditLeft - kLabelGap - kMargin, height),
-                            -1);
+    labels_[i] = AddControl(
+        hwnd_, L"STATIC", design.label, SS_RIGHT | SS_NOPREFIX,
+        Bounds(kMargin, top + (kEditHeight - height) / 2, kEditLeft - kLabelGap - kMargin, height),
+        -1);
     edits_[i] = AddControl(hwnd_, L"EDIT", "", ES_READONLY | ES_AUTOHSCROLL | WS_TABSTOP,
                            Bounds(kEditLeft, top, kEditWidth, kEditHeight),
                            kFirstEditId + static_cast<int>(i), WS_EX_CLIENTEDGE);
@@ -117,8 +116,7 @@ void TfHeaderInfo::ShowFields(const common::HeaderFields& fields) {
   InvalidateRect(edits_[common::kDeletedCountRow], nullptr, TRUE);
 }
 
-LRESULT CALLBACK TfHeaderInfo::WindowProc(HWND window, UINT message, WPARAM wparam,
-                                          LPARAM lparam) {
+LRESULT CALLBACK TfHeaderInfo::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NCCREATE) {
     auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));

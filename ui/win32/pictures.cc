@@ -112,8 +112,9 @@ void DrawPictureButton(const DRAWITEMSTRUCT& item, const Picture& picture, bool 
                    picture_top + shift + kPictureSize};
     picture(dc, box, enabled);
   }
-  RECT text_area{left + kPictureSize + kPadding + shift, face.top + (height - text_height) / 2 + shift,
-                 face.right - kPadding + shift, face.bottom};
+  RECT text_area{left + kPictureSize + kPadding + shift,
+                 face.top + (height - text_height) / 2 + shift, face.right - kPadding + shift,
+                 face.bottom};
   text_area.bottom = text_area.top + text_height;
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));

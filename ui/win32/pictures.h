@@ -8,6 +8,7 @@
 // and released when the program ends.
 
 #include <windows.h>
+// After windows.h, which it needs.
 #include <shellapi.h>
 
 #include <functional>

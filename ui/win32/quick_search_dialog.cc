@@ -56,17 +56,18 @@ TfOpenDB::TfOpenDB() {
   RegisterOnce(WindowProc);
   hwnd_ = CreateWindowExW(0, kClassName, Utf8ToWide(Design::kCaption).c_str(), kStyle, 0, 0,
                           Design::kWidth, Design::kHeight, nullptr, nullptr, Instance(), this);
-  label_ = AddControl(hwnd_, L"STATIC", Design::kFoundLabel, SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS,
-                      Bounds(kLabelLeft, kLabelTop, 0, kLabelHeight), -1);
+  label_ =
+      AddControl(hwnd_, L"STATIC", Design::kFoundLabel, SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS,
+                 Bounds(kLabelLeft, kLabelTop, 0, kLabelHeight), -1);
   SendMessageW(label_, WM_SETFONT, reinterpret_cast<WPARAM>(DesignFont(8, true)), FALSE);
   // Tab order: "Отмена", "Выбрать", the list.
   cancel_ = AddControl(hwnd_, L"BUTTON", Design::kCancelCaption, BS_OWNERDRAW | WS_TABSTOP,
                        Bounds(0, 0, kCancelWidth, kButtonHeight), kCancelId);
   choose_ = AddControl(hwnd_, L"BUTTON", Design::kChooseCaption, BS_OWNERDRAW | WS_TABSTOP,
                        Bounds(0, 0, kChooseWidth, kButtonHeight), kChooseId);
-  list_ = AddControl(hwnd_, L"LISTBOX", "",
-                     LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP,
-                     Bounds(0, 0, 0, 0), kListId, WS_EX_CLIENTEDGE);
+  list_ =
+      AddControl(hwnd_, L"LISTBOX", "", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP,
+                 Bounds(0, 0, 0, 0), kListId, WS_EX_CLIENTEDGE);
   SendMessageW(list_, LB_SETITEMHEIGHT, 0, Design::kItemHeight);
   focused_ = cancel_;
   Layout();
@@ -121,7 +122,12 @@ void TfOpenDB::lbBasesClick() {
   quick_search_.SelectionChanged(*this, row);
 }
 
-void TfOpenDB::lbBasesDblClick() { Modal::End(hwnd_, kChosen); }
+void TfOpenDB::Finish(int result) {
+  result_ = result;
+  Modal::End(hwnd_, result);
+}
+
+void TfOpenDB::lbBasesDblClick() { Finish(kChosen); }
 
 int TfOpenDB::ShowModal() {
   return quick_search_.ShowModal([this] {
@@ -138,6 +144,7 @@ int TfOpenDB::ShowModal() {
       placed_ = true;
     }
     focused_ = cancel_;
+    result_ = 0;
     return Modal::Run(hwnd_, kCancelled);
   });
 }
@@ -181,8 +188,8 @@ LRESULT TfOpenDB::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
           from = focus == cancel_ ? cancel_ : choose_;
         }
       }
-      if (from == choose_) Modal::End(hwnd_, kChosen);
-      if (from == cancel_) Modal::End(hwnd_, kCancelled);
+      if (from == choose_) Finish(kChosen);
+      if (from == cancel_) Finish(kCancelled);
       return 0;
     }
     case WM_DRAWITEM: {
@@ -197,8 +204,9 @@ LRESULT TfOpenDB::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       HDC dc = BeginPaint(hwnd_, &paint);
       RECT client{};
       GetClientRect(hwnd_, &client);
-      RECT panel{0, std::max<LONG>(Design::kTopPanelHeight, client.bottom - Design::kBottomPanelHeight),
-                 client.right, client.bottom};
+      RECT panel{
+          0, std::max<LONG>(Design::kTopPanelHeight, client.bottom - Design::kBottomPanelHeight),
+          client.right, client.bottom};
       DrawEdge(dc, &panel, BDR_SUNKENOUTER, BF_RECT);
       EndPaint(hwnd_, &paint);
       return 0;
@@ -228,7 +236,7 @@ LRESULT TfOpenDB::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_CLOSE:
       // The close box: as "Отмена".
-      Modal::End(hwnd_, kCancelled);
+      Finish(kCancelled);
       return 0;
     default:
       return DefWindowProcW(hwnd_, message, wparam, lparam);

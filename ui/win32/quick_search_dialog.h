@@ -62,6 +62,10 @@ class TfOpenDB : private common::QuickSearchView {
   const TDBParameters& Parameters(int row) const { return quick_search_.Parameters(row); }
   int BaseCount() const { return quick_search_.Count(); }
 
+  // The answer the dialog last ended with; 0 while it has not ended since
+  // it was shown.
+  int result() const { return result_; }
+
   HWND BasePathLabel() const { return label_; }
   HWND BaseList() const { return list_; }
   HWND ChooseButton() const { return choose_; }
@@ -71,6 +75,7 @@ class TfOpenDB : private common::QuickSearchView {
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
   void Layout();
+  void Finish(int result);
 
   // common::QuickSearchView
   void ShowBases(const std::vector<std::string>& titles, int selected_row) override;
@@ -85,6 +90,7 @@ class TfOpenDB : private common::QuickSearchView {
   HWND focused_ = nullptr;
   common::QuickSearch quick_search_;
   bool placed_ = false;
+  int result_ = 0;
 };
 
 }  // namespace talvik::ui::win32

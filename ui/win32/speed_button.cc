@@ -42,7 +42,8 @@ void Paint(HWND button, const ButtonState& state) {
   DRAWITEMSTRUCT item{};
   item.CtlType = ODT_BUTTON;
   item.itemAction = ODA_DRAWENTIRE;
-  item.itemState = (state.pressed ? ODS_SELECTED : 0) | (IsWindowEnabled(button) ? 0 : ODS_DISABLED);
+  item.itemState =
+      (state.pressed ? ODS_SELECTED : 0) | (IsWindowEnabled(button) ? 0 : ODS_DISABLED);
   item.hwndItem = button;
   item.hDC = dc;
   GetClientRect(button, &item.rcItem);

@@ -17,8 +17,7 @@ namespace talvik::ui::win32 {
 
 class SpeedButton {
  public:
-  static HWND Create(HWND parent, const std::string& caption, Picture picture, RECT bounds,
-                     int id);
+  static HWND Create(HWND parent, const std::string& caption, Picture picture, RECT bounds, int id);
   // Whether the button is drawn pressed now (the mouse is down on it).
   static bool Pressed(HWND button);
 };
