@@ -233,14 +233,16 @@ TEST(QuotedArgumentTest, EveryArgumentComesBackWholeFromTheCommandLine) {
   EXPECT_EQ(QuotedArgument(L"C:\\BASE\\"), L"\"C:\\BASE\\\\\"");
 }
 
-TEST_F(ConfirmDialogTest, ExplorerReallyStartsAProgramWithTheDirectoryWhole) {
-  // The launcher itself, on a directory with spaces and Cyrillic letters:
-  // CreateProcessW is given the explorer of the Windows directory.
-  MakeBase();
-  const ExplorerLaunch launch = ExplorerLaunchFor(BasePath() + "\\");
+TEST_F(ConfirmDialogTest, ExplorerIsTheWindowsDirectorysOwnWithTheRealBaseWhole) {
+  // A real directory with spaces and Cyrillic letters: CreateProcessW is
+  // given the explorer of the Windows directory, which exists, by its full
+  // path, and the directory as one argument.
+  const std::string base = InBase("Бухгалтерия 2003 «Север»") + "\\";
+  ASSERT_TRUE(std::filesystem::create_directory(FsPath(base)));
+  const ExplorerLaunch launch = ExplorerLaunchFor(base);
   EXPECT_TRUE(std::filesystem::exists(launch.application));
   EXPECT_EQ(Split(launch.command_line),
-            (std::vector<std::wstring>{launch.application, Utf8ToWide(BasePath() + "\\")}));
+            (std::vector<std::wstring>{launch.application, Utf8ToWide(base)}));
 }
 
 TEST_F(ConfirmDialogTest, SaveCopyCopiesTheBaseBesideItLogsItAndContinues) {

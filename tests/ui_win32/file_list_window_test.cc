@@ -15,6 +15,7 @@
 #include "ui/win32/application_key.h"
 #include "ui/win32/controls.h"
 #include "ui/win32/modal.h"
+#include "ui/win32/pictures.h"
 
 namespace talvik::ui::win32 {
 namespace {
@@ -38,6 +39,26 @@ constexpr int kUnchecked = 0;
 constexpr int kChecked = 1;
 constexpr int kGrey = 2;
 
+// The pixels of one image of an image list.
+std::vector<COLORREF> PixelsOf(HIMAGELIST images, int index) {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, kPictureSize, kPictureSize);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT all{0, 0, kPictureSize, kPictureSize};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  ImageList_Draw(images, index, dc, 0, 0, ILD_NORMAL);
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < kPictureSize; ++y) {
+    for (int x = 0; x < kPictureSize; ++x) pixels.push_back(GetPixel(dc, x, y));
+  }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
 using FileListTest = DialogsTest;
 
 TEST_F(FileListTest, CheckRunFillsTheListWithTheMarksAndShowsTheSummary) {
@@ -56,6 +77,23 @@ TEST_F(FileListTest, CheckRunFillsTheListWithTheMarksAndShowsTheSummary) {
   EXPECT_TRUE(seen_[0].tray_animated);
   EXPECT_TRUE(state_.ConfirmPending);
   EXPECT_EQ(SelectedRow(), -1);
+}
+
+TEST_F(FileListTest, ThreeDistinctCheckImagesAsTheStateImages) {
+  MakeWindows();
+  const auto images = reinterpret_cast<HIMAGELIST>(
+      SendMessageW(file_list_->TableList(), LVM_GETIMAGELIST, LVSIL_STATE, 0));
+  ASSERT_NE(images, nullptr);
+  ASSERT_EQ(ImageList_GetImageCount(images), 3);
+  const std::vector<COLORREF> unchecked = PixelsOf(images, kUnchecked);
+  const std::vector<COLORREF> checked = PixelsOf(images, kChecked);
+  const std::vector<COLORREF> grey = PixelsOf(images, kGrey);
+  EXPECT_NE(unchecked, checked);
+  EXPECT_NE(checked, grey);
+  EXPECT_NE(unchecked, grey);
+  EXPECT_EQ(TfFileList::CheckImageOf(Unmarked), kUnchecked);
+  EXPECT_EQ(TfFileList::CheckImageOf(Marked), kChecked);
+  EXPECT_EQ(TfFileList::CheckImageOf(Grayed), kGrey);
 }
 
 TEST_F(FileListTest, AListMadeBeforeTheWindowIsShownWhole) {
@@ -80,6 +118,9 @@ TEST_F(FileListTest, SixSpeedButtonsWithTheirCaptionsThatNeverTakeTheFocus) {
     HWND button = file_list_->Button(design.button);
     EXPECT_EQ(Text(button), design.caption);
     EXPECT_FALSE(GetWindowLongW(button, GWL_STYLE) & WS_TABSTOP);
+    SendMessageW(button, WM_SETCURSOR, reinterpret_cast<WPARAM>(button),
+                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_HAND));
     RECT place{};
     GetWindowRect(button, &place);
     EXPECT_EQ(place.right - place.left, common::FileListWindowDesign::kButtonWidth);

@@ -252,6 +252,7 @@ void TfFileList::EntryChanged(int index) {
 
 // The list chose an entry (a check-box click): the view shows it.
 void TfFileList::SelectionChanged(int index) {
+  if (syncing_) return;  // the view chose it
   syncing_ = true;
   if (index >= 0) {
     SetItemState(table_list_, index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
@@ -287,10 +288,12 @@ LRESULT TfFileList::Notify(const NMHDR& header) {
       // The selected entry, not the focused one: the user's selection.
       const int row = SelectedRow(table_list_);
       if (row == list_.SelectedIndex()) return 0;  // the list chose it already
-      syncing_ = true;
-      list_.SetSelectedIndex(row);
-      syncing_ = false;
-      ListBoxClick();
+      RunHandler([this, row] {
+        syncing_ = true;
+        list_.SetSelectedIndex(row);
+        syncing_ = false;
+        rules_.ListBoxClick();
+      });
       return 0;
     }
     case NM_DBLCLK: {
@@ -300,10 +303,12 @@ LRESULT TfFileList::Notify(const NMHDR& header) {
     }
     case LVN_GETINFOTIPW: {
       const auto& tip = reinterpret_cast<const NMLVGETINFOTIPW&>(header);
-      const std::wstring text = ToolTipOf(tip.iItem);
-      if (!text.empty() && tip.pszText != nullptr && tip.cchTextMax > 0) {
-        lstrcpynW(tip.pszText, text.c_str(), tip.cchTextMax);
-      }
+      RunHandler([this, &tip] {
+        const std::wstring text = ToolTipOf(tip.iItem);
+        if (!text.empty() && tip.pszText != nullptr && tip.cchTextMax > 0) {
+          lstrcpynW(tip.pszText, text.c_str(), tip.cchTextMax);
+        }
+      });
       return 0;
     }
     default:
