@@ -302,6 +302,7 @@ LRESULT TfConfirm::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_COMMAND: {
       HWND from = reinterpret_cast<HWND>(lparam);
+      if (HIWORD(wparam) != BN_CLICKED) return 0;
       // Enter comes from the dialog manager as IDOK: it presses the focused
       // button. Esc (IDCANCEL) does nothing.
       if (from == nullptr && LOWORD(wparam) == IDOK) from = GetFocus();

@@ -164,15 +164,20 @@ void TfFileList::Layout() {
   const int list_width = std::max(0, width - Design::kPanelWidth);
   MoveWindow(band_, 0, 0, width, CaptionBand::kHeight, TRUE);
   MoveWindow(table_list_, 0, kTop, list_width, std::max(0, height - kTop), TRUE);
-  RECT inside{};
-  GetClientRect(table_list_, &inside);
-  SendMessageW(table_list_, LVM_SETCOLUMNWIDTH, 0, inside.right);
+  FitColumn();
   const int left = list_width + (Design::kPanelWidth - Design::kButtonWidth) / 2;
   for (size_t i = 0; i < buttons_.size(); ++i) {
     const int top =
         kTop + kButtonSpacing + static_cast<int>(i) * (Design::kButtonHeight + kButtonSpacing);
     MoveWindow(buttons_[i], left, top, Design::kButtonWidth, Design::kButtonHeight, TRUE);
   }
+}
+
+// The one column as wide as the list's inside, scroll bar or not.
+void TfFileList::FitColumn() {
+  RECT inside{};
+  GetClientRect(table_list_, &inside);
+  SendMessageW(table_list_, LVM_SETCOLUMNWIDTH, 0, inside.right);
 }
 
 void TfFileList::Show() {
@@ -229,6 +234,7 @@ void TfFileList::ListCleared() {
   syncing_ = true;
   SendMessageW(table_list_, LVM_DELETEALLITEMS, 0, 0);
   syncing_ = false;
+  FitColumn();
 }
 
 void TfFileList::EntryInserted(int index) {
@@ -242,6 +248,7 @@ void TfFileList::EntryInserted(int index) {
   syncing_ = true;
   SendMessageW(table_list_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
   syncing_ = false;
+  FitColumn();
 }
 
 void TfFileList::EntryChanged(int index) {

@@ -79,6 +79,7 @@ class TfFileList : private common::HeaderWindowPort, private FileListObserver {
   LRESULT HandleListKeyOrClick(UINT message, WPARAM wparam, LPARAM lparam, bool& handled);
   LRESULT Notify(const NMHDR& header);
   void Layout();
+  void FitColumn();
   void Press(common::FileListButton button);
   void CheckBoxClick(int row);
   void SetRowMark(int row);

@@ -80,10 +80,15 @@ std::wstring LinesOf(const std::wstring& text) {
   return lines;
 }
 
-void DrawPictureButton(const DRAWITEMSTRUCT& item, const Picture& picture, bool left_aligned) {
+void DrawPictureButton(const DRAWITEMSTRUCT& item, const Picture& picture, bool left_aligned,
+                       bool is_default) {
   constexpr int kPadding = 6;
   HDC dc = item.hDC;
   RECT face = item.rcItem;
+  if (is_default) {
+    FrameRect(dc, &face, GetSysColorBrush(COLOR_WINDOWFRAME));
+    InflateRect(&face, -1, -1);
+  }
   const bool pressed = (item.itemState & ODS_SELECTED) != 0;
   const bool enabled = (item.itemState & ODS_DISABLED) == 0;
   DrawFrameControl(dc, &face, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0));

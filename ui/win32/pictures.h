@@ -31,8 +31,10 @@ Picture StockPicture(SHSTOCKICONID id);
 // Paints an owner-drawn push button (BS_OWNERDRAW) for WM_DRAWITEM: the
 // button face, pressed or not, `picture` on the left, the button's text
 // beside it (left-aligned when `left_aligned`, else centred; lines broken
-// at "\r\n", "\r" or "\n") and the focus rectangle.
-void DrawPictureButton(const DRAWITEMSTRUCT& item, const Picture& picture, bool left_aligned);
+// at "\r\n", "\r" or "\n") and the focus rectangle; the default button
+// (the one Enter presses) with a dark frame around it.
+void DrawPictureButton(const DRAWITEMSTRUCT& item, const Picture& picture, bool left_aligned,
+                       bool is_default = false);
 
 // The text as DrawText breaks it: "\r" and "\n" alone become "\r\n".
 std::wstring LinesOf(const std::wstring& text);

@@ -61,10 +61,12 @@ TfOpenDB::TfOpenDB() {
                  Bounds(kLabelLeft, kLabelTop, 0, kLabelHeight), -1);
   SendMessageW(label_, WM_SETFONT, reinterpret_cast<WPARAM>(DesignFont(8, true)), FALSE);
   // Tab order: "Отмена", "Выбрать", the list.
-  cancel_ = AddControl(hwnd_, L"BUTTON", Design::kCancelCaption, BS_OWNERDRAW | WS_TABSTOP,
-                       Bounds(0, 0, kCancelWidth, kButtonHeight), kCancelId);
-  choose_ = AddControl(hwnd_, L"BUTTON", Design::kChooseCaption, BS_OWNERDRAW | WS_TABSTOP,
-                       Bounds(0, 0, kChooseWidth, kButtonHeight), kChooseId);
+  cancel_ =
+      AddControl(hwnd_, L"BUTTON", Design::kCancelCaption, BS_OWNERDRAW | BS_NOTIFY | WS_TABSTOP,
+                 Bounds(0, 0, kCancelWidth, kButtonHeight), kCancelId);
+  choose_ =
+      AddControl(hwnd_, L"BUTTON", Design::kChooseCaption, BS_OWNERDRAW | BS_NOTIFY | WS_TABSTOP,
+                 Bounds(0, 0, kChooseWidth, kButtonHeight), kChooseId);
   list_ =
       AddControl(hwnd_, L"LISTBOX", "", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP,
                  Bounds(0, 0, 0, 0), kListId, WS_EX_CLIENTEDGE);
@@ -122,6 +124,9 @@ void TfOpenDB::lbBasesClick() {
   quick_search_.SelectionChanged(*this, row);
 }
 
+// "Выбрать" answers Enter unless the focus is on "Отмена".
+bool TfOpenDB::ChooseIsDefault() const { return GetFocus() != cancel_; }
+
 void TfOpenDB::Finish(int result) {
   result_ = result;
   Modal::End(hwnd_, result);
@@ -174,10 +179,17 @@ LRESULT TfOpenDB::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       HWND from = reinterpret_cast<HWND>(lparam);
       const int code = HIWORD(wparam);
       if (from == list_) {
+        if (code == LBN_SETFOCUS || code == LBN_KILLFOCUS) InvalidateRect(choose_, nullptr, FALSE);
         if (code == LBN_SELCHANGE) RunHandler([this] { lbBasesClick(); });
         if (code == LBN_DBLCLK) RunHandler([this] { lbBasesDblClick(); });
         return 0;
       }
+      if (code == BN_SETFOCUS || code == BN_KILLFOCUS) {
+        // Which button Enter presses may have changed.
+        InvalidateRect(choose_, nullptr, FALSE);
+        return 0;
+      }
+      if (code != BN_CLICKED) return 0;
       if (from == nullptr) {
         // From the dialog manager: Enter presses the focused button, or
         // the default one; Esc the cancel button.
@@ -194,7 +206,9 @@ LRESULT TfOpenDB::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     }
     case WM_DRAWITEM: {
       const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
-      if (item.hwndItem == choose_) DrawPictureButton(item, ChoosePicture(), false);
+      if (item.hwndItem == choose_) {
+        DrawPictureButton(item, ChoosePicture(), false, ChooseIsDefault());
+      }
       if (item.hwndItem == cancel_) DrawPictureButton(item, CancelPicture(), false);
       return TRUE;
     }

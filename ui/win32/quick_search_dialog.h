@@ -76,6 +76,7 @@ class TfOpenDB : private common::QuickSearchView {
   LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
   void Layout();
   void Finish(int result);
+  bool ChooseIsDefault() const;
 
   // common::QuickSearchView
   void ShowBases(const std::vector<std::string>& titles, int selected_row) override;
