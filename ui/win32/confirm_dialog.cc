@@ -37,16 +37,16 @@ constexpr ButtonDesign kButtonDesigns[] = {
 Picture PictureOf(TfConfirm::Button button) {
   switch (button) {
     case TfConfirm::kContinue:
-      return FrameGlyph(DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_CHECKED);
+      return DrawnPicture(Drawing::kCheckMark);
     case TfConfirm::kExplorer:
-      return StockPicture(SIID_FOLDEROPEN);
+      return DrawnPicture(Drawing::kFolder);
     case TfConfirm::kCancel:
-      return FrameGlyph(DFC_CAPTION, DFCS_CAPTIONCLOSE);
+      return DrawnPicture(Drawing::kCross);
     case TfConfirm::kSaveCopy:
     case TfConfirm::kButtons:
       break;
   }
-  return StockPicture(SIID_DRIVE35);
+  return DrawnPicture(Drawing::kCopies);
 }
 
 // The size `text` takes in `font`.

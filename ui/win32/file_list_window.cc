@@ -25,12 +25,12 @@ constexpr UINT_PTR kListSubclass = 1;
 
 // The buttons' pictures, in the order of FileListButton.
 std::array<Picture, common::kFileListButtons> ButtonPictures() {
-  return {StockPicture(SIID_FIND),
+  return {DrawnPicture(Drawing::kMagnifier),
           FrameGlyph(DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_CHECKED),
           FrameGlyph(DFC_BUTTON, DFCS_BUTTONCHECK),
-          StockPicture(SIID_INFO),
-          StockPicture(SIID_SETTINGS),
-          StockPicture(SIID_RECYCLER)};
+          DrawnPicture(Drawing::kDocument),
+          DrawnPicture(Drawing::kRepaired),
+          DrawnPicture(Drawing::kRecords)};
 }
 
 // The three check images, drawn by the system as check boxes are.

@@ -1,43 +1,58 @@
 #include "ui/win32/pictures.h"
 
 #include <algorithm>
-#include <map>
-#include <memory>
+#include <initializer_list>
 #include <string>
 
 namespace talvik::ui::win32 {
 namespace {
 
-// The stock icons loaded so far, released when the program ends.
-class StockIcons {
+// One pen or brush, selected into a device context for its lifetime and
+// released after.
+class Selected {
  public:
-  StockIcons() = default;
-  StockIcons(const StockIcons&) = delete;
-  StockIcons& operator=(const StockIcons&) = delete;
-  ~StockIcons() {
-    for (auto& [id, icon] : icons_) {
-      if (icon != nullptr) DestroyIcon(icon);
-    }
+  Selected(HDC dc, HGDIOBJ object) : dc_(dc), object_(object), old_(SelectObject(dc, object)) {}
+  ~Selected() {
+    SelectObject(dc_, old_);
+    DeleteObject(object_);
   }
-
-  HICON Of(SHSTOCKICONID id) {
-    auto found = icons_.find(id);
-    if (found != icons_.end()) return found->second;
-    SHSTOCKICONINFO info{};
-    info.cbSize = sizeof info;
-    HICON icon = nullptr;
-    if (SUCCEEDED(SHGetStockIconInfo(id, SHGSI_ICON | SHGSI_SMALLICON, &info))) icon = info.hIcon;
-    icons_.emplace(id, icon);
-    return icon;
-  }
+  Selected(const Selected&) = delete;
+  Selected& operator=(const Selected&) = delete;
 
  private:
-  std::map<SHSTOCKICONID, HICON> icons_;
+  HDC dc_;
+  HGDIOBJ object_;
+  HGDIOBJ old_;
 };
 
-StockIcons& Icons() {
-  static StockIcons icons;
-  return icons;
+void Line(HDC dc, const RECT& box, COLORREF colour, int width,
+          std::initializer_list<POINT> points) {
+  Selected pen(dc, CreatePen(PS_SOLID, width, colour));
+  bool first = true;
+  for (const POINT& point : points) {
+    if (first) {
+      MoveToEx(dc, box.left + point.x, box.top + point.y, nullptr);
+    } else {
+      LineTo(dc, box.left + point.x, box.top + point.y);
+    }
+    first = false;
+  }
+}
+
+void Box(HDC dc, const RECT& box, COLORREF fill, COLORREF outline, RECT area) {
+  Selected pen(dc, CreatePen(PS_SOLID, 1, outline));
+  Selected brush(dc, CreateSolidBrush(fill));
+  Rectangle(dc, box.left + area.left, box.top + area.top, box.left + area.right,
+            box.top + area.bottom);
+}
+
+// A sheet of paper with lines of text.
+void Sheet(HDC dc, const RECT& box, bool enabled, RECT area) {
+  const COLORREF ink = enabled ? RGB(0, 0, 128) : GetSysColor(COLOR_GRAYTEXT);
+  Box(dc, box, RGB(255, 255, 255), enabled ? RGB(64, 64, 64) : ink, area);
+  for (LONG y = area.top + 3; y < area.bottom - 2; y += 3) {
+    Line(dc, box, ink, 1, {{area.left + 2, y}, {area.right - 2, y}});
+  }
 }
 
 }  // namespace
@@ -50,15 +65,53 @@ Picture FrameGlyph(UINT type, UINT state) {
   };
 }
 
-Picture StockPicture(SHSTOCKICONID id) {
-  return [id](HDC dc, const RECT& box, bool enabled) {
-    HICON icon = Icons().Of(id);
-    if (icon == nullptr) return;
-    if (enabled) {
-      DrawIconEx(dc, box.left, box.top, icon, kPictureSize, kPictureSize, 0, nullptr, DI_NORMAL);
-    } else {
-      DrawStateW(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(icon), 0, box.left, box.top,
-                 kPictureSize, kPictureSize, DST_ICON | DSS_DISABLED);
+Picture DrawnPicture(Drawing drawing) {
+  return [drawing](HDC dc, const RECT& box, bool enabled) {
+    const COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
+    const auto colour = [enabled, grey](COLORREF c) { return enabled ? c : grey; };
+    switch (drawing) {
+      case Drawing::kMagnifier: {
+        Selected pen(dc, CreatePen(PS_SOLID, 2, colour(RGB(0, 0, 128))));
+        Selected glass(dc, CreateSolidBrush(RGB(255, 255, 255)));
+        Ellipse(dc, box.left + 2, box.top + 2, box.left + 11, box.top + 11);
+        Line(dc, box, colour(RGB(128, 64, 0)), 3, {{10, 10}, {14, 14}});
+        return;
+      }
+      case Drawing::kDocument:
+        Sheet(dc, box, enabled, RECT{3, 1, 14, 16});
+        return;
+      case Drawing::kRepaired:
+        Sheet(dc, box, enabled, RECT{2, 1, 12, 16});
+        Line(dc, box, colour(RGB(0, 128, 0)), 2, {{6, 10}, {9, 13}, {15, 5}});
+        return;
+      case Drawing::kRecords:
+        for (LONG top : {2, 6, 10}) {
+          Box(dc, box, colour(RGB(16, 132, 208)), colour(RGB(0, 0, 128)),
+              RECT{2, top, 14, top + 3});
+        }
+        Line(dc, box, colour(RGB(0, 0, 0)), 1, {{1, 15}, {15, 15}});
+        return;
+      case Drawing::kCheckMark:
+        Line(dc, box, colour(RGB(0, 128, 0)), 2, {{3, 8}, {6, 11}, {13, 4}});
+        return;
+      case Drawing::kCross:
+        Line(dc, box, colour(RGB(192, 0, 0)), 2, {{4, 4}, {12, 12}});
+        Line(dc, box, colour(RGB(192, 0, 0)), 2, {{12, 4}, {4, 12}});
+        return;
+      case Drawing::kFolder: {
+        Selected pen(dc, CreatePen(PS_SOLID, 1, colour(RGB(128, 96, 0))));
+        Selected brush(dc,
+                       CreateSolidBrush(enabled ? RGB(240, 200, 80) : GetSysColor(COLOR_BTNFACE)));
+        const POINT outline[] = {{box.left + 1, box.top + 3},   {box.left + 6, box.top + 3},
+                                 {box.left + 7, box.top + 5},   {box.left + 14, box.top + 5},
+                                 {box.left + 14, box.top + 13}, {box.left + 1, box.top + 13}};
+        Polygon(dc, outline, 6);
+        return;
+      }
+      case Drawing::kCopies:
+        Sheet(dc, box, enabled, RECT{1, 1, 10, 12});
+        Sheet(dc, box, enabled, RECT{6, 5, 15, 16});
+        return;
     }
   };
 }

@@ -3,13 +3,10 @@
 // The small pictures of the program's buttons, and the push button that
 // shows one left of its caption (owner-drawn, since a plain button shows a
 // picture or a caption, not both, without the version 6 common controls).
-// A picture is drawn, not owned: the system's own glyphs (check boxes, the
-// check mark, the close cross) and the shell's stock icons, each loaded once
-// and released when the program ends.
+// A picture is drawn with plain GDI, needing neither icons nor symbol
+// fonts: the system's own check-box glyphs and a few simple drawings.
 
 #include <windows.h>
-// After windows.h, which it needs.
-#include <shellapi.h>
 
 #include <functional>
 #include <string>
@@ -21,12 +18,22 @@ using Picture = std::function<void(HDC dc, const RECT& box, bool enabled)>;
 
 inline constexpr int kPictureSize = 16;
 
-// One of DrawFrameControl's glyphs: `type` DFC_BUTTON, DFC_MENU or
-// DFC_CAPTION with its `state` flags.
+// One of DrawFrameControl's glyphs: `type` DFC_BUTTON with its `state`
+// flags (a check box, checked or not).
 Picture FrameGlyph(UINT type, UINT state);
-// The shell's stock icon `id` (small); nothing drawn when the system has
-// none.
-Picture StockPicture(SHSTOCKICONID id);
+
+// The drawings.
+enum class Drawing {
+  kMagnifier,  // look for something
+  kDocument,   // a sheet with lines: a table's header
+  kRepaired,   // a sheet with a check mark
+  kRecords,    // records packed together
+  kCheckMark,  // go on, choose
+  kCross,      // cancel
+  kFolder,     // open the directory
+  kCopies,     // two sheets: a copy
+};
+Picture DrawnPicture(Drawing drawing);
 
 // Paints an owner-drawn push button (BS_OWNERDRAW) for WM_DRAWITEM: the
 // button face, pressed or not, `picture` on the left, the button's text

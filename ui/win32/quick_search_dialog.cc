@@ -26,12 +26,12 @@ constexpr int kCancelWidth = 97;
 constexpr int kLabelHeight = 16;
 
 const Picture& ChoosePicture() {
-  static const Picture picture = FrameGlyph(DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_CHECKED);
+  static const Picture picture = DrawnPicture(Drawing::kCheckMark);
   return picture;
 }
 
 const Picture& CancelPicture() {
-  static const Picture picture = FrameGlyph(DFC_CAPTION, DFCS_CAPTIONCLOSE);
+  static const Picture picture = DrawnPicture(Drawing::kCross);
   return picture;
 }
 
