@@ -192,6 +192,19 @@ void DialogsTest::ClickCheckImage(const std::string& name) {
   ADD_FAILURE() << "no check image found for " << name;
 }
 
+void DialogsTest::ClickName(const std::string& name) {
+  HWND view = file_list_->TableList();
+  RECT label{};
+  label.left = LVIR_LABEL;
+  SendMessageW(view, LVM_GETITEMRECT, static_cast<WPARAM>(RowOf(name)),
+               reinterpret_cast<LPARAM>(&label));
+  // The release waits in the queue: the list view watches for it while it
+  // tells a click from a drag.
+  PostMessageW(view, WM_LBUTTONUP, 0, PointParam(Centre(label)));
+  SendMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, PointParam(Centre(label)));
+  DispatchPendingEvents();
+}
+
 void DialogsTest::DoubleClickName(const std::string& name) {
   HWND view = file_list_->TableList();
   RECT label{};

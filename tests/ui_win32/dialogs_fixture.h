@@ -84,6 +84,7 @@ class DialogsTest : public ::testing::Test {
   // Mouse clicks in the list view: on a row's check image, a double click
   // on its name.
   void ClickCheckImage(const std::string& name);
+  void ClickName(const std::string& name);
   void DoubleClickName(const std::string& name);
   void Click(common::FileListButton button);
   std::string HeaderButtonCaption() const;

@@ -256,9 +256,19 @@ TEST_F(HeaderInfoTest, FollowsTheSelectionWhileOpenAndOnlyThen) {
   SendMessageW(view, WM_KEYDOWN, VK_UP, 1);
   EXPECT_EQ(Caption(), InBase("b.dbf"));
 
+  // The mouse.
+  ClickName("D.DBF");
+  EXPECT_EQ(list_.SelectedIndex(), RowOf("D.DBF"));
+  EXPECT_EQ(Caption(), InBase("D.DBF"));
+  EXPECT_EQ(Field(common::kDeletedCountRow), "10");
+  EXPECT_EQ(header_->FieldColour(common::kDeletedCountRow), kMaroon);
+  EXPECT_EQ(list_.GetMarkState(RowOf("D.DBF")), Unmarked);  // a click on a name marks nothing
+  SelectRow("b.dbf");
+
   // Hidden, it stays hidden and keeps what it showed.
   Click(FileListButton::kHeader);
   ASSERT_FALSE(header_->Visible());
+  ClickName("C.Dbf");
   SelectRow("D.DBF");
   EXPECT_FALSE(header_->Visible());
   EXPECT_EQ(Caption(), InBase("b.dbf"));
