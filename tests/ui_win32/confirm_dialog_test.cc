@@ -173,6 +173,31 @@ TEST_F(ConfirmDialogTest, ButtonsAnswerAndTheCloseBoxCancels) {
   }
 }
 
+// The real modal loop: keys posted to the focused control while it runs, as
+// the keyboard would, go through the dialog manager.
+TEST_F(ConfirmDialogTest, TheModalLoopTakesEnterAndTabFromTheQueue) {
+  Modal::SetHook({});
+  const struct {
+    std::vector<WPARAM> keys;
+    int result;
+  } cases[] = {{{VK_ESCAPE, VK_RETURN}, kConfirmContinue},
+               {{VK_TAB, VK_RETURN}, kConfirmCancel},
+               {{VK_RETURN}, kConfirmCancel}};  // the focus stayed on "Отменить"
+  static const std::vector<WPARAM>* keys = nullptr;
+  for (const auto& c : cases) {
+    keys = &c.keys;
+    SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
+      KillTimer(nullptr, id);
+      for (WPARAM key : *keys) {
+        PostMessageW(GetFocus(), WM_KEYDOWN, key, 1);
+        PostMessageW(GetFocus(), WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+      }
+    });
+    EXPECT_EQ(confirm_->Ask(), c.result);
+    EXPECT_FALSE(IsWindowVisible(confirm_->hwnd()));
+  }
+}
+
 TEST_F(ConfirmDialogTest, FocusStartsOnContinueAndReturnsToTheButtonThatHadIt) {
   EXPECT_EQ(AskWhile([](TfConfirm& d) {
               EXPECT_EQ(GetFocus(), d.ButtonOf(TfConfirm::kContinue));

@@ -254,6 +254,35 @@ TEST_F(QuickSearchAnswerTest, EachAnswerYieldsItsDirectory) {
   EXPECT_TRUE(seen_.empty());
 }
 
+// The real modal loop: keys pressed while it runs (from a timer of its
+// queue) go through the dialog manager to the focused control.
+TEST_F(QuickSearchAnswerTest, TheModalLoopAnswersTheKeys) {
+  Modal::SetHook({});
+  const struct {
+    std::vector<WPARAM> keys;
+    std::optional<std::string> chosen;
+  } cases[] = {{{VK_RETURN}, std::nullopt},
+               {{VK_ESCAPE}, std::nullopt},
+               {{VK_TAB, VK_RETURN}, first_},
+               {{VK_TAB, VK_TAB, VK_DOWN, VK_RETURN}, second_}};
+  static const std::vector<WPARAM>* keys = nullptr;
+  for (const auto& c : cases) {
+    Make();
+    keys = &c.keys;
+    SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
+      KillTimer(nullptr, id);
+      // One at a time: each key goes where the one before left the focus.
+      for (WPARAM key : *keys) {
+        MSG message{GetFocus(), WM_KEYDOWN, key, 1, 0, {}};
+        HWND dialog = GetAncestor(message.hwnd, GA_ROOT);
+        if (!IsDialogMessageW(dialog, &message)) DispatchMessageW(&message);
+      }
+    });
+    EXPECT_EQ(dialog_->QuickSearch(), c.chosen);
+    EXPECT_FALSE(IsWindowVisible(dialog_->hwnd()));
+  }
+}
+
 TEST_F(QuickSearchAnswerTest, HasItsCaptionSizeControlsAndTabOrder) {
   TfOpenDB& dialog = *dialog_;
   HWND window = dialog.hwnd();
