@@ -183,11 +183,20 @@ TEST_F(ConfirmDialogTest, TheModalLoopTakesEnterAndTabFromTheQueue) {
   } cases[] = {{{VK_ESCAPE, VK_RETURN}, kConfirmContinue},
                {{VK_TAB, VK_RETURN}, kConfirmCancel},
                {{VK_RETURN}, kConfirmCancel}};  // the focus stayed on "Отменить"
+  // The owner takes no input while the dialog is up.
+  HWND owner = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
+                               nullptr, Instance(), nullptr);
+  confirm_->SetOwner(owner);
+  static HWND owner_seen = nullptr;
+  static bool owner_enabled = true;
+  owner_seen = owner;
   static const std::vector<WPARAM>* keys = nullptr;
   for (const auto& c : cases) {
     keys = &c.keys;
+    owner_enabled = true;
     SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
       KillTimer(nullptr, id);
+      owner_enabled = IsWindowEnabled(owner_seen) != FALSE;
       for (WPARAM key : *keys) {
         PostMessageW(GetFocus(), WM_KEYDOWN, key, 1);
         PostMessageW(GetFocus(), WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
@@ -195,7 +204,11 @@ TEST_F(ConfirmDialogTest, TheModalLoopTakesEnterAndTabFromTheQueue) {
     });
     EXPECT_EQ(confirm_->Ask(), c.result);
     EXPECT_FALSE(IsWindowVisible(confirm_->hwnd()));
+    EXPECT_FALSE(owner_enabled);
+    EXPECT_TRUE(IsWindowEnabled(owner));
   }
+  confirm_.reset();
+  DestroyWindow(owner);
 }
 
 TEST_F(ConfirmDialogTest, FocusStartsOnContinueAndReturnsToTheButtonThatHadIt) {
