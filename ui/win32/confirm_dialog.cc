@@ -1,0 +1,351 @@
+#include "ui/win32/confirm_dialog.h"
+
+#include <algorithm>
+
+#include "engine/wide_text.h"
+#include "ui/common/colours.h"
+#include "ui/win32/caption_band.h"
+#include "ui/win32/controls.h"
+#include "ui/win32/modal.h"
+#include "ui/win32/pictures.h"
+
+namespace talvik::ui::win32 {
+namespace {
+
+constexpr const wchar_t* kClassName = L"TfConfirm";
+constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME;
+constexpr int kTop = CaptionBand::kHeight;
+constexpr int kButtonHeight = 25;
+constexpr int kFirstButtonId = 101;  // clear of IDOK and IDCANCEL
+constexpr int kPadding = 6;
+
+struct ButtonDesign {
+  TfConfirm::Button button;
+  const char* caption;
+  RECT place;  // in the panel; the copy button's is worked out
+};
+
+// In tab order: "Продолжить", "Отменить", "Explorer", "Сохранить копию".
+constexpr ButtonDesign kButtonDesigns[] = {
+    {TfConfirm::kContinue, TfConfirm::Design::kContinueCaption, {16, 8, 16 + 105, 8 + 25}},
+    {TfConfirm::kCancel, TfConfirm::Design::kCancelCaption, {248, 8, 248 + 101, 8 + 25}},
+    {TfConfirm::kExplorer, TfConfirm::Design::kExplorerCaption, {144, 8, 144 + 85, 8 + 25}},
+    {TfConfirm::kSaveCopy, TfConfirm::Design::kSaveCopyCaption, {}},
+};
+
+Picture PictureOf(TfConfirm::Button button) {
+  switch (button) {
+    case TfConfirm::kContinue:
+      return DrawnPicture(Drawing::kCheckMark);
+    case TfConfirm::kExplorer:
+      return DrawnPicture(Drawing::kFolder);
+    case TfConfirm::kCancel:
+      return DrawnPicture(Drawing::kCross);
+    case TfConfirm::kSaveCopy:
+    case TfConfirm::kButtons:
+      break;
+  }
+  return DrawnPicture(Drawing::kCopies);
+}
+
+// The size `text` takes in `font`.
+SIZE TextSize(HFONT font, const std::string& text) {
+  const std::wstring wide = LinesOf(Utf8ToWide(text));
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  RECT measured{0, 0, 0, 0};
+  DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &measured, DT_CALCRECT | DT_NOPREFIX);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return SIZE{measured.right, measured.bottom};
+}
+
+// A bold label at its designed place, widened when the font needs more room
+// than the design gave it.
+HWND MakeLabel(HWND parent, const char* text, RECT place, int points) {
+  const SIZE needed = TextSize(DesignFont(points, true), text);
+  place.right = std::max<LONG>(place.right, place.left + needed.cx);
+  place.bottom = std::max<LONG>(place.bottom, place.top + needed.cy);
+  OffsetRect(&place, 0, kTop);
+  HWND label = AddControl(parent, L"STATIC", text, SS_LEFT | SS_NOPREFIX, place, -1);
+  SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(DesignFont(points, true)), FALSE);
+  return label;
+}
+
+void RegisterOnce(WNDPROC procedure) {
+  static const bool registered = [procedure] {
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof window_class;
+    window_class.lpfnWndProc = procedure;
+    window_class.hInstance = Instance();
+    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    window_class.lpszClassName = kClassName;
+    return RegisterClassExW(&window_class) != 0;
+  }();
+  (void)registered;
+}
+
+void Launch(const std::wstring& application, const std::wstring& command_line) {
+  std::wstring line = command_line;  // CreateProcessW may write into it
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = SW_SHOW;
+  PROCESS_INFORMATION process{};
+  if (CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                     &startup, &process)) {
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+}
+
+}  // namespace
+
+std::wstring QuotedArgument(const std::wstring& argument) {
+  std::wstring quoted = L"\"";
+  size_t backslashes = 0;
+  for (wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    // Backslashes count double only in front of a quote.
+    quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  // ... and in front of the closing quote.
+  quoted.append(backslashes * 2, L'\\');
+  quoted += L'"';
+  return quoted;
+}
+
+ExplorerLaunch ExplorerLaunchFor(const std::string& base_directory) {
+  const common::Command command = common::ExplorerCommand(base_directory);
+  std::wstring windows(MAX_PATH, L'\0');
+  const UINT length = GetWindowsDirectoryW(windows.data(), static_cast<UINT>(windows.size()));
+  windows.resize(length < windows.size() ? length : 0);
+  ExplorerLaunch launch;
+  launch.application = windows + L"\\" + Utf8ToWide(command.program);
+  launch.command_line = QuotedArgument(launch.application);
+  for (const std::string& argument : command.arguments) {
+    launch.command_line += L" " + QuotedArgument(Utf8ToWide(argument));
+  }
+  return launch;
+}
+
+TfConfirm::TfConfirm(WorkingState& state, std::function<void(bool on)> animate_tray)
+    : state_(state), animate_tray_(std::move(animate_tray)), launcher_(Launch) {
+  RegisterOnce(WindowProc);
+  hwnd_ = CreateWindowExW(kExStyle, kClassName, Utf8ToWide(Design::kCaption).c_str(), kStyle, 0, 0,
+                          Design::kClientWidth, Design::kClientHeight, nullptr, nullptr, Instance(),
+                          this);
+
+  heading_ = MakeLabel(hwnd_, Design::kAttention, Bounds(132, 8, 90, 20), 12);
+  advice_ = MakeLabel(hwnd_, Design::kBackupAdvice, Bounds(12, 40, 343, 39), 8);
+  how_to_go_on_ = MakeLabel(hwnd_, Design::kHowToGoOn, Bounds(8, 92, 330, 39), 8);
+  int width = Design::kClientWidth;
+  int texts_bottom = 0;
+  for (HWND label : {heading_, advice_, how_to_go_on_}) {
+    RECT place{};
+    GetWindowRect(label, &place);
+    MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&place), 2);
+    width = std::max<int>(width, place.right + 8);
+    texts_bottom = std::max<int>(texts_bottom, place.bottom);
+  }
+  band_ = CaptionBand::Create(hwnd_, width);
+
+  // "Сохранить копию" has a row of its own between the texts and the
+  // panel, right-aligned with "Отменить"; the dialog grows only when the
+  // texts leave no room for it.
+  const int panel_top =
+      std::max(kTop + Design::kClientHeight - Design::kPanelHeight, texts_bottom + kButtonHeight);
+  for (const ButtonDesign& design : kButtonDesigns) {
+    RECT place = design.place;
+    if (design.button == kSaveCopy) {
+      const int copy_width = std::max<int>(
+          101, kPadding * 3 + kPictureSize + TextSize(DesignFont(), design.caption).cx);
+      place = Bounds(width - 16 - copy_width, texts_bottom, copy_width, kButtonHeight);
+    } else {
+      OffsetRect(&place, 0, panel_top);
+    }
+    buttons_[design.button] =
+        AddControl(hwnd_, L"BUTTON", design.caption, BS_OWNERDRAW | WS_TABSTOP, place,
+                   kFirstButtonId + design.button);
+  }
+  focused_ = buttons_[kContinue];
+
+  RECT outer{0, 0, width, panel_top + Design::kPanelHeight};
+  AdjustWindowRectEx(&outer, kStyle, FALSE, kExStyle);
+  SetWindowPos(hwnd_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+TfConfirm::~TfConfirm() {
+  if (hwnd_ != nullptr) {
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    DestroyWindow(hwnd_);
+  }
+}
+
+void TfConfirm::SetOwner(HWND owner) {
+  SetWindowLongPtrW(hwnd_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+}
+
+COLORREF TfConfirm::LabelColour(HWND label) const {
+  if (label == advice_) {
+    return RGB(common::kMaroon.red, common::kMaroon.green, common::kMaroon.blue);
+  }
+  return GetSysColor(COLOR_WINDOWTEXT);
+}
+
+int TfConfirm::Ask() {
+  if (!placed_) {
+    // Centred the first time; afterwards where the user left it.
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    RECT outer{};
+    GetWindowRect(hwnd_, &outer);
+    const int width = outer.right - outer.left;
+    const int height = outer.bottom - outer.top;
+    SetWindowPos(hwnd_, nullptr, work.left + (work.right - work.left - width) / 2,
+                 work.top + (work.bottom - work.top - height) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    placed_ = true;
+  }
+  asking_ = true;
+  result_ = 0;
+  const int result = Modal::Run(hwnd_, kConfirmCancel);
+  asking_ = false;
+  return result;
+}
+
+void TfConfirm::BitBtn3Click() {
+  const ExplorerLaunch launch = ExplorerLaunchFor(state_.BaseDirectory);
+  launcher_(launch.application, launch.command_line);
+}
+
+void TfConfirm::SaveCopyClick() {
+  if (const std::optional<int> answer = common::SaveCopyClick(state_, *this)) End(*answer);
+}
+
+void TfConfirm::End(int result) {
+  HWND focus = GetFocus();
+  if (std::find(buttons_.begin(), buttons_.end(), focus) != buttons_.end()) focused_ = focus;
+  result_ = result;
+  Modal::End(hwnd_, result);
+}
+
+void TfConfirm::Clicked(Button button) {
+  switch (button) {
+    case kContinue:
+      End(kConfirmContinue);
+      return;
+    case kCancel:
+      End(kConfirmCancel);
+      return;
+    case kExplorer:
+      RunHandler([this] { BitBtn3Click(); });
+      return;
+    case kSaveCopy:
+      RunHandler([this] { SaveCopyClick(); });
+      return;
+    case kButtons:
+      return;
+  }
+}
+
+void TfConfirm::BeginBusyCursor() { saved_cursor_ = SetCursor(LoadCursorW(nullptr, IDC_WAIT)); }
+
+void TfConfirm::RestoreCursor() { SetCursor(saved_cursor_); }
+
+bool TfConfirm::TrayAnimated() const { return tray_animated_ ? tray_animated_() : asking_; }
+
+void TfConfirm::SetTrayAnimated(bool on) {
+  if (animate_tray_) animate_tray_(on);
+}
+
+// Repaints, timers and messages the program posts; no input reaches any
+// window until the copy has ended.
+void TfConfirm::DispatchPendingEvents() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0,
+                      PM_REMOVE | PM_QS_PAINT | PM_QS_POSTMESSAGE | PM_QS_SENDMESSAGE)) {
+    if (message.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+void TfConfirm::ShowErrorBox(const std::string& message) {
+  common::ShowErrorBox(MessageBoxes(), message);
+}
+
+LRESULT CALLBACK TfConfirm::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<TfConfirm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self == nullptr || self->hwnd_ == nullptr) {
+    return DefWindowProcW(window, message, wparam, lparam);
+  }
+  return self->Handle(message, wparam, lparam);
+}
+
+LRESULT TfConfirm::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_COMMAND: {
+      HWND from = reinterpret_cast<HWND>(lparam);
+      if (HIWORD(wparam) != BN_CLICKED) return 0;
+      // Enter comes from the dialog manager as IDOK: it presses the focused
+      // button. Esc (IDCANCEL) does nothing.
+      if (from == nullptr && LOWORD(wparam) == IDOK) from = GetFocus();
+      for (int button = 0; button < kButtons; ++button) {
+        if (from != nullptr && from == buttons_[button]) {
+          Clicked(static_cast<Button>(button));
+          break;
+        }
+      }
+      return 0;
+    }
+    case WM_DRAWITEM: {
+      const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
+      for (int button = 0; button < kButtons; ++button) {
+        if (item.hwndItem == buttons_[button]) {
+          DrawPictureButton(item, PictureOf(static_cast<Button>(button)), false);
+          return TRUE;
+        }
+      }
+      return FALSE;
+    }
+    case WM_CTLCOLORSTATIC: {
+      HDC dc = reinterpret_cast<HDC>(wparam);
+      SetTextColor(dc, LabelColour(reinterpret_cast<HWND>(lparam)));
+      SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case WM_ACTIVATE:
+      // The focus leaves with the activation and comes back to where it was.
+      if (LOWORD(wparam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (std::find(buttons_.begin(), buttons_.end(), focus) != buttons_.end()) focused_ = focus;
+      } else {
+        SetFocus(focused_);
+      }
+      return 0;
+    case WM_CLOSE:
+      // The close box and the system menu: as "Отменить".
+      End(kConfirmCancel);
+      return 0;
+    default:
+      return DefWindowProcW(hwnd_, message, wparam, lparam);
+  }
+}
+
+}  // namespace talvik::ui::win32

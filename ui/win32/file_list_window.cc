@@ -1,0 +1,417 @@
+#include "ui/win32/file_list_window.h"
+
+#include <commctrl.h>
+
+#include "engine/wide_text.h"
+#include "ui/win32/caption_band.h"
+#include "ui/win32/controls.h"
+#include "ui/win32/header_info_window.h"
+#include "ui/win32/modal.h"
+#include "ui/win32/speed_button.h"
+
+namespace talvik::ui::win32 {
+namespace {
+
+using common::FileListButton;
+
+constexpr const wchar_t* kClassName = L"TfFileList";
+constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
+constexpr int kTop = CaptionBand::kHeight;
+constexpr int kListId = 100;
+constexpr int kFirstButtonId = 200;
+constexpr int kButtonSpacing = 6;
+constexpr int kCheckImages = 3;
+constexpr UINT_PTR kListSubclass = 1;
+
+// The buttons' pictures, in the order of FileListButton.
+std::array<Picture, common::kFileListButtons> ButtonPictures() {
+  return {DrawnPicture(Drawing::kMagnifier),
+          FrameGlyph(DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_CHECKED),
+          FrameGlyph(DFC_BUTTON, DFCS_BUTTONCHECK),
+          DrawnPicture(Drawing::kDocument),
+          DrawnPicture(Drawing::kRepaired),
+          DrawnPicture(Drawing::kRecords)};
+}
+
+// The three check images, drawn by the system as check boxes are.
+HIMAGELIST MakeCheckImages() {
+  HIMAGELIST images = ImageList_Create(kPictureSize, kPictureSize, ILC_COLOR24, kCheckImages, 0);
+  if (images == nullptr) return nullptr;
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  const UINT states[kCheckImages] = {DFCS_BUTTONCHECK, DFCS_BUTTONCHECK | DFCS_CHECKED,
+                                     DFCS_BUTTON3STATE | DFCS_CHECKED};
+  for (UINT state : states) {
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, kPictureSize, kPictureSize);
+    if (bitmap == nullptr) continue;
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all{0, 0, kPictureSize, kPictureSize};
+    FillRect(dc, &all, GetSysColorBrush(COLOR_WINDOW));
+    RECT box{1, 1, kPictureSize - 2, kPictureSize - 2};
+    DrawFrameControl(dc, &box, DFC_BUTTON, state | DFCS_FLAT);
+    SelectObject(dc, old);
+    ImageList_Add(images, bitmap, nullptr);
+    DeleteObject(bitmap);
+  }
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  return images;
+}
+
+void RegisterOnce(WNDPROC procedure) {
+  static const bool registered = [procedure] {
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof window_class;
+    window_class.lpfnWndProc = procedure;
+    window_class.hInstance = Instance();
+    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    window_class.lpszClassName = kClassName;
+    return RegisterClassExW(&window_class) != 0;
+  }();
+  (void)registered;
+}
+
+RECT OuterOf(int client_width, int client_height) {
+  RECT outer{0, 0, client_width, client_height};
+  AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
+  return outer;
+}
+
+int SelectedRow(HWND list) {
+  return static_cast<int>(
+      SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+}
+
+void SetItemState(HWND list, int row, UINT state, UINT mask) {
+  LVITEMW item{};
+  item.state = state;
+  item.stateMask = mask;
+  SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+}
+
+}  // namespace
+
+int TfFileList::CheckImageOf(MarkState mark) {
+  switch (mark) {
+    case Marked:
+      return 1;
+    case Grayed:
+      return 2;
+    case Unmarked:
+      break;
+  }
+  return 0;
+}
+
+TfFileList::TfFileList(FileList& list, Workflow& workflow)
+    : list_(list),
+      rules_(list, workflow),
+      placement_(nullptr, common::kFileListSection, FormPlacement::Sizing::kSizeable) {
+  RegisterOnce(WindowProc);
+  const RECT outer = OuterOf(Design::kWidth, Design::kHeight);
+  hwnd_ = CreateWindowExW(0, kClassName, Utf8ToWide(Design::kCaption).c_str(), kStyle,
+                          CW_USEDEFAULT, CW_USEDEFAULT, outer.right - outer.left,
+                          outer.bottom - outer.top, nullptr, nullptr, Instance(), this);
+  placement_.set_window(hwnd_);
+  band_ = CaptionBand::Create(hwnd_, Design::kWidth);
+
+  table_list_ =
+      AddControl(hwnd_, WC_LISTVIEWW, "",
+                 LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
+                     LVS_SHAREIMAGELISTS | WS_TABSTOP,
+                 Bounds(0, kTop, Design::kWidth - Design::kPanelWidth, Design::kHeight - kTop),
+                 kListId, WS_EX_CLIENTEDGE);
+  SendMessageW(table_list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_INFOTIP | LVS_EX_FULLROWSELECT,
+               LVS_EX_INFOTIP | LVS_EX_FULLROWSELECT);
+  LVCOLUMNW column{};
+  column.mask = LVCF_WIDTH;
+  column.cx = Design::kWidth - Design::kPanelWidth;
+  SendMessageW(table_list_, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+  check_images_ = MakeCheckImages();
+  SendMessageW(table_list_, LVM_SETIMAGELIST, LVSIL_STATE, reinterpret_cast<LPARAM>(check_images_));
+  SetWindowSubclass(table_list_, ListProc, kListSubclass, reinterpret_cast<DWORD_PTR>(this));
+
+  const std::array<Picture, common::kFileListButtons> pictures = ButtonPictures();
+  for (size_t i = 0; i < buttons_.size(); ++i) {
+    buttons_[i] = SpeedButton::Create(hwnd_, common::kFileListButtonDesigns[i].caption, pictures[i],
+                                      Bounds(0, 0, Design::kButtonWidth, Design::kButtonHeight),
+                                      kFirstButtonId + static_cast<int>(i));
+  }
+  Layout();
+
+  for (int row = 0; row < list_.Count(); ++row) EntryInserted(row);
+  list_.AddObserver(this);
+  SelectionChanged(list_.SelectedIndex());
+}
+
+TfFileList::~TfFileList() {
+  list_.RemoveObserver(this);
+  if (header_info_ != nullptr) header_info_->OnClosed = nullptr;
+  if (hwnd_ != nullptr) {
+    RemoveWindowSubclass(table_list_, ListProc, kListSubclass);
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    DestroyWindow(hwnd_);
+  }
+  if (check_images_ != nullptr) ImageList_Destroy(check_images_);
+}
+
+void TfFileList::Layout() {
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  const int width = client.right;
+  const int height = client.bottom;
+  const int list_width = std::max(0, width - Design::kPanelWidth);
+  MoveWindow(band_, 0, 0, width, CaptionBand::kHeight, TRUE);
+  MoveWindow(table_list_, 0, kTop, list_width, std::max(0, height - kTop), TRUE);
+  FitColumn();
+  const int left = list_width + (Design::kPanelWidth - Design::kButtonWidth) / 2;
+  for (size_t i = 0; i < buttons_.size(); ++i) {
+    const int top =
+        kTop + kButtonSpacing + static_cast<int>(i) * (Design::kButtonHeight + kButtonSpacing);
+    MoveWindow(buttons_[i], left, top, Design::kButtonWidth, Design::kButtonHeight, TRUE);
+  }
+}
+
+// The one column as wide as the list's inside, scroll bar or not.
+void TfFileList::FitColumn() {
+  RECT inside{};
+  GetClientRect(table_list_, &inside);
+  SendMessageW(table_list_, LVM_SETCOLUMNWIDTH, 0, inside.right);
+}
+
+void TfFileList::Show() {
+  if (!IsWindowVisible(hwnd_)) RunHandler([this] { placement_.Restore(); });
+  ShowPlaced(hwnd_);
+  SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  SetForegroundWindow(hwnd_);
+  SetActiveWindow(hwnd_);
+}
+
+void TfFileList::AttachHeaderInfo(TfHeaderInfo* header_info) {
+  if (header_info_ != nullptr) header_info_->OnClosed = nullptr;
+  header_info_ = header_info;
+  rules_.AttachHeaderWindow(header_info_ != nullptr ? this : nullptr);
+  if (header_info_ == nullptr) return;
+  // However the window went, the button offers to show it again.
+  header_info_->OnClosed = [this] { rules_.HeaderWindowClosed(); };
+}
+
+void TfFileList::Press(FileListButton button) {
+  RunHandler([this, button] { rules_.Press(button); });
+}
+
+void TfFileList::bScanFilesClick() { Press(FileListButton::kScanAndMark); }
+void TfFileList::RxSpeedButton4Click() { Press(FileListButton::kMarkAll); }
+void TfFileList::RxSpeedButton3Click() { Press(FileListButton::kUnmarkAll); }
+void TfFileList::bShowHeaderClick() { Press(FileListButton::kHeader); }
+void TfFileList::RxSpeedButton2Click() { Press(FileListButton::kRepair); }
+void TfFileList::RxSpeedButton5Click() { Press(FileListButton::kPack); }
+
+void TfFileList::ListBoxClick() {
+  RunHandler([this] { rules_.ListBoxClick(); });
+}
+
+void TfFileList::ListBoxDblClick() {
+  RunHandler([this] { rules_.ListBoxDblClick(); });
+}
+
+void TfFileList::CheckBoxClick(int row) {
+  RunHandler([this, row] { rules_.CheckBoxClick(row); });
+}
+
+std::wstring TfFileList::ToolTipOf(int row) const {
+  if (row < 0 || row >= list_.Count()) return {};
+  return LinesOf(Utf8ToWide(common::EntryToolTip(list_.Entry(row))));
+}
+
+void TfFileList::SetRowMark(int row) {
+  SetItemState(table_list_, row, INDEXTOSTATEIMAGEMASK(CheckImageOf(list_.GetMarkState(row)) + 1),
+               LVIS_STATEIMAGEMASK);
+}
+
+void TfFileList::ListCleared() {
+  syncing_ = true;
+  SendMessageW(table_list_, LVM_DELETEALLITEMS, 0, 0);
+  syncing_ = false;
+  FitColumn();
+}
+
+void TfFileList::EntryInserted(int index) {
+  const std::wstring name = Utf8ToWide(list_.Name(index));
+  LVITEMW item{};
+  item.mask = LVIF_TEXT | LVIF_STATE;
+  item.iItem = index;
+  item.pszText = const_cast<wchar_t*>(name.c_str());
+  item.state = INDEXTOSTATEIMAGEMASK(CheckImageOf(list_.GetMarkState(index)) + 1);
+  item.stateMask = LVIS_STATEIMAGEMASK;
+  syncing_ = true;
+  SendMessageW(table_list_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  syncing_ = false;
+  FitColumn();
+}
+
+void TfFileList::EntryChanged(int index) {
+  syncing_ = true;
+  SetRowMark(index);
+  syncing_ = false;
+}
+
+// The list chose an entry (a check-box click): the view shows it.
+void TfFileList::SelectionChanged(int index) {
+  if (syncing_) return;  // the view chose it
+  syncing_ = true;
+  if (index >= 0) {
+    SetItemState(table_list_, index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    SendMessageW(table_list_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(index), FALSE);
+  } else {
+    SetItemState(table_list_, -1, 0, LVIS_SELECTED);
+  }
+  syncing_ = false;
+}
+
+bool TfFileList::HeaderVisible() const { return header_info_->Visible(); }
+
+void TfFileList::HideHeader() { header_info_->Close(); }
+
+void TfFileList::FillHeader(const std::string& path) { header_info_->ShowHeaderInfo(path); }
+
+// In front; the keyboard stays with the list.
+void TfFileList::ShowHeaderInFront() { header_info_->ShowInFront(); }
+
+void TfFileList::SetHeaderButtonCaption(const std::string& caption) {
+  SetText(Button(FileListButton::kHeader), caption);
+}
+
+LRESULT TfFileList::Notify(const NMHDR& header) {
+  if (header.hwndFrom != table_list_) return 0;
+  switch (header.code) {
+    case LVN_ITEMCHANGED: {
+      const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+      if (syncing_ || (change.uChanged & LVIF_STATE) == 0 ||
+          ((change.uOldState ^ change.uNewState) & LVIS_SELECTED) == 0) {
+        return 0;
+      }
+      // The selected entry, not the focused one: the user's selection.
+      const int row = SelectedRow(table_list_);
+      if (row == list_.SelectedIndex()) return 0;  // the list chose it already
+      RunHandler([this, row] {
+        syncing_ = true;
+        list_.SetSelectedIndex(row);
+        syncing_ = false;
+        rules_.ListBoxClick();
+      });
+      return 0;
+    }
+    case NM_DBLCLK: {
+      const auto& activate = reinterpret_cast<const NMITEMACTIVATE&>(header);
+      if (activate.iItem >= 0) ListBoxDblClick();
+      return 0;
+    }
+    case LVN_GETINFOTIPW: {
+      const auto& tip = reinterpret_cast<const NMLVGETINFOTIPW&>(header);
+      RunHandler([this, &tip] {
+        const std::wstring text = ToolTipOf(tip.iItem);
+        if (!text.empty() && tip.pszText != nullptr && tip.cchTextMax > 0) {
+          lstrcpynW(tip.pszText, text.c_str(), tip.cchTextMax);
+        }
+      });
+      return 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+LRESULT CALLBACK TfFileList::ListProc(HWND list, UINT message, WPARAM wparam, LPARAM lparam,
+                                      UINT_PTR /*id*/, DWORD_PTR self_data) {
+  auto* self = reinterpret_cast<TfFileList*>(self_data);
+  bool handled = false;
+  const LRESULT result = self->HandleListKeyOrClick(message, wparam, lparam, handled);
+  return handled ? result : DefSubclassProc(list, message, wparam, lparam);
+}
+
+// A click on a row's check image toggles its mark and selects it, as the
+// space bar does for the selected row; the list view itself knows nothing of
+// marks.
+LRESULT TfFileList::HandleListKeyOrClick(UINT message, WPARAM wparam, LPARAM lparam,
+                                         bool& handled) {
+  switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      LVHITTESTINFO hit{};
+      hit.pt = POINT{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+      const int row = static_cast<int>(
+          SendMessageW(table_list_, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+      if (row < 0 || (hit.flags & LVHT_ONITEMSTATEICON) == 0) return 0;
+      handled = true;
+      SetFocus(table_list_);
+      CheckBoxClick(row);
+      return 0;
+    }
+    case WM_KEYDOWN:
+      if (wparam != VK_SPACE) return 0;
+      handled = true;
+      if (const int row = list_.SelectedIndex(); row >= 0) CheckBoxClick(row);
+      return 0;
+    case WM_CHAR:
+      // The space bar toggles; it does not search the names.
+      handled = wparam == L' ';
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+LRESULT CALLBACK TfFileList::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<TfFileList*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self == nullptr || self->hwnd_ == nullptr || self->table_list_ == nullptr) {
+    return DefWindowProcW(window, message, wparam, lparam);
+  }
+  return self->Handle(message, wparam, lparam);
+}
+
+LRESULT TfFileList::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_COMMAND: {
+      const int id = LOWORD(wparam);
+      if (HIWORD(wparam) == BN_CLICKED && id >= kFirstButtonId &&
+          id < kFirstButtonId + common::kFileListButtons) {
+        Press(common::kFileListButtonDesigns[static_cast<size_t>(id - kFirstButtonId)].button);
+      }
+      return 0;
+    }
+    case WM_NOTIFY:
+      return Notify(*reinterpret_cast<const NMHDR*>(lparam));
+    case WM_SIZE:
+      Layout();
+      return 0;
+    case WM_GETMINMAXINFO: {
+      const RECT outer = OuterOf(Design::kWidth, Design::kHeight);
+      auto* limits = reinterpret_cast<MINMAXINFO*>(lparam);
+      limits->ptMinTrackSize = POINT{outer.right - outer.left, outer.bottom - outer.top};
+      return 0;
+    }
+    case WM_SETFOCUS:
+      SetFocus(table_list_);
+      return 0;
+    case WM_SETTEXT: {
+      const LRESULT result = DefWindowProcW(hwnd_, message, wparam, lparam);
+      CaptionBand::TitleChanged(band_);
+      return result;
+    }
+    case WM_CLOSE:
+      // Only hidden: the list and its marks stay.
+      if (IsWindowVisible(hwnd_)) RunHandler([this] { placement_.SaveOnClose(); });
+      ShowWindow(hwnd_, SW_HIDE);
+      return 0;
+    default:
+      return DefWindowProcW(hwnd_, message, wparam, lparam);
+  }
+}
+
+}  // namespace talvik::ui::win32

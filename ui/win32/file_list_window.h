@@ -1,0 +1,114 @@
+#pragma once
+
+// TfFileList, "Список DBF-файлов", in Win32: a list view of the base
+// directory's tables, each with its mark as a three-state check image
+// (unchecked: Unmarked, checked: Marked, grey: Grayed), in the file list's
+// own order, and six speed buttons on the right: check and mark, mark all,
+// unmark all, show the header, repair, pack. What the buttons and the list's
+// clicks do, and the header button's captions, are the rules of
+// ui/common/file_list_window.h; this window draws the list and the buttons
+// and forwards their events. A click on a check image or the space bar
+// toggles the entry's mark and selects it; each row's tip says what the
+// last scan found of its table. Closing the window only hides it; the list
+// and its marks stay. Placement in section "List".
+
+#include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
+
+#include <array>
+#include <string>
+
+#include "ui/common/file_list_window.h"
+#include "ui/win32/form_placement.h"
+#include "workflow/file_list.h"
+
+namespace talvik {
+class Workflow;
+}
+
+namespace talvik::ui::win32 {
+
+class TfHeaderInfo;
+
+class TfFileList : private common::HeaderWindowPort, private FileListObserver {
+ public:
+  using Design = common::FileListWindowDesign;
+
+  // Created hidden, showing what `list` holds now and following it.
+  TfFileList(FileList& list, Workflow& workflow);
+  ~TfFileList() override;
+  TfFileList(const TfFileList&) = delete;
+  TfFileList& operator=(const TfFileList&) = delete;
+
+  HWND hwnd() const { return hwnd_; }
+  // The header information window, created after this one; until it is
+  // attached the header button and the list's clicks do nothing.
+  void AttachHeaderInfo(TfHeaderInfo* header_info);
+  common::FormPlacement& placement() { return placement_; }
+  // Shows the window where it was placed, in front and active.
+  void Show();
+
+  // Button handlers, under the names of the buttons they answer (each
+  // ends a failure in the error box).
+  void bScanFilesClick();
+  void RxSpeedButton4Click();
+  void RxSpeedButton3Click();
+  void bShowHeaderClick();
+  void RxSpeedButton2Click();
+  void RxSpeedButton5Click();
+  // The table list's handlers.
+  void ListBoxClick();
+  void ListBoxDblClick();
+
+  // The list view of the tables.
+  HWND TableList() const { return table_list_; }
+  HWND Button(common::FileListButton button) const { return buttons_[static_cast<size_t>(button)]; }
+  // The check image a mark shows as: 0 unchecked, 1 checked, 2 grey; the
+  // state image index of the list view is one more.
+  static int CheckImageOf(MarkState mark);
+  // The tip the list view shows over row `row` (what the last scan found,
+  // lines broken with "\r\n"); empty when there is none.
+  std::wstring ToolTipOf(int row) const;
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  static LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wparam, LPARAM lparam,
+                                   UINT_PTR id, DWORD_PTR self);
+  LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT HandleListKeyOrClick(UINT message, WPARAM wparam, LPARAM lparam, bool& handled);
+  LRESULT Notify(const NMHDR& header);
+  void Layout();
+  void FitColumn();
+  void Press(common::FileListButton button);
+  void CheckBoxClick(int row);
+  void SetRowMark(int row);
+
+  // FileListObserver
+  void ListCleared() override;
+  void EntryInserted(int index) override;
+  void EntryChanged(int index) override;
+  void SelectionChanged(int index) override;
+
+  // common::HeaderWindowPort
+  bool HeaderVisible() const override;
+  void HideHeader() override;
+  void FillHeader(const std::string& path) override;
+  void ShowHeaderInFront() override;
+  void SetHeaderButtonCaption(const std::string& caption) override;
+
+  FileList& list_;
+  common::FileListWindow rules_;
+  HWND hwnd_ = nullptr;
+  HWND band_ = nullptr;
+  HWND table_list_ = nullptr;
+  HIMAGELIST check_images_ = nullptr;
+  std::array<HWND, common::kFileListButtons> buttons_{};
+  FormPlacement placement_;
+  TfHeaderInfo* header_info_ = nullptr;
+  // Set while the view is brought in line with the list, so that its
+  // notifications are not taken for the user's.
+  bool syncing_ = false;
+};
+
+}  // namespace talvik::ui::win32

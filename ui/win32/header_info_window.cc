@@ -1,0 +1,154 @@
+#include "ui/win32/header_info_window.h"
+
+#include <algorithm>
+
+#include "ui/common/colours.h"
+#include "ui/win32/caption_band.h"
+#include "ui/win32/controls.h"
+#include "ui/win32/modal.h"
+#include "workflow/file_list.h"
+
+namespace talvik::ui::win32 {
+namespace {
+
+constexpr const wchar_t* kClassName = L"TfHeaderInfo";
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION;  // no system menu, no buttons
+constexpr int kTop = CaptionBand::kHeight;
+constexpr int kFirstRowTop = 8;
+constexpr int kRowPitch = 30;
+constexpr int kEditLeft = 122;
+constexpr int kEditWidth = 95;
+constexpr int kEditHeight = 21;
+constexpr int kLabelGap = 6;
+constexpr int kMargin = 6;
+constexpr int kLineHeight = 13;
+constexpr int kFirstEditId = 100;
+
+COLORREF ColourOf(const common::Rgb& colour) { return RGB(colour.red, colour.green, colour.blue); }
+
+int LinesIn(const char* text) {
+  int lines = 1;
+  for (const char* c = text; *c != '\0'; ++c) lines += *c == '\n' ? 1 : 0;
+  return lines;
+}
+
+void RegisterOnce(WNDPROC procedure) {
+  static const bool registered = [procedure] {
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof window_class;
+    window_class.lpfnWndProc = procedure;
+    window_class.hInstance = Instance();
+    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    window_class.lpszClassName = kClassName;
+    return RegisterClassExW(&window_class) != 0;
+  }();
+  (void)registered;
+}
+
+}  // namespace
+
+TfHeaderInfo::TfHeaderInfo(const FileList& list, WorkingState& state)
+    : list_(list),
+      state_(state),
+      placement_(nullptr, common::kHeaderSection, FormPlacement::Sizing::kFixed) {
+  RegisterOnce(WindowProc);
+  RECT outer{0, 0, kClientWidth, kTop + kClientHeight};
+  AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
+  hwnd_ = CreateWindowExW(0, kClassName, L"", kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                          outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
+                          Instance(), this);
+  placement_.set_window(hwnd_);
+  band_ = CaptionBand::Create(hwnd_, kClientWidth, CaptionBand::Elide::kPath);
+
+  for (size_t i = 0; i < common::kHeaderRowDesigns.size(); ++i) {
+    const common::HeaderRowDesign& design = common::kHeaderRowDesigns[i];
+    const int top = kTop + kFirstRowTop + static_cast<int>(i) * kRowPitch;
+    const int height = std::max(kEditHeight, LinesIn(design.label) * kLineHeight + 2);
+    labels_[i] = AddControl(
+        hwnd_, L"STATIC", design.label, SS_RIGHT | SS_NOPREFIX,
+        Bounds(kMargin, top + (kEditHeight - height) / 2, kEditLeft - kLabelGap - kMargin, height),
+        -1);
+    edits_[i] = AddControl(hwnd_, L"EDIT", "", ES_READONLY | ES_AUTOHSCROLL | WS_TABSTOP,
+                           Bounds(kEditLeft, top, kEditWidth, kEditHeight),
+                           kFirstEditId + static_cast<int>(i), WS_EX_CLIENTEDGE);
+    SendMessageW(labels_[i], WM_SETFONT, reinterpret_cast<WPARAM>(DesignFont(8, true)), FALSE);
+    SendMessageW(edits_[i], WM_SETFONT, reinterpret_cast<WPARAM>(DesignFont(8, true)), FALSE);
+    colours_[i] = ColourOf(common::kNavy);
+  }
+}
+
+TfHeaderInfo::~TfHeaderInfo() {
+  if (hwnd_ != nullptr) {
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    DestroyWindow(hwnd_);
+  }
+}
+
+void TfHeaderInfo::ShowHeaderInfo(const std::string& path) {
+  common::ShowHeaderInfo(*this, state_, list_, path);
+}
+
+void TfHeaderInfo::ShowInFront() {
+  if (!Visible()) placement_.Restore();
+  ShowWindow(hwnd_, SW_SHOWNA);
+  SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void TfHeaderInfo::Close() {
+  if (Visible()) {
+    placement_.SaveOnClose();
+    ShowWindow(hwnd_, SW_HIDE);
+  }
+  if (OnClosed) OnClosed();
+}
+
+void TfHeaderInfo::SetCaption(const std::string& caption) {
+  SetText(hwnd_, caption);
+  CaptionBand::TitleChanged(band_);
+}
+
+void TfHeaderInfo::ShowFields(const common::HeaderFields& fields) {
+  for (size_t i = 0; i < edits_.size(); ++i) SetText(edits_[i], fields.texts[i]);
+  colours_[common::kFileLengthRow] = ColourOf(fields.file_length_colour);
+  colours_[common::kDeletedCountRow] = ColourOf(fields.deleted_colour);
+  InvalidateRect(edits_[common::kFileLengthRow], nullptr, TRUE);
+  InvalidateRect(edits_[common::kDeletedCountRow], nullptr, TRUE);
+}
+
+LRESULT CALLBACK TfHeaderInfo::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<TfHeaderInfo*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self == nullptr || self->hwnd_ == nullptr) {
+    return DefWindowProcW(window, message, wparam, lparam);
+  }
+  return self->Handle(message, wparam, lparam);
+}
+
+LRESULT TfHeaderInfo::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_CTLCOLORSTATIC: {
+      // Read-only edits and labels alike: button-face background; the edits
+      // in their colours, the labels in the window text colour.
+      HDC dc = reinterpret_cast<HDC>(wparam);
+      HWND control = reinterpret_cast<HWND>(lparam);
+      COLORREF colour = GetSysColor(COLOR_WINDOWTEXT);
+      for (size_t i = 0; i < edits_.size(); ++i) {
+        if (edits_[i] == control) colour = colours_[i];
+      }
+      SetTextColor(dc, colour);
+      SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case WM_CLOSE:
+      RunHandler([this] { Close(); });
+      return 0;
+    default:
+      return DefWindowProcW(hwnd_, message, wparam, lparam);
+  }
+}
+
+}  // namespace talvik::ui::win32

@@ -1,0 +1,260 @@
+#include "ui/win32/quick_search_dialog.h"
+
+#include <algorithm>
+
+#include "engine/wide_text.h"
+#include "ui/win32/controls.h"
+#include "ui/win32/modal.h"
+#include "ui/win32/pictures.h"
+
+namespace talvik::ui::win32 {
+namespace {
+
+constexpr const wchar_t* kClassName = L"TfOpenDB";
+constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+constexpr int kListId = 100;
+constexpr int kChooseId = 101;  // clear of IDOK and IDCANCEL
+constexpr int kCancelId = 102;
+constexpr int kLabelLeft = 8;
+constexpr int kLabelTop = 8;
+constexpr int kButtonTop = 8;
+constexpr int kButtonHeight = 25;
+constexpr int kChooseLeft = 4;
+constexpr int kChooseWidth = 93;
+constexpr int kCancelLeft = 103;
+constexpr int kCancelWidth = 97;
+constexpr int kLabelHeight = 16;
+
+const Picture& ChoosePicture() {
+  static const Picture picture = DrawnPicture(Drawing::kCheckMark);
+  return picture;
+}
+
+const Picture& CancelPicture() {
+  static const Picture picture = DrawnPicture(Drawing::kCross);
+  return picture;
+}
+
+void RegisterOnce(WNDPROC procedure) {
+  static const bool registered = [procedure] {
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof window_class;
+    window_class.style = CS_HREDRAW | CS_VREDRAW;
+    window_class.lpfnWndProc = procedure;
+    window_class.hInstance = Instance();
+    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    window_class.lpszClassName = kClassName;
+    return RegisterClassExW(&window_class) != 0;
+  }();
+  (void)registered;
+}
+
+}  // namespace
+
+TfOpenDB::TfOpenDB() {
+  RegisterOnce(WindowProc);
+  hwnd_ = CreateWindowExW(0, kClassName, Utf8ToWide(Design::kCaption).c_str(), kStyle, 0, 0,
+                          Design::kWidth, Design::kHeight, nullptr, nullptr, Instance(), this);
+  label_ =
+      AddControl(hwnd_, L"STATIC", Design::kFoundLabel, SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS,
+                 Bounds(kLabelLeft, kLabelTop, 0, kLabelHeight), -1);
+  SendMessageW(label_, WM_SETFONT, reinterpret_cast<WPARAM>(DesignFont(8, true)), FALSE);
+  // Tab order: "Отмена", "Выбрать", the list.
+  cancel_ =
+      AddControl(hwnd_, L"BUTTON", Design::kCancelCaption, BS_OWNERDRAW | BS_NOTIFY | WS_TABSTOP,
+                 Bounds(0, 0, kCancelWidth, kButtonHeight), kCancelId);
+  choose_ =
+      AddControl(hwnd_, L"BUTTON", Design::kChooseCaption, BS_OWNERDRAW | BS_NOTIFY | WS_TABSTOP,
+                 Bounds(0, 0, kChooseWidth, kButtonHeight), kChooseId);
+  list_ =
+      AddControl(hwnd_, L"LISTBOX", "", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP,
+                 Bounds(0, 0, 0, 0), kListId, WS_EX_CLIENTEDGE);
+  SendMessageW(list_, LB_SETITEMHEIGHT, 0, Design::kItemHeight);
+  focused_ = cancel_;
+  Layout();
+  RunHandler([this] { FormCreate(); });
+}
+
+TfOpenDB::~TfOpenDB() {
+  if (hwnd_ != nullptr) {
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    DestroyWindow(hwnd_);
+  }
+}
+
+void TfOpenDB::SetOwner(HWND owner) {
+  SetWindowLongPtrW(hwnd_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+}
+
+void TfOpenDB::Layout() {
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  const int width = client.right;
+  const int height = client.bottom;
+  const int bottom_top = std::max(Design::kTopPanelHeight, height - Design::kBottomPanelHeight);
+  MoveWindow(label_, kLabelLeft, kLabelTop, std::max(0, width - 2 * kLabelLeft), kLabelHeight,
+             TRUE);
+  MoveWindow(list_, 0, Design::kTopPanelHeight, width,
+             std::max(0, bottom_top - Design::kTopPanelHeight), TRUE);
+  const int buttons_left = width - Design::kButtonPanelWidth;
+  MoveWindow(choose_, buttons_left + kChooseLeft, bottom_top + kButtonTop, kChooseWidth,
+             kButtonHeight, TRUE);
+  MoveWindow(cancel_, buttons_left + kCancelLeft, bottom_top + kButtonTop, kCancelWidth,
+             kButtonHeight, TRUE);
+  InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void TfOpenDB::FormCreate() { quick_search_.Fill(*this, ReadRegisteredBases()); }
+
+void TfOpenDB::ShowBases(const std::vector<std::string>& titles, int selected_row) {
+  // LB_SETCURSEL sends no LBN_SELCHANGE: the label keeps its text.
+  SendMessageW(list_, LB_RESETCONTENT, 0, 0);
+  for (const std::string& title : titles) {
+    const std::wstring wide = Utf8ToWide(title);
+    SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+  }
+  SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(selected_row), 0);
+}
+
+void TfOpenDB::SetLabel(const std::string& text) { SetText(label_, text); }
+
+void TfOpenDB::lbBasesClick() {
+  const int row = static_cast<int>(SendMessageW(list_, LB_GETCURSEL, 0, 0));
+  quick_search_.SelectionChanged(*this, row);
+}
+
+// "Выбрать" answers Enter unless the focus is on "Отмена".
+bool TfOpenDB::ChooseIsDefault() const { return GetFocus() != cancel_; }
+
+void TfOpenDB::Finish(int result) {
+  result_ = result;
+  Modal::End(hwnd_, result);
+}
+
+void TfOpenDB::lbBasesDblClick() { Finish(kChosen); }
+
+int TfOpenDB::ShowModal() {
+  return quick_search_.ShowModal([this] {
+    if (!placed_) {
+      RECT work{};
+      SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+      RECT outer{};
+      GetWindowRect(hwnd_, &outer);
+      const int width = outer.right - outer.left;
+      const int height = outer.bottom - outer.top;
+      SetWindowPos(hwnd_, nullptr, work.left + (work.right - work.left - width) / 2,
+                   work.top + (work.bottom - work.top - height) / 2, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      placed_ = true;
+    }
+    focused_ = cancel_;
+    result_ = 0;
+    return Modal::Run(hwnd_, kCancelled);
+  });
+}
+
+std::optional<std::string> TfOpenDB::QuickSearch() {
+  const int result = ShowModal();
+  const int row = static_cast<int>(SendMessageW(list_, LB_GETCURSEL, 0, 0));
+  const std::optional<int> selected = row == LB_ERR ? std::nullopt : std::optional(row);
+  return quick_search_.ChosenPath(result, selected);
+}
+
+LRESULT CALLBACK TfOpenDB::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<TfOpenDB*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self == nullptr || self->hwnd_ == nullptr || self->list_ == nullptr) {
+    return DefWindowProcW(window, message, wparam, lparam);
+  }
+  return self->Handle(message, wparam, lparam);
+}
+
+LRESULT TfOpenDB::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_COMMAND: {
+      HWND from = reinterpret_cast<HWND>(lparam);
+      const int code = HIWORD(wparam);
+      if (from == list_) {
+        if (code == LBN_SETFOCUS || code == LBN_KILLFOCUS) InvalidateRect(choose_, nullptr, FALSE);
+        if (code == LBN_SELCHANGE) RunHandler([this] { lbBasesClick(); });
+        if (code == LBN_DBLCLK) RunHandler([this] { lbBasesDblClick(); });
+        return 0;
+      }
+      if (code == BN_SETFOCUS || code == BN_KILLFOCUS) {
+        // Which button Enter presses may have changed.
+        InvalidateRect(choose_, nullptr, FALSE);
+        return 0;
+      }
+      if (code != BN_CLICKED) return 0;
+      if (from == nullptr) {
+        // From the dialog manager: Enter presses the focused button, or
+        // the default one; Esc the cancel button.
+        if (LOWORD(wparam) == IDCANCEL) {
+          from = cancel_;
+        } else if (LOWORD(wparam) == IDOK) {
+          HWND focus = GetFocus();
+          from = focus == cancel_ ? cancel_ : choose_;
+        }
+      }
+      if (from == choose_) Finish(kChosen);
+      if (from == cancel_) Finish(kCancelled);
+      return 0;
+    }
+    case WM_DRAWITEM: {
+      const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
+      if (item.hwndItem == choose_) {
+        DrawPictureButton(item, ChoosePicture(), false, ChooseIsDefault());
+      }
+      if (item.hwndItem == cancel_) DrawPictureButton(item, CancelPicture(), false);
+      return TRUE;
+    }
+    case WM_PAINT: {
+      // The bottom panel's lowered border.
+      PAINTSTRUCT paint{};
+      HDC dc = BeginPaint(hwnd_, &paint);
+      RECT client{};
+      GetClientRect(hwnd_, &client);
+      RECT panel{
+          0, std::max<LONG>(Design::kTopPanelHeight, client.bottom - Design::kBottomPanelHeight),
+          client.right, client.bottom};
+      DrawEdge(dc, &panel, BDR_SUNKENOUTER, BF_RECT);
+      EndPaint(hwnd_, &paint);
+      return 0;
+    }
+    case WM_CTLCOLORSTATIC: {
+      HDC dc = reinterpret_cast<HDC>(wparam);
+      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+      SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case WM_SIZE:
+      Layout();
+      return 0;
+    case WM_GETMINMAXINFO: {
+      auto* limits = reinterpret_cast<MINMAXINFO*>(lparam);
+      limits->ptMinTrackSize = POINT{Design::kMinWidth, Design::kMinHeight};
+      return 0;
+    }
+    case WM_ACTIVATE:
+      // The focus leaves with the activation and comes back to where it was.
+      if (LOWORD(wparam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus == cancel_ || focus == choose_ || focus == list_) focused_ = focus;
+      } else {
+        SetFocus(focused_);
+      }
+      return 0;
+    case WM_CLOSE:
+      // The close box: as "Отмена".
+      Finish(kCancelled);
+      return 0;
+    default:
+      return DefWindowProcW(hwnd_, message, wparam, lparam);
+  }
+}
+
+}  // namespace talvik::ui::win32
