@@ -57,6 +57,9 @@ TEST_F(Win32UiTest, MainWindowHasItsCaptionSizeControlsAndTabOrder) {
   EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(cure.PromptLabel(), WM_GETFONT, 0, 0)),
             DesignFont(8, true));
   EXPECT_EQ(Text(cure.FooterLabel()), common::MainWindowDesign::kFooter);
+  for (HWND button : {cure.CheckButton(), cure.FinishButton()}) {
+    EXPECT_NE(SendMessageW(button, BM_GETIMAGE, IMAGE_ICON, 0), 0);  // its picture
+  }
   for (HWND control :
        {cure.PromptLabel(), cure.DriveSelector().hwnd(), cure.DirectoryList().hwnd(),
         cure.DbfFileList().hwnd(), cure.CheckButton(), cure.FinishButton(), cure.FooterLabel()}) {
@@ -148,6 +151,21 @@ TEST_F(Win32UiTest, MovingToADirectoryThatIsGoneShowsTheErrorAndStaysPut) {
   EXPECT_EQ(boxes_[0].text, base + "\\gone: File not found.");
   EXPECT_EQ(list.Directory(), base);
   EXPECT_EQ(CurrentDirectory(), base);
+}
+
+TEST_F(Win32UiTest, ALongDirectoryNameCanBeScrolledTo) {
+  std::filesystem::create_directory(testing::FsPath(InBase("Бухгалтерия предприятия за 2003 год")));
+  Program& program = StartProgram();
+  DirectoryListBox& list = program.fCure().DirectoryList();
+  list.SetDirectory(InBase("Бухгалтерия предприятия за 2003 год"));
+  RECT client{};
+  GetClientRect(list.hwnd(), &client);
+  EXPECT_GT(ListView_GetColumnWidth(list.hwnd(), 0), client.right);
+  SCROLLINFO bar{};
+  bar.cbSize = sizeof bar;
+  bar.fMask = SIF_RANGE | SIF_PAGE;
+  ASSERT_TRUE(GetScrollInfo(list.hwnd(), SB_HORZ, &bar));
+  EXPECT_GT(bar.nMax + 1, static_cast<int>(bar.nPage));
 }
 
 TEST_F(Win32UiTest, SettingADirectoryThatIsAFileOrMissingThrowsItsMessage) {

@@ -206,8 +206,14 @@ void DirectoryListBox::Fill() {
   for (const std::string& name : EntriesOf(directory_, true)) {
     add(name, prefix + name, closed_icon, level);
   }
-  // Wide enough for the longest entry: a long name can be scrolled to.
+  // Wide enough for the longest entry (a long name can be scrolled to),
+  // and at least as wide as the list, so that a selection spans it.
   ListView_SetColumnWidth(list_, 0, LVSCW_AUTOSIZE);
+  RECT client{};
+  GetClientRect(list_, &client);
+  if (ListView_GetColumnWidth(list_, 0) < client.right) {
+    ListView_SetColumnWidth(list_, 0, client.right);
+  }
   SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
   SetCurrentRow(current);
   ListView_EnsureVisible(list_, current, FALSE);

@@ -6,6 +6,7 @@
 #include "engine/working_state.h"
 #include "ui/win32/application_key.h"
 #include "ui/win32/busy_cursor.h"
+#include "ui/win32/button_pictures.h"
 #include "ui/win32/controls.h"
 #include "ui/win32/events.h"
 #include "ui/win32/modal.h"
@@ -77,6 +78,11 @@ TCure::TCure(Workflow& workflow, WorkingState& state)
                       Bounds(8, 232, 314, 27), kCheckId);
   finish_ = AddControl(window_, L"BUTTON", Design::kFinishCaption, BS_PUSHBUTTON | WS_TABSTOP,
                        Bounds(8, 265, 314, 27), kFinishId);
+  // The buttons' pictures, left of their captions.
+  check_picture_ = DrawCheckPicture();
+  finish_picture_ = DrawClosePicture();
+  SendMessageW(check_, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(check_picture_.get()));
+  SendMessageW(finish_, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(finish_picture_.get()));
   footer_ = AddControl(window_, L"STATIC", Design::kFooter, SS_OWNERDRAW, Bounds(8, 298, 314, 20),
                        kFooterId);
 

@@ -128,6 +128,8 @@ class TCure : private common::DirectoryChooserPort, private common::FirstShowPor
   HWND finish_ = nullptr;
   HWND footer_ = nullptr;
   std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter> footer_font_;
+  UniqueIcon check_picture_;
+  UniqueIcon finish_picture_;
   TrayIcon tray_;
   FormPlacement placement_;
   FirstShowSteps first_show_;

@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+#include <vector>
+
 #include "ui/win32/controls.h"
 #include "ui/win32/tray_frames.h"
 
@@ -31,12 +33,11 @@ void RegisterWindowClass(WNDPROC procedure) {
 
 }  // namespace
 
-UniqueIcon MakeTrayFrameIcon(int frame) {
-  const TrayFramePixels pixels = DrawTrayFrame(frame);
+UniqueIcon IconFromPixels(const uint32_t* pixels, int size) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = kTrayFrameSize;
-  info.bmiHeader.biHeight = -kTrayFrameSize;  // top to bottom
+  info.bmiHeader.biWidth = size;
+  info.bmiHeader.biHeight = -size;  // top to bottom
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
@@ -46,25 +47,30 @@ UniqueIcon MakeTrayFrameIcon(int frame) {
   // B, G, R, A in memory: the pixels' 0xAARRGGBB as they are; fully
   // transparent pixels black, so that the mask alone decides there.
   auto* out = static_cast<uint32_t*>(bits);
-  constexpr int kMaskRowBytes = (kTrayFrameSize + 15) / 16 * 2;
-  std::array<unsigned char, kMaskRowBytes * kTrayFrameSize> mask{};
-  for (int i = 0; i < kTrayFrameSize * kTrayFrameSize; ++i) {
-    const uint32_t pixel = pixels[static_cast<size_t>(i)];
+  const int mask_row_bytes = (size + 15) / 16 * 2;
+  std::vector<unsigned char> mask(static_cast<size_t>(mask_row_bytes * size), 0);
+  for (int i = 0; i < size * size; ++i) {
+    const uint32_t pixel = pixels[i];
     out[i] = (pixel >> 24) == 0 ? 0 : pixel;
     if ((pixel >> 24) == 0) {
-      const int row = i / kTrayFrameSize, column = i % kTrayFrameSize;
-      mask[static_cast<size_t>(row * kMaskRowBytes + column / 8)] |=
+      const int row = i / size, column = i % size;
+      mask[static_cast<size_t>(row * mask_row_bytes + column / 8)] |=
           static_cast<unsigned char>(0x80 >> (column % 8));
     }
   }
   GdiFlush();
-  UniqueBitmap mask_bitmap(CreateBitmap(kTrayFrameSize, kTrayFrameSize, 1, 1, mask.data()));
+  UniqueBitmap mask_bitmap(CreateBitmap(size, size, 1, 1, mask.data()));
   if (mask_bitmap == nullptr) return nullptr;
   ICONINFO icon{};
   icon.fIcon = TRUE;
   icon.hbmColor = colour.get();
   icon.hbmMask = mask_bitmap.get();
   return UniqueIcon(CreateIconIndirect(&icon));
+}
+
+UniqueIcon MakeTrayFrameIcon(int frame) {
+  const TrayFramePixels pixels = DrawTrayFrame(frame);
+  return IconFromPixels(pixels.data(), kTrayFrameSize);
 }
 
 TrayIcon::TrayIcon() {

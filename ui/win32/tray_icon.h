@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <type_traits>
 
@@ -22,6 +23,10 @@ struct IconDeleter {
   void operator()(HICON icon) const { DestroyIcon(icon); }
 };
 using UniqueIcon = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
+
+// An icon of `size` x `size` pixels, 0xAARRGGBB with straight alpha, rows
+// top to bottom; fully transparent pixels are left to the mask.
+UniqueIcon IconFromPixels(const uint32_t* pixels, int size);
 
 // A 32 x 32 icon of frame `frame` of the animation.
 UniqueIcon MakeTrayFrameIcon(int frame);
