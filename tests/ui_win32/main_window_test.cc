@@ -36,6 +36,20 @@ std::wstring Utf8ToWideRoot(const std::string& text) {
   return std::wstring(1, static_cast<wchar_t>(text[0])) + L":\\";
 }
 
+// Whether the control's text, in its font, fits its width.
+bool TextFits(HWND control, int margin) {
+  HDC dc = GetDC(control);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  const std::wstring text = Utf8ToWide(Text(control));
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  RECT client{};
+  GetClientRect(control, &client);
+  return extent.cx + margin <= client.right;
+}
+
 bool Is(HWND found, HWND control) { return found == control || IsChild(control, found); }
 
 TEST_F(Win32UiTest, MainWindowHasItsCaptionSizeControlsAndTabOrder) {
@@ -69,6 +83,10 @@ TEST_F(Win32UiTest, MainWindowHasItsCaptionSizeControlsAndTabOrder) {
     EXPECT_LE(place.right, client.right);
     EXPECT_LE(place.bottom, client.bottom);
   }
+  // Nothing cut off: the prompt, and the captions beside their pictures.
+  EXPECT_TRUE(TextFits(cure.PromptLabel(), 0));
+  EXPECT_TRUE(TextFits(cure.CheckButton(), 16 + 12));
+  EXPECT_TRUE(TextFits(cure.FinishButton(), 16 + 12));
   // The directory list has the keyboard first; Tab goes on to the drive
   // selector, the file list and the two buttons, then round again.
   EXPECT_TRUE(Is(GetFocus(), cure.DirectoryList().hwnd()));
