@@ -46,8 +46,8 @@ std::wstring TextOr(const char* text, const wchar_t* fallback) {
   return text != nullptr && *text != '\0' ? Wide(text) : std::wstring(fallback);
 }
 
-void DrawText(HDC dc, const std::wstring& text, int top, int height, int pixels, bool bold,
-              COLORREF colour) {
+void PutText(HDC dc, const std::wstring& text, int top, int height, int pixels, bool bold,
+             COLORREF colour) {
   HFONT font = CreateFontW(-pixels, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
                            DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                            ANTIALIASED_QUALITY, DEFAULT_PITCH, L"Tahoma");
@@ -83,9 +83,9 @@ void Paint(HDC dc) {
   DeleteObject(frame);
 
   SetBkMode(dc, TRANSPARENT);
-  DrawText(dc, product_text, 30, 50, 30, true, RGB(255, 255, 255));
-  DrawText(dc, L"проверка и ремонт таблиц DBF", 86, 20, 13, false, RGB(255, 255, 255));
-  DrawText(dc, L"ver. " + version_text, 126, 20, 13, false, RGB(255, 236, 160));
+  PutText(dc, product_text, 30, 50, 30, true, RGB(255, 255, 255));
+  PutText(dc, L"проверка и ремонт таблиц DBF", 86, 20, 13, false, RGB(255, 255, 255));
+  PutText(dc, L"ver. " + version_text, 126, 20, 13, false, RGB(255, 236, 160));
 }
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <map>
 
 #include "engine/error.h"
 #include "engine/names.h"
@@ -64,6 +65,27 @@ HIMAGELIST SmallSystemImages() {
   SHFILEINFOW info{};
   return reinterpret_cast<HIMAGELIST>(
       SHGetFileInfoW(L"C:\\", 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
+}
+
+// The label of a fixed disk, asked once per process; removable and
+// network drives are not asked, so that a drive without its medium keeps
+// the list quick.
+std::wstring VolumeLabel(const std::wstring& root) {
+  static std::map<std::wstring, std::wstring> labels;
+  const auto known = labels.find(root);
+  if (known != labels.end()) return known->second;
+  std::wstring& label = labels[root];
+  const UINT type = GetDriveTypeW(root.c_str());
+  if (type != DRIVE_FIXED && type != DRIVE_RAMDISK) return label;
+  wchar_t text[MAX_PATH + 1] = {};
+  DWORD old_mode = 0;
+  SetThreadErrorMode(SEM_FAILCRITICALERRORS, &old_mode);
+  if (GetVolumeInformationW(root.c_str(), text, MAX_PATH + 1, nullptr, nullptr, nullptr, nullptr,
+                            0)) {
+    label = text;
+  }
+  SetThreadErrorMode(old_mode, nullptr);
+  return label;
 }
 
 std::wstring CurrentDirectory() {
@@ -141,8 +163,22 @@ DirectoryListBox::DirectoryListBox(HWND parent, RECT bounds, int id)
   ListView_InsertColumn(list_, 0, &column);
 }
 
+// No "insert a disk" box from the system while a drive is looked at: a
+// drive that is not ready fails with its code.
+class NoCriticalErrorBoxes {
+ public:
+  NoCriticalErrorBoxes() { SetThreadErrorMode(SEM_FAILCRITICALERRORS, &old_mode_); }
+  ~NoCriticalErrorBoxes() { SetThreadErrorMode(old_mode_, nullptr); }
+  NoCriticalErrorBoxes(const NoCriticalErrorBoxes&) = delete;
+  NoCriticalErrorBoxes& operator=(const NoCriticalErrorBoxes&) = delete;
+
+ private:
+  DWORD old_mode_ = 0;
+};
+
 void DirectoryListBox::SetDirectory(const std::string& path) {
   if (path.empty()) ThrowPathError(path, PathFault::kNotFound);
+  const NoCriticalErrorBoxes quiet;
   const std::wstring wide = Utf8ToWide(path);
   std::wstring full(MAX_PATH, L'\0');
   for (;;) {
@@ -246,19 +282,8 @@ DriveComboBox::DriveComboBox(HWND parent, RECT bounds, int id)
     const auto letter = static_cast<wchar_t>(L'A' + i);
     const std::wstring root = std::wstring(1, letter) + L":\\";
     std::wstring text = std::wstring(1, static_cast<wchar_t>(L'a' + i)) + L":";
-    // The label of a fixed disk; removable and network drives are not
-    // asked, so that a drive without its medium keeps the list quick.
-    const UINT type = GetDriveTypeW(root.c_str());
-    if (type == DRIVE_FIXED || type == DRIVE_RAMDISK) {
-      wchar_t label[MAX_PATH + 1] = {};
-      const UINT old_mode = SetErrorMode(SEM_FAILCRITICALERRORS);
-      if (GetVolumeInformationW(root.c_str(), label, MAX_PATH + 1, nullptr, nullptr, nullptr,
-                                nullptr, 0) &&
-          label[0] != L'\0') {
-        text += L" [" + std::wstring(label) + L"]";
-      }
-      SetErrorMode(old_mode);
-    }
+    const std::wstring label = VolumeLabel(root);
+    if (!label.empty()) text += L" [" + label + L"]";
     SHFILEINFOW info{};
     SHGetFileInfoW(root.c_str(), 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
     COMBOBOXEXITEMW item{};

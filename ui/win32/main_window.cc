@@ -91,13 +91,17 @@ TCure::TCure(Workflow& workflow, WorkingState& state)
     dbf_files_->ShowDirectory(directory);
   };
   drive_->OnDrivePicked = [this](const std::string& root) { rules_.DrivePicked(root); };
-  // The chooser starts on the process's current directory.
+  // The chooser starts on the process's current directory, or on "C:\"
+  // when that cannot be listed. Nothing is said here: the splash is up, and
+  // showing the window restores the stored directory anyway.
   wchar_t current[MAX_PATH] = {};
   GetCurrentDirectoryW(MAX_PATH, current);
-  try {
-    directories_->SetDirectory(WideToUtf8(current));
-  } catch (const std::exception&) {
-    RunHandler([this] { directories_->SetDirectory("C:\\"); });
+  for (const std::string& start : {WideToUtf8(current), std::string("C:\\")}) {
+    try {
+      directories_->SetDirectory(start);
+      break;
+    } catch (const std::exception&) {
+    }
   }
 
   placement_.OnRestorePlacement = [this] { FormPlacement1RestorePlacement(); };
