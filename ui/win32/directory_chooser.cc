@@ -242,14 +242,24 @@ void DirectoryListBox::Fill() {
   for (const std::string& name : EntriesOf(directory_, true)) {
     add(name, prefix + name, closed_icon, level);
   }
-  // Wide enough for the longest entry (a long name can be scrolled to),
-  // and at least as wide as the list, so that a selection spans it.
-  ListView_SetColumnWidth(list_, 0, LVSCW_AUTOSIZE);
+  // Wide enough for the longest entry with its indent and icon (a long
+  // name can be scrolled to), and at least as wide as the list, so that a
+  // selection spans it.
+  const int icon = GetSystemMetrics(SM_CXSMICON);
   RECT client{};
   GetClientRect(list_, &client);
-  if (ListView_GetColumnWidth(list_, 0) < client.right) {
-    ListView_SetColumnWidth(list_, 0, client.right);
+  int width = client.right;
+  for (int row = 0; row < static_cast<int>(entries_.size()); ++row) {
+    wchar_t text[MAX_PATH] = {};
+    LVITEMW item{};
+    item.mask = LVIF_TEXT | LVIF_INDENT;
+    item.iItem = row;
+    item.pszText = text;
+    item.cchTextMax = MAX_PATH;
+    ListView_GetItem(list_, &item);
+    width = std::max(width, ListView_GetStringWidth(list_, text) + (item.iIndent + 1) * icon + 16);
   }
+  ListView_SetColumnWidth(list_, 0, width);
   SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
   SetCurrentRow(current);
   ListView_EnsureVisible(list_, current, FALSE);
