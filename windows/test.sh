@@ -104,7 +104,12 @@ build_project() {
     -DTALVIK_WERROR=ON -DGTest_DIR="$OUT/deps/lib/cmake/GTest" \
     -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST \
     "-DCMAKE_CROSSCOMPILING_EMULATOR=env;WINEPREFIX=$OUT/wine;WINEDEBUG=-all;wine" >/dev/null
-  cmake --build "$OUT/build" -j "$JOBS" --target "${SUITES[@]}" talvik-cli talvik-sample
+  # The desktop program and its splash library too, so that a link failure
+  # shows here.
+  cmake --build "$OUT/build" -j "$JOBS" --target "${SUITES[@]}" talvik-cli talvik-sample talvik \
+    Talvikx
+  say "talvik.exe: $(stat -c %s "$OUT/build/bin/talvik.exe") bytes (Debug, not stripped)," \
+    "Talvikx.dll: $(stat -c %s "$OUT/build/bin/Talvikx.dll") bytes"
 }
 
 # The Linux programs that talvik-cli.exe is compared with.

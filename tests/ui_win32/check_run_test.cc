@@ -1,0 +1,145 @@
+// The main job from the main window: the check run of "Проверить базу
+// данных" (the file list window comes up with the marks, the summary is
+// shown under the busy indication), the finish button and the close box
+// while a run works, and boxes after the main window has closed.
+
+#include "engine/wide_text.h"
+#include "sample/dbf_builder.h"
+#include "tests/ui_win32/win32_ui_fixture.h"
+#include "ui/common/app_info.h"
+#include "ui/win32/busy_cursor.h"
+#include "ui/win32/confirm_dialog.h"
+#include "ui/win32/file_list_window.h"
+#include "ui/win32/log_window.h"
+#include "ui/win32/main_window.h"
+#include "ui/win32/modal.h"
+#include "workflow/workflow.h"
+
+namespace talvik::ui::win32 {
+namespace {
+
+using sample::ReadFile;
+using sample::TableBuilder;
+
+TEST_F(Win32UiTest, CheckRunFromTheButtonShowsTheFileListWithTheMarksAndTheSummary) {
+  MakeBase();
+  Program& program = StartProgram();
+  CheckBase();
+
+  EXPECT_TRUE(IsWindowVisible(program.fFileList().hwnd()));
+  const FileList& list = program.file_list();
+  ASSERT_EQ(list.Count(), 4);
+  const std::vector<std::string> names = {list.Name(0), list.Name(1), list.Name(2), list.Name(3)};
+  EXPECT_EQ(names, (std::vector<std::string>{"A.DBF", "b.dbf", "C.Dbf", "D.DBF"}));
+  EXPECT_EQ(list.GetMarkState(0), Unmarked);
+  EXPECT_EQ(list.GetMarkState(1), Marked);
+  EXPECT_EQ(list.GetMarkState(2), Grayed);
+  EXPECT_EQ(list.GetMarkState(3), Unmarked);
+  EXPECT_EQ(list.DeletedCount(2), 11);
+  EXPECT_EQ(list.DeletedCount(3), 10);
+  EXPECT_EQ(State().BaseDirectory, BasePath() + "\\");
+
+  ASSERT_EQ(boxes_.size(), 1u);
+  const BoxSeen& summary = boxes_[0];
+  EXPECT_EQ(summary.caption, "Warning");
+  EXPECT_EQ(summary.icon, common::BoxIcon::kWarning);
+  EXPECT_EQ(summary.text, common::DisplayText(std::string(Workflow::kHeaderFaultSummary) +
+                                              Workflow::kFragmentationSummary));
+  // The busy indication stays on while the summary is up, and goes after.
+  EXPECT_TRUE(summary.busy_cursor);
+  EXPECT_TRUE(summary.tray_animated);
+  EXPECT_FALSE(program.fCure().Tray().Animated());
+  EXPECT_FALSE(BusyCursorShown());
+  EXPECT_TRUE(State().ConfirmPending);
+}
+
+TEST_F(Win32UiTest, CheckButtonPressedDuringARunIsIgnored) {
+  MakeBase();
+  Program& program = StartProgram();
+  program.fCure().DirectoryList().SetDirectory(BasePath());
+  // Waits in the queue for the run's first dispatch of events.
+  PostMessageW(program.fCure().CheckButton(), BM_CLICK, 0, 0);
+  SendMessageW(program.fCure().CheckButton(), BM_CLICK, 0, 0);
+  EXPECT_EQ(program.file_list().Count(), 4);
+  EXPECT_EQ(boxes_.size(), 1u);  // one summary: the second press did nothing
+}
+
+// Three fragmented tables; the user ends the program while the pack run
+// works on the first one.
+struct FinishCase {
+  const char* name;
+  bool finish_button;  // else the close box
+  int packed;
+};
+
+void PrintTo(const FinishCase& finish, std::ostream* os) { *os << finish.name; }
+
+class FinishDuringRunTest : public Win32UiTest, public ::testing::WithParamInterface<FinishCase> {};
+
+TEST_P(FinishDuringRunTest, EndsTheRunAsTheUserAsked) {
+  for (const char* name : {"T1.DBF", "T2.DBF", "T3.DBF"}) {
+    TableBuilder().WithRecordLength(10).WithRecords(24).WithEveryDeleted(2).WriteTo(InBase(name));
+  }
+  Program& program = StartProgram();
+  CheckBase();
+  boxes_.clear();
+
+  // Waits in the queue for the run's first dispatch of events.
+  if (GetParam().finish_button) {
+    PostMessageW(program.fCure().FinishButton(), BM_CLICK, 0, 0);
+  } else {
+    PostMessageW(program.fCure().hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+  }
+  program.workflow().PackRun();
+
+  EXPECT_FALSE(IsWindowVisible(program.fCure().hwnd()));
+  EXPECT_TRUE(common::ModalGate::MainWindowClosed());
+  int packed = 0;
+  for (int i = 0; i < 3; ++i) {
+    const bool smaller = ReadFile(program.workflow().FullPath(i)).size() < 10u * 24;
+    packed += smaller ? 1 : 0;
+    EXPECT_EQ(program.file_list().GetMarkState(i), i < GetParam().packed ? Unmarked : Grayed) << i;
+  }
+  EXPECT_EQ(packed, GetParam().packed);
+  // The run still ends with its closing line; the reminder answers at once.
+  EXPECT_EQ(program.fLog().Lines().back(), "Упаковка завершена.");
+  EXPECT_TRUE(boxes_.empty());
+  // And the event loop ends at once.
+  EXPECT_EQ(program.Exec(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(, FinishDuringRunTest,
+                         ::testing::Values(FinishCase{"FinishButton", true, 1},
+                                           FinishCase{"CloseBox", false, 3}),
+                         [](const ::testing::TestParamInfo<FinishCase>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
+
+TEST_F(Win32UiTest, FileErrorInTheCheckRunReachesTheErrorBoxAndTheBusyIndicationGoes) {
+  MakeBase();
+  Program& program = StartProgram();
+  // A table that cannot be opened: a directory of that name.
+  CreateDirectoryW(Utf8ToWide(InBase("E.DBF")).c_str(), nullptr);
+  CheckBase();
+
+  ASSERT_FALSE(boxes_.empty());
+  const BoxSeen& error = boxes_.back();
+  EXPECT_EQ(error.icon, common::BoxIcon::kError);
+  EXPECT_EQ(error.caption, "Talvik_ui_win32_tests");
+  EXPECT_EQ(error.text, "Cannot open file " + InBase("E.DBF") + ".");
+  EXPECT_FALSE(program.fCure().Tray().Animated());
+  EXPECT_FALSE(BusyCursorShown());
+}
+
+TEST_F(Win32UiTest, BoxesAndDialogsAfterTheMainWindowClosedAnswerCancelAtOnce) {
+  Program& program = StartProgram();
+  program.fCure().Close();
+  EXPECT_EQ(program.fConfirm().Ask(), 2);
+  common::ShowErrorBox(MessageBoxes(), "late");
+  common::ShowPlainBox(MessageBoxes(), "late");
+  EXPECT_TRUE(boxes_.empty());
+  EXPECT_FALSE(IsWindowVisible(program.fConfirm().hwnd()));
+}
+
+}  // namespace
+}  // namespace talvik::ui::win32

@@ -1,0 +1,359 @@
+#include "ui/win32/directory_chooser.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <map>
+
+#include "engine/error.h"
+#include "engine/names.h"
+#include "engine/wide_text.h"
+#include "ui/win32/controls.h"
+
+namespace talvik::ui::win32 {
+namespace {
+
+void SortIgnoringCase(std::vector<std::string>& names) {
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return CompareNamesIgnoringCase(a, b) < 0;
+  });
+}
+
+// The names of the entries of `directory` that are directories (or not).
+std::vector<std::string> EntriesOf(const std::string& directory, bool directories) {
+  std::vector<std::string> names;
+  std::wstring pattern = Utf8ToWide(directory);
+  if (!pattern.empty() && pattern.back() != L'\\') pattern += L'\\';
+  pattern += L'*';
+  WIN32_FIND_DATAW found{};
+  HANDLE search =
+      FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    const bool is_directory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (is_directory == directories) names.push_back(WideToUtf8(name));
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  SortIgnoringCase(names);
+  return names;
+}
+
+// The length of the root of a full path: "C:\" or "\\server\share\".
+size_t RootLength(const std::string& path) {
+  if (path.starts_with("\\\\")) {
+    size_t end = path.find('\\', 2);
+    if (end != std::string::npos) end = path.find('\\', end + 1);
+    return end == std::string::npos ? path.size() : end + 1;
+  }
+  return std::min<size_t>(path.size(), 3);
+}
+
+// The system image list's small icon of a folder, open or closed.
+int FolderIcon(bool open) {
+  SHFILEINFOW info{};
+  UINT flags = SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES;
+  if (open) flags |= SHGFI_OPENICON;
+  SHGetFileInfoW(L"folder", FILE_ATTRIBUTE_DIRECTORY, &info, sizeof info, flags);
+  return info.iIcon;
+}
+
+// The system image list of small icons (not ours to destroy).
+HIMAGELIST SmallSystemImages() {
+  SHFILEINFOW info{};
+  return reinterpret_cast<HIMAGELIST>(
+      SHGetFileInfoW(L"C:\\", 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
+}
+
+// The label of a fixed disk, asked once per process; removable and
+// network drives are not asked, so that a drive without its medium keeps
+// the list quick.
+std::wstring VolumeLabel(const std::wstring& root) {
+  static std::map<std::wstring, std::wstring> labels;
+  const auto known = labels.find(root);
+  if (known != labels.end()) return known->second;
+  std::wstring& label = labels[root];
+  const UINT type = GetDriveTypeW(root.c_str());
+  if (type != DRIVE_FIXED && type != DRIVE_RAMDISK) return label;
+  wchar_t text[MAX_PATH + 1] = {};
+  DWORD old_mode = 0;
+  SetThreadErrorMode(SEM_FAILCRITICALERRORS, &old_mode);
+  if (GetVolumeInformationW(root.c_str(), text, MAX_PATH + 1, nullptr, nullptr, nullptr, nullptr,
+                            0)) {
+    label = text;
+  }
+  SetThreadErrorMode(old_mode, nullptr);
+  return label;
+}
+
+std::wstring CurrentDirectory() {
+  std::wstring directory(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        GetCurrentDirectoryW(static_cast<DWORD>(directory.size()), directory.data());
+    if (length < directory.size()) {
+      directory.resize(length);
+      return directory;
+    }
+    directory.resize(length);
+  }
+}
+
+// A failed look at `shown`'s directory: the system's code as the chooser
+// words it.
+[[noreturn]] void ThrowChooserError(const std::string& shown, DWORD code) {
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      ThrowPathError(shown, PathFault::kNotFound);
+    case ERROR_DIRECTORY:
+    case ERROR_INVALID_NAME:
+      ThrowPathError(shown, PathFault::kNotADirectory);
+    case ERROR_ACCESS_DENIED:
+      ThrowPathError(shown, PathFault::kAccessDenied);
+    default:
+      ThrowIoError(shown, static_cast<int>(code));
+  }
+}
+
+}  // namespace
+
+FileListBox::FileListBox(HWND parent, RECT bounds, int id)
+    : list_(AddControl(parent, L"LISTBOX", "",
+                       LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP, bounds, id,
+                       WS_EX_CLIENTEDGE)) {}
+
+void FileListBox::ShowDirectory(const std::string& directory) {
+  SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
+  SendMessageW(list_, LB_RESETCONTENT, 0, 0);
+  for (const std::string& name : EntriesOf(directory, false)) {
+    if (!EndsWithIgnoringCase(name, ".dbf")) continue;
+    SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Utf8ToWide(name).c_str()));
+  }
+  SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(list_, nullptr, TRUE);
+}
+
+std::vector<std::string> FileListBox::Names() const {
+  std::vector<std::string> names;
+  const auto count = static_cast<int>(SendMessageW(list_, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    std::wstring name(
+        static_cast<size_t>(SendMessageW(list_, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0)) + 1,
+        L'\0');
+    name.resize(static_cast<size_t>(SendMessageW(list_, LB_GETTEXT, static_cast<WPARAM>(i),
+                                                 reinterpret_cast<LPARAM>(name.data()))));
+    names.push_back(WideToUtf8(name));
+  }
+  return names;
+}
+
+DirectoryListBox::DirectoryListBox(HWND parent, RECT bounds, int id)
+    : list_(AddControl(parent, WC_LISTVIEWW, "",
+                       LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
+                           LVS_SHAREIMAGELISTS | WS_TABSTOP,
+                       bounds, id, WS_EX_CLIENTEDGE)) {
+  ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT);
+  ListView_SetImageList(list_, SmallSystemImages(), LVSIL_SMALL);
+  LVCOLUMNW column{};
+  column.mask = LVCF_WIDTH;
+  column.cx = bounds.right - bounds.left - GetSystemMetrics(SM_CXVSCROLL) - 4;
+  ListView_InsertColumn(list_, 0, &column);
+}
+
+// No "insert a disk" box from the system while a drive is looked at: a
+// drive that is not ready fails with its code.
+class NoCriticalErrorBoxes {
+ public:
+  NoCriticalErrorBoxes() { SetThreadErrorMode(SEM_FAILCRITICALERRORS, &old_mode_); }
+  ~NoCriticalErrorBoxes() { SetThreadErrorMode(old_mode_, nullptr); }
+  NoCriticalErrorBoxes(const NoCriticalErrorBoxes&) = delete;
+  NoCriticalErrorBoxes& operator=(const NoCriticalErrorBoxes&) = delete;
+
+ private:
+  DWORD old_mode_ = 0;
+};
+
+void DirectoryListBox::SetDirectory(const std::string& path) {
+  if (path.empty()) ThrowPathError(path, PathFault::kNotFound);
+  const NoCriticalErrorBoxes quiet;
+  const std::wstring wide = Utf8ToWide(path);
+  std::wstring full(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0) ThrowChooserError(path, GetLastError());
+    if (length < full.size()) {
+      full.resize(length);
+      break;
+    }
+    full.resize(length);
+  }
+  const DWORD attributes = GetFileAttributesW(full.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) ThrowChooserError(path, GetLastError());
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) ThrowPathError(path, PathFault::kNotADirectory);
+  if (!SetCurrentDirectoryW(full.c_str())) ThrowChooserError(path, GetLastError());
+  directory_ = WideToUtf8(CurrentDirectory());
+  // Drive letters in upper case, as the drive selector's roots.
+  if (directory_.size() >= 2 && directory_[1] == ':' && directory_[0] >= 'a' &&
+      directory_[0] <= 'z') {
+    directory_[0] = static_cast<char>(directory_[0] - 'a' + 'A');
+  }
+  // The system keeps no trailing backslash but on a root.
+  if (directory_.size() > RootLength(directory_) && directory_.ends_with('\\')) {
+    directory_.pop_back();
+  }
+  Fill();
+  if (OnDirectoryChanged) OnDirectoryChanged(directory_);
+}
+
+void DirectoryListBox::Fill() {
+  entries_.clear();
+  SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
+  ListView_DeleteAllItems(list_);
+  const int open_icon = FolderIcon(true);
+  const int closed_icon = FolderIcon(false);
+  const auto add = [this](const std::string& text, const std::string& path, int icon, int level) {
+    const std::wstring wide = Utf8ToWide(text);
+    LVITEMW item{};
+    item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_INDENT;
+    item.iItem = static_cast<int>(entries_.size());
+    item.pszText = const_cast<wchar_t*>(wide.c_str());
+    item.iImage = icon;
+    item.iIndent = level;
+    ListView_InsertItem(list_, &item);
+    entries_.push_back(path);
+  };
+
+  // The levels of the current directory, the root first.
+  const size_t root_length = RootLength(directory_);
+  add(directory_.substr(0, root_length), directory_.substr(0, root_length), open_icon, 0);
+  int level = 1;
+  for (size_t start = root_length; start < directory_.size();) {
+    size_t end = directory_.find('\\', start);
+    if (end == std::string::npos) end = directory_.size();
+    add(directory_.substr(start, end - start), directory_.substr(0, end), open_icon, level++);
+    start = end + 1;
+  }
+  const int current = static_cast<int>(entries_.size()) - 1;
+  const std::string prefix = directory_.ends_with('\\') ? directory_ : directory_ + '\\';
+  for (const std::string& name : EntriesOf(directory_, true)) {
+    add(name, prefix + name, closed_icon, level);
+  }
+  // Wide enough for the longest entry with its indent and icon (a long
+  // name can be scrolled to), and at least as wide as the list, so that a
+  // selection spans it.
+  const int icon = GetSystemMetrics(SM_CXSMICON);
+  RECT client{};
+  GetClientRect(list_, &client);
+  int width = client.right;
+  for (int row = 0; row < static_cast<int>(entries_.size()); ++row) {
+    wchar_t text[MAX_PATH] = {};
+    LVITEMW item{};
+    item.mask = LVIF_TEXT | LVIF_INDENT;
+    item.iItem = row;
+    item.pszText = text;
+    item.cchTextMax = MAX_PATH;
+    ListView_GetItem(list_, &item);
+    width = std::max(width, ListView_GetStringWidth(list_, text) + (item.iIndent + 1) * icon + 16);
+  }
+  ListView_SetColumnWidth(list_, 0, width);
+  SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
+  SetCurrentRow(current);
+  ListView_EnsureVisible(list_, current, FALSE);
+  InvalidateRect(list_, nullptr, TRUE);
+}
+
+int DirectoryListBox::CurrentRow() const { return ListView_GetNextItem(list_, -1, LVNI_SELECTED); }
+
+void DirectoryListBox::SetCurrentRow(int row) {
+  const UINT state = LVIS_SELECTED | LVIS_FOCUSED;
+  ListView_SetItemState(list_, -1, 0, state);
+  if (row >= 0) ListView_SetItemState(list_, row, state, state);
+}
+
+void DirectoryListBox::ActivateCurrent() {
+  const int row = CurrentRow();
+  if (row < 0 || static_cast<size_t>(row) >= entries_.size()) return;
+  // A copy: SetDirectory fills the entries anew.
+  const std::string path = entries_[static_cast<size_t>(row)];
+  SetDirectory(path);
+}
+
+DriveComboBox::DriveComboBox(HWND parent, RECT bounds, int id)
+    : combo_(AddControl(parent, WC_COMBOBOXEXW, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP,
+                        RECT{bounds.left, bounds.top, bounds.right, bounds.top + 240}, id)) {
+  SendMessageW(combo_, CBEM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(SmallSystemImages()));
+  const DWORD drives = GetLogicalDrives();
+  for (int i = 0; i < 26; ++i) {
+    if ((drives & (1u << i)) == 0) continue;
+    const auto letter = static_cast<wchar_t>(L'A' + i);
+    const std::wstring root = std::wstring(1, letter) + L":\\";
+    std::wstring text = std::wstring(1, static_cast<wchar_t>(L'a' + i)) + L":";
+    const std::wstring label = VolumeLabel(root);
+    if (!label.empty()) text += L" [" + label + L"]";
+    SHFILEINFOW info{};
+    SHGetFileInfoW(root.c_str(), 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
+    COMBOBOXEXITEMW item{};
+    item.mask = CBEIF_TEXT | CBEIF_IMAGE | CBEIF_SELECTEDIMAGE;
+    item.iItem = static_cast<INT_PTR>(roots_.size());
+    item.pszText = text.data();
+    item.iImage = info.iIcon;
+    item.iSelectedImage = info.iIcon;
+    SendMessageW(combo_, CBEM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    roots_.push_back(WideToUtf8(root));
+  }
+}
+
+std::string DriveComboBox::Drive() const {
+  const std::string root = Root();
+  if (root.empty()) return "";
+  return std::string(1, static_cast<char>(root[0] - 'A' + 'a'));
+}
+
+std::string DriveComboBox::Root() const {
+  const auto index = SendMessageW(combo_, CB_GETCURSEL, 0, 0);
+  if (index < 0 || static_cast<size_t>(index) >= roots_.size()) return "";
+  return roots_[static_cast<size_t>(index)];
+}
+
+bool DriveComboBox::SetDrive(const std::string& letter) {
+  if (letter.size() != 1) return false;
+  const char upper =
+      letter[0] >= 'a' && letter[0] <= 'z' ? static_cast<char>(letter[0] - 'a' + 'A') : letter[0];
+  for (size_t i = 0; i < roots_.size(); ++i) {
+    if (roots_[i][0] == upper) {
+      SendMessageW(combo_, CB_SETCURSEL, i, 0);
+      return true;
+    }
+  }
+  return false;
+}
+
+void DriveComboBox::FollowDirectory(const std::string& path) {
+  if (path.size() >= 2 && path[1] == ':') SetDrive(path.substr(0, 1));
+}
+
+std::vector<std::string> DriveComboBox::Texts() const {
+  std::vector<std::string> texts;
+  for (size_t i = 0; i < roots_.size(); ++i) {
+    wchar_t text[MAX_PATH + 8] = {};
+    COMBOBOXEXITEMW item{};
+    item.mask = CBEIF_TEXT;
+    item.iItem = static_cast<INT_PTR>(i);
+    item.pszText = text;
+    item.cchTextMax = MAX_PATH + 8;
+    SendMessageW(combo_, CBEM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    texts.push_back(WideToUtf8(text));
+  }
+  return texts;
+}
+
+void DriveComboBox::SelectionChanged() {
+  const std::string root = Root();
+  if (!root.empty() && OnDrivePicked) OnDrivePicked(root);
+}
+
+}  // namespace talvik::ui::win32

@@ -1,0 +1,99 @@
+#pragma once
+
+// The main window's directory chooser in Win32: a drive selector, a
+// directory list and a file list that behave as one. The directory list
+// shows the levels of its current directory and the subdirectories below
+// it; a double click or Enter on an entry makes that entry the current
+// directory, which is always the process's current directory too
+// (SetCurrentDirectoryW). The drive selector lists the machine's drives
+// with their system icons and follows the directory list; the file list
+// shows the *.dbf entries of the current directory, whatever their case.
+// Each is a child control of the main window, which forwards its
+// notifications.
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace talvik::ui::win32 {
+
+// A read-only list box of the *.dbf files of a directory.
+class FileListBox {
+ public:
+  FileListBox(HWND parent, RECT bounds, int id);
+  HWND hwnd() const { return list_; }
+  // Shows the files of `directory` whose names end in ".dbf" in any case,
+  // sorted without regard to case.
+  void ShowDirectory(const std::string& directory);
+  std::vector<std::string> Names() const;
+
+ private:
+  HWND list_;
+};
+
+// A list view of one column: the levels of the current directory (open
+// folders, indented by level) and its subdirectories (closed folders).
+class DirectoryListBox {
+ public:
+  DirectoryListBox(HWND parent, RECT bounds, int id);
+  HWND hwnd() const { return list_; }
+
+  // The current directory as the system reports it: no trailing backslash
+  // except a root such as "C:\".
+  const std::string& Directory() const { return directory_; }
+  // Makes `path` the current directory of the list and of the process.
+  // Throws talvik::Error ("PATH: File not found", "PATH: Invalid
+  // filename", "PATH: File access denied", or the system's text for other
+  // codes) and changes nothing when it cannot.
+  void SetDirectory(const std::string& path);
+
+  // The full path each entry stands for, top to bottom.
+  const std::vector<std::string>& Entries() const { return entries_; }
+  // The selected entry (-1: none); selecting does not move.
+  int CurrentRow() const;
+  void SetCurrentRow(int row);
+  // Goes to the selected entry (a double click, Enter).
+  void ActivateCurrent();
+
+  // Told after every change of the current directory.
+  std::function<void(const std::string& directory)> OnDirectoryChanged;
+
+ private:
+  void Fill();
+
+  HWND list_;
+  std::string directory_;
+  std::vector<std::string> entries_;
+};
+
+// A ComboBoxEx of the machine's drives: "c: [label]" with the drive's icon.
+class DriveComboBox {
+ public:
+  DriveComboBox(HWND parent, RECT bounds, int id);
+  HWND hwnd() const { return combo_; }
+
+  // The letter of the drive shown, in lower case.
+  std::string Drive() const;
+  // The root of the drive shown ("C:\").
+  std::string Root() const;
+  // Shows the drive whose letter is `letter` (one character, any case);
+  // false, with nothing changed, when there is none.
+  bool SetDrive(const std::string& letter);
+  // Shows the drive that holds `path`.
+  void FollowDirectory(const std::string& path);
+  // The texts of the entries, top to bottom.
+  std::vector<std::string> Texts() const;
+
+  // The selection changed by the user (CBN_SELCHANGE): the drive's root
+  // goes to OnDrivePicked.
+  void SelectionChanged();
+  std::function<void(const std::string& root)> OnDrivePicked;
+
+ private:
+  HWND combo_;
+  std::vector<std::string> roots_;  // per entry
+};
+
+}  // namespace talvik::ui::win32

@@ -1,0 +1,132 @@
+#include "ui/win32/log_window.h"
+
+#include "engine/wide_text.h"
+#include "ui/win32/busy_cursor.h"
+#include "ui/win32/controls.h"
+#include "ui/win32/modal.h"
+
+namespace talvik::ui::win32 {
+namespace {
+
+constexpr const wchar_t* kWindowClass = L"TfLog";
+constexpr int kMemoId = 100;
+
+void RegisterWindowClass(WNDPROC procedure) {
+  static const bool registered = [procedure] {
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof window_class;
+    window_class.lpfnWndProc = procedure;
+    window_class.hInstance = Instance();
+    window_class.hIcon = LoadIconW(Instance(), MAKEINTRESOURCEW(1));
+    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    window_class.lpszClassName = kWindowClass;
+    return RegisterClassExW(&window_class) != 0;
+  }();
+  (void)registered;
+}
+
+}  // namespace
+
+TfLog::TfLog() : placement_(nullptr, common::kLogSection, FormPlacement::Sizing::kSizeable) {
+  RegisterWindowClass(&TfLog::WindowProc);
+  window_ = CreateWindowExW(0, kWindowClass, Utf8ToWide(Design::kCaption).c_str(),
+                            WS_OVERLAPPEDWINDOW, Design::kLeft, Design::kTop, Design::kWidth,
+                            Design::kHeight, nullptr, nullptr, Instance(), this);
+  placement_.set_window(window_);
+  RECT client{};
+  GetClientRect(window_, &client);
+  // Read-only, a vertical scroll bar and no horizontal one: long lines wrap.
+  memo_ = AddControl(window_, L"EDIT", "",
+                     ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP, client,
+                     kMemoId, WS_EX_CLIENTEDGE);
+  // No limit of its own on the log's length.
+  SendMessageW(memo_, EM_SETLIMITTEXT, 0, 0);
+}
+
+TfLog::~TfLog() {
+  if (window_ != nullptr) {
+    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    DestroyWindow(window_);
+  }
+}
+
+LRESULT CALLBACK TfLog::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* log = reinterpret_cast<TfLog*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (log == nullptr || log->window_ == nullptr) {
+    return DefWindowProcW(window, message, wparam, lparam);
+  }
+  return log->Handle(message, wparam, lparam);
+}
+
+LRESULT TfLog::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_SIZE:
+      if (memo_ != nullptr) MoveWindow(memo_, 0, 0, LOWORD(lparam), HIWORD(lparam), TRUE);
+      return 0;
+    case WM_SETFOCUS:
+      SetFocus(memo_);
+      return 0;
+    case WM_SETCURSOR:
+      if (KeepBusyCursor()) return TRUE;
+      break;
+    case WM_CLOSE:
+      Close();
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(window_, message, wparam, lparam);
+}
+
+void TfLog::LogLine(const std::string& line) { common::LogLine(*this, line); }
+
+void TfLog::Show() { ShowLogInFront(); }
+
+void TfLog::Close() {
+  if (IsWindowVisible(window_)) RunHandler([this] { placement_.SaveOnClose(); });
+  ShowWindow(window_, SW_HIDE);
+}
+
+bool TfLog::LogVisible() const { return IsWindowVisible(window_) != FALSE; }
+
+void TfLog::ShowLogInFront() {
+  if (!IsWindowVisible(window_)) RunHandler([this] { placement_.Restore(); });
+  ShowPlaced(window_);
+  SetForegroundWindow(window_);
+}
+
+void TfLog::AppendLine(const std::string& line) {
+  const int length = GetWindowTextLengthW(memo_);
+  std::wstring text = Utf8ToWide(line);
+  if (length > 0) text.insert(0, L"\r\n");
+  SendMessageW(memo_, EM_SETSEL, static_cast<WPARAM>(length), static_cast<LPARAM>(length));
+  SendMessageW(memo_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void TfLog::ShowLastLine() {
+  const int length = GetWindowTextLengthW(memo_);
+  SendMessageW(memo_, EM_SETSEL, static_cast<WPARAM>(length), static_cast<LPARAM>(length));
+  SendMessageW(memo_, EM_SCROLLCARET, 0, 0);
+  SendMessageW(memo_, WM_VSCROLL, SB_BOTTOM, 0);
+}
+
+std::vector<std::string> TfLog::Lines() const {
+  std::vector<std::string> lines;
+  const std::string text = Text(memo_);
+  if (text.empty()) return lines;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = text.find("\r\n", start);
+    lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 2;
+  }
+  return lines;
+}
+
+}  // namespace talvik::ui::win32

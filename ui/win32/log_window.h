@@ -1,0 +1,59 @@
+#pragma once
+
+// TfLog, the results log window "Результаты работы", in Win32: a read-only
+// multi-line EDIT that fills the window, wrapping long lines, with every
+// line of the results log, oldest first, by the rules of
+// ui/common/log_window.h. Closing it only hides it; its placement lives in
+// section "Log".
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "ui/common/log_window.h"
+#include "ui/win32/form_placement.h"
+
+namespace talvik::ui::win32 {
+
+class TfLog : private common::LogView {
+ public:
+  using Design = common::LogWindowDesign;
+
+  TfLog();
+  ~TfLog() override;
+  TfLog(const TfLog&) = delete;
+  TfLog& operator=(const TfLog&) = delete;
+
+  HWND hwnd() const { return window_; }
+  // The text control `Memo`.
+  HWND LogText() const { return memo_; }
+
+  // The window side of LogLine (common::LogLine): show when hidden, append
+  // the line, bring it into view.
+  void LogLine(const std::string& line);
+  // Shows the window in front, its placement restored.
+  void Show();
+  // As the close box: saves the placement and hides the window.
+  void Close();
+
+  // The lines of the text, oldest first.
+  std::vector<std::string> Lines() const;
+  common::FormPlacement& placement() { return placement_; }
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
+
+  // common::LogView
+  bool LogVisible() const override;
+  void ShowLogInFront() override;
+  void AppendLine(const std::string& line) override;
+  void ShowLastLine() override;
+
+  HWND window_ = nullptr;
+  HWND memo_ = nullptr;
+  FormPlacement placement_;
+};
+
+}  // namespace talvik::ui::win32

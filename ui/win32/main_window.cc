@@ -1,0 +1,294 @@
+#include "ui/win32/main_window.h"
+
+#include <commctrl.h>
+
+#include "engine/wide_text.h"
+#include "engine/working_state.h"
+#include "ui/win32/application_key.h"
+#include "ui/win32/busy_cursor.h"
+#include "ui/win32/button_pictures.h"
+#include "ui/win32/controls.h"
+#include "ui/win32/events.h"
+#include "ui/win32/modal.h"
+
+namespace talvik::ui::win32 {
+namespace {
+
+constexpr const wchar_t* kWindowClass = L"TCure";
+// Fixed size, a system menu and a minimise box only.
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+
+void RegisterWindowClass(WNDPROC procedure) {
+  static const bool registered = [procedure] {
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof window_class;
+    window_class.lpfnWndProc = procedure;
+    window_class.hInstance = Instance();
+    window_class.hIcon = LoadIconW(Instance(), MAKEINTRESOURCEW(1));
+    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    window_class.lpszClassName = kWindowClass;
+    return RegisterClassExW(&window_class) != 0;
+  }();
+  (void)registered;
+}
+
+// The common controls this window uses, registered once.
+void InitControls() {
+  static const bool done = [] {
+    INITCOMMONCONTROLSEX controls{};
+    controls.dwSize = sizeof controls;
+    controls.dwICC = ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES | ICC_USEREX_CLASSES;
+    return InitCommonControlsEx(&controls) != FALSE;
+  }();
+  (void)done;
+}
+
+HFONT FooterFont() {
+  LOGFONTW face{};
+  GetObjectW(DesignFont(8, true), sizeof face, &face);
+  face.lfItalic = TRUE;
+  return CreateFontIndirectW(&face);
+}
+
+}  // namespace
+
+TCure::TCure(Workflow& workflow, WorkingState& state)
+    : rules_(workflow, state, ApplicationKey(), static_cast<common::DirectoryChooserPort&>(*this)),
+      footer_font_(FooterFont()),
+      placement_(nullptr, common::kMainWindowSection, FormPlacement::Sizing::kFixed) {
+  InitControls();
+  RegisterWindowClass(&TCure::WindowProc);
+  RECT outer{0, 0, kClientWidth, kClientHeight};
+  AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
+  window_ = CreateWindowExW(0, kWindowClass, L"", kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                            outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
+                            Instance(), this);
+  placement_.set_window(window_);
+
+  // Created in tab order: the directory list first.
+  prompt_ = AddControl(window_, L"STATIC", Design::kPrompt, SS_LEFT | SS_NOPREFIX,
+                       Bounds(8, 6, 314, 16), kPromptId);
+  SendMessageW(prompt_, WM_SETFONT, reinterpret_cast<WPARAM>(DesignFont(8, true)), FALSE);
+  directories_ =
+      std::make_unique<DirectoryListBox>(window_, Bounds(8, 52, 145, 170), kDirectoryListId);
+  drive_ = std::make_unique<DriveComboBox>(window_, Bounds(8, 26, 145, 22), kDriveId);
+  dbf_files_ = std::make_unique<FileListBox>(window_, Bounds(161, 26, 161, 196), kFileListId);
+  check_ = AddControl(window_, L"BUTTON", Design::kCheckCaption, BS_PUSHBUTTON | WS_TABSTOP,
+                      Bounds(8, 232, 314, 27), kCheckId);
+  finish_ = AddControl(window_, L"BUTTON", Design::kFinishCaption, BS_PUSHBUTTON | WS_TABSTOP,
+                       Bounds(8, 265, 314, 27), kFinishId);
+  // The buttons' pictures, left of their captions.
+  check_picture_ = DrawCheckPicture();
+  finish_picture_ = DrawClosePicture();
+  SendMessageW(check_, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(check_picture_.get()));
+  SendMessageW(finish_, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(finish_picture_.get()));
+  footer_ = AddControl(window_, L"STATIC", Design::kFooter, SS_OWNERDRAW, Bounds(8, 298, 314, 20),
+                       kFooterId);
+
+  directories_->OnDirectoryChanged = [this](const std::string& directory) {
+    drive_->FollowDirectory(directory);
+    dbf_files_->ShowDirectory(directory);
+  };
+  drive_->OnDrivePicked = [this](const std::string& root) { rules_.DrivePicked(root); };
+  // The chooser starts on the process's current directory, or on "C:\"
+  // when that cannot be listed. Nothing is said here: the splash is up, and
+  // showing the window restores the stored directory anyway.
+  wchar_t current[MAX_PATH] = {};
+  GetCurrentDirectoryW(MAX_PATH, current);
+  for (const std::string& start : {WideToUtf8(current), std::string("C:\\")}) {
+    try {
+      directories_->SetDirectory(start);
+      break;
+    } catch (const std::exception&) {
+    }
+  }
+
+  placement_.OnRestorePlacement = [this] { FormPlacement1RestorePlacement(); };
+  placement_.OnSavePlacement = [this] { FormPlacement1SavePlacement(); };
+  FormCreate();
+}
+
+TCure::~TCure() {
+  if (window_ != nullptr) {
+    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    DestroyWindow(window_);
+  }
+}
+
+void TCure::FormCreate() { SetText(window_, common::MainWindow::Caption()); }
+
+void TCure::SetFirstShowSteps(FirstShowSteps steps) {
+  first_show_ = std::move(steps);
+  rules_.SetPauseMs(first_show_.pause_ms);
+}
+
+void TCure::FormPlacement1RestorePlacement() { rules_.RestorePlacement(); }
+
+void TCure::FormPlacement1SavePlacement() { rules_.SavePlacement(); }
+
+void TCure::Show() {
+  if (IsWindowVisible(window_)) return;
+  if (!rules_.ShownOnce()) {
+    // Centred on the screen until a stored place says otherwise.
+    RECT outer{};
+    GetWindowRect(window_, &outer);
+    const int width = outer.right - outer.left, height = outer.bottom - outer.top;
+    SetWindowPos(window_, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  closed_ = false;
+  rules_.Showing(placement_, *this, MessageBoxes());
+  if (closed_) return;  // closed while the first showing dispatched events
+  ShowPlaced(window_);
+  SetForegroundWindow(window_);
+  SetFocus(directories_->hwnd());
+}
+
+void TCure::Close() { SendMessageW(window_, WM_CLOSE, 0, 0); }
+
+bool TCure::Closed() const { return closed_; }
+
+void TCure::BitBtn1Click() {
+  RunHandler([this] { rules_.CheckClick(); });
+}
+
+void TCure::BitBtn2Click() {
+  rules_.FinishClick();
+  Close();
+}
+
+LRESULT CALLBACK TCure::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* cure = reinterpret_cast<TCure*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (cure == nullptr || cure->window_ == nullptr) {
+    return DefWindowProcW(window, message, wparam, lparam);
+  }
+  return cure->Handle(message, wparam, lparam);
+}
+
+LRESULT TCure::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_COMMAND:
+      Command(LOWORD(wparam), HIWORD(wparam));
+      return 0;
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lparam);
+      // A double click on a directory entry, or Enter when the list gets
+      // the key itself.
+      if (header->idFrom == kDirectoryListId && header->code == LVN_ITEMACTIVATE) {
+        RunHandler([this] { directories_->ActivateCurrent(); });
+        return 0;
+      }
+      break;
+    }
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
+      if (item->CtlID == kFooterId) {
+        DrawFooter(*item);
+        return TRUE;
+      }
+      break;
+    }
+    case WM_SETCURSOR:
+      if (KeepBusyCursor()) return TRUE;
+      break;
+    case WM_CLOSE:
+      // The program ends once control is back in its event loop; a run
+      // still going on inside a handler finishes first, and every box or
+      // dialog it opens from now on answers "cancel" at once.
+      rules_.Closing(placement_, IsWindowVisible(window_) != FALSE, MessageBoxes());
+      closed_ = true;
+      ShowWindow(window_, SW_HIDE);
+      PostMessageW(window_, WM_NULL, 0, 0);  // wakes the event loop
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(window_, message, wparam, lparam);
+}
+
+void TCure::Command(int id, int code) {
+  switch (id) {
+    case kCheckId:
+      if (code == BN_CLICKED) BitBtn1Click();
+      return;
+    case kFinishId:
+      if (code == BN_CLICKED) BitBtn2Click();
+      return;
+    case kDriveId:
+      if (code == CBN_SELCHANGE) RunHandler([this] { drive_->SelectionChanged(); });
+      return;
+    case IDOK: {
+      // Enter, through the event loop's keyboard navigation: the directory
+      // list goes to its selected entry, a button is pressed.
+      HWND focus = GetFocus();
+      if (focus == directories_->hwnd()) {
+        RunHandler([this] { directories_->ActivateCurrent(); });
+      } else if (focus == check_ || focus == finish_) {
+        SendMessageW(focus, BM_CLICK, 0, 0);
+      }
+      return;
+    }
+    case IDCANCEL:  // Esc does nothing here
+    default:
+      return;
+  }
+}
+
+void TCure::DrawFooter(const DRAWITEMSTRUCT& item) const {
+  // The maker's line, shadowed below and to the right.
+  HDC dc = item.hDC;
+  FillRect(dc, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
+  const std::wstring text = Utf8ToWide(Design::kFooter);
+  HGDIOBJ old_font = SelectObject(dc, footer_font_.get());
+  SetBkMode(dc, TRANSPARENT);
+  RECT shadow = item.rcItem;
+  OffsetRect(&shadow, 1, 1);
+  constexpr UINT kFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
+  SetTextColor(dc, RGB(160, 160, 160));
+  DrawTextW(dc, text.c_str(), -1, &shadow, kFormat);
+  RECT area = item.rcItem;
+  SetTextColor(dc, RGB(0, 0, 128));
+  DrawTextW(dc, text.c_str(), -1, &area, kFormat);
+  SelectObject(dc, old_font);
+}
+
+// Waits `ms` milliseconds while window events keep being dispatched.
+void TCure::Pause(int ms) {
+  if (first_show_.during_pause) first_show_.during_pause();
+  const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(ms > 0 ? ms : 0);
+  for (;;) {
+    DispatchPendingEvents();
+    const ULONGLONG now = GetTickCount64();
+    if (now >= end) return;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
+  }
+}
+
+void TCure::StopLogo() {
+  if (first_show_.stop_logo) first_show_.stop_logo();
+}
+
+std::optional<std::string> TCure::QuickSearch() {
+  if (!first_show_.quick_search) return std::nullopt;
+  return first_show_.quick_search();
+}
+
+std::string TCure::Drive() const { return drive_->Drive(); }
+
+std::string TCure::DriveRoot() const { return drive_->Root(); }
+
+bool TCure::SetDrive(const std::string& letter) { return drive_->SetDrive(letter); }
+
+void TCure::FollowDirectory(const std::string& path) { drive_->FollowDirectory(path); }
+
+std::string TCure::Directory() const { return directories_->Directory(); }
+
+void TCure::SetDirectory(const std::string& path) { directories_->SetDirectory(path); }
+
+}  // namespace talvik::ui::win32

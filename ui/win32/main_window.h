@@ -1,0 +1,139 @@
+#pragma once
+
+// TCure, the main window "Гримбол ТАЛВИК. ver.<version>", in Win32: the
+// directory chooser, "Проверить базу данных" (the check run on the
+// directory list's current directory), "Закончить работу" (stop a running
+// scan or run after the file in hand, then close), the footer line and the
+// tray icon `Tray`. What it restores and saves, what its first showing does
+// and how it finishes are the rules of ui/common/main_window.h; this window
+// draws, forwards its events and is their directory chooser. Closing it
+// (the finish button, the close box, the system menu) hides it and ends
+// the program's event loop once control is back there. Its placement lives
+// in section "TCure", with "Drive" and "Directory" in ApplicationKey itself.
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+
+#include "ui/common/main_window.h"
+#include "ui/win32/directory_chooser.h"
+#include "ui/win32/form_placement.h"
+#include "ui/win32/tray_icon.h"
+
+namespace talvik {
+class WorkingState;
+class Workflow;
+}  // namespace talvik
+
+namespace talvik::ui::win32 {
+
+// The quick search of registered bases: the directory of the base the user
+// chose, or nothing.
+using QuickSearchHook = std::function<std::optional<std::string>()>;
+
+// What the first showing of the main window does between restoring its
+// placement and becoming visible.
+struct FirstShowSteps {
+  int pause_ms = 0;                    // the splash stays up this long
+  std::function<void()> during_pause;  // runs as the pause begins
+  std::function<void()> stop_logo;     // the splash library's StopLogo
+  QuickSearchHook quick_search;        // may choose the directory
+};
+
+class TCure : private common::DirectoryChooserPort, private common::FirstShowPort {
+ public:
+  using Design = common::MainWindowDesign;
+  static constexpr int kClientWidth = Design::kClientWidth;
+  static constexpr int kClientHeight = Design::kClientHeight;
+  // Control identifiers.
+  enum : int {
+    kPromptId = 100,
+    kDirectoryListId,
+    kDriveId,
+    kFileListId,
+    kCheckId,
+    kFinishId,
+    kFooterId,
+  };
+
+  TCure(Workflow& workflow, WorkingState& state);
+  ~TCure() override;
+  TCure(const TCure&) = delete;
+  TCure& operator=(const TCure&) = delete;
+
+  HWND hwnd() const { return window_; }
+  void SetFirstShowSteps(FirstShowSteps steps);
+  // Shows the window: placement and last directory restored, and the first
+  // time the pause, the splash taken down and the quick search.
+  void Show();
+  // As the close box.
+  void Close();
+  // Closed by the user (the program is ending).
+  bool Closed() const;
+
+  // Handlers, under the names of the events and controls they answer.
+  void FormCreate();
+  void FormPlacement1RestorePlacement();  // after the placement is restored
+  void FormPlacement1SavePlacement();     // after the placement is saved
+  void BitBtn1Click();                    // CheckButton
+  void BitBtn2Click();                    // FinishButton
+
+  TrayIcon& Tray() { return tray_; }
+  DriveComboBox& DriveSelector() { return *drive_; }
+  // Its current directory is the one a check run takes.
+  DirectoryListBox& DirectoryList() { return *directories_; }
+  // The tables of the current directory, for the eye only.
+  FileListBox& DbfFileList() { return *dbf_files_; }
+  HWND CheckButton() const { return check_; }
+  HWND FinishButton() const { return finish_; }
+  HWND PromptLabel() const { return prompt_; }
+  HWND FooterLabel() const { return footer_; }
+  common::FormPlacement& placement() { return placement_; }
+  // The base chosen in the quick search at start-up; empty when none.
+  const std::string& ChosenBasePath() const { return rules_.ChosenBasePath(); }
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
+  void Command(int id, int code);
+  void DrawFooter(const DRAWITEMSTRUCT& item) const;
+
+  // common::DirectoryChooserPort
+  std::string Drive() const override;
+  std::string DriveRoot() const override;
+  bool SetDrive(const std::string& letter) override;
+  void FollowDirectory(const std::string& path) override;
+  std::string Directory() const override;
+  void SetDirectory(const std::string& path) override;
+  // common::FirstShowPort
+  void Pause(int ms) override;
+  void StopLogo() override;
+  std::optional<std::string> QuickSearch() override;
+
+  struct FontDeleter {
+    void operator()(HFONT font) const { DeleteObject(font); }
+  };
+
+  common::MainWindow rules_;
+  HWND window_ = nullptr;
+  HWND prompt_ = nullptr;
+  std::unique_ptr<DirectoryListBox> directories_;
+  std::unique_ptr<DriveComboBox> drive_;
+  std::unique_ptr<FileListBox> dbf_files_;
+  HWND check_ = nullptr;
+  HWND finish_ = nullptr;
+  HWND footer_ = nullptr;
+  std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter> footer_font_;
+  UniqueIcon check_picture_;
+  UniqueIcon finish_picture_;
+  TrayIcon tray_;
+  FormPlacement placement_;
+  FirstShowSteps first_show_;
+  bool closed_ = false;
+};
+
+}  // namespace talvik::ui::win32

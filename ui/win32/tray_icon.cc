@@ -1,0 +1,132 @@
+#include "ui/win32/tray_icon.h"
+
+#include <shellapi.h>
+
+#include <vector>
+
+#include "ui/win32/controls.h"
+#include "ui/win32/tray_frames.h"
+
+namespace talvik::ui::win32 {
+namespace {
+
+constexpr const wchar_t* kWindowClass = L"TalvikTray";
+constexpr UINT_PTR kTimerId = 1;
+constexpr UINT kIconId = 1;
+
+struct BitmapDeleter {
+  void operator()(HBITMAP bitmap) const { DeleteObject(bitmap); }
+};
+using UniqueBitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, BitmapDeleter>;
+
+void RegisterWindowClass(WNDPROC procedure) {
+  static const bool registered = [procedure] {
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof window_class;
+    window_class.lpfnWndProc = procedure;
+    window_class.hInstance = Instance();
+    window_class.lpszClassName = kWindowClass;
+    return RegisterClassExW(&window_class) != 0;
+  }();
+  (void)registered;
+}
+
+}  // namespace
+
+UniqueIcon IconFromPixels(const uint32_t* pixels, int size) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = size;
+  info.bmiHeader.biHeight = -size;  // top to bottom
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  UniqueBitmap colour(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (colour == nullptr || bits == nullptr) return nullptr;
+  // B, G, R, A in memory: the pixels' 0xAARRGGBB as they are; fully
+  // transparent pixels black, so that the mask alone decides there.
+  auto* out = static_cast<uint32_t*>(bits);
+  const int mask_row_bytes = (size + 15) / 16 * 2;
+  std::vector<unsigned char> mask(static_cast<size_t>(mask_row_bytes * size), 0);
+  for (int i = 0; i < size * size; ++i) {
+    const uint32_t pixel = pixels[i];
+    out[i] = (pixel >> 24) == 0 ? 0 : pixel;
+    if ((pixel >> 24) == 0) {
+      const int row = i / size, column = i % size;
+      mask[static_cast<size_t>(row * mask_row_bytes + column / 8)] |=
+          static_cast<unsigned char>(0x80 >> (column % 8));
+    }
+  }
+  GdiFlush();
+  UniqueBitmap mask_bitmap(CreateBitmap(size, size, 1, 1, mask.data()));
+  if (mask_bitmap == nullptr) return nullptr;
+  ICONINFO icon{};
+  icon.fIcon = TRUE;
+  icon.hbmColor = colour.get();
+  icon.hbmMask = mask_bitmap.get();
+  return UniqueIcon(CreateIconIndirect(&icon));
+}
+
+UniqueIcon MakeTrayFrameIcon(int frame) {
+  const TrayFramePixels pixels = DrawTrayFrame(frame);
+  return IconFromPixels(pixels.data(), kTrayFrameSize);
+}
+
+TrayIcon::TrayIcon() {
+  for (int i = 0; i < kFrameCount; ++i) pictures_[static_cast<size_t>(i)] = MakeTrayFrameIcon(i);
+  RegisterWindowClass(&TrayIcon::WindowProc);
+  window_ =
+      CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, Instance(), this);
+}
+
+TrayIcon::~TrayIcon() {
+  SetAnimated(false);
+  if (window_ != nullptr) DestroyWindow(window_);
+}
+
+LRESULT CALLBACK TrayIcon::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  } else if (message == WM_TIMER && wparam == kTimerId) {
+    if (auto* tray = reinterpret_cast<TrayIcon*>(GetWindowLongPtrW(window, GWLP_USERDATA))) {
+      tray->AdvanceFrame();
+    }
+    return 0;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+void TrayIcon::SetAnimated(bool on) {
+  if (!frames_.SetAnimated(on)) return;
+  if (on) {
+    ShowFrame(NIM_ADD);
+    timer_running_ = window_ != nullptr && SetTimer(window_, kTimerId, kFrameIntervalMs, nullptr);
+  } else {
+    if (timer_running_) KillTimer(window_, kTimerId);
+    timer_running_ = false;
+    if (icon_added_) ShowFrame(NIM_DELETE);
+  }
+}
+
+void TrayIcon::AdvanceFrame() {
+  if (!frames_.AdvanceFrame()) return;
+  ++frames_advanced_;
+  if (icon_added_) ShowFrame(NIM_MODIFY);
+}
+
+void TrayIcon::ShowFrame(DWORD what) {
+  if (window_ == nullptr) return;
+  NOTIFYICONDATAW data{};
+  data.cbSize = sizeof data;
+  data.hWnd = window_;
+  data.uID = kIconId;
+  data.uFlags = NIF_ICON;
+  data.hIcon = pictures_[static_cast<size_t>(frames_.Frame())].get();
+  const bool done = Shell_NotifyIconW(what, &data) != FALSE;
+  if (what == NIM_ADD) icon_added_ = done;
+  if (what == NIM_DELETE) icon_added_ = false;
+}
+
+}  // namespace talvik::ui::win32
