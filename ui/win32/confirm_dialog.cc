@@ -4,6 +4,7 @@
 
 #include "engine/wide_text.h"
 #include "ui/common/colours.h"
+#include "ui/win32/busy_cursor.h"
 #include "ui/win32/caption_band.h"
 #include "ui/win32/controls.h"
 #include "ui/win32/modal.h"
@@ -300,6 +301,10 @@ LRESULT CALLBACK TfConfirm::WindowProc(HWND window, UINT message, WPARAM wparam,
 
 LRESULT TfConfirm::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
+    case WM_SETCURSOR:
+      // The hourglass of a running scan or run over this window too.
+      if (KeepBusyCursor()) return TRUE;
+      return DefWindowProcW(hwnd_, message, wparam, lparam);
     case WM_COMMAND: {
       HWND from = reinterpret_cast<HWND>(lparam);
       if (HIWORD(wparam) != BN_CLICKED) return 0;

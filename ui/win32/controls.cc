@@ -46,6 +46,18 @@ std::string Text(HWND window) {
   return WideToUtf8(text);
 }
 
+SIZE TextExtent(HFONT font, const std::string& text) {
+  HDC screen = GetDC(nullptr);
+  HGDIOBJ previous = SelectObject(screen, font);
+  RECT bounds{};
+  const std::wstring wide = Utf8ToWide(text);
+  DrawTextW(screen, wide.c_str(), static_cast<int>(wide.size()), &bounds,
+            DT_CALCRECT | DT_NOPREFIX);
+  SelectObject(screen, previous);
+  ReleaseDC(nullptr, screen);
+  return SIZE{bounds.right - bounds.left, bounds.bottom - bounds.top};
+}
+
 int ScreenPixelsPerInch() {
   HDC screen = GetDC(nullptr);
   const int pixels = GetDeviceCaps(screen, LOGPIXELSY);

@@ -33,6 +33,9 @@ inline RECT Bounds(int left, int top, int width, int height) {
 void SetText(HWND window, const std::string& text);
 std::string Text(HWND window);
 
+// The size `text` (UTF-8, lines broken by "\r\n" or "\n") takes in `font`.
+SIZE TextExtent(HFONT font, const std::string& text);
+
 // The screen's pixels per inch (96 at 100 %).
 int ScreenPixelsPerInch();
 

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "engine/wide_text.h"
+#include "ui/win32/busy_cursor.h"
 #include "ui/win32/caption_band.h"
 #include "ui/win32/controls.h"
 #include "ui/win32/header_info_window.h"
@@ -377,6 +378,10 @@ LRESULT CALLBACK TfFileList::WindowProc(HWND window, UINT message, WPARAM wparam
 
 LRESULT TfFileList::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
+    case WM_SETCURSOR:
+      // The hourglass of a running scan or run over this window too.
+      if (KeepBusyCursor()) return TRUE;
+      return DefWindowProcW(hwnd_, message, wparam, lparam);
     case WM_COMMAND: {
       const int id = LOWORD(wparam);
       if (HIWORD(wparam) == BN_CLICKED && id >= kFirstButtonId &&

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/common/colours.h"
+#include "ui/win32/busy_cursor.h"
 #include "ui/win32/caption_band.h"
 #include "ui/win32/controls.h"
 #include "ui/win32/modal.h"
@@ -21,16 +22,9 @@ constexpr int kEditWidth = 95;
 constexpr int kEditHeight = 21;
 constexpr int kLabelGap = 6;
 constexpr int kMargin = 6;
-constexpr int kLineHeight = 13;
 constexpr int kFirstEditId = 100;
 
 COLORREF ColourOf(const common::Rgb& colour) { return RGB(colour.red, colour.green, colour.blue); }
-
-int LinesIn(const char* text) {
-  int lines = 1;
-  for (const char* c = text; *c != '\0'; ++c) lines += *c == '\n' ? 1 : 0;
-  return lines;
-}
 
 void RegisterOnce(WNDPROC procedure) {
   static const bool registered = [procedure] {
@@ -64,11 +58,15 @@ TfHeaderInfo::TfHeaderInfo(const FileList& list, WorkingState& state)
   for (size_t i = 0; i < common::kHeaderRowDesigns.size(); ++i) {
     const common::HeaderRowDesign& design = common::kHeaderRowDesigns[i];
     const int top = kTop + kFirstRowTop + static_cast<int>(i) * kRowPitch;
-    const int height = std::max(kEditHeight, LinesIn(design.label) * kLineHeight + 2);
-    labels_[i] = AddControl(
-        hwnd_, L"STATIC", design.label, SS_RIGHT | SS_NOPREFIX,
-        Bounds(kMargin, top + (kEditHeight - height) / 2, kEditLeft - kLabelGap - kMargin, height),
-        -1);
+    // Right-aligned against its edit, widened to the left when the font
+    // needs more room, so that no label wraps where it was drawn on one line.
+    const SIZE needed = TextExtent(DesignFont(8, true), design.label);
+    const int right = kEditLeft - kLabelGap;
+    const int left = std::max(0, std::min(kMargin, right - static_cast<int>(needed.cx)));
+    const int height = std::max(kEditHeight, static_cast<int>(needed.cy) + 2);
+    labels_[i] = AddControl(hwnd_, L"STATIC", design.label, SS_RIGHT | SS_NOPREFIX,
+                            Bounds(left, top + (kEditHeight - height) / 2, right - left, height),
+                            -1);
     edits_[i] = AddControl(hwnd_, L"EDIT", "", ES_READONLY | ES_AUTOHSCROLL | WS_TABSTOP,
                            Bounds(kEditLeft, top, kEditWidth, kEditHeight),
                            kFirstEditId + static_cast<int>(i), WS_EX_CLIENTEDGE);
@@ -130,6 +128,10 @@ LRESULT CALLBACK TfHeaderInfo::WindowProc(HWND window, UINT message, WPARAM wpar
 
 LRESULT TfHeaderInfo::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
+    case WM_SETCURSOR:
+      // The hourglass of a running scan or run over this window too.
+      if (KeepBusyCursor()) return TRUE;
+      return DefWindowProcW(hwnd_, message, wparam, lparam);
     case WM_CTLCOLORSTATIC: {
       // Read-only edits and labels alike: button-face background; the edits
       // in their colours, the labels in the window text colour.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/wide_text.h"
+#include "ui/win32/busy_cursor.h"
 #include "ui/win32/controls.h"
 #include "ui/win32/modal.h"
 #include "ui/win32/pictures.h"
@@ -175,6 +176,10 @@ LRESULT CALLBACK TfOpenDB::WindowProc(HWND window, UINT message, WPARAM wparam, 
 
 LRESULT TfOpenDB::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
+    case WM_SETCURSOR:
+      // The hourglass of a running scan or run over this window too.
+      if (KeepBusyCursor()) return TRUE;
+      return DefWindowProcW(hwnd_, message, wparam, lparam);
     case WM_COMMAND: {
       HWND from = reinterpret_cast<HWND>(lparam);
       const int code = HIWORD(wparam);

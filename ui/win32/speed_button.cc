@@ -1,5 +1,6 @@
 #include "ui/win32/speed_button.h"
 
+#include "ui/win32/busy_cursor.h"
 #include "ui/win32/controls.h"
 
 namespace talvik::ui::win32 {
@@ -72,7 +73,7 @@ LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wparam, LPARAM lpa
       return result;
     }
     case WM_SETCURSOR:
-      SetCursor(LoadCursorW(nullptr, IDC_HAND));
+      if (!KeepBusyCursor()) SetCursor(LoadCursorW(nullptr, IDC_HAND));
       return TRUE;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:

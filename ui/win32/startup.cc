@@ -74,6 +74,11 @@ void Program::Create(ProgramWindow window) {
 
 void Program::ConnectWindows() {
   file_list_->AttachHeaderInfo(header_info_.get());
+  // The dialogs keep the main window from input while they are up; the
+  // confirmation knows whether the run that asks animates the tray.
+  confirm_->SetOwner(cure_->hwnd());
+  confirm_->SetTrayQuery([this] { return cure_->Tray().Animated(); });
+  open_db_->SetOwner(cure_->hwnd());
   port_.Attach([this](bool on) { cure_->Tray().SetAnimated(on); }, [this] { file_list_->Show(); });
   QuickSearchHook quick_search = options_.quick_search;
   if (!quick_search) quick_search = [this] { return open_db_->QuickSearch(); };
@@ -83,6 +88,7 @@ void Program::ConnectWindows() {
 
 void Program::DisconnectWindows() {
   port_.Attach(nullptr, nullptr);
+  confirm_->SetTrayQuery(nullptr);
   cure_->Tray().SetAnimated(false);
   file_list_->AttachHeaderInfo(nullptr);
 }
