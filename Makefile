@@ -18,7 +18,7 @@ PACKAGE_PACKAGES = help2man dpkg-dev file g++-mingw-w64-x86-64-posix lintian unz
 WIN_BUILD   ?= $(BUILD)/win64
 WIN32_BUILD ?= $(BUILD)/win-i686
 # What 32-bit Windows gets: the programs, cross-built and checked to link.
-WIN32_TARGETS = talvik-cli talvik_ui_win32
+WIN32_TARGETS = talvik-cli talvik Talvikx
 PREFIX      ?= /usr/local
 # The release tree's part that is installed and packaged.
 INSTALLED_TARGETS = talvik talvik-cli Talvikx talvik-icons talvik-manual talvik-cli-manual \
@@ -83,9 +83,9 @@ package: deps
 	cmake --build $(BUILD) -j $(JOBS) --target $(INSTALLED_TARGETS) talvik-sample
 	cd $(BUILD) && cpack -G DEB
 	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-	  -DCMAKE_BUILD_TYPE=Release -DTALVIK_BUILD_UI=OFF -DTALVIK_BUILD_TESTS=OFF \
+	  -DCMAKE_BUILD_TYPE=Release -DTALVIK_BUILD_TESTS=OFF \
 	  -DTALVIK_PACKAGE_DIR=$(abspath $(BUILD))/package
-	cmake --build $(WIN_BUILD) -j $(JOBS) --target talvik-cli talvik-sample
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target talvik-cli talvik-sample talvik Talvikx
 	cd $(WIN_BUILD) && cpack -G ZIP
 	@ls -l $(BUILD)/package/*.deb $(BUILD)/package/*.zip
 
@@ -115,11 +115,12 @@ screenshots-windows:
 # i686 (static, warnings as errors) and checked to be 32-bit executables. The
 # tests run on the 64-bit build (test-windows); Wine here is 64-bit only.
 windows-i686:
-	$(call apt_install,cmake make g++-mingw-w64-i686-posix file)
+	$(call apt_install,cmake make g++ g++-mingw-w64-i686-posix file)
 	cmake -S . -B $(WIN32_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake \
 	  -DCMAKE_BUILD_TYPE=Release -DTALVIK_BUILD_TESTS=OFF -DTALVIK_WERROR=ON $(CMAKE_FLAGS)
 	cmake --build $(WIN32_BUILD) -j $(JOBS) --target $(WIN32_TARGETS)
-	@for exe in $(WIN32_BUILD)/bin/*.exe; do \
+	@for exe in $(WIN32_BUILD)/bin/talvik-cli.exe $(WIN32_BUILD)/bin/talvik.exe \
+	    $(WIN32_BUILD)/bin/Talvikx.dll; do \
 	    file -b "$$exe" | grep -q '^PE32 executable.*Intel 80386' || \
 	        { echo "windows-i686: $$exe is not a 32-bit Windows program" >&2; exit 1; }; \
 	    echo "windows-i686: $$exe: $$(file -b "$$exe" | cut -d, -f1), $$(stat -c %s "$$exe") bytes"; \

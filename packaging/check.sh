@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The packages of `make package`, taken as a user would take them: the .deb
 # unpacked into a scratch root, its talvik-cli run on a generated base, its
-# talvik started offscreen, lintian over it; the zip listed and its
-# talvik-cli.exe run under Wine (in the private prefix of make test-windows).
+# talvik started offscreen, lintian over it; the zip listed, its programs and
+# splash library present, talvik.exe importing system libraries only, and
+# its talvik-cli.exe run under Wine (in the private prefix of make
+# test-windows).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=$(realpath -m "${BUILD:-build}")
@@ -56,6 +58,17 @@ lintian --fail-on error --info "$deb"
 say "$(basename "$zip"): $(du -k "$zip" | cut -f1) KiB"
 unzip -l "$zip"
 unzip -q "$zip" -d "$root/zip"
+for file in talvik.exe Talvikx.dll talvik-cli.exe talvik-sample.exe ПРОЧТИ.txt; do
+  [ -f "$root/zip/$file" ] || { echo "package: $file is missing from the zip" >&2; exit 1; }
+done
+# One static program: nothing to carry beside it but the optional splash.
+imports=$(x86_64-w64-mingw32-objdump -p "$root/zip/talvik.exe" | sed -n 's/^\tDLL Name: //p')
+echo "talvik.exe imports:" $imports
+foreign=$(echo "$imports" | grep -viE '^(advapi32|comctl32|comdlg32|gdi32|kernel32|msimg32|msvcrt|ole32|oleaut32|shell32|user32|uxtheme)\.dll$' || true)
+if [ -n "$foreign" ]; then
+  echo "package: talvik.exe needs libraries Windows does not have:" $foreign >&2
+  exit 1
+fi
 WINEPREFIX=$BUILD/windows/wine WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' \
   wine "$root/zip/talvik-cli.exe" --version </dev/null >"$root/version.txt" 2>&1
 cat "$root/version.txt"
