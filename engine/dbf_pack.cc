@@ -25,10 +25,9 @@
 namespace talvik {
 namespace {
 
-// Writes the live records of `table` to `copy` after the header; returns how
-// many were copied. Both files stay open.
-int64_t CopyLiveRecords(const WorkingState& ws, const File& table, File& copy) {
-  const DbfState& st = ws.Dbf;
+// Writes the live records of `table`, measured in `st`, to `copy` after the
+// header; returns how many were copied. Both files stay open.
+int64_t CopyLiveRecords(const WorkingState& ws, const DbfState& st, const File& table, File& copy) {
   const int64_t header_length = st.Header.HeaderLength;
   std::vector<uint8_t> header = AllocateBuffer(static_cast<size_t>(header_length));
   if (table.ReadAt(0, header.data(), header.size()) != header.size()) {
@@ -105,8 +104,11 @@ PackOutcome PackFile(WorkingState& ws, const std::string& path) {
 
   // Held for writing, as a repair holds it: replacing a table is changing it.
   File table = File::OpenExclusive(path, Access::kReadWrite);
-  DbfState& st = ws.Dbf;
-  MeasureOpenTable(table, st);
+  MeasureOpenTable(table, ws.Dbf);
+  // The pack works from its own copy of the measurements: the progress it
+  // reports may let the windows run, and the header window reads another
+  // table's header into the shared record. It is handed back at the end.
+  DbfState st = ws.Dbf;
   if (!st.Consistent()) {
     // Changed by someone else since it was checked: leave it alone.
     ws.LogLine(path + kPackSkippedLine);
@@ -119,7 +121,7 @@ PackOutcome PackFile(WorkingState& ws, const std::string& path) {
   int64_t removed = 0;
   try {
     copy.CopyPermissionsFrom(table);
-    const int64_t copied = CopyLiveRecords(ws, table, copy);
+    const int64_t copied = CopyLiveRecords(ws, st, table, copy);
     removed = st.Header.RecordCount - copied;
     st.Header.RecordCount = static_cast<int32_t>(copied);
     if (removed > 0) {
@@ -136,10 +138,12 @@ PackOutcome PackFile(WorkingState& ws, const std::string& path) {
       RenameReplace(copy_path, path);
     }
   } catch (const Error&) {
+    ws.Dbf = st;
     copy.Close();
     RemoveFile(copy_path);
     throw;
   }
+  ws.Dbf = st;
   copy.Close();
   if (removed == 0) {
     RemoveFile(copy_path);

@@ -60,6 +60,12 @@ bool Workflow::IsConsumedLeftover(int index, const std::string& path) const {
   return NamesEqualIgnoringCase(list_.Name(index), kPackTemporaryName) && !PathExists(path);
 }
 
+int Workflow::MarkedFrom(int index) const {
+  int marked = 0;
+  for (int i = index; i < list_.Count(); ++i) marked += list_.GetMarkState(i) != Unmarked ? 1 : 0;
+  return marked;
+}
+
 std::string Workflow::FullPath(int index) const { return state_.BaseDirectory + list_.Name(index); }
 
 void Workflow::CheckRun(const std::string& directory) {
@@ -108,7 +114,7 @@ void Workflow::Scan() {
   const int count = list_.Count();
   for (int i = 0; i < count && i < list_.Count(); ++i) {
     const std::string path = FullPath(i);
-    port_.FileStarted(i, count, path);
+    port_.FileStarted({TableWork::kCheck, i, count, i + 1, count, path});
     const bool ok = CheckHeader(state_, path);
     list_.SetMeasured(i, state_.Dbf);
     const int32_t deleted = ok ? CountDeletedRecords(state_, path) : 0;
@@ -157,7 +163,9 @@ void Workflow::Run(RunKind kind) {
       list_.SetMarkState(i, Unmarked);
       continue;
     }
-    port_.FileStarted(i, count, path);
+    const int place = report_.processed + 1;
+    port_.FileStarted({kind == RunKind::kRepair ? TableWork::kRepair : TableWork::kPack, i, count,
+                       place, report_.processed + MarkedFrom(i), path});
     ++report_.processed;
     if (kind == RunKind::kRepair) {
       switch (RepairFile(state_, path)) {

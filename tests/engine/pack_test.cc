@@ -235,5 +235,30 @@ TEST_F(PackTest, UnfinishedCopyIsRefused) {
   EXPECT_EQ(questions(), 0);
 }
 
+// Its progress may let the windows run, and the header window then reads
+// another table's header into the shared record: the pack still writes the
+// header of its own table, and leaves that in the record when it is done.
+TEST_F(PackTest, AnotherHeaderReadWhileThePackReportsProgressChangesNothing) {
+  const TableBuilder table = Dressed(333).WithRecords(12000).WithEveryDeleted(4);
+  const std::string path = Put("T.DBF", table);
+  const std::string other = Put("O.DBF", Dressed(20).WithRecords(7));
+  int reports = 0;
+  Ws().SetProgressListener([&](int64_t, int64_t) {
+    ++reports;
+    EXPECT_TRUE(CheckHeader(Ws(), other));
+  });
+
+  EXPECT_EQ(PackFile(Ws(), path), PackOutcome::kPacked);
+
+  ASSERT_GT(reports, 1);
+  std::string expected = table.Bytes().substr(0, static_cast<size_t>(table.header_length()));
+  expected[4] = static_cast<char>(9000 & 0xFF);  // RecordCount 9000, little-endian
+  expected[5] = static_cast<char>(9000 >> 8);
+  EXPECT_TRUE(SameBytes(sample::ReadFile(path).substr(0, expected.size()), expected));
+  EXPECT_EQ(sample::ReadFile(path).size(), expected.size() + 9000u * 333 + 1);
+  EXPECT_EQ(Ws().Dbf.Header.RecordCount, 9000);
+  EXPECT_EQ(Ws().Dbf.Header.RecordLength, 333);
+}
+
 }  // namespace
 }  // namespace talvik
