@@ -54,6 +54,18 @@ class BusyIndication {
   bool busy_cursor_ = windows_ != nullptr;
 };
 
+// The entry whose table the loop works on, for as long as it does.
+class InHand {
+ public:
+  InHand(FileList& list, int index) : list_(list) { list_.SetInHand(index); }
+  ~InHand() { list_.SetInHand(-1); }
+  InHand(const InHand&) = delete;
+  InHand& operator=(const InHand&) = delete;
+
+ private:
+  FileList& list_;
+};
+
 }  // namespace
 
 bool Workflow::IsConsumedLeftover(int index, const std::string& path) const {
@@ -115,9 +127,14 @@ void Workflow::Scan() {
   for (int i = 0; i < count && i < list_.Count(); ++i) {
     const std::string path = FullPath(i);
     port_.FileStarted({TableWork::kCheck, i, count, i + 1, count, path});
-    const bool ok = CheckHeader(state_, path);
-    list_.SetMeasured(i, state_.Dbf);
-    const int32_t deleted = ok ? CountDeletedRecords(state_, path) : 0;
+    bool ok = false;
+    int32_t deleted = 0;
+    {
+      const InHand in_hand(list_, i);
+      ok = CheckHeader(state_, path);
+      list_.SetMeasured(i, state_.Dbf);
+      if (ok) deleted = CountDeletedRecords(state_, path);
+    }
     if (!ok) header_fault = true;
     if (deleted > kFragmentationThreshold) fragmentation = true;
     MarkState mark = Unmarked;
@@ -167,6 +184,7 @@ void Workflow::Run(RunKind kind) {
     port_.FileStarted({kind == RunKind::kRepair ? TableWork::kRepair : TableWork::kPack, i, count,
                        place, report_.processed + MarkedFrom(i), path});
     ++report_.processed;
+    const InHand in_hand(list_, i);
     if (kind == RunKind::kRepair) {
       switch (RepairFile(state_, path)) {
         case RepairOutcome::kRepaired:
@@ -197,6 +215,7 @@ void Workflow::Run(RunKind kind) {
       }
     }
     list_.SetMarkState(i, Unmarked);
+    list_.SetInHand(-1);
     port_.DispatchPendingEvents();
     if (state_.StopRequested) {
       report_.stopped = true;

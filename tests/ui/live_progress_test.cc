@@ -12,7 +12,9 @@
 #include "engine/io_faults.h"
 #include "sample/dbf_builder.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/qt/file_list_model.h"
 #include "ui/qt/file_list_window.h"
+#include "ui/qt/header_info_window.h"
 #include "ui/qt/main_window.h"
 #include "ui/qt/speed_button.h"
 #include "ui/qt/tray_animation.h"
@@ -87,6 +89,9 @@ TEST_F(UiTest, WindowsStayAliveWhileOneBigTableIsPacked) {
       [&] {
         window.MarkAllButton().click();
         window.ScanAndMarkButton().click();
+        // The header of the table in hand: what the scan measured of it.
+        window.TableList().setCurrentIndex(window.model().index(0, 0));
+        window.HeaderButton().click();
         program.fCure().FinishButton().click();
       },
       Qt::QueuedConnection);
@@ -130,6 +135,10 @@ TEST_F(UiTest, WindowsStayAliveWhileOneBigTableIsPacked) {
   EXPECT_EQ(program.file_list().GetMarkState(1), Grayed);
   EXPECT_EQ(sample::ReadFile(InBase("BIG2.DBF")).size(),
             TableBuilder().WithRecordLength(1000).WithRecords(6000).Bytes().size());
+  // The header window came up for the table in hand without a word.
+  EXPECT_TRUE(boxes_.empty());
+  EXPECT_TRUE(program.fHeaderInfo().isVisible());
+  EXPECT_EQ(program.fHeaderInfo().windowTitle().toStdString(), big1);
   // The tray is still and silent again.
   EXPECT_FALSE(tray.Animated());
   EXPECT_EQ(tray.ToolTip(), "");
