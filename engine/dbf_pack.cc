@@ -118,6 +118,12 @@ PackOutcome PackFile(WorkingState& ws, const std::string& path) {
   const std::string directory = DirectoryOf(path);
   const std::string copy_path = directory + kPackTemporaryName;
   File copy = File::CreateNew(copy_path, kPackTemporaryName, IsLeftoverCopy);
+  // The flushes and the release of the replaced table can take a while on a
+  // big table: the table is reported done meanwhile (WhileReportingDone).
+  const int64_t total = int64_t{st.Header.RecordLength} * st.Header.RecordCount;
+  const auto flush = [&ws, &copy, total] {
+    WhileReportingDone(ws, total, [&copy] { copy.Sync(); });
+  };
   int64_t removed = 0;
   try {
     copy.CopyPermissionsFrom(table);
@@ -125,11 +131,11 @@ PackOutcome PackFile(WorkingState& ws, const std::string& path) {
     removed = st.Header.RecordCount - copied;
     st.Header.RecordCount = static_cast<int32_t>(copied);
     if (removed > 0) {
-      copy.Sync();
+      flush();
       uint8_t header[kDbfHeaderSize];
       st.Header.Encode(header);
       copy.WriteAt(0, header, sizeof header);
-      copy.Sync();
+      flush();
       // Windows renames no open file: there both are let go only now.
       if (!CanReplaceHeldFile()) {
         copy.Close();
@@ -149,13 +155,14 @@ PackOutcome PackFile(WorkingState& ws, const std::string& path) {
     RemoveFile(copy_path);
     return PackOutcome::kNothingToRemove;
   }
-  table.Close();
+  // The last hold on the replaced table: closing it gives its blocks back.
+  WhileReportingDone(ws, total, [&table] { table.Close(); });
 
   // The table is replaced: whatever follows, its index no longer fits it.
   DeleteIndexFileOf(path);
   ws.ReindexNeeded = true;
   ws.LogLine(path + ": Удалено " + std::to_string(removed) + " пустых фрагментов");
-  SyncDirectory(directory);
+  WhileReportingDone(ws, total, [&directory] { SyncDirectory(directory); });
   return PackOutcome::kPacked;
 }
 

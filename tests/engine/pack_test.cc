@@ -3,7 +3,12 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "engine/file_io.h"
+#include "engine/io_faults.h"
 #include "tests/engine/table_fixture.h"
 #include "tests/support/other_process.h"
 
@@ -258,6 +263,41 @@ TEST_F(PackTest, AnotherHeaderReadWhileThePackReportsProgressChangesNothing) {
   EXPECT_EQ(sample::ReadFile(path).size(), expected.size() + 9000u * 333 + 1);
   EXPECT_EQ(Ws().Dbf.Header.RecordCount, 9000);
   EXPECT_EQ(Ws().Dbf.Header.RecordLength, 333);
+}
+
+// A flush of a big copy can take a while: meanwhile the pack keeps reporting
+// the table done, on its own thread, so that the windows can run.
+TEST_F(PackTest, WhileTheCopyIsFlushedTheTableIsReportedDone) {
+  const TableBuilder table = Dressed(100).WithRecords(3000).WithEveryDeleted(2);
+  const std::string path = Put("T.DBF", table);
+  std::atomic<int> flushing{0};
+  io_faults::SetObserver([&flushing](io_faults::Step step, const std::string&) {
+    if (step != io_faults::Step::kFlush) return;
+    ++flushing;
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));  // a slow disk
+    --flushing;
+  });
+  const std::thread::id this_thread = std::this_thread::get_id();
+  int during_flush = 0;
+  int elsewhere = 0;
+  int64_t last_total = 0;
+  Ws().SetProgressListener([&](int64_t done, int64_t total) {
+    if (std::this_thread::get_id() != this_thread) ++elsewhere;
+    if (flushing > 0) {
+      ++during_flush;
+      EXPECT_EQ(done, total);
+    }
+    last_total = total;
+  });
+
+  EXPECT_EQ(PackFile(Ws(), path), PackOutcome::kPacked);
+  io_faults::SetObserver(nullptr);
+
+  EXPECT_GE(during_flush, 4);  // two flushes of 60 ms, a report every 10 ms
+  EXPECT_EQ(elsewhere, 0);
+  EXPECT_EQ(last_total, 100 * 3000);
+  EXPECT_EQ(sample::ReadFile(path).size(),
+            static_cast<size_t>(table.header_length()) + 1500 * 100 + 1);
 }
 
 }  // namespace
