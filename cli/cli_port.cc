@@ -6,10 +6,12 @@
 
 namespace talvik::cli {
 
-void CliPort::FileStarted(int index, int count, const std::string& path) {
-  if (static_cast<int>(measured_.size()) != count) measured_.assign(static_cast<size_t>(count), {});
-  current_ = index;
-  console_.progress().StartTable(index, count, path);
+void CliPort::FileStarted(const TableStart& start) {
+  if (static_cast<int>(measured_.size()) != start.count) {
+    measured_.assign(static_cast<size_t>(start.count), {});
+  }
+  current_ = start.index;
+  console_.progress().StartTable(start.index, start.count, start.path);
 }
 
 void CliPort::DispatchPendingEvents() {

@@ -23,7 +23,7 @@ class CliPort : public WorkflowPort {
   void DispatchPendingEvents() override;
   void ShowWarning(const std::string& text) override;
   void ShowMessage(const std::string& text) override;
-  void FileStarted(int index, int count, const std::string& path) override;
+  void FileStarted(const TableStart& start) override;
 
   // Whether the scan's summary goes to stderr (the default) or is left to
   // the caller, which reports it with the tables.

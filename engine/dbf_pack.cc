@@ -25,10 +25,9 @@
 namespace talvik {
 namespace {
 
-// Writes the live records of `table` to `copy` after the header; returns how
-// many were copied. Both files stay open.
-int64_t CopyLiveRecords(const WorkingState& ws, const File& table, File& copy) {
-  const DbfState& st = ws.Dbf;
+// Writes the live records of `table`, measured in `st`, to `copy` after the
+// header; returns how many were copied. Both files stay open.
+int64_t CopyLiveRecords(const WorkingState& ws, const DbfState& st, const File& table, File& copy) {
   const int64_t header_length = st.Header.HeaderLength;
   std::vector<uint8_t> header = AllocateBuffer(static_cast<size_t>(header_length));
   if (table.ReadAt(0, header.data(), header.size()) != header.size()) {
@@ -105,8 +104,11 @@ PackOutcome PackFile(WorkingState& ws, const std::string& path) {
 
   // Held for writing, as a repair holds it: replacing a table is changing it.
   File table = File::OpenExclusive(path, Access::kReadWrite);
-  DbfState& st = ws.Dbf;
-  MeasureOpenTable(table, st);
+  MeasureOpenTable(table, ws.Dbf);
+  // The pack works from its own copy of the measurements: the progress it
+  // reports may let the windows run, and the header window reads another
+  // table's header into the shared record. It is handed back at the end.
+  DbfState st = ws.Dbf;
   if (!st.Consistent()) {
     // Changed by someone else since it was checked: leave it alone.
     ws.LogLine(path + kPackSkippedLine);
@@ -116,18 +118,24 @@ PackOutcome PackFile(WorkingState& ws, const std::string& path) {
   const std::string directory = DirectoryOf(path);
   const std::string copy_path = directory + kPackTemporaryName;
   File copy = File::CreateNew(copy_path, kPackTemporaryName, IsLeftoverCopy);
+  // The flushes and the release of the replaced table can take a while on a
+  // big table: the table is reported done meanwhile (WhileReportingDone).
+  const int64_t total = int64_t{st.Header.RecordLength} * st.Header.RecordCount;
+  const auto flush = [&ws, &copy, total] {
+    WhileReportingDone(ws, total, [&copy] { copy.Sync(); });
+  };
   int64_t removed = 0;
   try {
     copy.CopyPermissionsFrom(table);
-    const int64_t copied = CopyLiveRecords(ws, table, copy);
+    const int64_t copied = CopyLiveRecords(ws, st, table, copy);
     removed = st.Header.RecordCount - copied;
     st.Header.RecordCount = static_cast<int32_t>(copied);
     if (removed > 0) {
-      copy.Sync();
+      flush();
       uint8_t header[kDbfHeaderSize];
       st.Header.Encode(header);
       copy.WriteAt(0, header, sizeof header);
-      copy.Sync();
+      flush();
       // Windows renames no open file: there both are let go only now.
       if (!CanReplaceHeldFile()) {
         copy.Close();
@@ -136,22 +144,25 @@ PackOutcome PackFile(WorkingState& ws, const std::string& path) {
       RenameReplace(copy_path, path);
     }
   } catch (const Error&) {
+    ws.Dbf = st;
     copy.Close();
     RemoveFile(copy_path);
     throw;
   }
+  ws.Dbf = st;
   copy.Close();
   if (removed == 0) {
     RemoveFile(copy_path);
     return PackOutcome::kNothingToRemove;
   }
-  table.Close();
+  // The last hold on the replaced table: closing it gives its blocks back.
+  WhileReportingDone(ws, total, [&table] { table.Close(); });
 
   // The table is replaced: whatever follows, its index no longer fits it.
   DeleteIndexFileOf(path);
   ws.ReindexNeeded = true;
   ws.LogLine(path + ": Удалено " + std::to_string(removed) + " пустых фрагментов");
-  SyncDirectory(directory);
+  WhileReportingDone(ws, total, [&directory] { SyncDirectory(directory); });
   return PackOutcome::kPacked;
 }
 

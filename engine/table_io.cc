@@ -1,6 +1,8 @@
 #include "engine/table_io.h"
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <new>
 
 #include "engine/dbf.h"
@@ -9,6 +11,14 @@
 #include "engine/working_state.h"
 
 namespace talvik {
+
+void WhileReportingDone(const WorkingState& ws, int64_t total, const std::function<void()>& step) {
+  // How often the table in hand is reported while the step blocks.
+  constexpr std::chrono::milliseconds kReportEvery{10};
+  std::future<void> done = std::async(std::launch::async, step);
+  while (done.wait_for(kReportEvery) != std::future_status::ready) ws.ReportProgress(total, total);
+  done.get();
+}
 
 void MeasureOpenTable(const File& table, DbfState& state) {
   uint8_t header[kDbfHeaderSize] = {};

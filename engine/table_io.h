@@ -4,6 +4,7 @@
 // streaming its records through one fixed buffer.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -35,6 +36,14 @@ void DeleteIndexFileOf(const std::string& table_path);
 // changed in place it would be the link's target that changes, replaced it
 // would be the link. Logs one line and returns true for such a table.
 bool RefuseLinkedTable(WorkingState& state, const std::string& path);
+
+// Runs `step`, one long blocking call on a file this operation holds (a
+// flush, the release of a replaced table), on a helper thread while this
+// thread reports the table as done (`total` of `total`) every few
+// milliseconds, so that a progress listener can keep the windows alive
+// meanwhile; the listener runs on this thread only. Returns when `step`
+// has ended, and throws what it threw.
+void WhileReportingDone(const WorkingState& ws, int64_t total, const std::function<void()>& step);
 
 // Hands out the first `count` records from `header_length` on, a chunk of
 // whole records at a time, through one buffer of about kChunkBytes.

@@ -62,6 +62,8 @@ class WorkingState {
   int AskConfirmation() const { return confirm_ ? confirm_() : kConfirmCancel; }
 
   void SetProgressListener(ProgressListener listener) { progress_ = std::move(listener); }
+  // The listener in place; for one that stands in for it a while.
+  const ProgressListener& progress_listener() const { return progress_; }
   void ReportProgress(int64_t done, int64_t total) const {
     if (progress_) progress_(done, total);
   }

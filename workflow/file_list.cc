@@ -44,6 +44,7 @@ int FileList::AddFileName(const std::string& name) {
 void FileList::Clear() {
   entries_.clear();
   selected_ = -1;
+  in_hand_ = -1;
   Notify([](FileListObserver& o) { o.ListCleared(); });
 }
 

@@ -61,6 +61,11 @@ class FileList {
   int SelectedIndex() const { return selected_; }
   void SetSelectedIndex(int index);
 
+  // The entry whose table a scan or run holds open right now (the windows
+  // may run meanwhile, and nothing else can open that table); -1 when none.
+  int InHandIndex() const { return in_hand_; }
+  void SetInHand(int index) { in_hand_ = index; }
+
   void AddObserver(FileListObserver* observer);
   void RemoveObserver(FileListObserver* observer);
 
@@ -72,6 +77,7 @@ class FileList {
 
   std::vector<FileEntry> entries_;
   int selected_ = -1;
+  int in_hand_ = -1;
   std::vector<FileListObserver*> observers_;
 };
 

@@ -54,10 +54,28 @@ class BusyIndication {
   bool busy_cursor_ = windows_ != nullptr;
 };
 
+// The entry whose table the loop works on, for as long as it does.
+class InHand {
+ public:
+  InHand(FileList& list, int index) : list_(list) { list_.SetInHand(index); }
+  ~InHand() { list_.SetInHand(-1); }
+  InHand(const InHand&) = delete;
+  InHand& operator=(const InHand&) = delete;
+
+ private:
+  FileList& list_;
+};
+
 }  // namespace
 
 bool Workflow::IsConsumedLeftover(int index, const std::string& path) const {
   return NamesEqualIgnoringCase(list_.Name(index), kPackTemporaryName) && !PathExists(path);
+}
+
+int Workflow::MarkedFrom(int index) const {
+  int marked = 0;
+  for (int i = index; i < list_.Count(); ++i) marked += list_.GetMarkState(i) != Unmarked ? 1 : 0;
+  return marked;
 }
 
 std::string Workflow::FullPath(int index) const { return state_.BaseDirectory + list_.Name(index); }
@@ -108,10 +126,15 @@ void Workflow::Scan() {
   const int count = list_.Count();
   for (int i = 0; i < count && i < list_.Count(); ++i) {
     const std::string path = FullPath(i);
-    port_.FileStarted(i, count, path);
-    const bool ok = CheckHeader(state_, path);
-    list_.SetMeasured(i, state_.Dbf);
-    const int32_t deleted = ok ? CountDeletedRecords(state_, path) : 0;
+    port_.FileStarted({TableWork::kCheck, i, count, i + 1, count, path});
+    bool ok = false;
+    int32_t deleted = 0;
+    {
+      const InHand in_hand(list_, i);
+      ok = CheckHeader(state_, path);
+      list_.SetMeasured(i, state_.Dbf);
+      if (ok) deleted = CountDeletedRecords(state_, path);
+    }
     if (!ok) header_fault = true;
     if (deleted > kFragmentationThreshold) fragmentation = true;
     MarkState mark = Unmarked;
@@ -157,8 +180,11 @@ void Workflow::Run(RunKind kind) {
       list_.SetMarkState(i, Unmarked);
       continue;
     }
-    port_.FileStarted(i, count, path);
+    const int place = report_.processed + 1;
+    port_.FileStarted({kind == RunKind::kRepair ? TableWork::kRepair : TableWork::kPack, i, count,
+                       place, report_.processed + MarkedFrom(i), path});
     ++report_.processed;
+    const InHand in_hand(list_, i);
     if (kind == RunKind::kRepair) {
       switch (RepairFile(state_, path)) {
         case RepairOutcome::kRepaired:
@@ -189,6 +215,7 @@ void Workflow::Run(RunKind kind) {
       }
     }
     list_.SetMarkState(i, Unmarked);
+    list_.SetInHand(-1);
     port_.DispatchPendingEvents();
     if (state_.StopRequested) {
       report_.stopped = true;

@@ -69,6 +69,8 @@ class Workflow {
   // The leftover copy of packing, listed by the check, that a pack of this
   // run has since put in its table's place: nothing is left to work on.
   bool IsConsumedLeftover(int index, const std::string& path) const;
+  // Entries from `index` on that are not Unmarked.
+  int MarkedFrom(int index) const;
   enum class RunKind { kRepair, kPack };
   void ListAndScan(const std::string& directory);
   void Scan();

@@ -10,6 +10,22 @@
 
 namespace talvik {
 
+// What a scan or run does to the table it takes.
+enum class TableWork { kCheck, kRepair, kPack };
+
+// The table a scan or run is about to take.
+struct TableStart {
+  TableWork work = TableWork::kCheck;
+  int index = 0;  // its entry in the list
+  int count = 0;  // the list's Count, read as the loop began
+  // Its place among the tables this scan or run takes, 1 for the first, out
+  // of `of`: every entry for a scan, the marked ones for a run (counted
+  // afresh at each table, since the user may mark more while a run works).
+  int place = 1;
+  int of = 1;
+  std::string path;
+};
+
 // The busy indication and the windows of a desktop front end.
 class WindowPort {
  public:
@@ -35,8 +51,8 @@ class WorkflowPort {
   virtual void ShowWarning(const std::string& text) = 0;
   // The plain message box (application title, no icon, one OK).
   virtual void ShowMessage(const std::string& text) = 0;
-  // A scan or run is about to take entry `index` (of `count`) at `path`.
-  virtual void FileStarted(int /*index*/, int /*count*/, const std::string& /*path*/) {}
+  // A scan or run is about to take a table.
+  virtual void FileStarted(const TableStart& /*start*/) {}
   // The windows, for a front end that has them; none by default.
   virtual WindowPort* windows() { return nullptr; }
 };

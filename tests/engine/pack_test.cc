@@ -3,7 +3,12 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "engine/file_io.h"
+#include "engine/io_faults.h"
 #include "tests/engine/table_fixture.h"
 #include "tests/support/other_process.h"
 
@@ -233,6 +238,66 @@ TEST_F(PackTest, UnfinishedCopyIsRefused) {
   EXPECT_EQ(PackFile(Ws(), left), PackOutcome::kRefused);
   EXPECT_EQ(sample::ReadFile(left), unfinished);
   EXPECT_EQ(questions(), 0);
+}
+
+// Its progress may let the windows run, and the header window then reads
+// another table's header into the shared record: the pack still writes the
+// header of its own table, and leaves that in the record when it is done.
+TEST_F(PackTest, AnotherHeaderReadWhileThePackReportsProgressChangesNothing) {
+  const TableBuilder table = Dressed(333).WithRecords(12000).WithEveryDeleted(4);
+  const std::string path = Put("T.DBF", table);
+  const std::string other = Put("O.DBF", Dressed(20).WithRecords(7));
+  int reports = 0;
+  Ws().SetProgressListener([&](int64_t, int64_t) {
+    ++reports;
+    EXPECT_TRUE(CheckHeader(Ws(), other));
+  });
+
+  EXPECT_EQ(PackFile(Ws(), path), PackOutcome::kPacked);
+
+  ASSERT_GT(reports, 1);
+  std::string expected = table.Bytes().substr(0, static_cast<size_t>(table.header_length()));
+  expected[4] = static_cast<char>(9000 & 0xFF);  // RecordCount 9000, little-endian
+  expected[5] = static_cast<char>(9000 >> 8);
+  EXPECT_TRUE(SameBytes(sample::ReadFile(path).substr(0, expected.size()), expected));
+  EXPECT_EQ(sample::ReadFile(path).size(), expected.size() + 9000u * 333 + 1);
+  EXPECT_EQ(Ws().Dbf.Header.RecordCount, 9000);
+  EXPECT_EQ(Ws().Dbf.Header.RecordLength, 333);
+}
+
+// A flush of a big copy can take a while: meanwhile the pack keeps reporting
+// the table done, on its own thread, so that the windows can run.
+TEST_F(PackTest, WhileTheCopyIsFlushedTheTableIsReportedDone) {
+  const TableBuilder table = Dressed(100).WithRecords(3000).WithEveryDeleted(2);
+  const std::string path = Put("T.DBF", table);
+  std::atomic<int> flushing{0};
+  io_faults::SetObserver([&flushing](io_faults::Step step, const std::string&) {
+    if (step != io_faults::Step::kFlush) return;
+    ++flushing;
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));  // a slow disk
+    --flushing;
+  });
+  const std::thread::id this_thread = std::this_thread::get_id();
+  int during_flush = 0;
+  int elsewhere = 0;
+  int64_t last_total = 0;
+  Ws().SetProgressListener([&](int64_t done, int64_t total) {
+    if (std::this_thread::get_id() != this_thread) ++elsewhere;
+    if (flushing > 0) {
+      ++during_flush;
+      EXPECT_EQ(done, total);
+    }
+    last_total = total;
+  });
+
+  EXPECT_EQ(PackFile(Ws(), path), PackOutcome::kPacked);
+  io_faults::SetObserver(nullptr);
+
+  EXPECT_GE(during_flush, 4);  // two flushes of 60 ms, a report every 10 ms
+  EXPECT_EQ(elsewhere, 0);
+  EXPECT_EQ(last_total, 100 * 3000);
+  EXPECT_EQ(sample::ReadFile(path).size(),
+            static_cast<size_t>(table.header_length()) + 1500 * 100 + 1);
 }
 
 }  // namespace

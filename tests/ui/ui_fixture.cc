@@ -89,6 +89,8 @@ StartupOptions UiTest::QuietOptions() {
   StartupOptions options;
   options.pause_ms = 0;
   options.splash_candidates = {QStringLiteral("/nonexistent/Talvikx")};
+  // Never this machine's home, Wine drives or mounts: the root alone.
+  options.drive_roots = common::DriveRoots{};
   return options;
 }
 

@@ -38,7 +38,7 @@ class UiTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // No splash library, no pause.
+  // No splash library, no pause; the drive selector offers the root alone.
   static StartupOptions QuietOptions();
   Program& StartProgram(StartupOptions options = QuietOptions());
   // The program's end: placements saved, windows destroyed.

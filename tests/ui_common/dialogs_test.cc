@@ -91,6 +91,8 @@ TEST(ConfirmDialogTest, SaveCopyCopiesTheBaseLogsTheCopyAndContinues) {
     WorkingState state;
     state.BaseDirectory = "/data/base/";
     state.LogLine("b.dbf: ...");
+    int program_reports = 0;  // the program's own listener, in place before
+    state.SetProgressListener([&program_reports](int64_t, int64_t) { ++program_reports; });
     RecordedSaveCopy port;
     port.tray = c.tray_before;
     EXPECT_EQ(SaveCopyClick(state, port), kConfirmContinue);
@@ -101,9 +103,12 @@ TEST(ConfirmDialogTest, SaveCopyCopiesTheBaseLogsTheCopyAndContinues) {
                   "b.dbf: ...", "Копия базы сохранена: /data/base.копия-2026-12-17-091500"}));
     // Events ran as the copy went on, once per step of the whole.
     EXPECT_EQ(port.dispatches, kSaveCopyDispatchSteps + 1);
-    // The listener is the copy's only: nothing after it.
+    // The copy's listener stood in for the program's while it ran, and the
+    // program's is back after it.
+    EXPECT_EQ(program_reports, 0);
     state.ReportProgress(1, 2);
     EXPECT_EQ(port.dispatches, kSaveCopyDispatchSteps + 1);
+    EXPECT_EQ(program_reports, 1);
   }
 }
 

@@ -215,5 +215,31 @@ TEST_F(FileListWindowTest, WithoutAHeaderWindowTheHeaderHandlersDoNothing) {
   EXPECT_TRUE(header_.calls.empty());
 }
 
+TEST(FileListKeysTest, EachCommandHasItsOwnKeyShownInItsTip) {
+  const std::pair<FileListButton, const char*> tips[] = {
+      {FileListButton::kScanAndMark, "Проверить и пометить (F5)"},
+      {FileListButton::kMarkAll, "Пометить все файлы (Ctrl+A)"},
+      {FileListButton::kUnmarkAll, "Снять пометки (Ctrl+Shift+A)"},
+      {FileListButton::kHeader, "Показать заголовок (F3)"},
+      {FileListButton::kRepair, "Исправить файлы (Ctrl+R)"},
+      {FileListButton::kPack, "Упаковать файлы (Ctrl+U)"},
+  };
+  for (const auto& [button, tip] : tips) {
+    EXPECT_EQ(ButtonToolTip(kFileListButtonDesigns[static_cast<size_t>(button)].caption, button),
+              tip);
+  }
+  // The header button's later captions break their line with "\r" alone.
+  EXPECT_EQ(ButtonToolTip(FileListWindowDesign::kHideHeaderCaption, FileListButton::kHeader),
+            "Спрятать заголовок (F3)");
+  // No key twice; none that the list itself takes (Enter, the space bar).
+  for (size_t i = 0; i < kFileListShortcuts.size(); ++i) {
+    const KeyChord& key = kFileListShortcuts[i];
+    EXPECT_TRUE(key.function_key > 0 || key.ctrl) << i;
+    for (size_t j = i + 1; j < kFileListShortcuts.size(); ++j) {
+      EXPECT_NE(KeyChordText(key), KeyChordText(kFileListShortcuts[j])) << i << " " << j;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace talvik::ui::common

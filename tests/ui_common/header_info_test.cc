@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include "engine/dbf.h"
 #include "engine/error.h"
 #include "engine/working_state.h"
 #include "sample/dbf_builder.h"
@@ -120,6 +123,35 @@ TEST(HeaderInfoTest, AFillShowsTheTableAndTheSelectedEntrysDeletedCount) {
   EXPECT_EQ(view.caption, base / "GONE.DBF");
   EXPECT_EQ(view.fills, 3);
   EXPECT_EQ(view.fields.texts, before.texts);
+}
+
+// The table a scan or run holds open cannot be opened meanwhile: a fill for
+// it shows what the scan measured, and leaves the shared record alone.
+TEST(HeaderInfoTest, TheTableInHandShowsWhatTheScanMeasured) {
+  testing::TempDir base;
+  TableBuilder().WithRecordLength(20).WithRecords(5).WithCount(7).WriteTo(base / "B.DBF");
+  WorkingState state;
+  FileList list;
+  list.AddFileName("B.DBF");
+  ASSERT_FALSE(CheckHeader(state, base / "B.DBF"));
+  list.SetMeasured(0, state.Dbf);
+  list.SetDeletedCount(0, 3);
+  list.SetSelectedIndex(0);
+  list.SetInHand(0);
+  ASSERT_EQ(std::remove((base / "B.DBF").c_str()), 0);  // nothing is read
+  state.Dbf = DbfState{};
+  RecordedView view;
+
+  ShowHeaderInfo(view, state, list, base / "B.DBF");
+  EXPECT_EQ(view.caption, base / "B.DBF");
+  EXPECT_EQ(view.fields.texts[kRecordCountRow], "7");
+  EXPECT_EQ(view.fields.file_length_colour, kRed);
+  EXPECT_EQ(view.fields.texts[kDeletedCountRow], "3");
+  EXPECT_EQ(state.Dbf.FileLength, 0);
+
+  // Once it is let go, the table is read again.
+  list.SetInHand(-1);
+  EXPECT_THROW(ShowHeaderInfo(view, state, list, base / "B.DBF"), Error);
 }
 
 }  // namespace

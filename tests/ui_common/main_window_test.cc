@@ -236,11 +236,18 @@ TEST_F(MainWindowTest, TheSplashIsDownBeforeABoxOfTheFirstShowingComesUp) {
 }
 
 TEST_F(MainWindowTest, PickingADriveMovesTheListToItsRootUnlessItIsOnItAlready) {
-  window_.DrivePicked("D:\\");
-  window_.DrivePicked("D:\\");
+  // The selector shows the picked drive as the handler runs.
+  const auto pick = [this](const std::string& letter) {
+    chooser_.drive = letter;
+    window_.DrivePicked(FakeChooser::Root(letter));
+  };
+  pick("d");
+  pick("d");
   chooser_.SetDirectory("C:\\Work\\Base");
-  window_.DrivePicked("C:\\");
-  EXPECT_EQ(chooser_.calls, (Calls{"directory D:\\", "directory C:\\Work\\Base"}));
+  pick("c");
+  EXPECT_EQ(chooser_.calls, (Calls{"follow C:\\Work", "directory D:\\", "follow D:\\",
+                                   "directory C:\\Work\\Base", "follow C:\\Work\\Base"}));
+  EXPECT_EQ(chooser_.directory, "C:\\Work\\Base");
 }
 
 TEST_F(MainWindowTest, CheckRunsOnTheDirectoryAndFinishAsksToStop) {

@@ -12,6 +12,7 @@
 #include "engine/error.h"
 #include "engine/working_state.h"
 #include "tests/ui_common/fakes.h"
+#include "ui/common/desktop_port.h"
 #include "ui/common/placement.h"
 
 namespace talvik::ui::common {
@@ -35,6 +36,22 @@ const char* NameOf(ProgramWindow window) {
   return "?";
 }
 
+// The workflow's port of the fake toolkit, on a clock the test moves; its
+// dispatches are calls.
+class FakeDesktopPort : public DesktopWorkflowPort {
+ public:
+  FakeDesktopPort(MessageBoxPort& boxes, Calls& calls)
+      : DesktopWorkflowPort(boxes, [this] { return now; }), calls_(calls) {}
+  void BeginBusyCursor() override {}
+  void RestoreCursor() override {}
+  void DispatchPendingEvents() override { calls_.push_back("dispatch"); }
+
+  std::chrono::steady_clock::time_point now{};
+
+ private:
+  Calls& calls_;
+};
+
 // Every window of the fake toolkit has a placement; the ones shown before
 // the end are saved then.
 class FakeToolkit : public ProgramPort, public PlacementWindow {
@@ -53,6 +70,7 @@ class FakeToolkit : public ProgramPort, public PlacementWindow {
   }
   void ConnectWindows() override { calls.push_back("connect"); }
   void DisconnectWindows() override { calls.push_back("disconnect"); }
+  DesktopWorkflowPort& DesktopPort() override { return desktop; }
   void LogLine(const std::string& line) override { calls.push_back("log " + line); }
   int AskConfirmation() override {
     calls.push_back("confirm");
@@ -81,6 +99,8 @@ class FakeToolkit : public ProgramPort, public PlacementWindow {
   std::map<ProgramWindow, std::unique_ptr<FormPlacement>> placements;
   bool close_at_show = false;
   Calls calls;
+  RecordedBoxes boxes;
+  FakeDesktopPort desktop{boxes, calls};
 };
 
 class ProgramTest : public ::testing::Test {
@@ -130,6 +150,27 @@ TEST_F(ProgramTest, TheEndSavesThePlacementsThenUndoesTheStartInReverse) {
   EXPECT_TRUE(toolkit_.calls.empty());
   // Once is enough.
   program_.End();
+  EXPECT_TRUE(toolkit_.calls.empty());
+}
+
+// From the start to the end, the engine's progress on a table in hand lets
+// events run, at most once a dispatch interval.
+TEST_F(ProgramTest, ProgressLetsEventsRunFromTheStartToTheEnd) {
+  const auto report_after = [this](std::chrono::milliseconds wait) {
+    toolkit_.desktop.now += wait;
+    state_.ReportProgress(1, 2);
+  };
+  program_.Start();
+  toolkit_.calls.clear();
+  toolkit_.desktop.FileStarted(TableStart{});
+  report_after(kLiveDispatchInterval);
+  report_after(kLiveDispatchInterval / 2);
+  report_after(kLiveDispatchInterval / 2);
+  EXPECT_EQ(toolkit_.calls, (Calls{"dispatch", "dispatch"}));
+
+  program_.End();
+  toolkit_.calls.clear();
+  report_after(kLiveDispatchInterval * 2);
   EXPECT_TRUE(toolkit_.calls.empty());
 }
 

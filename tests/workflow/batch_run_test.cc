@@ -260,8 +260,8 @@ TEST_F(BatchRunTest, LeftoverCopyTakenByAnEarlierPackDoesNotEndTheRun) {
   EXPECT_TRUE(workflow_.LastRun().completed);
   EXPECT_EQ(TakeCalls(), (Calls{"cursor:busy", "tray:on", "file:#A.DBF",
                                 "log:#A.DBF: Удалено 12 пустых фрагментов", "dispatch",
-                                "file:C.DBF", "log:C.DBF: Удалено 12 пустых фрагментов",
-                                "dispatch", "tray:off", kPackDone, "cursor:restore", kReminder}));
+                                "file:C.DBF", "log:C.DBF: Удалено 12 пустых фрагментов", "dispatch",
+                                "tray:off", kPackDone, "cursor:restore", kReminder}));
   EXPECT_EQ(Entries(), (std::vector<std::string>{"#A.DBF Unmarked 12", "$$$$$$$$.DBF Unmarked 0",
                                                  "C.DBF Unmarked 12"}));
 }
@@ -317,6 +317,45 @@ TEST_F(BatchRunTest, UsersClicksDuringARunDecideTheEntriesAhead) {
   EXPECT_EQ(Entries(),
             (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Unmarked 0", "C.DBF Unmarked 0"}));
   EXPECT_FALSE(CheckHeader(State(), dir_ / "B.DBF"));
+}
+
+// What each table's start tells the port: the work, the entry and its place
+// among the tables taken. A run counts the marked entries; one the user
+// marks while the run works joins the count.
+TEST_F(BatchRunTest, EachTableStartsWithItsPlaceInTheScanOrRun) {
+  Write("A.DBF", TableWithDeleted(14));
+  Write("B.DBF", TableWithDeleted(0));
+  Write("C.DBF", TableWithDeleted(12));
+  Write("D.DBF", TableWithDeleted(0));
+  Scan();
+  const auto summary = [this] {
+    std::vector<std::string> seen;
+    for (const TableStart& start : port_.starts) {
+      const char* work = start.work == TableWork::kCheck    ? "check"
+                         : start.work == TableWork::kRepair ? "repair"
+                                                            : "pack";
+      seen.push_back(std::string(work) + " " + FileNameOf(start.path) + " " +
+                     std::to_string(start.index) + "/" + std::to_string(start.count) + " " +
+                     std::to_string(start.place) + " of " + std::to_string(start.of));
+    }
+    port_.starts.clear();
+    return seen;
+  };
+  EXPECT_EQ(summary(), (Calls{"check A.DBF 0/4 1 of 4", "check B.DBF 1/4 2 of 4",
+                              "check C.DBF 2/4 3 of 4", "check D.DBF 3/4 4 of 4"}));
+
+  // A and C are Grayed; the user marks D while A is packed.
+  port_.on_dispatch = [this](int dispatch) {
+    if (dispatch == 1) list_.ToggleMark(3);
+  };
+  workflow_.PackRun();
+  EXPECT_EQ(summary(),
+            (Calls{"pack A.DBF 0/4 1 of 2", "pack C.DBF 2/4 2 of 3", "pack D.DBF 3/4 3 of 3"}));
+
+  port_.on_dispatch = nullptr;
+  list_.ToggleMark(1);
+  workflow_.RepairRun();
+  EXPECT_EQ(summary(), (Calls{"repair B.DBF 1/4 1 of 1"}));
 }
 
 }  // namespace

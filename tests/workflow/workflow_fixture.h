@@ -37,8 +37,9 @@ class RecordingPort : public WorkflowPort, public WindowPort {
   void ShowWarning(const std::string& text) override { calls.push_back("warning:" + text); }
   void ShowMessage(const std::string& text) override { calls.push_back("message:" + text); }
   void ShowFileList() override { calls.push_back("filelist:show"); }
-  void FileStarted(int /*index*/, int /*count*/, const std::string& path) override {
-    calls.push_back("file:" + FileNameOf(path));
+  void FileStarted(const TableStart& start) override {
+    calls.push_back("file:" + FileNameOf(start.path));
+    starts.push_back(start);
   }
   WindowPort* windows() override { return this; }
 
@@ -46,6 +47,7 @@ class RecordingPort : public WorkflowPort, public WindowPort {
   // plays the user (the finish button, a click, another command).
   std::function<void(int)> on_dispatch;
   std::vector<std::string> calls;
+  std::vector<TableStart> starts;
   int dispatches = 0;
 };
 

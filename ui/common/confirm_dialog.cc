@@ -33,6 +33,8 @@ std::optional<int> SaveCopyClick(WorkingState& state, SaveCopyPort& port) {
   port.BeginBusyCursor();
   if (!was_animated) port.SetTrayAnimated(true);
   int64_t steps_dispatched = -1;
+  // The copy's own listener stands in for the program's until it is done.
+  WorkingState::ProgressListener program_listener = state.progress_listener();
   state.SetProgressListener([&](int64_t done, int64_t total) {
     const int64_t step = total > 0 ? done * kSaveCopyDispatchSteps / total : 0;
     if (step == steps_dispatched) return;
@@ -42,7 +44,7 @@ std::optional<int> SaveCopyClick(WorkingState& state, SaveCopyPort& port) {
   std::string copy;
   const std::optional<std::string> failure =
       FailureOf([&] { copy = port.CopyBase(state, state.BaseDirectory); });
-  state.SetProgressListener(nullptr);
+  state.SetProgressListener(std::move(program_listener));
   port.RestoreCursor();
   if (!was_animated) port.SetTrayAnimated(false);
   if (failure) {

@@ -1,13 +1,22 @@
 #pragma once
 
 // The workflow's port in the desktop program: the summary and the re-index
-// reminder in the program's boxes, the tray animation and the file list
-// window once they exist. The busy cursor and the dispatch of events
-// between tables are the toolkit's.
+// reminder in the program's boxes, the tray animation, its tip and the file
+// list window once they exist. The busy cursor and the dispatch of events
+// are the toolkit's.
+//
+// While a scan or run works on one table, the engine's progress reports
+// come here (TableProgress, installed by the program as the working state's
+// progress listener): at most once every kLiveDispatchIntervalMs the tray's
+// tip says how far the table is (work_progress.h) and pending events run,
+// so the windows repaint and the tray animates during a long table too.
+// The tip is set as each table starts and cleared when the animation stops.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
+#include "ui/common/work_progress.h"
 #include "workflow/workflow_port.h"
 
 namespace talvik::ui::common {
@@ -16,24 +25,38 @@ class MessageBoxPort;
 
 class DesktopWorkflowPort : public WorkflowPort, public WindowPort {
  public:
-  explicit DesktopWorkflowPort(MessageBoxPort& boxes) : boxes_(boxes) {}
+  explicit DesktopWorkflowPort(MessageBoxPort& boxes,
+                               DispatchPacer::Clock clock = &std::chrono::steady_clock::now)
+      : boxes_(boxes), pacer_(std::move(clock)) {}
 
   // The tray and the file list window come to life after the workflow; the
   // port works without them until they are attached (empty functions:
-  // detached).
-  void Attach(std::function<void(bool on)> set_tray_animated, std::function<void()> show_file_list);
+  // detached). `set_tray_tip` sets the tray icon's tip ("": none).
+  void Attach(std::function<void(bool on)> set_tray_animated, std::function<void()> show_file_list,
+              std::function<void(const std::string& tip)> set_tray_tip = nullptr);
 
   void SetTrayAnimated(bool on) override;
   void ShowFileList() override;
   // The warning box, and the plain box with the application title.
   void ShowWarning(const std::string& text) override;
   void ShowMessage(const std::string& text) override;
+  void FileStarted(const TableStart& start) override;
   WindowPort* windows() override { return this; }
 
+  // The engine's progress on the table in hand: `done` bytes of `total`.
+  void TableProgress(int64_t done, int64_t total);
+
  private:
+  void SetTip(const std::string& tip);
+
   MessageBoxPort& boxes_;
   std::function<void(bool on)> set_tray_animated_;
   std::function<void()> show_file_list_;
+  std::function<void(const std::string& tip)> set_tray_tip_;
+  DispatchPacer pacer_;
+  TableStart in_hand_;
+  bool table_in_hand_ = false;
+  std::string tip_;
 };
 
 }  // namespace talvik::ui::common

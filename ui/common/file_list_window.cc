@@ -21,6 +21,31 @@ std::string EntryToolTip(const FileEntry& entry) {
   return tip;
 }
 
+std::string KeyChordText(const KeyChord& key) {
+  std::string text;
+  if (key.ctrl) text += "Ctrl+";
+  if (key.shift) text += "Shift+";
+  if (key.function_key > 0) return text + "F" + std::to_string(key.function_key);
+  return text + key.letter;
+}
+
+const KeyChord& ShortcutOf(FileListButton button) {
+  return kFileListShortcuts[static_cast<size_t>(button)];
+}
+
+std::string ButtonToolTip(const std::string& caption, FileListButton button) {
+  std::string line;
+  for (size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '\r' || caption[i] == '\n') {
+      if (caption[i] == '\r' && i + 1 < caption.size() && caption[i + 1] == '\n') ++i;
+      line += ' ';
+    } else {
+      line += caption[i];
+    }
+  }
+  return line + " (" + KeyChordText(ShortcutOf(button)) + ")";
+}
+
 void FileListWindow::Press(FileListButton button) {
   switch (button) {
     case FileListButton::kScanAndMark:

@@ -74,6 +74,33 @@ inline constexpr std::array<FileListButtonDesign, kFileListButtons> kFileListBut
     {FileListButton::kPack, "RxSpeedButton5", "Упаковать\r\nфайлы"},
 }};
 
+// The keys of the six commands, the same under every toolkit. They work
+// wherever the keyboard is in the file list window (the buttons never take
+// it), act as a click on their button, and are shown in the button's tip.
+// Enter and the space bar stay the list's.
+struct KeyChord {
+  char letter;       // 'A' .. 'Z', or 0 for a function key
+  int function_key;  // 1 .. 12 for F1 .. F12, or 0 for a letter
+  bool ctrl;
+  bool shift;
+};
+inline constexpr std::array<KeyChord, kFileListButtons> kFileListShortcuts = {{
+    {0, 5, false, false},   // F5: check and mark again, as a refresh
+    {'A', 0, true, false},  // Ctrl+A: mark all, as "select all"
+    {'A', 0, true, true},   // Ctrl+Shift+A: unmark all, as "deselect all"
+    {0, 3, false, false},   // F3: the header, as "view"
+    {'R', 0, true, false},  // Ctrl+R: repair
+    {'U', 0, true, false},  // Ctrl+U: pack ("Упаковать")
+}};
+
+// The key as the tips write it: "F5", "Ctrl+A", "Ctrl+Shift+A".
+std::string KeyChordText(const KeyChord& key);
+// The key of `button`.
+const KeyChord& ShortcutOf(FileListButton button);
+// A button's tip: its caption on one line and its key, "Пометить все файлы
+// (Ctrl+A)". `caption` breaks its lines with "\r\n" or "\r".
+std::string ButtonToolTip(const std::string& caption, FileListButton button);
+
 // The port to the header window and the header button.
 class HeaderWindowPort {
  public:

@@ -37,12 +37,18 @@ HeaderFields HeaderFieldsOf(const DbfState& dbf, bool consistent, int32_t delete
 void ShowHeaderInfo(HeaderInfoView& view, WorkingState& state, const FileList& list,
                     const std::string& path) {
   view.SetCaption(path);
+  const int selected = list.SelectedIndex();
+  const bool listed = selected >= 0 && selected < list.Count();
+  const int32_t deleted = listed ? list.DeletedCount(selected) : 0;
+  if (listed && selected == list.InHandIndex() && list.Entry(selected).Measured) {
+    // A scan or run holds this table open: what the scan measured stands in.
+    const DbfState& measured = *list.Entry(selected).Measured;
+    view.ShowFields(HeaderFieldsOf(measured, measured.Consistent(), deleted));
+    return;
+  }
   // Refreshes the shared header record; a table that cannot be opened ends
   // the fill here, with everything below as the last fill left it.
   const bool consistent = CheckHeader(state, path);
-  const int selected = list.SelectedIndex();
-  const int32_t deleted =
-      selected >= 0 && selected < list.Count() ? list.DeletedCount(selected) : 0;
   view.ShowFields(HeaderFieldsOf(state.Dbf, consistent, deleted));
 }
 

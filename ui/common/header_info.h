@@ -86,8 +86,10 @@ class HeaderInfoView {
 
 // ShowHeaderInfo: fills `view` for the table at `path`, the full path of
 // `list`'s selected entry, with that entry's deleted count (0 when none is
-// selected). Reads the header afresh into `state`. Neither shows the window
-// nor brings it to the front. Throws talvik::Error ("Cannot open file
+// selected). Reads the header afresh into `state`, except for the table a
+// scan or run holds open right now (list.InHandIndex()), which cannot be
+// opened meanwhile: its fields are what the scan measured of it. Neither
+// shows the window nor brings it to the front. Throws talvik::Error ("Cannot open file
 // PATH") when the table cannot be opened, after the caption was set.
 void ShowHeaderInfo(HeaderInfoView& view, WorkingState& state, const FileList& list,
                     const std::string& path);

@@ -3,20 +3,12 @@
 #include "engine/working_state.h"
 #include "ui/common/app_info.h"
 #include "ui/common/application_key.h"
+#include "ui/common/drive_entries.h"
 #include "ui/common/handlers.h"
 #include "workflow/workflow.h"
 
 namespace talvik::ui::common {
 namespace {
-
-// The first character of `text`: one UTF-8 sequence.
-std::string FirstCharacter(const std::string& text) {
-  size_t length = 1;
-  while (length < text.size() && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) {
-    ++length;
-  }
-  return text.substr(0, length);
-}
 
 // The boxes of the first showing: the splash stays on top of every window,
 // so it is taken down before a box comes up, or the box would lie hidden
@@ -58,9 +50,9 @@ void MainWindow::Showing(FormPlacement& placement, FirstShowPort& first_show,
 }
 
 void MainWindow::RestorePlacement() {
-  const std::string drive = ReadOr(store_, "", kDriveValue, DefaultDrive());
-  if (!drive.empty() && chooser_.SetDrive(FirstCharacter(drive)) &&
-      !chooser_.Directory().starts_with(chooser_.DriveRoot())) {
+  const std::string drive = StoredDrive(ReadOr(store_, "", kDriveValue, DefaultDrive()));
+  if (!drive.empty() && chooser_.SetDrive(drive) &&
+      !PathHolds(chooser_.DriveRoot(), chooser_.Directory())) {
     chooser_.SetDirectory(chooser_.DriveRoot());
   }
   chooser_.SetDirectory(ReadOr(store_, "", kDirectoryValue, DefaultDirectory()));
@@ -92,7 +84,24 @@ void MainWindow::FormShow(FirstShowPort& first_show, bool& splash_up) {
 }
 
 void MainWindow::DrivePicked(const std::string& root) {
-  if (!chooser_.Directory().starts_with(root)) chooser_.SetDirectory(root);
+  // The selector shows the picked entry. It falls back in line with the
+  // directory list: when that shows an entry of the same root, the list is
+  // on the picked drive already and stays.
+  const std::string picked = chooser_.Drive();
+  chooser_.FollowDirectory(chooser_.Directory());
+  if (chooser_.DriveRoot() == root) {
+    if (chooser_.Drive() != picked) chooser_.SetDrive(picked);
+    return;
+  }
+  try {
+    chooser_.SetDirectory(root);
+  } catch (...) {
+    // A drive that is not ready: the selector keeps showing it.
+    chooser_.SetDrive(picked);
+    throw;
+  }
+  // Of two entries with the same root, the picked one.
+  if (chooser_.Drive() != picked) chooser_.SetDrive(picked);
 }
 
 void MainWindow::CheckClick() { workflow_.CheckRun(chooser_.Directory()); }

@@ -54,14 +54,17 @@ struct MainWindowDesign {
 class DirectoryChooserPort {
  public:
   virtual ~DirectoryChooserPort() = default;
-  // The letter of the drive shown, in lower case.
+  // The drive shown, as "Drive" stores it: its letter in lower case, or,
+  // for an entry without a letter (drive_entries.h), its root.
   virtual std::string Drive() const = 0;
   // The root of the drive shown.
   virtual std::string DriveRoot() const = 0;
-  // Shows the drive whose letter is `letter` (one character, any case);
-  // false, with nothing changed, when there is none.
-  virtual bool SetDrive(const std::string& letter) = 0;
-  // The drive selector shows the drive that holds `path`.
+  // Shows the drive that `drive` names, as StoredDrive gives it: a letter
+  // (one character, any case) or an entry's root; false, with nothing
+  // changed, when there is none.
+  virtual bool SetDrive(const std::string& drive) = 0;
+  // The drive selector shows the drive that holds `path` (of several, the
+  // one that holds it most closely; of equal ones, the one shown).
   virtual void FollowDirectory(const std::string& path) = 0;
   // The directory list's current directory.
   virtual std::string Directory() const = 0;
@@ -100,16 +103,21 @@ class MainWindow {
   void Showing(FormPlacement& placement, FirstShowPort& first_show, MessageBoxPort& boxes);
 
   // FormPlacement1RestorePlacement: "Drive" (default DefaultDrive()) and
-  // "Directory" (default DefaultDirectory()) of the key itself. A drive
-  // value that is empty or names no drive here is passed over: setting the
-  // directory moves the drive selector along.
+  // "Directory" (default DefaultDirectory()) of the key itself. The drive
+  // is the value's first character, or the whole value when that is an
+  // entry's root (StoredDrive). A drive value that is empty or names no
+  // drive here is passed over: setting the directory moves the drive
+  // selector along.
   void RestorePlacement();
   // FormPlacement1SavePlacement: "Drive" and "Directory".
   void SavePlacement();
   // FormShow.
   void FormShow(FirstShowPort& first_show);
-  // The user picked the drive whose root is `root` in the drive selector:
-  // the directory list moves to it unless it is on it already.
+  // The user picked the drive whose root is `root` in the drive selector
+  // (which shows it now): the directory list moves to that root unless it
+  // is on that drive already, that is, unless the selector following the
+  // list would show an entry of that root. A root that cannot be entered
+  // leaves the list where it was and the picked drive shown, and throws.
   void DrivePicked(const std::string& root);
   // BitBtn1Click.
   void CheckClick();

@@ -1,6 +1,7 @@
 #include "ui/common/program.h"
 
 #include "engine/working_state.h"
+#include "ui/common/desktop_port.h"
 #include "ui/common/handlers.h"
 #include "ui/common/placement.h"
 
@@ -15,6 +16,9 @@ void Program::Start() {
   port_.ConnectWindows();
   log_listener_ = state_.AddLogListener([this](const std::string& line) { port_.LogLine(line); });
   state_.SetConfirmHandler([this] { return port_.AskConfirmation(); });
+  DesktopWorkflowPort& desktop = port_.DesktopPort();
+  state_.SetProgressListener(
+      [&desktop](int64_t done, int64_t total) { desktop.TableProgress(done, total); });
   port_.ShowMainWindow();
 }
 
@@ -32,6 +36,7 @@ void Program::End() {
   }
   state_.RemoveLogListener(log_listener_);
   state_.SetConfirmHandler(nullptr);
+  state_.SetProgressListener(nullptr);
   port_.DisconnectWindows();
   for (auto window = kCreationOrder.rbegin(); window != kCreationOrder.rend(); ++window) {
     port_.Destroy(*window);

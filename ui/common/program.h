@@ -10,7 +10,9 @@
 //      the registered bases as it is created);
 //   3. they are connected: the header window to the file list window, the
 //      tray and the file list window to the workflow, the log window to
-//      the working state's log lines, the confirmation to its question;
+//      the working state's log lines, the confirmation to its question, the
+//      engine's progress to the workflow's port (which keeps the windows
+//      alive while one table is worked on, desktop_port.h);
 //   4. the main window is shown (MainWindow::Showing: placement, last drive
 //      and directory, pause, splash down, quick search).
 // The event loop then runs until the main window has closed; it is not
@@ -37,6 +39,7 @@ class WorkingState;
 
 namespace talvik::ui::common {
 
+class DesktopWorkflowPort;
 class FormPlacement;
 class MessageBoxPort;
 
@@ -76,6 +79,9 @@ class ProgramPort {
   virtual void ConnectWindows() = 0;
   // Undoes ConnectWindows and switches the tray's animation off.
   virtual void DisconnectWindows() = 0;
+  // The workflow's port of the program, which the engine's progress reaches
+  // from the end of step 3 to the end of the program.
+  virtual DesktopWorkflowPort& DesktopPort() = 0;
   // TfLog's side of a log line (LogLine of log_window.h).
   virtual void LogLine(const std::string& line) = 0;
   // TfConfirm's modal answer.

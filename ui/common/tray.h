@@ -4,9 +4,10 @@
 // small animation, present only while `Animated` is on. Switching it on
 // shows the first frame; every kFrameIntervalMs the next one follows,
 // wrapping from the seventh to the first; switching it off removes the
-// icon, and switching it on again starts over. The toolkit draws the
-// frames, runs the timer and shows the icon where it has a notification
-// area.
+// icon, and switching it on again starts over. While a scan or run works,
+// the icon's tip says what it does and how far it is (work_progress.h). The
+// toolkit draws the frames, runs the timer and shows the icon where it has a
+// notification area.
 
 namespace talvik::ui::common {
 

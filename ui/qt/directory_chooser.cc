@@ -1,5 +1,6 @@
 #include "ui/qt/directory_chooser.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -131,13 +132,22 @@ void DirectoryListBox::Fill() {
   setCurrentItem(current);
 }
 
-DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
+DriveComboBox::DriveComboBox(QWidget* parent, const common::DriveRoots& roots) : QComboBox(parent) {
   setObjectName(QStringLiteral("DriveComboBox1"));
-  const QIcon drive_icon = style()->standardIcon(QStyle::SP_DriveHDIcon);
+  // Entries may be longer than the box: the list opens as wide as they are.
+  setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  view()->setTextElideMode(Qt::ElideNone);
+#ifdef _WIN32
+  (void)roots;
+  std::vector<common::DriveEntry> entries;
   for (const QFileInfo& root : QDir::drives()) {
-    const QString path = root.absoluteFilePath();
-    addItem(drive_icon, path.left(1).toLower(), path);
+    const std::string path = root.absoluteFilePath().toStdString();
+    entries.push_back({path.substr(0, 1), path.substr(0, 1), path});
   }
+  SetEntries(std::move(entries));
+#else
+  SetEntries(common::DriveEntries(roots));
+#endif
   connect(this, &QComboBox::activated, this, [this](int index) {
     const QString root = itemData(index).toString();
     RunHandler([this, root] {
@@ -146,14 +156,39 @@ DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
   });
 }
 
-QString DriveComboBox::Drive() const { return currentText(); }
+void DriveComboBox::SetEntries(std::vector<common::DriveEntry> entries) {
+  const QString shown = Root();
+  entries_ = std::move(entries);
+  clear();
+  const QIcon drive_icon = style()->standardIcon(QStyle::SP_DriveHDIcon);
+  const QIcon home_icon = style()->standardIcon(QStyle::SP_DirHomeIcon);
+  for (const common::DriveEntry& entry : entries_) {
+    const bool home = entry.label.starts_with("~ ");
+    addItem(home ? home_icon : drive_icon, QString::fromStdString(entry.label),
+            QString::fromStdString(entry.root));
+  }
+  int width = 0;
+  for (int i = 0; i < count(); ++i) {
+    width = std::max(width, fontMetrics().horizontalAdvance(itemText(i)));
+  }
+  view()->setMinimumWidth(width + iconSize().width() + 32);
+  if (!shown.isEmpty()) FollowDirectory(shown);
+}
+
+QString DriveComboBox::Drive() const {
+  const int index = currentIndex();
+  if (index < 0 || index >= static_cast<int>(entries_.size())) return {};
+  return QString::fromStdString(entries_[static_cast<size_t>(index)].drive);
+}
 
 QString DriveComboBox::Root() const { return currentData().toString(); }
 
-bool DriveComboBox::SetDrive(QChar letter) {
-  const QString wanted = QString(letter).toLower();
-  for (int i = 0; i < count(); ++i) {
-    if (itemText(i) == wanted) {
+bool DriveComboBox::SetDrive(const QString& drive) {
+  // A single character is a letter (or "/"), taken without regard to case.
+  const bool letter = drive.size() == 1;
+  for (int i = 0; i < static_cast<int>(entries_.size()); ++i) {
+    const QString entry = QString::fromStdString(entries_[static_cast<size_t>(i)].drive);
+    if (letter ? entry.compare(drive, Qt::CaseInsensitive) == 0 : entry == drive) {
       setCurrentIndex(i);
       return true;
     }
@@ -162,17 +197,8 @@ bool DriveComboBox::SetDrive(QChar letter) {
 }
 
 void DriveComboBox::FollowDirectory(const QString& path) {
-  // The root that holds the path: the longest root that starts it.
-  int best = -1;
-  qsizetype best_length = -1;
-  for (int i = 0; i < count(); ++i) {
-    const QString root = itemData(i).toString();
-    if (path.startsWith(root, Qt::CaseInsensitive) && root.size() > best_length) {
-      best = i;
-      best_length = root.size();
-    }
-  }
-  if (best >= 0) setCurrentIndex(best);
+  const int index = common::EntryHolding(entries_, path.toStdString(), currentIndex());
+  if (index >= 0) setCurrentIndex(index);
 }
 
 }  // namespace talvik::ui

@@ -7,12 +7,17 @@
 // always the process's current directory too. The drive selector follows
 // it; the file list shows its *.dbf entries, whatever their case.
 //
-// On this platform the "drives" are the file-system roots the system
-// reports: one, "/", whose letter is its first character.
+// On this platform the file system has one root; the "drives" are the
+// places where 1C bases live (ui/common/drive_entries.h): the root, the
+// home directory, the drives of the Wine prefix by letter and the mounted
+// file systems.
 
 #include <QComboBox>
 #include <QListWidget>
 #include <functional>
+#include <vector>
+
+#include "ui/common/drive_entries.h"
 
 namespace talvik::ui {
 
@@ -50,20 +55,30 @@ class DirectoryListBox : public QListWidget {
 
 class DriveComboBox : public QComboBox {
  public:
-  explicit DriveComboBox(QWidget* parent);
+  // With the entries of `roots`.
+  DriveComboBox(QWidget* parent, const common::DriveRoots& roots);
 
-  // The letter of the drive shown, in lower case ("/" here).
+  // Replaces the entries, showing the one that holds the directory shown
+  // before where there is one.
+  void SetEntries(std::vector<common::DriveEntry> entries);
+  const std::vector<common::DriveEntry>& Entries() const { return entries_; }
+
+  // The drive shown, as "Drive" stores it: the letter in lower case, or
+  // the entry's root (common::DriveEntry::drive).
   QString Drive() const;
   // The root of the drive shown.
   QString Root() const;
-  // Shows the drive whose letter is `letter` (any case); false when there
-  // is none.
-  bool SetDrive(QChar letter);
-  // Shows the drive that holds `path`.
+  // Shows the drive `drive` names: a letter (any case) or an entry's root;
+  // false when there is none.
+  bool SetDrive(const QString& drive);
+  // Shows the entry that holds `path` most closely (common::EntryHolding).
   void FollowDirectory(const QString& path);
 
   // The user picked another drive; gets its root.
   std::function<void(const QString& root)> OnDrivePicked;
+
+ private:
+  std::vector<common::DriveEntry> entries_;
 };
 
 }  // namespace talvik::ui

@@ -2,7 +2,9 @@
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QListView>
+#include <QShortcut>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -24,6 +26,15 @@ constexpr std::array<QStyle::StandardPixmap, common::kFileListButtons> kPictures
     QStyle::SP_BrowserReload,      QStyle::SP_DialogApplyButton, QStyle::SP_DialogResetButton,
     QStyle::SP_FileDialogInfoView, QStyle::SP_DialogSaveButton,  QStyle::SP_TrashIcon,
 };
+
+QKeySequence SequenceOf(const common::KeyChord& key) {
+  Qt::KeyboardModifiers modifiers;
+  if (key.ctrl) modifiers |= Qt::ControlModifier;
+  if (key.shift) modifiers |= Qt::ShiftModifier;
+  const int code =
+      key.function_key > 0 ? Qt::Key_F1 + key.function_key - 1 : Qt::Key_A + (key.letter - 'A');
+  return QKeySequence(QKeyCombination(modifiers, static_cast<Qt::Key>(code)));
+}
 
 }  // namespace
 
@@ -59,6 +70,11 @@ TfFileList::TfFileList(FileList& list, Workflow& workflow)
     button->setFixedSize(Design::kButtonWidth, Design::kButtonHeight);
     const FileListButton pressed = design.button;
     connect(button, &QPushButton::clicked, this, [this, pressed] { Press(pressed); });
+    button->setToolTip(QString::fromStdString(common::ButtonToolTip(design.caption, pressed)));
+    // The key clicks the button wherever the keyboard is in this window.
+    auto* shortcut = new QShortcut(SequenceOf(common::ShortcutOf(pressed)), this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, button, &QPushButton::click);
     panel_layout->addWidget(button);
     buttons_[i] = button;
   }
@@ -153,6 +169,8 @@ void TfFileList::ShowHeaderInFront() {
 
 void TfFileList::SetHeaderButtonCaption(const std::string& caption) {
   HeaderButton().SetCaption(QString::fromStdString(caption));
+  HeaderButton().setToolTip(
+      QString::fromStdString(common::ButtonToolTip(caption, FileListButton::kHeader)));
 }
 
 void TfFileList::setVisible(bool visible) {

@@ -44,7 +44,7 @@ class ShadowLabel : public QLabel {
 
 }  // namespace
 
-TCure::TCure(Workflow& workflow, WorkingState& state)
+TCure::TCure(Workflow& workflow, WorkingState& state, const common::DriveRoots& drive_roots)
     : rules_(workflow, state, ApplicationKey::Store(),
              static_cast<common::DirectoryChooserPort&>(*this)),
       placement_(*this, common::kMainWindowSection, FormPlacement::Sizing::kFixed) {
@@ -61,7 +61,7 @@ TCure::TCure(Workflow& workflow, WorkingState& state)
   prompt_->setFont(DesignFont(8, true));
   prompt_->setGeometry(8, kTop + 6, 314, 16);
 
-  drive_ = new DriveComboBox(this);
+  drive_ = new DriveComboBox(this, drive_roots);
   drive_->setGeometry(8, kTop + 26, 145, 22);
   directories_ = new DirectoryListBox(this);
   directories_->setGeometry(8, kTop + 52, 145, 170);
@@ -163,9 +163,9 @@ std::string TCure::Drive() const { return drive_->Drive().toStdString(); }
 
 std::string TCure::DriveRoot() const { return drive_->Root().toStdString(); }
 
-bool TCure::SetDrive(const std::string& letter) {
-  const QString text = QString::fromStdString(letter);
-  return !text.isEmpty() && drive_->SetDrive(text.front());
+bool TCure::SetDrive(const std::string& drive) {
+  const QString text = QString::fromStdString(drive);
+  return !text.isEmpty() && drive_->SetDrive(text);
 }
 
 void TCure::FollowDirectory(const std::string& path) {

@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "engine/working_state.h"
+#include "ui/common/drive_entries.h"
 #include "ui/common/main_window.h"
 #include "ui/qt/form_placement.h"
 #include "ui/qt/tray_animation.h"
@@ -52,7 +53,9 @@ class TCure : public QWidget, private common::DirectoryChooserPort, private comm
   static constexpr int kClientWidth = Design::kClientWidth;
   static constexpr int kClientHeight = Design::kClientHeight;
 
-  TCure(Workflow& workflow, WorkingState& state);
+  // The drive selector offers the places of `drive_roots`.
+  TCure(Workflow& workflow, WorkingState& state,
+        const common::DriveRoots& drive_roots = common::UserDriveRoots());
 
   void SetFirstShowSteps(FirstShowSteps steps);
 
@@ -87,7 +90,7 @@ class TCure : public QWidget, private common::DirectoryChooserPort, private comm
   // common::DirectoryChooserPort
   std::string Drive() const override;
   std::string DriveRoot() const override;
-  bool SetDrive(const std::string& letter) override;
+  bool SetDrive(const std::string& drive) override;
   void FollowDirectory(const std::string& path) override;
   std::string Directory() const override;
   void SetDirectory(const std::string& path) override;

@@ -5,7 +5,9 @@
 // directories, the registered bases of the quick search in a made-up
 // prefix.
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -16,12 +18,14 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 
 #include "engine/working_state.h"
 #include "sample/dbf_builder.h"
+#include "ui/common/drive_entries.h"
 #include "ui/qt/confirm_dialog.h"
 #include "ui/qt/directory_chooser.h"
 #include "ui/qt/file_list_model.h"
@@ -130,6 +134,38 @@ bool MakeWinePrefix(const QString& prefix, const QString& base) {
   return file.open(QIODevice::WriteOnly) && file.write(reg) == reg.size();
 }
 
+// `window` with `popup` (a top-level widget of its own, such as an open
+// list or a tip) drawn over it where it stands on the screen.
+void SaveWithPopup(QWidget& window, QWidget& popup, const QString& name) {
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  const QPixmap body = window.grab();
+  const QPixmap over = popup.grab();
+  const QPoint at = popup.mapToGlobal(QPoint(0, 0)) - window.mapToGlobal(QPoint(0, 0));
+  QPixmap shot(std::max(body.width(), at.x() + over.width()),
+               std::max(body.height(), at.y() + over.height()));
+  shot.fill(Qt::white);
+  {
+    QPainter painter(&shot);
+    painter.drawPixmap(0, 0, body);
+    painter.drawPixmap(at, over);
+  }
+  const QString path = g_out + u'/' + name + QStringLiteral(".png");
+  if (!shot.save(path)) {
+    std::fprintf(stderr, "talvik-screenshots: %s: cannot write\n", qPrintable(path));
+    ++g_failures;
+    return;
+  }
+  std::printf("%s (%dx%d)\n", qPrintable(path), shot.width(), shot.height());
+}
+
+// The tip that QToolTip shows, once it is up.
+QWidget* ShownToolTip() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->inherits("QTipLabel") && widget->isVisible()) return widget;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -146,8 +182,8 @@ int main(int argc, char** argv) {
 
   QTemporaryDir settings;
   QTemporaryDir base_parent;
-  QTemporaryDir wine_prefix;
-  if (!settings.isValid() || !base_parent.isValid() || !wine_prefix.isValid()) {
+  QTemporaryDir places;  // a home with its Wine prefix, and mounted disks
+  if (!settings.isValid() || !base_parent.isValid() || !places.isValid()) {
     std::fprintf(stderr, "talvik-screenshots: cannot create a temporary directory\n");
     return 1;
   }
@@ -157,11 +193,17 @@ int main(int argc, char** argv) {
   QDir().mkpath(base + QStringLiteral("/ExtForms"));
   QDir().mkpath(base + QStringLiteral("/NEW_STRU"));
   MakeBase(base);
-  if (!MakeWinePrefix(wine_prefix.path(), base)) {
+  const QString home = places.path() + QStringLiteral("/home/ann");
+  const QString wine_prefix = home + QStringLiteral("/.wine");
+  QDir(places.path()).mkpath(QStringLiteral("media/ann/FLASH-1C"));
+  QDir(places.path()).mkpath(QStringLiteral("mnt/archive"));
+  if (!MakeWinePrefix(wine_prefix, base) ||
+      !QFile::link(places.path() + QStringLiteral("/mnt/archive"),
+                   wine_prefix + QStringLiteral("/dosdevices/d:"))) {
     std::fprintf(stderr, "talvik-screenshots: cannot make the Wine prefix\n");
     return 1;
   }
-  qputenv("WINEPREFIX", QFile::encodeName(wine_prefix.path()));
+  qputenv("WINEPREFIX", QFile::encodeName(wine_prefix));
 
   // Boxes and dialogs are photographed as they come, then answered.
   ui::Modal::SetHook([&base](QDialog& dialog) {
@@ -193,6 +235,11 @@ int main(int argc, char** argv) {
 
   ui::StartupOptions options;
   options.pause_ms = 0;
+  const std::string places_root = places.path().toStdString();
+  options.drive_roots = talvik::ui::common::DriveRoots{
+      home.toStdString(),
+      wine_prefix.toStdString(),
+      {places_root + "/media", places_root + "/media/ann", places_root + "/mnt"}};
   options.during_pause = [] {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
       if (widget->objectName() == QStringLiteral("TalvikxSplash") && widget->isVisible()) {
@@ -207,6 +254,10 @@ int main(int argc, char** argv) {
     ui::TCure& cure = program.fCure();
     // The quick search chose the base.
     Save(cure, QStringLiteral("main_window"));
+    // The drive selector opened: the root, home, the Wine drives, mounts.
+    cure.DriveSelector().showPopup();
+    SaveWithPopup(cure, *cure.DriveSelector().view()->window(), QStringLiteral("drive_box"));
+    cure.DriveSelector().hidePopup();
 
     cure.CheckButton().click();  // check run: the warning box, then the file list
     ui::TfFileList& list = program.fFileList();
@@ -218,6 +269,21 @@ int main(int argc, char** argv) {
     list.TableList().setCurrentIndex(list.model().index(4, 0));  // fragmented
     Save(header, QStringLiteral("header_window_fragmented"));
     Save(list, QStringLiteral("file_list"));
+    // The tip over a row: what the scan found of that table.
+    {
+      QListView& view = list.TableList();
+      const QRect row = view.visualRect(list.model().index(1, 0));
+      const QPoint at = view.viewport()->mapToGlobal(row.center() + QPoint(0, 4));
+      QToolTip::showText(at, list.model().index(1, 0).data(Qt::ToolTipRole).toString(),
+                         view.viewport(), row);
+      if (QWidget* tip = ShownToolTip()) {
+        SaveWithPopup(list, *tip, QStringLiteral("file_list_tooltip"));
+      } else {
+        std::fprintf(stderr, "talvik-screenshots: the row's tip did not come up\n");
+        ++g_failures;
+      }
+      QToolTip::hideText();
+    }
 
     list.RepairButton().click();  // repair: confirmation, log, reminder
     ui::TfLog& log = program.fLog();

@@ -40,7 +40,9 @@ void Program::ShowLogoInfo() { splash_.ShowLogoInfo(); }
 void Program::Create(ProgramWindow window) {
   switch (window) {
     case ProgramWindow::kCure:
-      cure_ = std::make_unique<TCure>(workflow_, state_);
+      cure_ = std::make_unique<TCure>(
+          workflow_, state_,
+          options_.drive_roots ? *options_.drive_roots : common::UserDriveRoots());
       return;
     case ProgramWindow::kLog:
       log_ = std::make_unique<TfLog>();
@@ -64,7 +66,8 @@ void Program::Create(ProgramWindow window) {
 
 void Program::ConnectWindows() {
   file_list_->AttachHeaderInfo(header_info_.get());
-  port_.Attach([this](bool on) { cure_->Tray().SetAnimated(on); }, [this] { ShowFileList(); });
+  port_.Attach([this](bool on) { cure_->Tray().SetAnimated(on); }, [this] { ShowFileList(); },
+               [this](const std::string& tip) { cure_->Tray().SetToolTip(tip); });
   QuickSearchHook quick_search = options_.quick_search;
   if (!quick_search) quick_search = [this] { return open_db_->QuickSearch(); };
   cure_->SetFirstShowSteps({options_.pause_ms, options_.during_pause,
@@ -74,6 +77,7 @@ void Program::ConnectWindows() {
 void Program::DisconnectWindows() {
   port_.Attach(nullptr, nullptr);
   cure_->Tray().SetAnimated(false);
+  cure_->Tray().SetToolTip("");
   file_list_->AttachHeaderInfo(nullptr);
 }
 

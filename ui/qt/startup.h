@@ -45,6 +45,8 @@ struct StartupOptions {
   std::function<void()> during_pause;
   // In place of the quick search dialog; empty: the dialog.
   QuickSearchHook quick_search;
+  // Where the drive selector's places come from; none: this user's.
+  std::optional<common::DriveRoots> drive_roots;
 };
 
 class Program : private common::ProgramPort {
@@ -78,6 +80,7 @@ class Program : private common::ProgramPort {
   void Create(common::ProgramWindow window) override;
   void ConnectWindows() override;
   void DisconnectWindows() override;
+  common::DesktopWorkflowPort& DesktopPort() override { return port_; }
   void LogLine(const std::string& line) override;
   int AskConfirmation() override;
   void ShowMainWindow() override;

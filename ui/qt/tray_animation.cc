@@ -31,6 +31,10 @@ void TrayAnimation::AdvanceFrame() {
   if (frames_.AdvanceFrame()) icon_.setIcon(pictures_[static_cast<size_t>(frames_.Frame())]);
 }
 
+void TrayAnimation::SetToolTip(const std::string& tip) {
+  icon_.setToolTip(QString::fromStdString(tip));
+}
+
 // A small table (a disk with three record lines) and a ring of seven dots
 // round it, one of them lit: the lit dot walks round the ring.
 QPixmap TrayAnimation::DrawFrame(int frame, int size) {

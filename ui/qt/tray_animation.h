@@ -9,6 +9,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <array>
+#include <string>
 
 #include "ui/common/tray.h"
 
@@ -32,6 +33,9 @@ class TrayAnimation {
   bool IconPresent() const { return frames_.Animated(); }
   // What the timer does every kFrameIntervalMs.
   void AdvanceFrame();
+  // The icon's tip: what a scan or run is doing ("": none).
+  void SetToolTip(const std::string& tip);
+  QString ToolTip() const { return icon_.toolTip(); }
 
   const QTimer& timer() const { return timer_; }
   // The frame pictures, drawn at start.

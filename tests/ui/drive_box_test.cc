@@ -1,0 +1,150 @@
+// The main window's drive selector on a desktop with a Wine prefix and
+// mounted file systems (made up in a temporary directory): its places, the
+// move to a picked one, and the way back to it after a restart.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include "tests/ui/ui_fixture.h"
+#include "ui/qt/application_key.h"
+#include "ui/qt/directory_chooser.h"
+#include "ui/qt/main_window.h"
+
+namespace talvik::ui {
+namespace {
+
+class DriveBoxTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    root_ = QString::fromStdString(places_.path());
+    QDir dir(root_);
+    ASSERT_TRUE(dir.mkpath("home/.wine/dosdevices"));
+    ASSERT_TRUE(dir.mkpath("home/.wine/drive_c/1C/Base"));
+    ASSERT_TRUE(dir.mkpath("mnt/archive/1C"));
+    ASSERT_TRUE(dir.mkpath("media/ann/USB"));
+    ASSERT_TRUE(QFile::link("../drive_c", root_ + "/home/.wine/dosdevices/c:"));
+    ASSERT_TRUE(QFile::link(root_ + "/mnt/archive", root_ + "/home/.wine/dosdevices/d:"));
+    ASSERT_TRUE(QFile::link(root_ + "/nowhere", root_ + "/home/.wine/dosdevices/e:"));
+    ASSERT_TRUE(QFile::link("/dev/null", root_ + "/home/.wine/dosdevices/c::"));
+  }
+
+  StartupOptions Options() const {
+    StartupOptions options = QuietOptions();
+    const std::string root = root_.toStdString();
+    options.drive_roots = common::DriveRoots{root + "/home",
+                                             root + "/home/.wine",
+                                             {root + "/media", root + "/media/ann", root + "/mnt"}};
+    return options;
+  }
+
+  static QStringList Labels(const DriveComboBox& box) {
+    QStringList labels;
+    for (int i = 0; i < box.count(); ++i) labels << box.itemText(i);
+    return labels;
+  }
+
+  // The user picks the entry shown as `label`.
+  static void Pick(DriveComboBox& box, const QString& label) {
+    const int index = box.findText(label);
+    ASSERT_GE(index, 0) << label.toStdString();
+    box.setCurrentIndex(index);
+    emit box.activated(index);
+  }
+
+  testing::TempDir places_;
+  QString root_;
+};
+
+TEST_F(DriveBoxTest, OffersTheRootHomeWineDrivesAndMounts) {
+  Program& program = StartProgram(Options());
+  DriveComboBox& box = program.fCure().DriveSelector();
+  EXPECT_EQ(Labels(box), (QStringList{"/", "~ (домашний каталог)", "C: (~/.wine/drive_c)",
+                                      "D: (" + root_ + "/mnt/archive)", root_ + "/media/ann/USB",
+                                      root_ + "/mnt/archive"}));
+  // The list opens wide enough for the longest entry.
+  EXPECT_GE(box.view()->minimumWidth(),
+            box.fontMetrics().horizontalAdvance(root_ + "/media/ann/USB"));
+}
+
+TEST_F(DriveBoxTest, PickingAPlaceMovesTheListThereAndARestartComesBack) {
+  struct Case {
+    QString label;
+    QString directory;  // where the list moves
+    QString stored;     // what "Drive" holds
+  };
+  const QString home = root_ + "/home";
+  const Case cases[] = {
+      {"C: (~/.wine/drive_c)", home + "/.wine/drive_c", "c"},
+      {"~ (домашний каталог)", home, home},
+      {root_ + "/media/ann/USB", root_ + "/media/ann/USB", root_ + "/media/ann/USB"},
+      // The same directory as drive D: the entry picked is the one shown.
+      {root_ + "/mnt/archive", root_ + "/mnt/archive", root_ + "/mnt/archive"},
+      {"D: (" + root_ + "/mnt/archive)", root_ + "/mnt/archive", "d"},
+      {"/", "/", "/"},
+  };
+  for (const Case& c : cases) {
+    {
+      Program& program = StartProgram(Options());
+      TCure& cure = program.fCure();
+      // From a directory of another place: the home's base (the root's
+      // entry holds the base of the test, and picking it would stay there).
+      cure.DirectoryList().SetDirectory(c.label == "/" ? home + "/.wine/drive_c/1C/Base"
+                                                       : QString::fromStdString(BasePath()));
+      Pick(cure.DriveSelector(), c.label);
+      EXPECT_EQ(cure.DirectoryList().Directory(), c.directory) << c.label.toStdString();
+      EXPECT_EQ(QDir::currentPath(), c.directory);
+      EXPECT_EQ(cure.DriveSelector().currentText(), c.label);
+      cure.close();
+      EndProgram();
+    }
+    EXPECT_EQ(ApplicationKey::Read({}, "Drive"), c.stored) << c.label.toStdString();
+    EXPECT_EQ(ApplicationKey::Read({}, "Directory"), c.directory);
+
+    Program& program = StartProgram(Options());
+    EXPECT_EQ(program.fCure().DriveSelector().currentText(), c.label);
+    EXPECT_EQ(program.fCure().DirectoryList().Directory(), c.directory);
+    program.fCure().close();
+    EndProgram();
+  }
+  EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(DriveBoxTest, TheSelectorFollowsTheListIntoANestedPlaceAndStaysOnAPickedOneItIsOn) {
+  Program& program = StartProgram(Options());
+  TCure& cure = program.fCure();
+  const QString base = root_ + "/home/.wine/drive_c/1C/Base";
+  cure.DirectoryList().SetDirectory(base);
+  EXPECT_EQ(cure.DriveSelector().currentText(), "C: (~/.wine/drive_c)");
+  cure.DirectoryList().SetDirectory(root_ + "/home");
+  EXPECT_EQ(cure.DriveSelector().currentText(), "~ (домашний каталог)");
+
+  // Picking the drive the list is on leaves the list where it is.
+  cure.DirectoryList().SetDirectory(base);
+  Pick(cure.DriveSelector(), "C: (~/.wine/drive_c)");
+  EXPECT_EQ(cure.DirectoryList().Directory(), base);
+  // Picking the root from inside a place moves to the root.
+  Pick(cure.DriveSelector(), "/");
+  EXPECT_EQ(cure.DirectoryList().Directory(), "/");
+}
+
+TEST_F(DriveBoxTest, APlaceThatIsGoneShowsTheErrorAndTheListStaysPut) {
+  Program& program = StartProgram(Options());
+  TCure& cure = program.fCure();
+  const QString base = QString::fromStdString(BasePath());
+  cure.DirectoryList().SetDirectory(base);
+  ASSERT_TRUE(QDir(root_ + "/media/ann/USB").removeRecursively());  // unplugged
+  Pick(cure.DriveSelector(), root_ + "/media/ann/USB");
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(boxes_[0].text, root_ + "/media/ann/USB: File not found.");
+  EXPECT_EQ(cure.DirectoryList().Directory(), base);
+  EXPECT_EQ(cure.DriveSelector().currentText(), root_ + "/media/ann/USB");
+}
+
+}  // namespace
+}  // namespace talvik::ui

@@ -1,0 +1,71 @@
+#include "ui/common/work_progress.h"
+
+#include <algorithm>
+
+#include "engine/names.h"
+
+namespace talvik::ui::common {
+namespace {
+
+const char* WorkName(TableWork work) {
+  switch (work) {
+    case TableWork::kCheck:
+      return "Проверка";
+    case TableWork::kRepair:
+      return "Ремонт";
+    case TableWork::kPack:
+      return "Упаковка";
+  }
+  return "";
+}
+
+// Characters (UTF-8 sequences) of `text`.
+size_t CharacterCount(const std::string& text) {
+  return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+// The first `count` characters of `text`.
+std::string FirstCharacters(const std::string& text, size_t count) {
+  size_t at = 0;
+  for (size_t seen = 0; at < text.size(); ++at) {
+    if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80 && seen++ == count) break;
+  }
+  return text.substr(0, at);
+}
+
+}  // namespace
+
+int PercentDone(int64_t done, int64_t total) {
+  if (total <= 0) return 0;
+  const int64_t clamped = std::clamp<int64_t>(done, 0, total);
+  // done * 100 could overflow only past 92 PB; divide first when it would.
+  const int64_t percent =
+      clamped <= INT64_MAX / 100 ? clamped * 100 / total : clamped / (total / 100 + 1);
+  return static_cast<int>(std::clamp<int64_t>(percent, 0, 100));
+}
+
+std::string WorkToolTip(const TableStart& start, int percent) {
+  const std::string name = FileNameOf(start.path);
+  const std::string head = std::string(WorkName(start.work)) + " ";
+  const std::string tail = " — " + std::to_string(start.place) + " из " + std::to_string(start.of) +
+                           ", " + std::to_string(std::clamp(percent, 0, 100)) + " %";
+  const size_t room = kTrayToolTipMaxCharacters - CharacterCount(head) - CharacterCount(tail);
+  if (CharacterCount(name) <= room) return head + name + tail;
+  return head + FirstCharacters(name, room - 1) + "…" + tail;
+}
+
+DispatchPacer::DispatchPacer(Clock clock, std::chrono::milliseconds interval)
+    : clock_(std::move(clock)), interval_(interval) {}
+
+void DispatchPacer::Restart() { last_ = clock_(); }
+
+bool DispatchPacer::Due() {
+  const auto now = clock_();
+  if (now - last_ < interval_) return false;
+  last_ = now;
+  return true;
+}
+
+}  // namespace talvik::ui::common
