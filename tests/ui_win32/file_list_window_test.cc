@@ -254,6 +254,59 @@ TEST_F(FileListTest, SpaceBarTogglesTheSelectedRowAndEnterDoesNothing) {
   EXPECT_EQ(list_.GetMarkState(RowOf("D.DBF")), Marked);
 }
 
+// The keys of the six commands, pressed in the list (which keeps the
+// keyboard: the buttons never take it), with Ctrl and Shift held as the
+// thread's keyboard state says.
+class HeldKeys {
+ public:
+  HeldKeys(bool ctrl, bool shift) {
+    GetKeyboardState(saved_);
+    BYTE held[256];
+    GetKeyboardState(held);
+    held[VK_CONTROL] = ctrl ? 0x80 : 0;
+    held[VK_SHIFT] = shift ? 0x80 : 0;
+    SetKeyboardState(held);
+  }
+  ~HeldKeys() { SetKeyboardState(saved_); }
+  HeldKeys(const HeldKeys&) = delete;
+  HeldKeys& operator=(const HeldKeys&) = delete;
+
+ private:
+  BYTE saved_[256] = {};
+};
+
+TEST_F(FileListTest, KeysActAsTheirButtonsAndTheButtonTipsShowThem) {
+  MakeBase();
+  MakeWindows();
+  CheckBase();
+  HWND view = file_list_->TableList();
+  const auto press = [view](WPARAM key, bool ctrl, bool shift) {
+    const HeldKeys held(ctrl, shift);
+    SendMessageW(view, WM_KEYDOWN, key, 1);
+  };
+  press('A', true, false);  // Ctrl+A: mark all
+  for (int row = 0; row < list_.Count(); ++row) EXPECT_EQ(list_.GetMarkState(row), Marked) << row;
+  press('A', true, true);  // Ctrl+Shift+A: unmark all
+  for (int row = 0; row < list_.Count(); ++row) EXPECT_EQ(list_.GetMarkState(row), Unmarked) << row;
+  press('A', false, false);  // a plain letter is no command
+  EXPECT_EQ(list_.GetMarkState(0), Unmarked);
+  SelectRow("C.Dbf");
+  press(VK_F3, false, false);  // F3: the header
+  EXPECT_TRUE(header_->Visible());
+  press(VK_F5, false, false);  // F5: check and mark again
+  EXPECT_EQ(list_.GetMarkState(RowOf("b.dbf")), Marked);
+  EXPECT_EQ(list_.GetMarkState(RowOf("C.Dbf")), Grayed);
+
+  EXPECT_EQ(file_list_->ButtonTip(FileListButton::kMarkAll), "Пометить все файлы (Ctrl+A)");
+  EXPECT_EQ(file_list_->ButtonTip(FileListButton::kUnmarkAll), "Снять пометки (Ctrl+Shift+A)");
+  EXPECT_EQ(file_list_->ButtonTip(FileListButton::kScanAndMark), "Проверить и пометить (F5)");
+  EXPECT_EQ(file_list_->ButtonTip(FileListButton::kPack), "Упаковать файлы (Ctrl+U)");
+  // The header button's tip follows its caption.
+  EXPECT_EQ(file_list_->ButtonTip(FileListButton::kHeader),
+            common::ButtonToolTip(HeaderButtonCaption(), FileListButton::kHeader));
+  EXPECT_NE(file_list_->ButtonTip(FileListButton::kHeader).find("(F3)"), std::string::npos);
+}
+
 TEST_F(FileListTest, EachRowsTipSaysWhatTheScanFound) {
   MakeBase();
   sample::WriteFile(InBase("E.DBF"), "too short");

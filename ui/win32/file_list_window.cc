@@ -139,6 +139,15 @@ TfFileList::TfFileList(FileList& list, Workflow& workflow)
                                       Bounds(0, 0, Design::kButtonWidth, Design::kButtonHeight),
                                       kFirstButtonId + static_cast<int>(i));
   }
+  // Each button's tip: its caption and its key.
+  button_tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                 WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
+                                 Instance(), nullptr);
+  for (size_t i = 0; i < buttons_.size(); ++i) {
+    const auto button = static_cast<FileListButton>(i);
+    SetButtonTip(button, common::ButtonToolTip(common::kFileListButtonDesigns[i].caption, button));
+  }
   Layout();
 
   for (int row = 0; row < list_.Count(); ++row) EntryInserted(row);
@@ -282,6 +291,51 @@ void TfFileList::ShowHeaderInFront() { header_info_->ShowInFront(); }
 
 void TfFileList::SetHeaderButtonCaption(const std::string& caption) {
   SetText(Button(FileListButton::kHeader), caption);
+  SetButtonTip(FileListButton::kHeader, common::ButtonToolTip(caption, FileListButton::kHeader));
+}
+
+void TfFileList::SetButtonTip(FileListButton button, const std::string& tip) {
+  std::wstring text = Utf8ToWide(tip);
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = hwnd_;
+  tool.uId = reinterpret_cast<UINT_PTR>(Button(button));
+  tool.lpszText = text.data();
+  const bool known = SendMessageW(button_tips_, TTM_GETTOOLCOUNT, 0, 0) >
+                     static_cast<LRESULT>(static_cast<size_t>(button));
+  SendMessageW(button_tips_, known ? TTM_UPDATETIPTEXTW : TTM_ADDTOOLW, 0,
+               reinterpret_cast<LPARAM>(&tool));
+}
+
+std::string TfFileList::ButtonTip(FileListButton button) const {
+  wchar_t text[256] = {};
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = hwnd_;
+  tool.uId = reinterpret_cast<UINT_PTR>(Button(button));
+  tool.lpszText = text;
+  SendMessageW(button_tips_, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&tool));
+  return WideToUtf8(text);
+}
+
+std::optional<FileListButton> TfFileList::ButtonOfKey(WPARAM key) {
+  common::KeyChord chord{0, 0, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_SHIFT) < 0};
+  if (key >= 'A' && key <= 'Z') {
+    chord.letter = static_cast<char>(key);
+  } else if (key >= VK_F1 && key <= VK_F12) {
+    chord.function_key = static_cast<int>(key - VK_F1) + 1;
+  } else {
+    return std::nullopt;
+  }
+  for (size_t i = 0; i < common::kFileListShortcuts.size(); ++i) {
+    const common::KeyChord& shortcut = common::kFileListShortcuts[i];
+    if (shortcut.letter == chord.letter && shortcut.function_key == chord.function_key &&
+        shortcut.ctrl == chord.ctrl && shortcut.shift == chord.shift) {
+      return static_cast<FileListButton>(i);
+    }
+  }
+  return std::nullopt;
 }
 
 LRESULT TfFileList::Notify(const NMHDR& header) {
@@ -351,13 +405,20 @@ LRESULT TfFileList::HandleListKeyOrClick(UINT message, WPARAM wparam, LPARAM lpa
       return 0;
     }
     case WM_KEYDOWN:
+      // The six commands' keys act as a click on their buttons.
+      if (const std::optional<FileListButton> button = ButtonOfKey(wparam)) {
+        handled = true;
+        Press(*button);
+        return 0;
+      }
       if (wparam != VK_SPACE) return 0;
       handled = true;
       if (const int row = list_.SelectedIndex(); row >= 0) CheckBoxClick(row);
       return 0;
     case WM_CHAR:
-      // The space bar toggles; it does not search the names.
-      handled = wparam == L' ';
+      // The space bar toggles; it does not search the names; nor does the
+      // control character of a Ctrl key.
+      handled = wparam == L' ' || (wparam < L' ' && GetKeyState(VK_CONTROL) < 0);
       return 0;
     default:
       return 0;

@@ -17,6 +17,7 @@
 #include <commctrl.h>
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "ui/common/file_list_window.h"
@@ -64,6 +65,8 @@ class TfFileList : private common::HeaderWindowPort, private FileListObserver {
   // The list view of the tables.
   HWND TableList() const { return table_list_; }
   HWND Button(common::FileListButton button) const { return buttons_[static_cast<size_t>(button)]; }
+  // The tip of a button: its caption and its key.
+  std::string ButtonTip(common::FileListButton button) const;
   // The check image a mark shows as: 0 unchecked, 1 checked, 2 grey; the
   // state image index of the list view is one more.
   static int CheckImageOf(MarkState mark);
@@ -77,6 +80,10 @@ class TfFileList : private common::HeaderWindowPort, private FileListObserver {
                                    UINT_PTR id, DWORD_PTR self);
   LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT HandleListKeyOrClick(UINT message, WPARAM wparam, LPARAM lparam, bool& handled);
+  // The command whose key `key` is, with the Ctrl and Shift keys as they
+  // are now.
+  static std::optional<common::FileListButton> ButtonOfKey(WPARAM key);
+  void SetButtonTip(common::FileListButton button, const std::string& tip);
   LRESULT Notify(const NMHDR& header);
   void Layout();
   void FitColumn();
@@ -104,6 +111,7 @@ class TfFileList : private common::HeaderWindowPort, private FileListObserver {
   HWND table_list_ = nullptr;
   HIMAGELIST check_images_ = nullptr;
   std::array<HWND, common::kFileListButtons> buttons_{};
+  HWND button_tips_ = nullptr;  // the tooltip control of the buttons
   FormPlacement placement_;
   TfHeaderInfo* header_info_ = nullptr;
   // Set while the view is brought in line with the list, so that its

@@ -79,7 +79,8 @@ void Program::ConnectWindows() {
   confirm_->SetOwner(cure_->hwnd());
   confirm_->SetTrayQuery([this] { return cure_->Tray().Animated(); });
   open_db_->SetOwner(cure_->hwnd());
-  port_.Attach([this](bool on) { cure_->Tray().SetAnimated(on); }, [this] { file_list_->Show(); });
+  port_.Attach([this](bool on) { cure_->Tray().SetAnimated(on); }, [this] { file_list_->Show(); },
+               [this](const std::string& tip) { cure_->Tray().SetToolTip(tip); });
   QuickSearchHook quick_search = options_.quick_search;
   if (!quick_search) quick_search = [this] { return open_db_->QuickSearch(); };
   cure_->SetFirstShowSteps({options_.pause_ms, options_.during_pause,
@@ -88,6 +89,7 @@ void Program::ConnectWindows() {
 
 void Program::DisconnectWindows() {
   port_.Attach(nullptr, nullptr);
+  cure_->Tray().SetToolTip("");
   confirm_->SetTrayQuery(nullptr);
   cure_->Tray().SetAnimated(false);
   file_list_->AttachHeaderInfo(nullptr);

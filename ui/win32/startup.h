@@ -80,6 +80,7 @@ class Program : private common::ProgramPort {
   void Create(common::ProgramWindow window) override;
   void ConnectWindows() override;
   void DisconnectWindows() override;
+  common::DesktopWorkflowPort& DesktopPort() override { return port_; }
   void LogLine(const std::string& line) override;
   int AskConfirmation() override;
   void ShowMainWindow() override;

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/wide_text.h"
 #include "ui/win32/controls.h"
 #include "ui/win32/tray_frames.h"
 
@@ -116,14 +117,22 @@ void TrayIcon::AdvanceFrame() {
   if (icon_added_) ShowFrame(NIM_MODIFY);
 }
 
+void TrayIcon::SetToolTip(const std::string& tip) {
+  tip_ = Utf8ToWide(tip);
+  if (icon_added_) ShowFrame(NIM_MODIFY);
+}
+
+std::string TrayIcon::ToolTip() const { return WideToUtf8(tip_); }
+
 void TrayIcon::ShowFrame(DWORD what) {
   if (window_ == nullptr) return;
   NOTIFYICONDATAW data{};
   data.cbSize = sizeof data;
   data.hWnd = window_;
   data.uID = kIconId;
-  data.uFlags = NIF_ICON;
+  data.uFlags = NIF_ICON | NIF_TIP;
   data.hIcon = pictures_[static_cast<size_t>(frames_.Frame())].get();
+  lstrcpynW(data.szTip, tip_.c_str(), ARRAYSIZE(data.szTip));
   const bool done = Shell_NotifyIconW(what, &data) != FALSE;
   if (what == NIM_ADD) icon_added_ = done;
   if (what == NIM_DELETE) icon_added_ = false;

@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <array>
+#include <string>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -53,6 +54,10 @@ class TrayIcon {
   void AdvanceFrame();
   // How many times the frame has moved on since the icon was made.
   int FramesAdvanced() const { return frames_advanced_; }
+  // The icon's tip: what a scan or run is doing ("": none); the
+  // notification area shows at most 127 characters of it.
+  void SetToolTip(const std::string& tip);
+  std::string ToolTip() const;
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
@@ -63,6 +68,7 @@ class TrayIcon {
   common::TrayFrames frames_;
   bool icon_added_ = false;
   bool timer_running_ = false;
+  std::wstring tip_;
   int frames_advanced_ = 0;
 };
 
