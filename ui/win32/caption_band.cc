@@ -60,23 +60,10 @@ LRESULT CALLBACK BandProc(HWND band, UINT message, WPARAM wparam, LPARAM lparam)
   }
 }
 
-void RegisterOnce() {
-  static const bool registered = [] {
-    WNDCLASSEXW window_class{};
-    window_class.cbSize = sizeof window_class;
-    window_class.lpfnWndProc = BandProc;
-    window_class.hInstance = Instance();
-    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    window_class.lpszClassName = kClassName;
-    return RegisterClassExW(&window_class) != 0;
-  }();
-  (void)registered;
-}
-
 }  // namespace
 
 HWND CaptionBand::Create(HWND window, int width, Elide elide) {
-  RegisterOnce();
+  RegisterWindowClass({kClassName, BandProc});
   HWND band = CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, width, kHeight,
                               window, nullptr, Instance(), nullptr);
   if (band != nullptr) SetWindowLongPtrW(band, GWLP_USERDATA, elide == Elide::kPath ? 1 : 0);

@@ -74,20 +74,6 @@ HWND MakeLabel(HWND parent, const char* text, RECT place, int points) {
   return label;
 }
 
-void RegisterOnce(WNDPROC procedure) {
-  static const bool registered = [procedure] {
-    WNDCLASSEXW window_class{};
-    window_class.cbSize = sizeof window_class;
-    window_class.lpfnWndProc = procedure;
-    window_class.hInstance = Instance();
-    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    window_class.lpszClassName = kClassName;
-    return RegisterClassExW(&window_class) != 0;
-  }();
-  (void)registered;
-}
-
 void Launch(const std::wstring& application, const std::wstring& command_line) {
   std::wstring line = command_line;  // CreateProcessW may write into it
   STARTUPINFOW startup{};
@@ -139,7 +125,7 @@ ExplorerLaunch ExplorerLaunchFor(const std::string& base_directory) {
 
 TfConfirm::TfConfirm(WorkingState& state, std::function<void(bool on)> animate_tray)
     : state_(state), animate_tray_(std::move(animate_tray)), launcher_(Launch) {
-  RegisterOnce(WindowProc);
+  RegisterWindowClass({kClassName, WindowProc, 0, IDC_ARROW, ButtonFaceBrush()});
   hwnd_ = CreateWindowExW(kExStyle, kClassName, Utf8ToWide(Design::kCaption).c_str(), kStyle, 0, 0,
                           Design::kClientWidth, Design::kClientHeight, nullptr, nullptr, Instance(),
                           this);

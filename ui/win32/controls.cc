@@ -24,6 +24,23 @@ HFONT DesignFont(int points, bool bold) {
   return font;
 }
 
+void RegisterWindowClass(const WindowClass& window_class) {
+  WNDCLASSEXW known{};
+  known.cbSize = sizeof known;
+  if (GetClassInfoExW(Instance(), window_class.name, &known)) return;
+  WNDCLASSEXW added{};
+  added.cbSize = sizeof added;
+  added.style = window_class.style;
+  added.lpfnWndProc = window_class.procedure;
+  added.hInstance = Instance();
+  // The icon of the program's resources (talvik.rc), where there is one.
+  if (window_class.program_icon) added.hIcon = LoadIconW(Instance(), MAKEINTRESOURCEW(1));
+  if (window_class.cursor != nullptr) added.hCursor = LoadCursorW(nullptr, window_class.cursor);
+  added.hbrBackground = window_class.background;
+  added.lpszClassName = window_class.name;
+  RegisterClassExW(&added);
+}
+
 HWND AddControl(HWND parent, const wchar_t* window_class, const std::string& text, DWORD style,
                 RECT bounds, int id, DWORD ex_style) {
   HWND control = CreateWindowExW(

@@ -20,6 +20,24 @@ HINSTANCE Instance();
 // size and weight, kept for the life of the program.
 HFONT DesignFont(int points = 8, bool bold = false);
 
+// A window class of this module: its name and procedure, class style,
+// cursor (a system cursor, or none), background brush (none: the window
+// paints its own) and whether its windows carry the program's icon.
+struct WindowClass {
+  const wchar_t* name;
+  WNDPROC procedure;
+  UINT style = 0;
+  const wchar_t* cursor = IDC_ARROW;
+  HBRUSH background = nullptr;
+  bool program_icon = false;
+};
+// Registers `window_class`; nothing when a class of its name is registered
+// in this module already.
+void RegisterWindowClass(const WindowClass& window_class);
+
+// The system's brush of the button face, the background of dialogs.
+inline HBRUSH ButtonFaceBrush() { return reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1); }
+
 // A child control of `parent` with the design font. `text` is UTF-8.
 HWND AddControl(HWND parent, const wchar_t* window_class, const std::string& text, DWORD style,
                 RECT bounds, int id, DWORD ex_style = 0);

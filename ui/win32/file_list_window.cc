@@ -59,20 +59,6 @@ HIMAGELIST MakeCheckImages() {
   return images;
 }
 
-void RegisterOnce(WNDPROC procedure) {
-  static const bool registered = [procedure] {
-    WNDCLASSEXW window_class{};
-    window_class.cbSize = sizeof window_class;
-    window_class.lpfnWndProc = procedure;
-    window_class.hInstance = Instance();
-    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    window_class.lpszClassName = kClassName;
-    return RegisterClassExW(&window_class) != 0;
-  }();
-  (void)registered;
-}
-
 RECT OuterOf(int client_width, int client_height) {
   RECT outer{0, 0, client_width, client_height};
   AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
@@ -109,7 +95,7 @@ TfFileList::TfFileList(FileList& list, Workflow& workflow)
     : list_(list),
       rules_(list, workflow),
       placement_(nullptr, common::kFileListSection, FormPlacement::Sizing::kSizeable) {
-  RegisterOnce(WindowProc);
+  RegisterWindowClass({kClassName, WindowProc, 0, IDC_ARROW, ButtonFaceBrush()});
   const RECT outer = OuterOf(Design::kWidth, Design::kHeight);
   hwnd_ = CreateWindowExW(0, kClassName, Utf8ToWide(Design::kCaption).c_str(), kStyle,
                           CW_USEDEFAULT, CW_USEDEFAULT, outer.right - outer.left,

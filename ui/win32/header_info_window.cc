@@ -26,27 +26,13 @@ constexpr int kFirstEditId = 100;
 
 COLORREF ColourOf(const common::Rgb& colour) { return RGB(colour.red, colour.green, colour.blue); }
 
-void RegisterOnce(WNDPROC procedure) {
-  static const bool registered = [procedure] {
-    WNDCLASSEXW window_class{};
-    window_class.cbSize = sizeof window_class;
-    window_class.lpfnWndProc = procedure;
-    window_class.hInstance = Instance();
-    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    window_class.lpszClassName = kClassName;
-    return RegisterClassExW(&window_class) != 0;
-  }();
-  (void)registered;
-}
-
 }  // namespace
 
 TfHeaderInfo::TfHeaderInfo(const FileList& list, WorkingState& state)
     : list_(list),
       state_(state),
       placement_(nullptr, common::kHeaderSection, FormPlacement::Sizing::kFixed) {
-  RegisterOnce(WindowProc);
+  RegisterWindowClass({kClassName, WindowProc, 0, IDC_ARROW, ButtonFaceBrush()});
   RECT outer{0, 0, kClientWidth, kTop + kClientHeight};
   AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
   hwnd_ = CreateWindowExW(0, kClassName, L"", kStyle, CW_USEDEFAULT, CW_USEDEFAULT,

@@ -11,25 +11,10 @@ namespace {
 constexpr const wchar_t* kWindowClass = L"TfLog";
 constexpr int kMemoId = 100;
 
-void RegisterWindowClass(WNDPROC procedure) {
-  static const bool registered = [procedure] {
-    WNDCLASSEXW window_class{};
-    window_class.cbSize = sizeof window_class;
-    window_class.lpfnWndProc = procedure;
-    window_class.hInstance = Instance();
-    window_class.hIcon = LoadIconW(Instance(), MAKEINTRESOURCEW(1));
-    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    window_class.lpszClassName = kWindowClass;
-    return RegisterClassExW(&window_class) != 0;
-  }();
-  (void)registered;
-}
-
 }  // namespace
 
 TfLog::TfLog() : placement_(nullptr, common::kLogSection, FormPlacement::Sizing::kSizeable) {
-  RegisterWindowClass(&TfLog::WindowProc);
+  RegisterWindowClass({kWindowClass, &TfLog::WindowProc, 0, IDC_ARROW, ButtonFaceBrush(), true});
   window_ = CreateWindowExW(0, kWindowClass, Utf8ToWide(Design::kCaption).c_str(),
                             WS_OVERLAPPEDWINDOW, Design::kLeft, Design::kTop, Design::kWidth,
                             Design::kHeight, nullptr, nullptr, Instance(), this);

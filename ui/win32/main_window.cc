@@ -18,21 +18,6 @@ constexpr const wchar_t* kWindowClass = L"TCure";
 // Fixed size, a system menu and a minimise box only.
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 
-void RegisterWindowClass(WNDPROC procedure) {
-  static const bool registered = [procedure] {
-    WNDCLASSEXW window_class{};
-    window_class.cbSize = sizeof window_class;
-    window_class.lpfnWndProc = procedure;
-    window_class.hInstance = Instance();
-    window_class.hIcon = LoadIconW(Instance(), MAKEINTRESOURCEW(1));
-    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    window_class.lpszClassName = kWindowClass;
-    return RegisterClassExW(&window_class) != 0;
-  }();
-  (void)registered;
-}
-
 // The common controls this window uses, registered once.
 void InitControls() {
   static const bool done = [] {
@@ -58,7 +43,7 @@ TCure::TCure(Workflow& workflow, WorkingState& state)
       footer_font_(FooterFont()),
       placement_(nullptr, common::kMainWindowSection, FormPlacement::Sizing::kFixed) {
   InitControls();
-  RegisterWindowClass(&TCure::WindowProc);
+  RegisterWindowClass({kWindowClass, &TCure::WindowProc, 0, IDC_ARROW, ButtonFaceBrush(), true});
   RECT outer{0, 0, kClientWidth, kClientHeight};
   AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
   window_ = CreateWindowExW(0, kWindowClass, L"", kStyle, CW_USEDEFAULT, CW_USEDEFAULT,

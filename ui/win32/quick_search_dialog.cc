@@ -36,25 +36,11 @@ const Picture& CancelPicture() {
   return picture;
 }
 
-void RegisterOnce(WNDPROC procedure) {
-  static const bool registered = [procedure] {
-    WNDCLASSEXW window_class{};
-    window_class.cbSize = sizeof window_class;
-    window_class.style = CS_HREDRAW | CS_VREDRAW;
-    window_class.lpfnWndProc = procedure;
-    window_class.hInstance = Instance();
-    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    window_class.lpszClassName = kClassName;
-    return RegisterClassExW(&window_class) != 0;
-  }();
-  (void)registered;
-}
-
 }  // namespace
 
 TfOpenDB::TfOpenDB() {
-  RegisterOnce(WindowProc);
+  RegisterWindowClass(
+      {kClassName, WindowProc, CS_HREDRAW | CS_VREDRAW, IDC_ARROW, ButtonFaceBrush()});
   hwnd_ = CreateWindowExW(0, kClassName, Utf8ToWide(Design::kCaption).c_str(), kStyle, 0, 0,
                           Design::kWidth, Design::kHeight, nullptr, nullptr, Instance(), this);
   label_ =

@@ -109,25 +109,11 @@ LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wparam, LPARAM lpa
   }
 }
 
-void RegisterOnce() {
-  static const bool registered = [] {
-    WNDCLASSEXW window_class{};
-    window_class.cbSize = sizeof window_class;
-    window_class.style = CS_DBLCLKS;
-    window_class.lpfnWndProc = ButtonProc;
-    window_class.hInstance = Instance();
-    window_class.hCursor = LoadCursorW(nullptr, IDC_HAND);
-    window_class.lpszClassName = kClassName;
-    return RegisterClassExW(&window_class) != 0;
-  }();
-  (void)registered;
-}
-
 }  // namespace
 
 HWND SpeedButton::Create(HWND parent, const std::string& caption, Picture picture, RECT bounds,
                          int id) {
-  RegisterOnce();
+  RegisterWindowClass({kClassName, ButtonProc, CS_DBLCLKS, IDC_HAND});
   HWND button = AddControl(parent, kClassName, caption, 0, bounds, id);
   if (button == nullptr) return nullptr;
   // AddControl set the font before the state existed; set it again.

@@ -20,18 +20,6 @@ struct BitmapDeleter {
 };
 using UniqueBitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, BitmapDeleter>;
 
-void RegisterWindowClass(WNDPROC procedure) {
-  static const bool registered = [procedure] {
-    WNDCLASSEXW window_class{};
-    window_class.cbSize = sizeof window_class;
-    window_class.lpfnWndProc = procedure;
-    window_class.hInstance = Instance();
-    window_class.lpszClassName = kWindowClass;
-    return RegisterClassExW(&window_class) != 0;
-  }();
-  (void)registered;
-}
-
 }  // namespace
 
 UniqueIcon IconFromPixels(const uint32_t* pixels, int size) {
@@ -76,7 +64,7 @@ UniqueIcon MakeTrayFrameIcon(int frame) {
 
 TrayIcon::TrayIcon() {
   for (int i = 0; i < kFrameCount; ++i) pictures_[static_cast<size_t>(i)] = MakeTrayFrameIcon(i);
-  RegisterWindowClass(&TrayIcon::WindowProc);
+  RegisterWindowClass({kWindowClass, &TrayIcon::WindowProc, 0, nullptr});
   window_ =
       CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, Instance(), this);
 }
