@@ -191,15 +191,7 @@ COLORREF TfConfirm::LabelColour(HWND label) const {
 int TfConfirm::Ask() {
   if (!placed_) {
     // Centred the first time; afterwards where the user left it.
-    RECT work{};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    RECT outer{};
-    GetWindowRect(hwnd_, &outer);
-    const int width = outer.right - outer.left;
-    const int height = outer.bottom - outer.top;
-    SetWindowPos(hwnd_, nullptr, work.left + (work.right - work.left - width) / 2,
-                 work.top + (work.bottom - work.top - height) / 2, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CentreOnWorkArea(hwnd_);
     placed_ = true;
   }
   asking_ = true;

@@ -75,6 +75,18 @@ SIZE TextExtent(HFONT font, const std::string& text) {
   return SIZE{bounds.right - bounds.left, bounds.bottom - bounds.top};
 }
 
+void CentreOnWorkArea(HWND window) {
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  RECT outer{};
+  GetWindowRect(window, &outer);
+  const int width = outer.right - outer.left;
+  const int height = outer.bottom - outer.top;
+  SetWindowPos(window, nullptr, work.left + (work.right - work.left - width) / 2,
+               work.top + (work.bottom - work.top - height) / 2, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 int ScreenPixelsPerInch() {
   HDC screen = GetDC(nullptr);
   const int pixels = GetDeviceCaps(screen, LOGPIXELSY);

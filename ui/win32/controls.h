@@ -54,6 +54,9 @@ std::string Text(HWND window);
 // The size `text` (UTF-8, lines broken by "\r\n" or "\n") takes in `font`.
 SIZE TextExtent(HFONT font, const std::string& text);
 
+// Moves `window` to the middle of the screen's work area, its size kept.
+void CentreOnWorkArea(HWND window);
+
 // The screen's pixels per inch (96 at 100 %).
 int ScreenPixelsPerInch();
 
