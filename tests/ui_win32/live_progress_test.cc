@@ -3,6 +3,7 @@
 // and the finish button stops the run after the table in hand.
 
 #include <windows.h>
+// After windows.h, which it needs.
 #include <commctrl.h>
 
 #include <chrono>

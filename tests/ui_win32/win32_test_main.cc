@@ -2,6 +2,7 @@
 // test in this thread, which owns the windows it makes.
 
 #include <windows.h>
+// After windows.h, which it needs.
 #include <commctrl.h>
 #include <gtest/gtest.h>
 

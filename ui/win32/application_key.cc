@@ -35,8 +35,8 @@ std::string RegistryStore::SectionPath(const std::string& section) const {
 std::optional<std::string> RegistryStore::Read(const std::string& section,
                                                const std::string& name) const {
   Key key;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, Utf8ToWide(SectionPath(section)).c_str(), 0,
-                    KEY_QUERY_VALUE, key.out()) != ERROR_SUCCESS) {
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, Utf8ToWide(SectionPath(section)).c_str(), 0, KEY_QUERY_VALUE,
+                    key.out()) != ERROR_SUCCESS) {
     return std::nullopt;
   }
   const std::wstring value_name = Utf8ToWide(name);

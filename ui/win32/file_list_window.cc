@@ -126,10 +126,10 @@ TfFileList::TfFileList(FileList& list, Workflow& workflow)
                                       kFirstButtonId + static_cast<int>(i));
   }
   // Each button's tip: its caption and its key.
-  button_tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                 WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
-                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
-                                 Instance(), nullptr);
+  button_tips_ =
+      CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                      WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                      CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, Instance(), nullptr);
   for (size_t i = 0; i < buttons_.size(); ++i) {
     const auto button = static_cast<FileListButton>(i);
     SetButtonTip(button, common::ButtonToolTip(common::kFileListButtonDesigns[i].caption, button));

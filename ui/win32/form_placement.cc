@@ -40,7 +40,8 @@ void HwndPlacementWindow::MoveTo(int left, int top) {
 
 void HwndPlacementWindow::SetNormalRect(const common::Rect& rect) {
   WINDOWPLACEMENT placement = PlacementOf(window_);
-  placement.rcNormalPosition = RECT{rect.left, rect.top, rect.left + rect.width, rect.top + rect.height};
+  placement.rcNormalPosition =
+      RECT{rect.left, rect.top, rect.left + rect.width, rect.top + rect.height};
   // A hidden window stays hidden: the showing comes after the restore.
   placement.showCmd = IsWindowVisible(window_) ? placement.showCmd : SW_HIDE;
   placement.flags = 0;

@@ -50,9 +50,9 @@ TfHeaderInfo::TfHeaderInfo(const FileList& list, WorkingState& state)
     const int right = kEditLeft - kLabelGap;
     const int left = std::max(0, std::min(kMargin, right - static_cast<int>(needed.cx)));
     const int height = std::max(kEditHeight, static_cast<int>(needed.cy) + 2);
-    labels_[i] = AddControl(hwnd_, L"STATIC", design.label, SS_RIGHT | SS_NOPREFIX,
-                            Bounds(left, top + (kEditHeight - height) / 2, right - left, height),
-                            -1);
+    labels_[i] =
+        AddControl(hwnd_, L"STATIC", design.label, SS_RIGHT | SS_NOPREFIX,
+                   Bounds(left, top + (kEditHeight - height) / 2, right - left, height), -1);
     edits_[i] = AddControl(hwnd_, L"EDIT", "", ES_READONLY | ES_AUTOHSCROLL | WS_TABSTOP,
                            Bounds(kEditLeft, top, kEditWidth, kEditHeight),
                            kFirstEditId + static_cast<int>(i), WS_EX_CLIENTEDGE);

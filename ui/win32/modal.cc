@@ -47,7 +47,8 @@ class Win32MessageBoxes : public common::MessageBoxPort {
   std::string ExecutableName() const override {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
-      const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+      const DWORD length =
+          GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
       if (length < path.size()) {
         path.resize(length);
         return WideToUtf8(path);

@@ -6,6 +6,7 @@
 // registry; the key and the bases are taken away at the end.
 
 #include <windows.h>
+// After windows.h, which it needs.
 #include <commctrl.h>
 
 #include <cstdio>
@@ -45,7 +46,8 @@ int g_failures = 0;
 
 // Lets the window draw itself, then photographs it.
 void Save(HWND window, const std::string& name) {
-  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  RedrawWindow(window, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   for (int i = 0; i < 5; ++i) {
     win32::DispatchPendingEvents();
     Sleep(40);
@@ -82,8 +84,7 @@ void MakeBase(const std::string& dir) {
 
 bool SetString(const std::wstring& key, const std::wstring& name, const std::wstring& value) {
   return RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), name.c_str(), REG_SZ, value.c_str(),
-                         static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) ==
-         ERROR_SUCCESS;
+                         static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 
 // The base and two more, as the 7.x platform registers them.

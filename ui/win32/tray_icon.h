@@ -11,9 +11,9 @@
 #include <windows.h>
 
 #include <array>
-#include <string>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <type_traits>
 
 #include "ui/common/tray.h"
