@@ -16,6 +16,7 @@
 #include "engine/wide_text.h"
 #include "engine/working_state.h"
 #include "sample/dbf_builder.h"
+#include "ui/common/app_info.h"
 #include "ui/win32/application_key.h"
 #include "ui/win32/confirm_dialog.h"
 #include "ui/win32/controls.h"
@@ -119,8 +120,14 @@ void ShowBox(const common::Box& box) {
     icon = MB_ICONERROR;
     g_box_name = "error_box";
   }
+  // The boxes' title is the executable's: this tool's, where talvik.exe
+  // shows its own.
+  std::string caption = box.caption;
+  if (caption == common::ApplicationTitleFor(win32::MessageBoxes().ExecutableName())) {
+    caption = common::ApplicationTitleFor("talvik.exe");
+  }
   SetTimer(nullptr, 0, 300, PhotographBox);
-  MessageBoxW(GetActiveWindow(), Utf8ToWide(box.text).c_str(), Utf8ToWide(box.caption).c_str(),
+  MessageBoxW(GetActiveWindow(), Utf8ToWide(box.text).c_str(), Utf8ToWide(caption).c_str(),
               MB_OK | icon);
 }
 
