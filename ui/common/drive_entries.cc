@@ -31,7 +31,13 @@ bool IsDirectory(const fs::path& path) {
 std::string Shown(const std::string& path, const std::string& home) {
   if (home.empty() || home == "/") return path;
   if (path == home) return "~";
-  if (PathHolds(home, path)) return "~" + path.substr(home.size());
+  if (PathHolds(home, path)) {
+    // Appended rather than "~" + substr(): GCC 12 warns falsely (-Wrestrict)
+    // on that form at -O2.
+    std::string shown = "~";
+    shown.append(path, home.size());
+    return shown;
+  }
   return path;
 }
 
