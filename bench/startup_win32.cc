@@ -10,13 +10,13 @@
 //   wine build/windows/release/bin/talvik-startup-time.exe
 
 #include <windows.h>
-// After windows.h, which they need.
-#include <commctrl.h>
+// After windows.h, which it needs.
 #include <objbase.h>
 
 #include <cstdio>
 
 #include "engine/working_state.h"
+#include "ui/win32/controls.h"
 #include "ui/win32/main_window.h"
 #include "ui/win32/startup.h"
 
@@ -34,11 +34,7 @@ double Milliseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
 int main() {
   LARGE_INTEGER begin, shown, ended;
   QueryPerformanceCounter(&begin);
-  INITCOMMONCONTROLSEX controls{};
-  controls.dwSize = sizeof controls;
-  controls.dwICC =
-      ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES | ICC_USEREX_CLASSES | ICC_BAR_CLASSES;
-  InitCommonControlsEx(&controls);
+  talvik::ui::win32::RegisterCommonControls();
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   bool visible = false;
   bool splash = false;

@@ -266,11 +266,7 @@ void TfConfirm::ShowErrorBox(const std::string& message) {
 }
 
 LRESULT CALLBACK TfConfirm::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<TfConfirm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* self = WindowObject<TfConfirm>(window, message, lparam);
   if (self == nullptr || self->hwnd_ == nullptr) {
     return DefWindowProcW(window, message, wparam, lparam);
   }

@@ -1,5 +1,7 @@
 #include "ui/win32/controls.h"
 
+#include <commctrl.h>
+
 #include <map>
 #include <utility>
 
@@ -22,6 +24,17 @@ HFONT DesignFont(int points, bool bold) {
     font = CreateFontIndirectW(&face);
   }
   return font;
+}
+
+void RegisterCommonControls() {
+  static const bool registered = [] {
+    INITCOMMONCONTROLSEX controls{};
+    controls.dwSize = sizeof controls;
+    controls.dwICC =
+        ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES | ICC_USEREX_CLASSES | ICC_BAR_CLASSES;
+    return InitCommonControlsEx(&controls) != FALSE;
+  }();
+  (void)registered;
 }
 
 void RegisterWindowClass(const WindowClass& window_class) {

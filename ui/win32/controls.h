@@ -38,6 +38,22 @@ void RegisterWindowClass(const WindowClass& window_class);
 // The system's brush of the button face, the background of dialogs.
 inline HBRUSH ButtonFaceBrush() { return reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1); }
 
+// The common controls the windows use (list views, extended combo boxes,
+// tooltips), registered once per process.
+void RegisterCommonControls();
+
+// The object a window was made for (the last argument of
+// CreateWindowExW), kept in the window's user data from WM_NCCREATE on:
+// for the static window procedure of a class. Null before.
+template <typename Object>
+Object* WindowObject(HWND window, UINT message, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  return reinterpret_cast<Object*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
 // A child control of `parent` with the design font. `text` is UTF-8.
 HWND AddControl(HWND parent, const wchar_t* window_class, const std::string& text, DWORD style,
                 RECT bounds, int id, DWORD ex_style = 0);

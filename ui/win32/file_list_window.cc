@@ -412,11 +412,7 @@ LRESULT TfFileList::HandleListKeyOrClick(UINT message, WPARAM wparam, LPARAM lpa
 }
 
 LRESULT CALLBACK TfFileList::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<TfFileList*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* self = WindowObject<TfFileList>(window, message, lparam);
   if (self == nullptr || self->hwnd_ == nullptr || self->table_list_ == nullptr) {
     return DefWindowProcW(window, message, wparam, lparam);
   }

@@ -101,11 +101,7 @@ void TfHeaderInfo::ShowFields(const common::HeaderFields& fields) {
 }
 
 LRESULT CALLBACK TfHeaderInfo::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<TfHeaderInfo*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* self = WindowObject<TfHeaderInfo>(window, message, lparam);
   if (self == nullptr || self->hwnd_ == nullptr) {
     return DefWindowProcW(window, message, wparam, lparam);
   }

@@ -37,11 +37,7 @@ TfLog::~TfLog() {
 }
 
 LRESULT CALLBACK TfLog::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* log = reinterpret_cast<TfLog*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* log = WindowObject<TfLog>(window, message, lparam);
   if (log == nullptr || log->window_ == nullptr) {
     return DefWindowProcW(window, message, wparam, lparam);
   }

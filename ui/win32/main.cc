@@ -1,21 +1,17 @@
 // talvik.exe: the desktop program. It takes no arguments of its own.
 
 #include <windows.h>
-// After windows.h, which they need.
-#include <commctrl.h>
+// After windows.h, which it needs.
 #include <objbase.h>
 
 #include "engine/working_state.h"
+#include "ui/win32/controls.h"
 #include "ui/win32/modal.h"
 #include "ui/win32/startup.h"
 
 int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*command_line*/,
                     int /*show*/) {
-  INITCOMMONCONTROLSEX controls{};
-  controls.dwSize = sizeof controls;
-  controls.dwICC =
-      ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES | ICC_USEREX_CLASSES | ICC_BAR_CLASSES;
-  InitCommonControlsEx(&controls);
+  talvik::ui::win32::RegisterCommonControls();
   // The shell's file information (drive and folder icons) wants COM.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   int result = 1;

@@ -18,17 +18,6 @@ constexpr const wchar_t* kWindowClass = L"TCure";
 // Fixed size, a system menu and a minimise box only.
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 
-// The common controls this window uses, registered once.
-void InitControls() {
-  static const bool done = [] {
-    INITCOMMONCONTROLSEX controls{};
-    controls.dwSize = sizeof controls;
-    controls.dwICC = ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES | ICC_USEREX_CLASSES;
-    return InitCommonControlsEx(&controls) != FALSE;
-  }();
-  (void)done;
-}
-
 HFONT FooterFont() {
   LOGFONTW face{};
   GetObjectW(DesignFont(8, true), sizeof face, &face);
@@ -42,7 +31,7 @@ TCure::TCure(Workflow& workflow, WorkingState& state)
     : rules_(workflow, state, ApplicationKey(), static_cast<common::DirectoryChooserPort&>(*this)),
       footer_font_(FooterFont()),
       placement_(nullptr, common::kMainWindowSection, FormPlacement::Sizing::kFixed) {
-  InitControls();
+  RegisterCommonControls();
   RegisterWindowClass({kWindowClass, &TCure::WindowProc, 0, IDC_ARROW, ButtonFaceBrush(), true});
   RECT outer{0, 0, kClientWidth, kClientHeight};
   AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
@@ -145,11 +134,7 @@ void TCure::BitBtn2Click() {
 }
 
 LRESULT CALLBACK TCure::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* cure = reinterpret_cast<TCure*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* cure = WindowObject<TCure>(window, message, lparam);
   if (cure == nullptr || cure->window_ == nullptr) {
     return DefWindowProcW(window, message, wparam, lparam);
   }

@@ -142,11 +142,7 @@ std::optional<std::string> TfOpenDB::QuickSearch() {
 }
 
 LRESULT CALLBACK TfOpenDB::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<TfOpenDB*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* self = WindowObject<TfOpenDB>(window, message, lparam);
   if (self == nullptr || self->hwnd_ == nullptr || self->list_ == nullptr) {
     return DefWindowProcW(window, message, wparam, lparam);
   }

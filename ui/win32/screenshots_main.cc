@@ -187,10 +187,7 @@ int wmain(int argc, wchar_t** argv) {
   }
   g_out = argv[1];
   std::filesystem::create_directories(g_out);
-  INITCOMMONCONTROLSEX controls{};
-  controls.dwSize = sizeof controls;
-  controls.dwICC = ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES;
-  InitCommonControlsEx(&controls);
+  win32::RegisterCommonControls();
 
   win32::ApplicationKey().set_key_path(WideToUtf8(kSettingsKey));
   RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey);

@@ -75,13 +75,9 @@ TrayIcon::~TrayIcon() {
 }
 
 LRESULT CALLBACK TrayIcon::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  } else if (message == WM_TIMER && wparam == kTimerId) {
-    if (auto* tray = reinterpret_cast<TrayIcon*>(GetWindowLongPtrW(window, GWLP_USERDATA))) {
-      tray->AdvanceFrame();
-    }
+  auto* tray = WindowObject<TrayIcon>(window, message, lparam);
+  if (message == WM_TIMER && wparam == kTimerId) {
+    if (tray != nullptr) tray->AdvanceFrame();
     return 0;
   }
   return DefWindowProcW(window, message, wparam, lparam);
