@@ -69,8 +69,14 @@ if [ -n "$foreign" ]; then
   echo "package: talvik.exe needs libraries Windows does not have:" $foreign >&2
   exit 1
 fi
-WINEPREFIX=$BUILD/windows/wine WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' \
+source windows/wine.sh
+install_packages "${WINE_PACKAGES[@]}"
+(
+  unset DISPLAY WAYLAND_DISPLAY
+  make_wine_prefix "$BUILD/windows/wine" null
   wine "$root/zip/talvik-cli.exe" --version </dev/null >"$root/version.txt" 2>&1
+  wineserver -k 2>/dev/null || true
+)
 cat "$root/version.txt"
 grep -q "^talvik-cli " "$root/version.txt"
 say "packages: checked"

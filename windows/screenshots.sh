@@ -7,11 +7,12 @@
 # Everything else lives in $BUILD/windows:
 #   shots/       a release cross-build of talvik-screenshots.exe and Talvikx.dll
 #   wine-x11/    a Wine prefix of its own that draws on X (the test prefix
-#                has no graphics driver), made once
+#                has no graphics driver), made once by windows/wine.sh
 set -euo pipefail
 
-PACKAGES=(cmake make g++-mingw-w64-x86-64-posix wine64 wine fonts-wine locales xvfb xauth)
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$ROOT/windows/wine.sh"
+PACKAGES=(cmake make g++-mingw-w64-x86-64-posix "${WINE_PACKAGES[@]}" locales xvfb xauth)
 BUILD=$(realpath -m "${BUILD:-$ROOT/build}")
 OUT=$BUILD/windows
 SHOTS=$BUILD/screenshots/windows
@@ -19,18 +20,6 @@ JOBS=${JOBS:-$(nproc)}
 
 sudo_cmd=()
 [ "$(id -u)" = 0 ] || sudo_cmd=(sudo)
-
-install_missing() {
-  local missing=() p
-  for p in "${PACKAGES[@]}"; do
-    dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
-  done
-  ((${#missing[@]} == 0)) && return
-  echo "screenshots-windows: installing ${missing[*]}"
-  local apt=("${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
-  "${apt[@]}" update -q
-  "${apt[@]}" install -y -q --no-install-recommends "${missing[@]}"
-}
 
 # The Russian locale gives Wine code page 1251, in which its MS Sans Serif
 # has Cyrillic letters.
@@ -49,33 +38,16 @@ build() {
   cmake --build "$OUT/shots" -j "$JOBS" --target talvik-screenshots Talvikx
 }
 
-# Wine's own fonts copied into the prefix (Wine 8 does not find Debian's
-# where they are installed); windows placed where the program puts them,
-# without waiting for a window manager; no crash dialog.
-make_prefix() {
-  export WINEPREFIX=$OUT/wine-x11 WINEARCH=win64 WINEDEBUG=-all
-  export WINEDLLOVERRIDES='mscoree,mshtml='
-  mkdir -p "$WINEPREFIX"
-  [ -f "$WINEPREFIX/.talvik-ready" ] && return
-  wineboot -i >/dev/null 2>&1 </dev/null
-  mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
-  cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null
-  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
-    >/dev/null 2>&1 </dev/null
-  wineserver -w
-  touch "$WINEPREFIX/.talvik-ready"
-}
-
-install_missing
+install_packages "${PACKAGES[@]}"
 russian_locale
 build
 export LC_ALL=ru_RU.UTF-8
 unset DISPLAY WAYLAND_DISPLAY
-xvfb-run -a -s '-screen 0 1280x1024x24' bash -c "$(declare -f make_prefix); OUT='$OUT'; make_prefix"
+xvfb-run -a -s '-screen 0 1280x1024x24' \
+  bash -c 'source "$1" && make_wine_prefix "$2" x11' bash "$ROOT/windows/wine.sh" "$OUT/wine-x11"
 rm -rf "$SHOTS"
 mkdir -p "$SHOTS"
-export WINEPREFIX=$OUT/wine-x11 WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
+wine_environment "$OUT/wine-x11"
 # Wine's output goes to a file: its services keep a pipe open.
 log=$OUT/screenshots.log
 status=0

@@ -9,7 +9,7 @@
 #   build/               the project with the Win32 desktop program (the Qt
 #                        layer leaves itself out: this build has no Qt)
 #   host/                talvik-cli and talvik-sample for Linux, to compare with
-#   wine/                a private Wine prefix, made once
+#   wine/                a private Wine prefix (windows/wine.sh), made once
 #   compare/             the bases of the comparison, left for a look
 # The prefix's Wine server runs for the length of the script and is stopped
 # at its end, whatever happens. Exits non-zero when anything fails.
@@ -26,8 +26,9 @@ SUITES=(
   talvik_cli_tests
 )
 
-PACKAGES=(cmake make g++ googletest g++-mingw-w64-x86-64-posix wine64 wine)
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$ROOT/windows/wine.sh"
+PACKAGES=(cmake make g++ googletest g++-mingw-w64-x86-64-posix "${WINE_PACKAGES[@]}")
 TOOLCHAIN=$ROOT/cmake/mingw-w64-x86_64.cmake
 BUILD=$(realpath -m "${BUILD:-$ROOT/build}")
 OUT=$BUILD/windows
@@ -35,20 +36,6 @@ JOBS=${JOBS:-$(nproc)}
 started=$SECONDS
 
 say() { printf '== [%d s] %s\n' $((SECONDS - started)) "$*"; }
-
-install_missing() {
-  local missing=() p
-  for p in "${PACKAGES[@]}"; do
-    dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
-  done
-  ((${#missing[@]} == 0)) && return
-  say "installing ${missing[*]}"
-  local sudo=()
-  [ "$(id -u)" = 0 ] || sudo=(sudo)
-  local apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
-  "${apt[@]}" update -q
-  "${apt[@]}" install -y -q --no-install-recommends "${missing[@]}"
-}
 
 build_googletest() {
   local prefix=$OUT/deps
@@ -61,38 +48,18 @@ build_googletest() {
   cmake --install "$OUT/googletest" >/dev/null
 }
 
-# The Wine server first, then the prefix: with the server already up, no
-# Wine program waits seconds for one to start.
+# The prefix with Wine's null graphics driver, then one Wine server for the
+# whole run: with the server already up, no Wine program waits seconds for
+# one to start.
 start_wine() {
-  export WINEPREFIX=$OUT/wine WINEARCH=win64 WINEDEBUG=-all
   # Wine reads the arguments it passes on in the locale's character set:
   # UTF-8, for the Cyrillic names of the comparison.
   export LC_ALL=C.UTF-8
-  # No Mono or Gecko installers, and no display: the window tests run on
-  # Wine's null graphics driver.
-  export WINEDLLOVERRIDES='mscoree,mshtml='
   unset DISPLAY WAYLAND_DISPLAY
-  mkdir -p "$WINEPREFIX"
-  wineserver -k 2>/dev/null || true
+  say "Wine prefix"
+  make_wine_prefix "$OUT/wine" null
   wineserver -p
   trap 'wineserver -k 2>/dev/null || true' EXIT
-  if [ ! -f "$WINEPREFIX/.talvik-ready" ]; then
-    say "Wine prefix"
-    wineboot -i
-    touch "$WINEPREFIX/.talvik-ready"
-  fi
-  if [ ! -f "$WINEPREFIX/.talvik-headless" ]; then
-    # Windows without an X server, and a crash reported on stderr instead of
-    # in winedbg's dialog, which would wait for a click. The graphics driver
-    # is fixed when a Wine session starts: a new one follows.
-    wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1 </dev/null
-    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
-      >/dev/null 2>&1 </dev/null
-    wineserver -k 2>/dev/null || true
-    wineserver -w
-    wineserver -p
-    touch "$WINEPREFIX/.talvik-headless"
-  fi
   # The registry tests make HKCU\Software\1C\1Cv7 only where it is missing
   # and delete it when done; a run that was killed may have left it.
   wine reg delete 'HKCU\Software\1C' /f >/dev/null 2>&1 </dev/null || true
@@ -227,7 +194,8 @@ compare_with_linux() {
   ((differ == 0))
 }
 
-install_missing
+say "packages"
+install_packages "${PACKAGES[@]}"
 mkdir -p "$OUT"
 build_googletest
 build_project

@@ -17,6 +17,7 @@
 #include "engine/io_faults.h"
 #include "engine/wide_text.h"
 #include "sample/dbf_builder.h"
+#include "tests/ui_win32/design_font_note.h"
 #include "tests/ui_win32/dialogs_fixture.h"
 #include "ui/win32/caption_band.h"
 #include "ui/win32/controls.h"
@@ -92,6 +93,7 @@ class ConfirmDialogTest : public DialogsTest {
 };
 
 TEST_F(ConfirmDialogTest, ShowsTheDesignedTextsAndPlaces) {
+  SCOPED_TRACE(DesignFontNote());
   TfConfirm& dialog = *confirm_;
   HWND window = dialog.hwnd();
   EXPECT_EQ(Text(window), "Требуется подтверждение");

@@ -11,6 +11,7 @@
 
 #include "engine/wide_text.h"
 #include "sample/dbf_builder.h"
+#include "tests/ui_win32/design_font_note.h"
 #include "tests/ui_win32/dialogs_fixture.h"
 #include "ui/win32/application_key.h"
 #include "ui/win32/controls.h"
@@ -107,6 +108,7 @@ TEST_F(FileListTest, AListMadeBeforeTheWindowIsShownWhole) {
 }
 
 TEST_F(FileListTest, SixSpeedButtonsWithTheirCaptionsThatNeverTakeTheFocus) {
+  SCOPED_TRACE(DesignFontNote());
   MakeBase();
   MakeWindows();
   CheckBase();
@@ -343,6 +345,7 @@ TEST_F(FileListTest, EachRowsTipSaysWhatTheScanFound) {
 }
 
 TEST_F(FileListTest, ClosingOnlyHidesAndKeepsThePlacementInSectionList) {
+  SCOPED_TRACE(DesignFontNote());
   MakeBase();
   MakeWindows();
   RECT client{};

@@ -10,6 +10,7 @@
 #include <array>
 
 #include "sample/dbf_builder.h"
+#include "tests/ui_win32/design_font_note.h"
 #include "tests/ui_win32/dialogs_fixture.h"
 #include "ui/win32/application_key.h"
 #include "ui/win32/caption_band.h"
@@ -124,6 +125,7 @@ TEST_F(HeaderInfoTest, ShowsTheFieldsAndColoursOfEachKindOfTable) {
 }
 
 TEST_F(HeaderInfoTest, HasItsLabelsLookAndFixedSizeAndNoTitleBarButtons) {
+  SCOPED_TRACE(DesignFontNote());
   Start();
   HWND window = header_->hwnd();
   RECT client{};

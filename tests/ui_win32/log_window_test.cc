@@ -5,6 +5,7 @@
 #include "ui/win32/log_window.h"
 
 #include "engine/working_state.h"
+#include "tests/ui_win32/design_font_note.h"
 #include "tests/ui_win32/win32_ui_fixture.h"
 #include "ui/win32/controls.h"
 
@@ -23,6 +24,7 @@ bool ShowsTheEnd(HWND memo) {
 }
 
 TEST_F(Win32UiTest, LogWindowStartsHiddenAtItsDesignedPlaceWithAReadOnlyWrappingText) {
+  SCOPED_TRACE(DesignFontNote());
   Program& program = StartProgram();
   TfLog& log = program.fLog();
   EXPECT_FALSE(IsWindowVisible(log.hwnd()));

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "tests/ui_win32/design_font_note.h"
 #include "tests/ui_win32/win32_ui_fixture.h"
 // After windows.h, which the fixture brings.
 #include <commctrl.h>
@@ -53,6 +54,7 @@ bool TextFits(HWND control, int margin) {
 bool Is(HWND found, HWND control) { return found == control || IsChild(control, found); }
 
 TEST_F(Win32UiTest, MainWindowHasItsCaptionSizeControlsAndTabOrder) {
+  SCOPED_TRACE(DesignFontNote());
   Program& program = StartProgram();
   TCure& cure = program.fCure();
   HWND window = cure.hwnd();

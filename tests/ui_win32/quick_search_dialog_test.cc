@@ -14,6 +14,7 @@
 
 #include "engine/wide_text.h"
 #include "tests/registry/scratch_bases_key.h"
+#include "tests/ui_win32/design_font_note.h"
 #include "tests/ui_win32/dialogs_fixture.h"
 #include "ui/win32/controls.h"
 #include "ui/win32/modal.h"
@@ -284,6 +285,7 @@ TEST_F(QuickSearchAnswerTest, TheModalLoopAnswersTheKeys) {
 }
 
 TEST_F(QuickSearchAnswerTest, HasItsCaptionSizeControlsAndTabOrder) {
+  SCOPED_TRACE(DesignFontNote());
   TfOpenDB& dialog = *dialog_;
   HWND window = dialog.hwnd();
   EXPECT_EQ(Text(window), "Быстрый поиск баз данных");

@@ -1,0 +1,69 @@
+# Sourced, not run: what every script that runs our Windows programs under
+# Wine shares: the Debian packages Wine needs and the making of a private
+# Wine prefix. windows/test.sh, windows/screenshots.sh and
+# packaging/check.sh use it, so a prefix is made one way wherever it is made.
+
+# Wine and its own fonts. fonts-wine is only a Recommends of Wine, and every
+# install here is --no-install-recommends: without it a prefix has no MS Sans
+# Serif, every text measures otherwise and the window tests' sizes change.
+WINE_PACKAGES=(wine64 wine fonts-wine)
+
+# install_packages PACKAGE...: installs those of PACKAGE that are missing,
+# without their Recommends, as root or through sudo.
+install_packages() {
+  local missing=() p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
+  done
+  ((${#missing[@]} == 0)) && return
+  echo "installing ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" = 0 ] || sudo=(sudo)
+  local apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
+  "${apt[@]}" update -q
+  "${apt[@]}" install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# wine_environment PREFIX: this shell's Wine programs use PREFIX, 64-bit,
+# quietly, without the Mono and Gecko installers.
+wine_environment() {
+  export WINEPREFIX=$1 WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
+}
+
+# make_wine_prefix PREFIX DRIVER: makes PREFIX once and brings it up to date
+# every time. DRIVER is `null` (windows without an X server: the tests) or
+# `x11` (a virtual screen: the screenshots; run it under Xvfb). Every prefix
+# gets Wine's own fonts in its windows/Fonts (Wine 8 does not find Debian's
+# where they are installed) and reports a crash on stderr instead of in
+# winedbg's dialog, which would wait for a click. Leaves no Wine server
+# running; the graphics driver is fixed when a server starts, so the
+# caller's next Wine program starts one that draws with DRIVER.
+make_wine_prefix() {
+  local prefix=$1 driver=$2
+  wine_environment "$prefix"
+  mkdir -p "$prefix"
+  if [ ! -f "$prefix/.talvik-ready" ]; then
+    wineboot -i >/dev/null 2>&1 </dev/null
+    touch "$prefix/.talvik-ready"
+  fi
+  local fonts=$prefix/drive_c/windows/Fonts font
+  mkdir -p "$fonts"
+  for font in /usr/share/wine/fonts/*; do
+    [ -e "$font" ] || { echo "wine: no fonts in /usr/share/wine/fonts (fonts-wine)" >&2; return 1; }
+    cmp -s "$font" "$fonts/${font##*/}" || cp "$font" "$fonts/"
+  done
+  if [ ! -f "$prefix/.talvik-$driver" ]; then
+    case $driver in
+      null) wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f ;;
+      # Windows placed where the program puts them, without waiting seconds
+      # for a window manager that is not there.
+      x11) wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f ;;
+      *) echo "make_wine_prefix: unknown driver $driver" >&2; return 1 ;;
+    esac >/dev/null 2>&1 </dev/null
+    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+      >/dev/null 2>&1 </dev/null
+    touch "$prefix/.talvik-$driver"
+  fi
+  wineserver -k 2>/dev/null || true
+  wineserver -w
+}
