@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/dbf_header.h"
+#include "engine/error.h"
 #include "engine/working_state.h"
 
 namespace talvik {
@@ -27,8 +28,9 @@ enum class RepairOutcome {
   kHealthy,   // consistent already; ": Здоров" logged, nothing touched
   kRepaired,  // made consistent, index file deleted, ReindexNeeded set
   kDeclined,  // the backup confirmation was declined; nothing touched
-  kRefused,   // the header cannot be trusted, or the table is a symbolic
-              // link; nothing touched, one line logged
+  kRefused,   // the header cannot be trusted, the table is a link, or another
+              // program opened it or could not be kept out (TableLeftAsIs);
+              // nothing touched, one line logged
 };
 
 // Makes a table consistent in place: the record count corrected, the end mark
@@ -40,8 +42,8 @@ enum class PackOutcome {
   kPacked,           // deleted records removed, the table replaced
   kNothingToRemove,  // no deleted records: the table untouched
   kSkipped,          // the repair it needed was declined: nothing touched
-  kRefused,          // the header cannot be trusted, or the table is a
-                     // symbolic link: nothing touched, one line logged
+  kRefused,          // as RepairOutcome::kRefused: nothing touched, one
+                     // line logged
 };
 
 // Removes the deleted records of a table through a copy named
@@ -51,9 +53,20 @@ PackOutcome PackFile(WorkingState& state, const std::string& path);
 
 inline constexpr const char* kPackTemporaryName = "$$$$$$$$.DBF";
 
+// The copy of packing cannot be created in the table's directory: something
+// that is not our leftover stands under its name, or the directory takes no
+// new file. "Cannot create file $$$$$$$$.DBF"; nothing was changed, and no
+// other table of that directory can be packed either.
+class PackCopyBlocked : public Error {
+ public:
+  using Error::Error;
+};
+
 // The lines of the repair and pack refusals, after the table's path.
 inline constexpr const char* kUntrustedHeaderLine = ": Заголовок поврежден, исправление невозможно";
 inline constexpr const char* kLinkedTableLine = ": Символическая ссылка, таблица не изменена";
+inline constexpr const char* kHardLinkedTableLine =
+    ": У таблицы несколько имен (жесткие ссылки), таблица не изменена";
 inline constexpr const char* kPackSkippedLine = ": Упаковка пропущена, заголовок не исправлен";
 
 // The table's index file: its path without the last three characters,

@@ -25,6 +25,8 @@ HeaderProblem Assess(const DbfHeader& h, size_t bytes_read, int64_t file_length)
     return HeaderProblem::kFileTooShort;
   }
   if (h.HeaderLength < kDbfHeaderSize) return HeaderProblem::kHeaderLengthTooSmall;
+  // The descriptors end with 0x0D, which a header of 32 bytes has no room for.
+  if (h.HeaderLength == kDbfHeaderSize) return HeaderProblem::kHeaderCutsDescriptors;
   if (h.HeaderLength > file_length) return HeaderProblem::kHeaderBeyondFile;
   if (h.RecordLength == 0) return HeaderProblem::kZeroRecordLength;
   if (h.RecordCount < 0) return HeaderProblem::kNegativeRecordCount;
@@ -71,6 +73,7 @@ void DbfState::Measure(const uint8_t (&header)[kDbfHeaderSize], size_t bytes_rea
       Header.RecordLength == 0 ? 0 : (FileLength - Header.HeaderLength) / Header.RecordLength;
   Problem = Assess(Header, bytes_read, file_length);
   DescriptorsDisagree = false;
+  EndMarkPresent = true;
 }
 
 int64_t DbfState::RecordsPresent() const {

@@ -15,8 +15,10 @@
 //   HeaderLength ..              RecordCount records of RecordLength bytes
 //   last byte                    EofMark
 //
-// A record's first byte is its deletion flag: 0x2A marks it deleted, any other
-// value (normally a space) live.
+// A record's first byte is its deletion flag: 0x2A marks it deleted, a space
+// live. Within RecordCount any other value counts as live too; past it, the
+// records end at the first slot whose flag is neither (0x1A of an end mark,
+// 0x00 of a zero-filled tail): from there on the bytes are stray.
 
 #include <array>
 #include <cstddef>
@@ -27,6 +29,7 @@ namespace talvik {
 inline constexpr size_t kDbfHeaderSize = 32;
 inline constexpr uint8_t EofMark = 0x1A;
 inline constexpr uint8_t kDeletedFlag = 0x2A;
+inline constexpr uint8_t kLiveFlag = 0x20;
 // Tables of the data model are shorter than 2 GiB.
 inline constexpr int64_t kMaxTableLength = INT64_C(0x7FFFFFFF);
 
@@ -50,6 +53,8 @@ enum class HeaderProblem {
   kNone,
   kFileTooShort,          // fewer than 32 bytes
   kHeaderLengthTooSmall,  // HeaderLength below 32
+  kHeaderCutsDescriptors,  // HeaderLength does not reach past the descriptors'
+                           // 0x0D terminator (32 itself leaves no room for it)
   kHeaderBeyondFile,      // HeaderLength past the end of the file
   kZeroRecordLength,
   kNegativeRecordCount,
@@ -65,10 +70,15 @@ struct DbfState {
   int64_t FileLength = 0;
   // HeaderLength + RecordLength * RecordCount + 1 (the 1 is the EofMark).
   int64_t ExpectedLength = 0;
-  // Whole records that the file's length holds past the header (the mark not
+  // Whole records that the file holds past the header (the mark not
   // subtracted): (FileLength - HeaderLength) / RecordLength, or 0 when
-  // RecordLength is 0.
+  // RecordLength is 0. Measuring an open table (MeasureOpenTable) then ends
+  // the records past RecordCount at the first slot whose flag byte is not a
+  // record's.
   int64_t ActualRecordCount = 0;
+  // The file's last byte is the end mark. Measure assumes it; measuring an
+  // open table reads it.
+  bool EndMarkPresent = true;
   HeaderProblem Problem = HeaderProblem::kNone;
   // Well-formed field descriptors add up to another RecordLength. A remark
   // only, unless the length disagrees too (then Problem says so).
@@ -79,8 +89,11 @@ struct DbfState {
   void Measure(const uint8_t (&header)[kDbfHeaderSize], size_t bytes_read, int64_t file_length);
 
   bool Trusted() const { return Problem == HeaderProblem::kNone; }
-  // The file's length agrees with a trustworthy header.
-  bool Consistent() const { return Trusted() && FileLength == ExpectedLength; }
+  // The file's length agrees with a trustworthy header, and it ends with the
+  // mark.
+  bool Consistent() const {
+    return Trusted() && FileLength == ExpectedLength && EndMarkPresent;
+  }
   // Records the file holds whole from HeaderLength on, at most RecordCount.
   int64_t RecordsPresent() const;
 };

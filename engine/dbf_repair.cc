@@ -42,6 +42,15 @@ void AppendEofMark(File& table, RepairContext& repair) {
   repair.lines.push_back(repair.path + ": Добавляю признак конца файла");
 }
 
+// Writes the mark over the last byte of a table of the right length whose
+// last byte is something else: a stray byte, not part of any record.
+void WriteEofMark(File& table, RepairContext& repair) {
+  table.WriteAt(repair.state.FileLength - 1, &EofMark, 1);
+  repair.written = true;
+  repair.state.EndMarkPresent = true;
+  repair.lines.push_back(repair.path + ": Добавляю признак конца файла");
+}
+
 // Cuts the held table after its last whole record and ends it with the mark.
 // The table never leaves our hands between measuring and cutting, so nobody
 // can append to it or shorten it in between.
@@ -57,11 +66,13 @@ void TruncateToExpected(File& table, RepairContext& repair) {
 }
 
 // Puts back the header and length the held table had before the repair
-// began. `tail` holds the bytes from `tail_offset` to the old end of the file.
+// began. `tail` holds the bytes from `tail_offset` to the old end of the file,
+// when they were kept; a cut tail that was not kept is not made up as zeros.
 void RestoreTable(File& table, const uint8_t (&header)[kDbfHeaderSize], int64_t length,
                   int64_t tail_offset, const std::vector<uint8_t>& tail) {
   if (!tail.empty()) table.WriteAt(tail_offset, tail.data(), tail.size());
-  table.Truncate(length);
+  const bool tail_kept = tail_offset + static_cast<int64_t>(tail.size()) >= length;
+  if (tail_kept || table.Size() > length) table.Truncate(length);
   table.WriteAt(0, header, kDbfHeaderSize);
   table.Sync();
 }
@@ -69,6 +80,74 @@ void RestoreTable(File& table, const uint8_t (&header)[kDbfHeaderSize], int64_t 
 // Reads exactly `size` bytes at `offset` of the held table.
 void ReadExactly(const File& table, int64_t offset, void* buffer, size_t size) {
   if (table.ReadAt(offset, buffer, size) != size) ThrowReadError(table.path());
+}
+
+// The repair itself, on the table held for writing.
+RepairOutcome RepairHeldTable(WorkingState& ws, const std::string& path) {
+  File table = File::OpenExclusive(path, Access::kReadWrite);
+  // The question may have been up for a while: measure the held table again.
+  MeasureOpenTable(table, ws.Dbf);
+  DbfState& st = ws.Dbf;
+  if (!st.Trusted()) {
+    ws.LogLine(path + kUntrustedHeaderLine);
+    return RepairOutcome::kRefused;
+  }
+
+  uint8_t original_header[kDbfHeaderSize] = {};
+  ReadExactly(table, 0, original_header, sizeof original_header);
+  const int64_t original_length = st.FileLength;
+  // The last whole record ends here; whatever follows is stray, and is what
+  // a truncation would cut.
+  const int64_t records_end =
+      st.Header.HeaderLength + st.ActualRecordCount * st.Header.RecordLength;
+  std::vector<uint8_t> tail;
+  // The stray bytes are kept for putting the table back while they are few;
+  // a long stray tail that a failed flush already cut stays cut.
+  constexpr int64_t kKeptTail = int64_t{64} << 20;
+  if (original_length > records_end && original_length - records_end <= kKeptTail) {
+    tail = AllocateBuffer(static_cast<size_t>(original_length - records_end));
+    ReadExactly(table, records_end, tail.data(), tail.size());
+  }
+
+  // The index goes first: a kill from here on leaves at worst a table
+  // without its index, which the owning application rebuilds.
+  DeleteIndexFileOf(path);
+  ws.ReindexNeeded = true;
+
+  RepairContext repair{path, st, {}};
+  try {
+    const int64_t count = st.Header.RecordCount;
+    if (count > st.ActualRecordCount) {
+      repair.lines.push_back(path + ": " + std::to_string(count - st.ActualRecordCount) +
+                             " несуществующих записей");
+      CorrectRecordCount(table, repair);
+    } else if (count < st.ActualRecordCount) {
+      repair.lines.push_back(path + ": База содержит на " +
+                             std::to_string(st.ActualRecordCount - count) + " записей больше");
+      CorrectRecordCount(table, repair);
+    }
+    if (st.ExpectedLength - 1 == st.FileLength) {
+      AppendEofMark(table, repair);
+    } else if (st.ExpectedLength < st.FileLength) {
+      TruncateToExpected(table, repair);
+    } else if (!st.EndMarkPresent) {
+      WriteEofMark(table, repair);
+    }
+    if (repair.written) table.Sync();
+    table.Close();
+  } catch (const Error&) {
+    try {
+      RestoreTable(table, original_header, original_length, records_end, tail);
+      MeasureOpenTable(table, st);
+    } catch (const Error&) {
+      // The first failure is the one to report; the restore did what it could.
+    }
+    throw;
+  }
+
+  repair.lines.push_back(path + ": Удаляю индексный файл (.CDX)");
+  for (const std::string& line : repair.lines) ws.LogLine(line);
+  return RepairOutcome::kRepaired;
 }
 
 }  // namespace
@@ -87,60 +166,7 @@ RepairOutcome RepairFile(WorkingState& ws, const std::string& path) {
     return RepairOutcome::kDeclined;
   }
   ws.ConfirmPending = false;
-
-  File table = File::OpenExclusive(path, Access::kReadWrite);
-  // The question may have been up for a while: measure the held table again.
-  MeasureOpenTable(table, ws.Dbf);
-  DbfState& st = ws.Dbf;
-  if (!st.Trusted()) {
-    ws.LogLine(path + kUntrustedHeaderLine);
-    return RepairOutcome::kRefused;
-  }
-
-  uint8_t original_header[kDbfHeaderSize] = {};
-  ReadExactly(table, 0, original_header, sizeof original_header);
-  const int64_t original_length = st.FileLength;
-  // The last whole record ends here; whatever follows is at most one
-  // incomplete record, and is what a truncation would cut.
-  const int64_t records_end =
-      st.Header.HeaderLength + st.ActualRecordCount * st.Header.RecordLength;
-  std::vector<uint8_t> tail;
-  if (original_length - records_end > 1) {
-    tail = AllocateBuffer(static_cast<size_t>(original_length - records_end));
-    ReadExactly(table, records_end, tail.data(), tail.size());
-  }
-
-  RepairContext repair{path, st, {}};
-  try {
-    const int64_t count = st.Header.RecordCount;
-    if (count > st.ActualRecordCount) {
-      repair.lines.push_back(path + ": " + std::to_string(count - st.ActualRecordCount) +
-                             " несуществующих записей");
-      CorrectRecordCount(table, repair);
-    } else if (count < st.ActualRecordCount) {
-      repair.lines.push_back(path + ": База содержит на " +
-                             std::to_string(st.ActualRecordCount - count) + " записей больше");
-      CorrectRecordCount(table, repair);
-    }
-    if (st.ExpectedLength - 1 == st.FileLength) AppendEofMark(table, repair);
-    if (st.ExpectedLength < st.FileLength) TruncateToExpected(table, repair);
-    if (repair.written) table.Sync();
-    table.Close();
-  } catch (const Error&) {
-    try {
-      RestoreTable(table, original_header, original_length, records_end, tail);
-      MeasureOpenTable(table, st);
-    } catch (const Error&) {
-      // The first failure is the one to report; the restore did what it could.
-    }
-    throw;
-  }
-
-  DeleteIndexFileOf(path);
-  repair.lines.push_back(path + ": Удаляю индексный файл (.CDX)");
-  ws.ReindexNeeded = true;
-  for (const std::string& line : repair.lines) ws.LogLine(line);
-  return RepairOutcome::kRepaired;
+  return LeftAsIsOr(ws, path, RepairOutcome::kRefused, [&] { return RepairHeldTable(ws, path); });
 }
 
 }  // namespace talvik

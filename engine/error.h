@@ -13,6 +13,22 @@ class Error : public std::runtime_error {
   explicit Error(const std::string& message) : std::runtime_error(message) {}
 };
 
+// A table that is to be changed is left exactly as it was, for the reason
+// its text gives ("PATH: ..."): another program opened it meanwhile, or what
+// keeps other programs out cannot be had here. Not a failure of the run: the
+// operation logs the text as one line and goes on with the next table.
+class TableLeftAsIs : public Error {
+ public:
+  using Error::Error;
+};
+
+// The reasons of TableLeftAsIs, after the table's path.
+inline constexpr const char* kOpenedElsewhereLine = ": таблица открыта другой программой, не изменена";
+inline constexpr const char* kUnguardedLine =
+    ": нельзя проверить, открыта ли таблица другой программой: запустите от владельца таблицы";
+inline constexpr const char* kOwnerNotKeptLine =
+    ": упакованная таблица не сохранила бы владельца и группу: запустите от владельца таблицы";
+
 // "Cannot open file %s": a table that is missing, not a regular file, not
 // accessible, or held by another program.
 [[noreturn]] void ThrowCannotOpen(const std::string& path);

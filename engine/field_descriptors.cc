@@ -22,4 +22,11 @@ std::optional<int64_t> RecordLengthFromDescriptors(std::span<const uint8_t> head
   return std::nullopt;
 }
 
+std::optional<int64_t> DescriptorTerminatorIn(std::span<const uint8_t> bytes, int64_t first) {
+  for (size_t at = 0; at < bytes.size(); at += kDescriptorSize) {
+    if (bytes[at] == kDescriptorTerminator) return first + static_cast<int64_t>(at);
+  }
+  return std::nullopt;
+}
+
 }  // namespace talvik

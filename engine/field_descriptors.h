@@ -28,4 +28,10 @@ inline constexpr size_t kDescriptorSize = 32;
 // HeaderLength.
 std::optional<int64_t> RecordLengthFromDescriptors(std::span<const uint8_t> header);
 
+// The offset of the descriptors' terminator among `bytes`, which start at
+// offset `first` of the table (a multiple of 32, at least 32): the first
+// 32-byte slot whose first byte is 0x0D; nothing when none of these slots
+// begins with it.
+std::optional<int64_t> DescriptorTerminatorIn(std::span<const uint8_t> bytes, int64_t first);
+
 }  // namespace talvik

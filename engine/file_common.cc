@@ -11,13 +11,16 @@ namespace talvik {
 File::~File() { Close(); }
 
 File::File(File&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)), path_(std::move(other.path_)) {}
+    : handle_(std::exchange(other.handle_, -1)),
+      path_(std::move(other.path_)),
+      guard_(std::exchange(other.guard_, Guard::kNone)) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     Close();
     handle_ = std::exchange(other.handle_, -1);
     path_ = std::move(other.path_);
+    guard_ = std::exchange(other.guard_, Guard::kNone);
   }
   return *this;
 }

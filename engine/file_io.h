@@ -12,6 +12,16 @@
 // POSIX: an advisory lock, which only programs that lock see. Windows: share
 // mode 0, which keeps every other open out, and which any other open of the
 // file, even one that shares, makes fail.
+//
+// A table opened for writing is also guarded, for as long as it is held,
+// against programs that take no lock (a Windows program under Wine holds its
+// tables through share modes alone). POSIX: a write lease, taken at the open
+// and kept, which any other open of the file breaks (the opener waits until
+// the lease is let go); where no lease can be had, as root, a look through
+// /proc at every process's open files, at the open and again whenever asked.
+// Where neither works (a user who does not own the table, on a file system
+// without leases) the table is not opened for writing (TableLeftAsIs).
+// Windows: share mode 0 is that guard.
 
 #include <cstddef>
 #include <cstdint>
@@ -36,7 +46,9 @@ class File {
 
   // Opens an existing regular file for exclusive use. Any failure (missing,
   // denied, a directory, held by another program) is "Cannot open file PATH".
-  // For writing, a symbolic link is not followed: it cannot be opened.
+  // For writing, a symbolic link is not followed: it cannot be opened, and
+  // the guard is kept (above); where it cannot be had: TableLeftAsIs,
+  // "PATH" kUnguardedLine.
   static File OpenExclusive(const std::string& path, Access access);
 
   // Whether a file found under a name that is to be created anew may be
@@ -76,20 +88,45 @@ class File {
   void Truncate(int64_t length);
   // Flushes the file's data and size to the disk.
   void Sync();
-  // Copies the owner and group of `source` where the process may set them
-  // (root), then its permission bits, which the file's owner always may.
+  // Whether a file opened for writing was kept to this holder since it was
+  // opened: the guard (above) saw no other open of it. Without a guard (a
+  // file opened to read), true.
+  bool KeptToItself() const;
+  // What tells a changed file: its length and the time of its last change.
+  struct Stamp {
+    int64_t length = 0;
+    int64_t changed_ns = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+  Stamp StampNow() const;
+  // Gives this file what `source` has, for a copy that is to take its place:
+  // POSIX: the owner and group (the owner's own group ids may be given by
+  // anyone, any by root; a copy that cannot keep them is TableLeftAsIs,
+  // "SOURCE" kOwnerNotKeptLine), the permission bits, and every extended
+  // attribute, POSIX ACLs included (a failure: "SOURCE: TEXT"). Windows: the
+  // attributes that say how the table is shown and archived.
   void CopyPermissionsFrom(const File& source);
   // Closes now; the destructor does the same for a file still open.
   void Close() noexcept;
 
  private:
-  File(intptr_t handle, std::string path) : handle_(handle), path_(std::move(path)) {}
+  // How a file opened for writing is guarded (POSIX; see above).
+  enum class Guard : unsigned char { kNone, kLease, kProcessWalk };
+  File(intptr_t handle, std::string path, Guard guard = Guard::kNone)
+      : handle_(handle), path_(std::move(path)), guard_(guard) {}
   intptr_t handle_ = -1;
   std::string path_;
+  Guard guard_ = Guard::kNone;
 };
 
 // Deletes a file; false when it could not be deleted. Never throws.
 bool RemoveFile(const std::string& path) noexcept;
+// Deletes a file that must go; failure: "PATH: TEXT".
+void RemoveFileOrThrow(const std::string& path);
+
+// How many names (hard links) the file under `path` has, links not
+// followed; 0 when it cannot be looked at.
+int64_t LinkCount(const std::string& path);
 
 // Puts `from` in the place of `to` in one atomic step, replacing `to`.
 // Failure (both files as they were): "TO: " and the system's error text.

@@ -11,6 +11,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #ifdef __linux__
 #include <linux/fs.h>
@@ -24,6 +25,7 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/error.h"
 #include "engine/file_io.h"
@@ -61,28 +63,33 @@ int OpenRegular(const std::string& path, int flags) {
 // A file in use by a program that takes no Linux lock (a Windows program under
 // Wine holds its tables through share modes alone) must not be taken either.
 // A write lease can be placed only while no other open file description
-// refers to the file, so probing for one and letting it go at once answers
-// "is anyone else holding it open?" in one step. Where leases are not to be
-// had (another owner, a file system without them), /proc is walked instead.
-bool OpenedThroughProc(int fd) {
+// refers to the file, and any later open of the file breaks it: held for as
+// long as the file is, it answers "did anyone else open it meanwhile?". Where
+// leases are not to be had (another owner, a file system without them),
+// /proc is walked instead, which only root can do for every process.
+enum class Others { kNone, kOpen, kUnknown };
+
+Others OpenedThroughProc(int fd) {
+  // Another user's processes cannot be looked at, nor, with hidepid, seen.
+  if (::geteuid() != 0) return Others::kUnknown;
   struct stat mine {};
-  if (::fstat(fd, &mine) != 0) return false;
+  if (::fstat(fd, &mine) != 0) return Others::kUnknown;
   const std::string self = std::to_string(::getpid());
   DIR* proc = ::opendir("/proc");
-  if (proc == nullptr) return false;
-  bool found = false;
+  if (proc == nullptr) return Others::kUnknown;
+  Others found = Others::kNone;
   while (const dirent* process = ::readdir(proc)) {
-    if (found) break;
+    if (found == Others::kOpen) break;
     if (process->d_name[0] < '1' || process->d_name[0] > '9' || self == process->d_name) continue;
     const std::string fds = std::string("/proc/") + process->d_name + "/fd";
     DIR* dir = ::opendir(fds.c_str());
-    if (dir == nullptr) continue;
+    if (dir == nullptr) continue;  // ended meanwhile
     while (const dirent* entry = ::readdir(dir)) {
       struct stat other {};
       if (entry->d_name[0] == '.') continue;
       if (::stat((fds + "/" + entry->d_name).c_str(), &other) == 0 && other.st_dev == mine.st_dev &&
           other.st_ino == mine.st_ino) {
-        found = true;
+        found = Others::kOpen;
         break;
       }
     }
@@ -92,16 +99,28 @@ bool OpenedThroughProc(int fd) {
   return found;
 }
 
-bool OpenElsewhere(int fd) {
-  // A lease broken in the moment it is held would signal SIGIO, which ends
-  // the process; ask for a signal that is ignored by default instead.
+// Takes the write lease on `fd` and keeps it (`keep`) or lets it go at once.
+// What the guard of the file is, or why there is none.
+enum class GuardResult { kLease, kProcessWalk, kOpenElsewhere, kUnavailable };
+
+GuardResult GuardAgainstOthers(int fd, bool keep) {
+  // A lease broken while it is held signals the holder, by default with
+  // SIGIO, which ends the process; ask for a signal ignored by default.
   ::fcntl(fd, F_SETSIG, SIGURG);
   if (::fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
-    ::fcntl(fd, F_SETLEASE, F_UNLCK);
-    return false;
+    if (!keep) ::fcntl(fd, F_SETLEASE, F_UNLCK);
+    return GuardResult::kLease;
   }
-  if (errno == EAGAIN || errno == EBUSY) return true;
-  return OpenedThroughProc(fd);
+  if (errno == EAGAIN || errno == EBUSY) return GuardResult::kOpenElsewhere;
+  switch (OpenedThroughProc(fd)) {
+    case Others::kNone:
+      return GuardResult::kProcessWalk;
+    case Others::kOpen:
+      return GuardResult::kOpenElsewhere;
+    case Others::kUnknown:
+      break;
+  }
+  return GuardResult::kUnavailable;
 }
 
 // Takes both exclusive locks on `fd` without waiting.
@@ -111,8 +130,42 @@ bool LockForExclusiveUse(int fd, bool writable) {
   lock.l_whence = SEEK_SET;
   lock.l_start = 0;
   lock.l_len = 0;
-  if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) return false;
-  return ::flock(fd, LOCK_EX | LOCK_NB) == 0 && !OpenElsewhere(fd);
+  return ::fcntl(fd, F_OFD_SETLK, &lock) == 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+// Copies every extended attribute of `from` to `to`: the user's own, the
+// POSIX ACLs (system.posix_acl_*) and the security labels. One that `to`
+// already has with the same value (a label the directory gave it) is left;
+// a file system without attributes has none to copy. A failure names `shown`.
+void CopyExtendedAttributes(int from, int to, const std::string& shown) {
+  ssize_t size = ::flistxattr(from, nullptr, 0);
+  if (size < 0) {
+    if (errno == ENOTSUP) return;
+    ThrowIoError(shown, errno);
+  }
+  std::vector<char> names(static_cast<size_t>(size));
+  size = ::flistxattr(from, names.data(), names.size());
+  if (size < 0) ThrowIoError(shown, errno);
+  std::vector<char> value;
+  std::vector<char> present;
+  for (ssize_t at = 0; at < size;) {
+    const char* name = names.data() + at;
+    at += static_cast<ssize_t>(std::strlen(name)) + 1;
+    const ssize_t length = ::fgetxattr(from, name, nullptr, 0);
+    if (length < 0) ThrowIoError(shown, errno);
+    value.resize(static_cast<size_t>(length));
+    const ssize_t got = ::fgetxattr(from, name, value.data(), value.size());
+    if (got < 0) ThrowIoError(shown, errno);
+    value.resize(static_cast<size_t>(got));
+    const ssize_t there = ::fgetxattr(to, name, nullptr, 0);
+    if (there == got) {
+      present.resize(static_cast<size_t>(there));
+      if (::fgetxattr(to, name, present.data(), present.size()) == there && present == value) {
+        continue;
+      }
+    }
+    if (::fsetxattr(to, name, value.data(), value.size(), 0) != 0) ThrowIoError(shown, errno);
+  }
 }
 
 }  // namespace
@@ -146,11 +199,23 @@ File File::OpenExclusive(const std::string& path, Access access) {
   // link, either would reach a file outside the base or split the two.
   int fd = OpenRegular(path, writable ? O_RDWR | O_NOFOLLOW : O_RDONLY);
   if (fd < 0) ThrowCannotOpen(path);
-  if (!LockForExclusiveUse(fd, writable)) {
-    ::close(fd);
-    ThrowCannotOpen(path);
+  File file(fd, path);
+  if (!LockForExclusiveUse(fd, writable)) ThrowCannotOpen(path);
+  // To be read, a table that nobody else can be seen holding is taken.
+  switch (GuardAgainstOthers(fd, writable)) {
+    case GuardResult::kOpenElsewhere:
+      ThrowCannotOpen(path);
+    case GuardResult::kUnavailable:
+      if (writable) throw TableLeftAsIs(path + kUnguardedLine);
+      break;
+    case GuardResult::kLease:
+      if (writable) file.guard_ = Guard::kLease;
+      break;
+    case GuardResult::kProcessWalk:
+      if (writable) file.guard_ = Guard::kProcessWalk;
+      break;
   }
-  return File(fd, path);
+  return file;
 }
 
 File File::CreateNew(const std::string& path, const std::string& shown_name,
@@ -166,7 +231,8 @@ File File::CreateNew(const std::string& path, const std::string& shown_name,
     uint8_t first[32] = {};
     const ssize_t got = ::pread(fd, first, sizeof first, 0);
     if (::fstat(fd, &held) != 0 || held.st_dev != entry.st_dev || held.st_ino != entry.st_ino ||
-        held.st_nlink != 1 || !LockForExclusiveUse(fd, true) || got < 0 ||
+        held.st_nlink != 1 || !LockForExclusiveUse(fd, true) ||
+        GuardAgainstOthers(fd, false) == GuardResult::kOpenElsewhere || got < 0 ||
         !replaceable(static_cast<int64_t>(held.st_size),
                      std::span<const uint8_t>(first, static_cast<size_t>(got))) ||
         ::unlink(path.c_str()) != 0) {
@@ -248,14 +314,41 @@ void File::Sync() {
     ThrowIoError(path_, errno);
 }
 
-void File::CopyPermissionsFrom(const File& source) {
-  struct stat st {};
-  if (::fstat(ToFd(source.handle_), &st) != 0) return;
-  // The owner first: a change of owner clears the set-id bits.
-  if (::geteuid() == 0) {
-    [[maybe_unused]] int ignored = ::fchown(ToFd(handle_), st.st_uid, st.st_gid);
+bool File::KeptToItself() const {
+  switch (guard_) {
+    case Guard::kLease:
+      // A broken lease reads as the kind it is being broken to.
+      return ::fcntl(ToFd(handle_), F_GETLEASE) == F_WRLCK;
+    case Guard::kProcessWalk:
+      return OpenedThroughProc(ToFd(handle_)) == Others::kNone;
+    case Guard::kNone:
+      break;
   }
-  ::fchmod(ToFd(handle_), st.st_mode & 07777);
+  return true;
+}
+
+File::Stamp File::StampNow() const {
+  struct stat st {};
+  if (::fstat(ToFd(handle_), &st) != 0) ThrowIoError(path_, errno);
+  return {static_cast<int64_t>(st.st_size),
+          static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
+
+void File::CopyPermissionsFrom(const File& source) {
+  const int from = ToFd(source.handle_);
+  const int to = ToFd(handle_);
+  struct stat st {};
+  if (::fstat(from, &st) != 0) ThrowIoError(source.path_, errno);
+  // The owner first: a change of owner clears the set-id bits. The owner of a
+  // file may give it any group of their own; anything else needs root.
+  if (::fchown(to, st.st_uid, st.st_gid) != 0) {
+    struct stat mine {};
+    if (::fstat(to, &mine) != 0 || mine.st_uid != st.st_uid || mine.st_gid != st.st_gid) {
+      throw TableLeftAsIs(source.path_ + kOwnerNotKeptLine);
+    }
+  }
+  if (::fchmod(to, st.st_mode & 07777) != 0) ThrowIoError(source.path_, errno);
+  CopyExtendedAttributes(from, to, source.path_);
 }
 
 void File::Close() noexcept {
@@ -263,6 +356,16 @@ void File::Close() noexcept {
 }
 
 bool RemoveFile(const std::string& path) noexcept { return ::unlink(path.c_str()) == 0; }
+
+void RemoveFileOrThrow(const std::string& path) {
+  if (InjectedFault(io_faults::Step::kRemove, path) || ::unlink(path.c_str()) != 0)
+    ThrowIoError(path, errno);
+}
+
+int64_t LinkCount(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_nlink) : 0;
+}
 
 void RenameReplace(const std::string& from, const std::string& to) {
   if (InjectedFault(io_faults::Step::kRename, to) || ::rename(from.c_str(), to.c_str()) != 0)

@@ -224,6 +224,17 @@ void File::Sync() {
     ThrowIoError(path_, LastError());
 }
 
+// Share mode 0 keeps every other open out for as long as the file is held.
+bool File::KeptToItself() const { return true; }
+
+File::Stamp File::StampNow() const {
+  FILE_BASIC_INFO info{};
+  if (!::GetFileInformationByHandleEx(ToHandle(handle_), FileBasicInfo, &info, sizeof info)) {
+    ThrowIoError(path_, LastError());
+  }
+  return {Size(), info.ChangeTime.QuadPart};
+}
+
 void File::CopyPermissionsFrom(const File& source) {
   // The copy takes the permissions the directory hands down, as any file the
   // owning application creates there; of the attributes, those that say how
@@ -255,6 +266,29 @@ bool RemoveFile(const std::string& path) noexcept {
 }
 
 bool CanReplaceHeldFile() { return false; }
+
+void RemoveFileOrThrow(const std::string& path) {
+  std::wstring wide;
+  if (InjectedFault(io_faults::Step::kRemove, path) || !ToWide(path, wide) ||
+      !::DeleteFileW(wide.c_str())) {
+    ThrowIoError(path, LastError());
+  }
+}
+
+int64_t LinkCount(const std::string& path) {
+  // Only the file's attributes are asked, sharing everything: whoever holds
+  // the table, its names can be counted.
+  std::wstring wide;
+  if (!ToWide(path, wide)) return 0;
+  HANDLE handle = ::CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return 0;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = ::GetFileInformationByHandle(handle, &info) != FALSE;
+  ::CloseHandle(handle);
+  return known ? static_cast<int64_t>(info.nNumberOfLinks) : 0;
+}
 
 void RenameReplace(const std::string& from, const std::string& to) {
   std::wstring wide_from;

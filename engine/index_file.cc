@@ -12,7 +12,7 @@ std::string IndexFilePath(const std::string& table_path) {
 // Deletes the table's index file under every name that matches it without
 // regard to case, as the platform of the bases matches names: a base copied
 // between systems may hold both "B.cdx" and "b.CDX", and neither fits the
-// changed table. Directories are left alone. Whether any existed is not told.
+// changed table. Directories are left alone.
 void DeleteIndexFileOf(const std::string& table_path) {
   const std::string index = IndexFilePath(table_path);
   // A table whose name already ends in "CDX" is its own "index": keep it.
@@ -21,7 +21,7 @@ void DeleteIndexFileOf(const std::string& table_path) {
   const std::string wanted = FileNameOf(index);
   for (const std::string& name : ListDirectory(directory)) {
     if (NamesEqualIgnoringCase(name, wanted) && !IsDirectory(directory + name)) {
-      RemoveFile(directory + name);
+      RemoveFileOrThrow(directory + name);
     }
   }
 }

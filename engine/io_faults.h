@@ -1,8 +1,8 @@
 #pragma once
 
 // Test seam of the file layer: every failable step (a read, write, flush,
-// truncation, rename or directory flush, and the opens, creations and fast
-// copies of a backup) is counted and recorded, and the
+// truncation, rename, directory flush or removal of an index, and the opens,
+// creations and fast copies of a backup) is counted and recorded, and the
 // n-th one from now on (1-based) can be made to fail with a system error
 // code, as the call itself would have failed. Used by the two file layers
 // and the tests; production code neither sets nor reads it.
@@ -25,6 +25,7 @@ enum class Step : unsigned char {
   kOpen,    // opening an original to copy it (a failure: "Cannot open file")
   kCreate,  // creating a file or directory of a copy
   kCopy,    // one piece of the platform's fast copy
+  kRemove,  // deleting a file that must go (an index)
 };
 
 // System error codes with the same meaning on every platform, for tests.

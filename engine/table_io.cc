@@ -20,15 +20,73 @@ void WhileReportingDone(const WorkingState& ws, int64_t total, const std::functi
   done.get();
 }
 
+namespace {
+
+// How far the descriptors' terminator is looked for past a header that holds
+// none: as far as the longest header reaches.
+constexpr int64_t kDescriptorsReach = 65536 + kDescriptorSize;
+
+// Whether the descriptors' terminator lies inside the header (`header`, its
+// first HeaderLength bytes) or cannot be found at all. A terminator found
+// only past HeaderLength means the header is cut short: its records would
+// begin inside the descriptors.
+bool HeaderHoldsDescriptors(const File& table, std::span<const uint8_t> header,
+                            int64_t file_length) {
+  if (header.size() > kDbfHeaderSize &&
+      DescriptorTerminatorIn(header.subspan(kDbfHeaderSize), kDbfHeaderSize)) {
+    return true;
+  }
+  const auto slots = static_cast<int64_t>(
+      (header.size() - kDbfHeaderSize + kDescriptorSize - 1) / kDescriptorSize);
+  const int64_t first = static_cast<int64_t>(kDbfHeaderSize) + slots * int64_t{kDescriptorSize};
+  const int64_t end = std::min(file_length, kDescriptorsReach);
+  if (first >= end) return true;
+  std::vector<uint8_t> beyond = AllocateBuffer(static_cast<size_t>(end - first));
+  const size_t got = table.ReadAt(first, beyond.data(), beyond.size());
+  return !DescriptorTerminatorIn(std::span<const uint8_t>(beyond.data(), got), first);
+}
+
+bool IsRecordFlag(uint8_t flag) { return flag == kLiveFlag || flag == kDeletedFlag; }
+
+// The whole records past RecordCount that the file holds before the first
+// slot whose flag byte is not a record's, reading one buffer at a time.
+int64_t RecordsPastCount(const File& table, const DbfState& st) {
+  const int64_t record_length = st.Header.RecordLength;
+  const int64_t slots = st.ActualRecordCount - st.Header.RecordCount;
+  const int64_t per_chunk =
+      std::max<int64_t>(1, static_cast<int64_t>(kChunkBytes) / record_length);
+  const size_t capacity = static_cast<size_t>(std::min(per_chunk, slots) * record_length);
+  const auto buffer = AllocateReadBuffer(capacity);
+  int64_t offset = st.Header.HeaderLength + st.Header.RecordCount * record_length;
+  int64_t records = 0;
+  while (records < slots) {
+    const int64_t want = std::min(per_chunk, slots - records) * record_length;
+    const size_t got = table.ReadAt(offset, buffer.get(), static_cast<size_t>(want));
+    if (static_cast<int64_t>(got) != want) ThrowReadError(table.path());
+    for (int64_t at = 0; at < want; at += record_length) {
+      if (!IsRecordFlag(buffer[static_cast<size_t>(at)])) return records;
+      ++records;
+    }
+    offset += want;
+  }
+  return records;
+}
+
+}  // namespace
+
 void MeasureOpenTable(const File& table, DbfState& state) {
   uint8_t header[kDbfHeaderSize] = {};
   const size_t read = table.ReadAt(0, header, sizeof header);
   state.Measure(header, read, table.Size());
-  if (!state.Trusted() || state.Header.HeaderLength <= kDbfHeaderSize) return;
+  if (!state.Trusted()) return;
   std::vector<uint8_t> whole_header = AllocateBuffer(state.Header.HeaderLength);
   const size_t got = table.ReadAt(0, whole_header.data(), whole_header.size());
-  const auto from_descriptors =
-      RecordLengthFromDescriptors(std::span<const uint8_t>(whole_header.data(), got));
+  const std::span<const uint8_t> held(whole_header.data(), got);
+  if (!HeaderHoldsDescriptors(table, held, state.FileLength)) {
+    state.Problem = HeaderProblem::kHeaderCutsDescriptors;
+    return;
+  }
+  const auto from_descriptors = RecordLengthFromDescriptors(held);
   state.DescriptorsDisagree = from_descriptors && *from_descriptors != state.Header.RecordLength;
   // A table whose length agrees with its header is sound whatever its
   // descriptors say. But cutting an inconsistent table "to the expected
@@ -36,13 +94,26 @@ void MeasureOpenTable(const File& table, DbfState& state) {
   // real bytes: such a header is not trusted.
   if (state.DescriptorsDisagree && state.FileLength != state.ExpectedLength) {
     state.Problem = HeaderProblem::kDescriptorMismatch;
+    return;
+  }
+  uint8_t last = 0;
+  state.EndMarkPresent =
+      table.ReadAt(state.FileLength - 1, &last, 1) == 1 && last == EofMark;
+  if (state.ActualRecordCount > state.Header.RecordCount) {
+    state.ActualRecordCount = state.Header.RecordCount + RecordsPastCount(table, state);
   }
 }
 
 bool RefuseLinkedTable(WorkingState& state, const std::string& path) {
-  if (!IsSymbolicLink(path)) return false;
-  state.LogLine(path + kLinkedTableLine);
-  return true;
+  if (IsSymbolicLink(path)) {
+    state.LogLine(path + kLinkedTableLine);
+    return true;
+  }
+  if (LinkCount(path) > 1) {
+    state.LogLine(path + kHardLinkedTableLine);
+    return true;
+  }
+  return false;
 }
 
 std::vector<uint8_t> AllocateBuffer(size_t size) {

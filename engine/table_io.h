@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "engine/dbf_header.h"
+#include "engine/error.h"
 #include "engine/file_io.h"
 #include "engine/working_state.h"
 
@@ -29,13 +31,24 @@ std::vector<uint8_t> AllocateBuffer(size_t size);
 std::unique_ptr<uint8_t[]> AllocateReadBuffer(size_t size);
 
 // Deletes the table's index file (IndexFilePath), its name matched without
-// regard to case. Whether it existed or could be deleted is not told.
+// regard to case. Called before the table changes, so that no kill can leave
+// a changed table beside its old index. One that cannot be deleted: "INDEX:
+// TEXT", and the table must not be changed.
 void DeleteIndexFileOf(const std::string& table_path);
 
-// A table reached through a symbolic link is neither repaired nor packed:
-// changed in place it would be the link's target that changes, replaced it
-// would be the link. Logs one line and returns true for such a table.
+// A table reached through a symbolic link, or with more than one name (a
+// hard link, as a snapshot made with `cp -al` leaves), is neither repaired
+// nor packed: changed in place it would change under every name, replaced
+// it would split its names. Logs one line and returns true for such a table.
 bool RefuseLinkedTable(WorkingState& state, const std::string& path);
+
+// Runs `change`, an operation that alters the table at `path`; a table it
+// leaves as it was (TableLeftAsIs) is logged as one line and yields
+// `left_as_is`. Any other failure that is not the engine's own (a thread that
+// cannot start, memory) becomes an Error naming the table.
+template <typename Outcome, typename Change>
+Outcome LeftAsIsOr(WorkingState& state, const std::string& path, Outcome left_as_is,
+                   Change change);
 
 // Runs `step`, one long blocking call on a file this operation holds (a
 // flush, the release of a replaced table), on a helper thread while this
@@ -65,5 +78,22 @@ class RecordReader {
   size_t capacity_ = 0;
   std::unique_ptr<uint8_t[]> buffer_;
 };
+
+template <typename Outcome, typename Change>
+Outcome LeftAsIsOr(WorkingState& state, const std::string& path, Outcome left_as_is,
+                   Change change) {
+  try {
+    return change();
+  } catch (const TableLeftAsIs& left) {
+    state.LogLine(left.what());
+    return left_as_is;
+  } catch (const Error&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw Error(path + ": Out of memory");
+  } catch (const std::exception& failure) {
+    throw Error(path + ": " + failure.what());
+  }
+}
 
 }  // namespace talvik

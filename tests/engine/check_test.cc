@@ -39,11 +39,20 @@ TEST_F(CheckTest, LengthAgainstHeader) {
       {"count too low", TableBuilder(base).WithCount(2), false, 4},
       {"mark missing", TableBuilder(base).WithoutEofMark(), false, 4},
       {"bytes after the mark", TableBuilder(base).WithTail("xyz"), false, 4},
-      {"right length, last byte not the mark", TableBuilder(base).WithLastByte('Q'), true, 4},
-      // With records of one byte the mark and any stray byte count as records.
-      {"record length 1", TableBuilder().WithRecordLength(1).WithRecords(3), true, 4},
+      {"right length, last byte not the mark", TableBuilder(base).WithLastByte('Q'), false, 4},
+      // Past the count, a slot whose flag is not a space or '*' ends the
+      // records: the mark and what follows it are no record.
+      {"record length 1", TableBuilder().WithRecordLength(1).WithRecords(3), true, 3},
       {"record length 1, stray byte", TableBuilder().WithRecordLength(1).WithRecords(3).WithTail("!"),
-       false, 5},
+       false, 3},
+      {"mark and a record's worth of junk", TableBuilder(base).WithTail("0123456789"), false, 4},
+      {"mark and nine bytes of junk", TableBuilder(base).WithTail("012345678"), false, 4},
+      {"zero-filled tail after a crash",
+       TableBuilder(base).WithoutEofMark().WithTail(std::string(35, '\0')), false, 4},
+      {"live and deleted records past the count, then zeros",
+       TableBuilder().WithRecordLength(10).WithRecords(6).WithDeleted({5}).WithCount(3)
+           .WithoutEofMark().WithTail(std::string(20, '\0')),
+       false, 6},
   };
   for (const LengthCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -69,6 +78,14 @@ TEST_F(CheckTest, UntrustedHeadersAreInconsistentWithoutThrowing) {
        HeaderProblem::kHeaderLengthTooSmall},
       {"header length beyond the file", TableBuilder(base).WithHeaderLength(60000).Bytes(),
        HeaderProblem::kHeaderBeyondFile},
+      // The one descriptor ends with 0x0D at byte 64: the records cannot
+      // begin before byte 65.
+      {"header length 32", TableBuilder(base).WithHeaderLength(32).Bytes(),
+       HeaderProblem::kHeaderCutsDescriptors},
+      {"header length 33", TableBuilder(base).WithHeaderLength(33).Bytes(),
+       HeaderProblem::kHeaderCutsDescriptors},
+      {"header length 64, descriptors end at 65", TableBuilder(base).WithHeaderLength(64).Bytes(),
+       HeaderProblem::kHeaderCutsDescriptors},
       {"record length 0", TableBuilder(base).WithRecordLengthField(0).Bytes(),
        HeaderProblem::kZeroRecordLength},
       {"negative count", TableBuilder(base).WithCount(-3).Bytes(), HeaderProblem::kNegativeRecordCount},

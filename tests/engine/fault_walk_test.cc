@@ -102,17 +102,22 @@ TEST_F(FaultWalkTest, RepairLeavesTheOriginalOrTheRepairedTable) {
     const int steps = WalkFaults(
         original, [&] { RepairFile(Ws(), path); },
         [&](int k, const std::string& error) {
-          EXPECT_EQ(error, path + ": " + FaultAt(k).text);
+          const std::string index = PathOf("T.CDX");
+          EXPECT_TRUE(error == path + ": " + FaultAt(k).text ||
+                      error == index + ": " + FaultAt(k).text)
+              << error;
           EXPECT_TRUE(SameBytes(sample::ReadFile(path), original));
           EXPECT_TRUE(Log().empty());
-          EXPECT_EQ(Names(), (std::vector<std::string>{"T.CDX", "T.DBF"}));
-          EXPECT_FALSE(Ws().ReindexNeeded);
+          // The index goes before the first change: a failure after that
+          // leaves the table as it was without it, and says to rebuild it.
+          EXPECT_EQ(Ws().ReindexNeeded, !FileExists(index));
           // A read of the check before the question fails before it is asked.
           EXPECT_EQ(Ws().ConfirmPending, questions() == 0);
         });
     EXPECT_GE(steps, 3) << "the walk failed too few steps to mean much";
     // Reads fail too: of the check, of the held table, of its tail.
     EXPECT_TRUE(failed_kinds.contains(Step::kRead));
+    EXPECT_TRUE(failed_kinds.contains(Step::kRemove));
     EXPECT_TRUE(failed_kinds.contains(Step::kWrite));
     EXPECT_TRUE(failed_kinds.contains(Step::kFlush));
     failed_kinds.clear();
@@ -142,8 +147,7 @@ TEST_F(FaultWalkTest, PackReplacesTheTableOnlyWithACompleteCopy) {
         const std::string bytes = sample::ReadFile(path);
         if (bytes == original) {
           EXPECT_TRUE(Log().empty());
-          EXPECT_TRUE(FileExists(PathOf("T.CDX")));
-          EXPECT_FALSE(Ws().ReindexNeeded);
+          EXPECT_EQ(Ws().ReindexNeeded, !FileExists(PathOf("T.CDX")));
         } else {
           failed_after_replacing.push_back(k);
           EXPECT_TRUE(SameBytes(bytes, packed));
@@ -153,8 +157,8 @@ TEST_F(FaultWalkTest, PackReplacesTheTableOnlyWithACompleteCopy) {
         }
       });
   EXPECT_GE(steps, 8) << "several writes, two flushes of the copy, the rename and the directory";
-  EXPECT_EQ(failed_kinds, (std::set<Step>{Step::kRead, Step::kWrite, Step::kFlush, Step::kRename,
-                                          Step::kDirectoryFlush}));
+  EXPECT_EQ(failed_kinds, (std::set<Step>{Step::kRead, Step::kWrite, Step::kFlush, Step::kRemove,
+                                          Step::kRename, Step::kDirectoryFlush}));
   // The rename is the one commit point: only the flush of the directory
   // comes after it.
   EXPECT_EQ(failed_after_replacing, std::vector<int>{steps});
@@ -168,20 +172,23 @@ TEST_F(FaultWalkTest, PackCommitsInOrder) {
   const TableBuilder table =
       TableBuilder().WithRecordLength(333).WithRecords(16000).WithEveryDeleted(4);
   const std::string path = Put("T.DBF", table);
+  PutBytes("T.CDX", "index");
   io_faults::Clear();
   ASSERT_EQ(PackFile(Ws(), path), PackOutcome::kPacked);
 
-  // Reads of the table and writes of the copy interleave; after the last
-  // read, the commit follows in exactly this order (one write or several).
+  // Reads of the table and writes of the copy interleave; then the commit
+  // follows in exactly this order (one write or several).
   std::vector<Step> steps = io_faults::Steps();
-  const auto last_read = std::find(steps.rbegin(), steps.rend(), Step::kRead).base();
-  ASSERT_NE(last_read, steps.begin());
-  std::vector<Step> commit(last_read, steps.end());
-  commit.erase(std::unique(commit.begin(), commit.end()), commit.end());
-  const std::vector<Step> expected = {Step::kWrite,  Step::kFlush,  // the records and the mark
-                                      Step::kWrite,  Step::kFlush,  // the real header
-                                      Step::kRename, Step::kDirectoryFlush};
-  EXPECT_EQ(commit, expected);
+  steps.erase(std::unique(steps.begin(), steps.end()), steps.end());
+  const std::vector<Step> expected = {
+      Step::kRead,   Step::kWrite,          // the last records, then the mark
+      Step::kFlush,  Step::kWrite,  Step::kFlush,  // the real header
+      Step::kRead,                          // the table's header, unchanged
+      Step::kRemove,                        // the index, before the table changes
+      Step::kRename, Step::kDirectoryFlush};
+  ASSERT_GE(steps.size(), expected.size());
+  EXPECT_EQ(std::vector<Step>(steps.end() - static_cast<ptrdiff_t>(expected.size()), steps.end()),
+            expected);
   EXPECT_GT(std::count(steps.begin(), steps.end(), Step::kWrite), 3) << "several buffer-fulls";
 }
 
@@ -209,8 +216,7 @@ TEST_F(FaultWalkTest, PackOfAnInconsistentTableLosesNoRecord) {
                if (bytes == original) {
                  outcomes.insert("original");
                  EXPECT_TRUE(Log().empty());
-                 EXPECT_TRUE(FileExists(PathOf("T.CDX")));
-                 EXPECT_FALSE(Ws().ReindexNeeded);
+                 EXPECT_EQ(Ws().ReindexNeeded, !FileExists(PathOf("T.CDX")));
                } else if (bytes == repaired) {
                  outcomes.insert("repaired");
                  EXPECT_EQ(Log(), repair_log);

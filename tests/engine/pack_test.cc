@@ -172,10 +172,11 @@ TEST_F(PackTest, OwnLeftoverIsReplacedAndAnythingElseKept) {
   EXPECT_TRUE(SameBytes(sample::ReadFile(path), expected));
   EXPECT_EQ(Names(), std::vector<std::string>{"T.DBF"});
 
-  // Also when nothing is removed, which deletes the copy.
+  // Nothing to remove: no copy is made, and the leftover is not touched.
   PutBytes(kPackTemporaryName, leftover);
   EXPECT_EQ(PackFile(Ws(), path), PackOutcome::kNothingToRemove);
-  EXPECT_EQ(Names(), std::vector<std::string>{"T.DBF"});
+  EXPECT_EQ(Names(), (std::vector<std::string>{kPackTemporaryName, "T.DBF"}));
+  EXPECT_EQ(sample::ReadFile(Temporary()), leftover);
 
   // Bytes that are not ours may be the only copy of a table: kept.
   const std::string theirs = std::string(100000, 'x');
@@ -227,7 +228,9 @@ TEST_F(PackTest, UnfinishedCopyIsRefused) {
   // The copy as a crash in the middle of the pack would leave it.
   const std::string path = Put("T.DBF", Dressed(333).WithRecords(12000).WithEveryDeleted(5));
   std::string unfinished;
-  Ws().SetProgressListener([&](int64_t, int64_t) { unfinished = sample::ReadFile(Temporary()); });
+  Ws().SetProgressListener([&](int64_t, int64_t) {
+    if (unfinished.empty()) unfinished = sample::ReadFile(Temporary());
+  });
   EXPECT_EQ(PackFile(Ws(), path), PackOutcome::kPacked);
   ASSERT_GT(unfinished.size(), 32u);
   EXPECT_EQ(unfinished.substr(0, 32), std::string(32, '\0'));

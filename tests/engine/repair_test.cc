@@ -44,10 +44,15 @@ TEST_F(RepairTest, EveryKindOfDamageEndsConsistent) {
        Dressed(10).WithRecords(7).WithCount(4),
        {": База содержит на 3 записей больше", kCorrectLine, kIndexLine},
        Dressed(10).WithRecords(7)},
-      {"r = 1 whatever the last byte",
+      // A last byte that is not the mark is a stray byte: the mark replaces it.
+      {"r = 1, last byte not the mark",
        TableBuilder(four).WithCount(5).WithLastByte('Q'),
-       {": 1 несуществующих записей", kCorrectLine, kIndexLine},
-       TableBuilder(four).WithLastByte('Q')},
+       {": 1 несуществующих записей", kCorrectLine, kMarkLine, kIndexLine},
+       four},
+      {"right length, last byte not the mark",
+       TableBuilder(four).WithLastByte('Q'),
+       {kMarkLine, kIndexLine},
+       four},
       // r = 0: the mark is appended.
       {"mark missing, r = 0", TableBuilder(four).WithoutEofMark(), {kMarkLine, kIndexLine}, four},
       {"count too high and mark missing",
@@ -68,11 +73,24 @@ TEST_F(RepairTest, EveryKindOfDamageEndsConsistent) {
        {": База содержит на 1 записей больше", kCorrectLine, ": Уменьшаю размер файла на 2 байт",
         kIndexLine},
        Dressed(10).WithRecords(6)},
-      // Records of one byte: the mark and the stray byte count as records.
+      // Past the count the mark and the junk after it are no record.
       {"record length 1, stray byte",
        Dressed(1).WithRecords(3).WithTail("!"),
-       {": База содержит на 2 записей больше", kCorrectLine, kMarkLine, kIndexLine},
-       Dressed(1).WithRecords(3).WithCount(5).WithTail("!\x1A")},
+       {": Уменьшаю размер файла на 1 байт", kIndexLine},
+       Dressed(1).WithRecords(3)},
+      {"mark and a record's worth of junk",
+       TableBuilder(four).WithTail("0123456789"),
+       {": Уменьшаю размер файла на 10 байт", kIndexLine},
+       four},
+      {"mark and nine bytes of junk",
+       TableBuilder(four).WithTail("012345678"),
+       {": Уменьшаю размер файла на 9 байт", kIndexLine},
+       four},
+      {"zero-filled tail after a crash, records past the count",
+       Dressed(10).WithRecords(6).WithCount(4).WithoutEofMark().WithTail(std::string(25, '\0')),
+       {": База содержит на 2 записей больше", kCorrectLine, ": Уменьшаю размер файла на 24 байт",
+        kIndexLine},
+       Dressed(10).WithRecords(6)},
   };
   for (const DamageCase& c : cases) {
     SCOPED_TRACE(c.name);
