@@ -4,9 +4,14 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <grp.h>
+
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 #include "engine/file_io.h"
@@ -141,7 +146,9 @@ TEST_F(FileSystemTest, EmptyFileOrOwnLeftoverIsReplaced) {
 int AsNobody(const std::function<int()>& action) {
   const pid_t child = ::fork();
   if (child == 0) {
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(100);
+    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
+      ::_exit(100);
+    }
     ::_exit(action());
   }
   int status = 0;
@@ -240,6 +247,134 @@ TEST_F(FileSystemTest, ShortReadIsADiskReadError) {
   EXPECT_EQ(sample::ReadFile(path), cut);
   EXPECT_EQ(Names(), std::vector<std::string>{"T.DBF"});
   EXPECT_TRUE(Log().empty());
+}
+
+// A program that takes no lock opens the table while it is packed and
+// appends a record: the pack is slowed in its flush until the writer waits in
+// its open. The pack leaves the table to it, and the record is kept.
+TEST_F(FileSystemTest, AWriterThatOpensTheTableDuringAPackKeepsItsRecord) {
+  const std::string path =
+      Put("T.DBF", Dressed(20).WithRecords(1000).WithEveryDeleted(4));
+  PutBytes("T.CDX", "index");
+  const std::string before = sample::ReadFile(path);
+  const std::string record = " appended by writer ";
+  pid_t writer = -1;
+  io_faults::SetObserver([&](io_faults::Step step, const std::string&) {
+    if (step != io_faults::Step::kFlush || writer != -1) return;
+    writer = ::fork();
+    if (writer == 0) {
+      const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
+      if (fd < 0) ::_exit(1);
+      ::_exit(::write(fd, record.data(), record.size()) == 20 ? 0 : 2);
+    }
+    ::usleep(300000);  // time for the writer to reach its open
+  });
+
+  EXPECT_EQ(PackFile(Ws(), path), PackOutcome::kRefused);
+  io_faults::SetObserver({});
+
+  ASSERT_GT(writer, 0);
+  int status = 0;
+  ::waitpid(writer, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writer failed";
+  EXPECT_EQ(sample::ReadFile(path), before + record);
+  EXPECT_EQ(Log(), Lines(path, {kOpenedElsewhereLine}));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"T.CDX", "T.DBF"}));
+  EXPECT_FALSE(Ws().ReindexNeeded);
+}
+
+// Without ownership of the table no lease can be had, and another user's
+// open files cannot be seen in /proc: the table is refused, untouched. An
+// owner who cannot give the packed table its group is refused too.
+TEST_F(FileSystemTest, ATableWhoseGuardOrOwnerCannotBeKeptIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0777), 0);
+  struct Case {
+    const char* name;
+    uid_t owner;
+    gid_t group;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"another user's table", 1000, 1000, kUnguardedLine},
+      {"own table of a group not one's own", 65534, 0, kOwnerNotKeptLine},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetState();
+    EmptyDirectory();
+    const std::string path = PutFragmented();
+    ASSERT_EQ(::chown(path.c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    const std::string before = sample::ReadFile(path);
+
+    const int code = AsNobody([&] {
+      if (PackFile(Ws(), path) != PackOutcome::kRefused) return 1;
+      return Log() == Lines(path, {c.line}) ? 0 : 2;
+    });
+
+    EXPECT_EQ(code, 0) << "not refused with the line";
+    EXPECT_EQ(sample::ReadFile(path), before);
+    EXPECT_EQ(LinkStat(path).st_uid, c.owner);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"T.CDX", "T.DBF"}));
+  }
+}
+
+// A POSIX ACL as the kernel stores it: version 2, then (tag, permissions,
+// id) entries: the owner rw, user 1000 rw, the group r, the mask rw, others r.
+std::string AclGrantingUser1000Write() {
+  std::string acl;
+  const auto put = [&acl](uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) acl.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+  };
+  put(2, 4);
+  const uint32_t entries[][3] = {
+      {0x01, 6, 0xFFFFFFFF}, {0x02, 6, 1000}, {0x04, 4, 0xFFFFFFFF}, {0x10, 6, 0xFFFFFFFF},
+      {0x20, 4, 0xFFFFFFFF}};
+  for (const auto& entry : entries) {
+    put(entry[0], 2);
+    put(entry[1], 2);
+    put(entry[2], 4);
+  }
+  return acl;
+}
+
+std::string Attribute(const std::string& path, const char* name) {
+  char value[256];
+  const ssize_t got = ::getxattr(path.c_str(), name, value, sizeof value);
+  return got < 0 ? "" : std::string(value, static_cast<size_t>(got));
+}
+
+TEST_F(FileSystemTest, PackedTableKeepsItsExtendedAttributesAndAcl) {
+  const std::string path = PutFragmented();
+  const std::string acl = AclGrantingUser1000Write();
+  if (::setxattr(path.c_str(), "user.talvik.note", "kept", 4, 0) != 0 ||
+      ::setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0) {
+    GTEST_SKIP() << "no user attributes or ACLs here: " << std::strerror(errno);
+  }
+
+  EXPECT_EQ(PackFile(Ws(), path), PackOutcome::kPacked);
+
+  EXPECT_EQ(Attribute(path, "user.talvik.note"), "kept");
+  EXPECT_EQ(Attribute(path, "system.posix_acl_access"), acl);
+}
+
+TEST_F(FileSystemTest, AHardLinkedTableIsNeitherRepairedNorPacked) {
+  const TableBuilder fragmented = Dressed(10).WithRecords(14).WithEveryDeleted(2);
+  for (const TableBuilder& table : {fragmented, TableBuilder(fragmented).WithCount(20)}) {
+    ResetState();
+    EmptyDirectory();
+    const std::string path = Put("T.DBF", table);
+    const std::string twin = PathOf("SNAPSHOT.DBF");
+    ASSERT_EQ(::link(path.c_str(), twin.c_str()), 0);
+
+    EXPECT_EQ(PackFile(Ws(), path), PackOutcome::kRefused);
+    EXPECT_EQ(Log().front(), path + kHardLinkedTableLine);
+
+    EXPECT_EQ(sample::ReadFile(twin), table.Bytes());
+    EXPECT_EQ(LinkStat(path).st_nlink, 2u);
+    EXPECT_EQ(questions(), 0);
+  }
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
+#include <stdexcept>
 #include <chrono>
 #include <thread>
 
@@ -186,6 +188,39 @@ TEST_F(PackTest, OwnLeftoverIsReplacedAndAnythingElseKept) {
   EXPECT_EQ(MessageOf([&] { PackFile(Ws(), fragmented); }), "Cannot create file $$$$$$$$.DBF");
   EXPECT_EQ(sample::ReadFile(Temporary()), theirs);
   EXPECT_EQ(sample::ReadFile(fragmented), before);
+}
+
+// No deleted record, no copy: not even a file in the way of one matters,
+// and a nearly full disk has nothing to hold.
+TEST_F(PackTest, ATableWithoutDeletedRecordsWritesNoCopy) {
+  const std::string path = Put("T.DBF", Dressed(10).WithRecords(500));
+  const std::string theirs = "someone's file";
+  PutBytes(kPackTemporaryName, theirs);
+  io_faults::FailNth(0, 0);
+
+  EXPECT_EQ(PackFile(Ws(), path), PackOutcome::kNothingToRemove);
+
+  const std::vector<io_faults::Step>& steps = io_faults::Steps();
+  EXPECT_EQ(std::count(steps.begin(), steps.end(), io_faults::Step::kWrite), 0);
+  EXPECT_EQ(sample::ReadFile(Temporary()), theirs);
+  EXPECT_TRUE(Log().empty());
+}
+
+// A failure that is not a file error (here: the helper thread of a flush)
+// still removes the copy, and its message names the table.
+TEST_F(PackTest, AFailureOutsideTheFileLayerRemovesTheCopyAndNamesTheTable) {
+  const std::string path = Put("T.DBF", Dressed(10).WithRecords(50).WithEveryDeleted(3));
+  const std::string before = sample::ReadFile(path);
+  io_faults::SetObserver([](io_faults::Step step, const std::string&) {
+    if (step == io_faults::Step::kFlush) throw std::runtime_error("Resource temporarily unavailable");
+  });
+
+  EXPECT_EQ(MessageOf([&] { PackFile(Ws(), path); }),
+            path + ": Resource temporarily unavailable");
+  io_faults::SetObserver({});
+
+  EXPECT_EQ(sample::ReadFile(path), before);
+  EXPECT_EQ(Names(), std::vector<std::string>{"T.DBF"});
 }
 
 TEST_F(PackTest, TemporaryFileHeldByAnotherProgramIsNeverEmptied) {
