@@ -21,7 +21,16 @@ void FileList::SetDeletedCount(int index, int32_t count) {
 }
 
 void FileList::SetMeasured(int index, const DbfState& measured) {
-  entries_.at(static_cast<size_t>(index)).Measured = measured;
+  FileEntry& entry = entries_.at(static_cast<size_t>(index));
+  entry.Measured = measured;
+  entry.CheckError.clear();
+  Notify([index](FileListObserver& o) { o.EntryChanged(index); });
+}
+
+void FileList::SetCheckError(int index, const std::string& error) {
+  FileEntry& entry = entries_.at(static_cast<size_t>(index));
+  entry.Measured.reset();
+  entry.CheckError = error;
   Notify([index](FileListObserver& o) { o.EntryChanged(index); });
 }
 
@@ -35,7 +44,7 @@ int FileList::AddFileName(const std::string& name) {
                                return order != 0 ? order < 0 : n < e.Name;
                              });
   const int index = static_cast<int>(at - entries_.begin());
-  entries_.insert(at, FileEntry{name, Unmarked, 0, std::nullopt});
+  entries_.insert(at, FileEntry{name, Unmarked, 0, std::nullopt, {}});
   if (selected_ >= index) ++selected_;
   Notify([index](FileListObserver& o) { o.EntryInserted(index); });
   return index;

@@ -22,6 +22,9 @@ struct FileEntry {
   int32_t DeletedCount = 0;
   // What the last scan measured of the table; nothing until it got to it.
   std::optional<DbfState> Measured;
+  // Why the last scan could not check the table ("Cannot open file ...");
+  // empty when it could, or has not come to it.
+  std::string CheckError;
 };
 
 class FileListObserver {
@@ -46,6 +49,8 @@ class FileList {
   void SetMarkState(int index, MarkState mark);
   void SetDeletedCount(int index, int32_t count);
   void SetMeasured(int index, const DbfState& measured);
+  // The scan could not check the entry's table: why, and nothing measured.
+  void SetCheckError(int index, const std::string& error);
 
   // Adds an Unmarked entry with count 0 at its sorted place; returns its index.
   int AddFileName(const std::string& name);

@@ -1,6 +1,7 @@
 #include "workflow/workflow.h"
 
 #include "engine/dbf.h"
+#include "engine/error.h"
 #include "engine/file_io.h"
 #include "engine/names.h"
 #include "engine/working_state.h"
@@ -119,6 +120,7 @@ void Workflow::Scan() {
   bool header_fault = false;
   bool fragmentation = false;
   summary_.clear();
+  unchecked_ = 0;
 
   // Count is read once. Commands that could change the list are ignored while
   // the loop runs; the bound below only guards against a list emptied by
@@ -129,11 +131,20 @@ void Workflow::Scan() {
     port_.FileStarted({TableWork::kCheck, i, count, i + 1, count, path});
     bool ok = false;
     int32_t deleted = 0;
-    {
+    try {
       const InHand in_hand(list_, i);
       ok = CheckHeader(state_, path);
       list_.SetMeasured(i, state_.Dbf);
       if (ok) deleted = CountDeletedRecords(state_, path);
+    } catch (const Error& error) {
+      // Not checked: no mark, and the entry says why. The scan goes on.
+      list_.SetCheckError(i, error.what());
+      list_.SetMarkState(i, Unmarked);
+      list_.SetDeletedCount(i, 0);
+      ++unchecked_;
+      port_.DispatchPendingEvents();
+      if (state_.StopRequested) break;
+      continue;
     }
     if (!ok) header_fault = true;
     if (deleted > kFragmentationThreshold) fragmentation = true;
@@ -148,6 +159,10 @@ void Workflow::Scan() {
 
   if (header_fault) summary_ = kHeaderFaultSummary;
   if (fragmentation) summary_ += kFragmentationSummary;
+  if (unchecked_ > 0) {
+    if (!summary_.empty() && summary_.back() != '\r') summary_ += '\r';
+    summary_ += kUncheckedSummary + std::to_string(unchecked_);
+  }
   if (!summary_.empty()) port_.ShowWarning(summary_);
 }
 
@@ -170,6 +185,7 @@ void Workflow::Run(RunKind kind) {
   BusyIndication busy(port_);
   if (kind == RunKind::kPack) state_.ReindexNeeded = false;
   state_.StopRequested = false;
+  bool pack_blocked = false;
 
   const int count = list_.Count();
   for (int i = 0; i < count && i < list_.Count(); ++i) {
@@ -184,38 +200,8 @@ void Workflow::Run(RunKind kind) {
     port_.FileStarted({kind == RunKind::kRepair ? TableWork::kRepair : TableWork::kPack, i, count,
                        place, report_.processed + MarkedFrom(i), path});
     ++report_.processed;
-    const InHand in_hand(list_, i);
-    if (kind == RunKind::kRepair) {
-      switch (RepairFile(state_, path)) {
-        case RepairOutcome::kRepaired:
-          ++report_.changed;
-          break;
-        case RepairOutcome::kDeclined:
-          ++report_.declined;
-          break;
-        case RepairOutcome::kRefused:
-          ++report_.refused;
-          break;
-        case RepairOutcome::kHealthy:
-          break;
-      }
-    } else {
-      switch (PackFile(state_, path)) {
-        case PackOutcome::kPacked:
-          ++report_.changed;
-          break;
-        case PackOutcome::kSkipped:
-          ++report_.declined;
-          break;
-        case PackOutcome::kRefused:
-          ++report_.refused;
-          break;
-        case PackOutcome::kNothingToRemove:
-          break;
-      }
-    }
+    if (!RunOne(kind, i, path, pack_blocked)) break;
     list_.SetMarkState(i, Unmarked);
-    list_.SetInHand(-1);
     port_.DispatchPendingEvents();
     if (state_.StopRequested) {
       report_.stopped = true;
@@ -228,6 +214,60 @@ void Workflow::Run(RunKind kind) {
   busy.RestoreCursor();
   report_.completed = true;
   if (state_.ReindexNeeded) port_.ShowMessage(kReindexReminder);
+}
+
+bool Workflow::RunOne(RunKind kind, int i, const std::string& path, bool& pack_blocked) {
+  const InHand in_hand(list_, i);
+  try {
+    if (kind == RunKind::kRepair) {
+      switch (RepairFile(state_, path)) {
+        case RepairOutcome::kRepaired:
+          ++report_.changed;
+          break;
+        case RepairOutcome::kDeclined:
+          EndDeclined(i);
+          return false;
+        case RepairOutcome::kRefused:
+          ++report_.refused;
+          break;
+        case RepairOutcome::kHealthy:
+          break;
+      }
+    } else {
+      switch (PackFile(state_, path)) {
+        case PackOutcome::kPacked:
+          ++report_.changed;
+          break;
+        case PackOutcome::kSkipped:
+          EndDeclined(i);
+          return false;
+        case PackOutcome::kRefused:
+          ++report_.refused;
+          break;
+        case PackOutcome::kNothingToRemove:
+          break;
+      }
+    }
+  } catch (const PackCopyBlocked&) {
+    // No table of this directory can be packed: said once, and the run goes
+    // on with what it can still do (the repairs a pack makes first).
+    if (!pack_blocked) state_.LogLine(state_.BaseDirectory + kPackTemporaryName + kPackBlockedLine);
+    pack_blocked = true;
+    ++report_.refused;
+  } catch (const Error& error) {
+    state_.LogLine(error.what());
+    ++report_.failed;
+  }
+  return true;
+}
+
+void Workflow::EndDeclined(int i) {
+  report_.declined_ended = true;
+  for (int j = i; j < list_.Count(); ++j) {
+    if (j != i && list_.GetMarkState(j) == Unmarked) continue;
+    state_.LogLine(FullPath(j) + kLeftAsItWasLine);
+    ++report_.declined;
+  }
 }
 
 }  // namespace talvik

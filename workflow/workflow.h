@@ -1,9 +1,12 @@
 #pragma once
 
 // The directory check workflow: the check run, the check-and-mark scan and
-// the batch repair and pack runs over the file list. Engine failures (a table
-// that cannot be opened) end the command and leave it as talvik::Error, after
-// the busy cursor and the tray animation were taken down.
+// the batch repair and pack runs over the file list. One table that cannot be
+// opened or read never stops a scan or a run: the scan keeps its error in
+// the entry, a run logs it as the table's line, and both go on; the counts
+// say how many. A directory that cannot be listed ends the command as
+// talvik::Error, after the busy cursor and the tray animation were taken
+// down.
 //
 // Scans and runs dispatch pending events between tables. A command started
 // from inside that dispatch (another check run, scan or run, mark all, unmark
@@ -22,7 +25,12 @@ struct RunReport {
   int processed = 0;  // entries whose table the run took
   int changed = 0;    // tables repaired or packed
   int declined = 0;   // left alone because the backup question was declined
-  int refused = 0;    // left alone because the header cannot be trusted
+  int refused = 0;    // left alone: an untrusted header, a link, another
+                      // program, or a copy of packing that cannot be made
+  int failed = 0;     // an error stopped the work on the table (logged)
+  // The backup question was declined: the run ended there, and the log
+  // lists every table it left as it was.
+  bool declined_ended = false;
   bool stopped = false;
   bool completed = false;  // reached its closing line
 };
@@ -53,6 +61,8 @@ class Workflow {
   // The summary text of the last scan; empty when it found nothing.
   const std::string& LastSummary() const { return summary_; }
   const RunReport& LastRun() const { return report_; }
+  // Tables the last scan could not check (each entry says why).
+  int LastUnchecked() const { return unchecked_; }
 
   static constexpr const char* kHeaderFaultSummary =
       "Обнаружены файлы с нарушениями\rв структуре заголовка!\rНажмите кнопку \"Исправить "
@@ -62,6 +72,15 @@ class Workflow {
   static constexpr const char* kRepairDoneLine = "Обработка завершена.";
   static constexpr const char* kPackDoneLine = "Упаковка завершена.";
   static constexpr const char* kReindexReminder = "Переиндексируйте базу данных.";
+  // The summary's line for tables the scan could not check, before their count.
+  static constexpr const char* kUncheckedSummary = "Не удалось проверить файлов: ";
+  // After a table's path: the run ended at the declined question and left it.
+  static constexpr const char* kLeftAsItWasLine = ": Таблица оставлена без изменений";
+  // After the path of the copy of packing that cannot be made: said once.
+  static constexpr const char* kPackBlockedLine =
+      ": файл с этим именем мешает упаковке, таблицы этой папки не упакованы. Если это нужная "
+      "таблица, переименуйте его в свободное имя *.DBF, иначе уберите его из папки, затем "
+      "упакуйте снова";
   // More deleted records than this make a sound table Grayed.
   static constexpr int kFragmentationThreshold = 10;
 
@@ -75,12 +94,18 @@ class Workflow {
   void ListAndScan(const std::string& directory);
   void Scan();
   void Run(RunKind kind);
+  // Runs the repair or pack of the entry `i`; false when the run ends here.
+  bool RunOne(RunKind kind, int i, const std::string& path, bool& pack_blocked);
+  // The run ends at the declined question of entry `i`: logs it and every
+  // marked entry after it as left as it was.
+  void EndDeclined(int i);
 
   FileList& list_;
   WorkflowPort& port_;
   WorkingState& state_;
   bool busy_ = false;
   std::string summary_;
+  int unchecked_ = 0;
   RunReport report_;
 };
 

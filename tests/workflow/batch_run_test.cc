@@ -149,26 +149,31 @@ TEST_F(BatchRunTest, ReminderWithNothingMarked) {
   EXPECT_EQ(TakeCalls().back(), "cursor:restore");
 }
 
-TEST_F(BatchRunTest, DeclinedQuestionStillUnmarksAndTheNextTableAsksAgain) {
+// "Отменить" ends the whole run without changing the base, as the question
+// says; the log lists every table left as it was, and they keep their marks.
+TEST_F(BatchRunTest, DeclinedQuestionEndsTheRunAndListsTheTablesLeft) {
   Write("A.DBF", FaultyTable());
   Write("B.DBF", FaultyTable());
   Write("C.DBF", FaultyTable());
   Scan();
-  const std::string a_before = Bytes("A.DBF");
+  const std::string before = Bytes("A.DBF") + Bytes("B.DBF") + Bytes("C.DBF");
   AnswerBackupQuestion({kConfirmCancel});
 
   workflow_.RepairRun();
-  EXPECT_EQ(questions_, 2u);  // A declined, B asked again; C no more
-  EXPECT_EQ(Bytes("A.DBF"), a_before);
-  EXPECT_TRUE(CheckHeader(State(), dir_ / "B.DBF"));
-  EXPECT_TRUE(CheckHeader(State(), dir_ / "C.DBF"));
+  EXPECT_EQ(questions_, 1u);
+  EXPECT_EQ(Bytes("A.DBF") + Bytes("B.DBF") + Bytes("C.DBF"), before);
+  const std::string left = std::string(Workflow::kLeftAsItWasLine);
+  EXPECT_EQ(TakeCalls(), (Calls{"cursor:busy", "tray:on", "file:A.DBF", "log:A.DBF" + left,
+                                "log:B.DBF" + left, "log:C.DBF" + left, "tray:off", kRepairDone,
+                                "cursor:restore"}));
   EXPECT_EQ(Entries(),
-            (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Unmarked 0", "C.DBF Unmarked 0"}));
-  EXPECT_EQ(workflow_.LastRun().declined, 1);
-  EXPECT_EQ(workflow_.LastRun().changed, 2);
+            (std::vector<std::string>{"A.DBF Marked 0", "B.DBF Marked 0", "C.DBF Marked 0"}));
+  EXPECT_EQ(workflow_.LastRun().declined, 3);
+  EXPECT_EQ(workflow_.LastRun().changed, 0);
+  EXPECT_TRUE(workflow_.LastRun().declined_ended);
 }
 
-TEST_F(BatchRunTest, DeclinedPackLeavesTablesAndStillUnmarks) {
+TEST_F(BatchRunTest, DeclinedPackEndsTheRunAndListsTheTablesLeft) {
   Write("A.DBF", FaultyTable(4));
   Write("B.DBF", FaultyTable(4));
   Scan();
@@ -177,14 +182,14 @@ TEST_F(BatchRunTest, DeclinedPackLeavesTablesAndStillUnmarks) {
   AnswerBackupQuestion({kConfirmCancel, kConfirmCancel});
 
   workflow_.PackRun();
-  EXPECT_EQ(questions_, 2u);
+  EXPECT_EQ(questions_, 1u);
+  const std::string left = std::string(Workflow::kLeftAsItWasLine);
   EXPECT_EQ(TakeCalls(), (Calls{"cursor:busy", "tray:on", "file:A.DBF",
-                                std::string("log:A.DBF") + kPackSkippedLine, "dispatch",
-                                "file:B.DBF", std::string("log:B.DBF") + kPackSkippedLine,
-                                "dispatch", "tray:off", kPackDone, "cursor:restore"}));
+                                std::string("log:A.DBF") + kPackSkippedLine, "log:A.DBF" + left,
+                                "log:B.DBF" + left, "tray:off", kPackDone, "cursor:restore"}));
   EXPECT_EQ(Bytes("A.DBF"), a_before);
   EXPECT_EQ(Bytes("B.DBF"), b_before);
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Unmarked 0"}));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"A.DBF Marked 0", "B.DBF Marked 0"}));
 }
 
 TEST_F(BatchRunTest, StopDuringTheFirstOfThreeMarkedEntries) {
@@ -215,7 +220,7 @@ TEST_F(BatchRunTest, StopDuringTheFirstOfThreeMarkedEntries) {
   }
 }
 
-TEST_F(BatchRunTest, FileErrorEndsTheRunAtThatEntry) {
+TEST_F(BatchRunTest, AFileErrorIsTheTablesLineAndTheRunGoesOn) {
   for (const KindCase& k : kKinds) {
     SCOPED_TRACE(k.name);
     TempDir dir;
@@ -224,26 +229,49 @@ TEST_F(BatchRunTest, FileErrorEndsTheRunAtThatEntry) {
     TakeCalls();
     State().ConfirmPending = false;
     std::filesystem::remove(dir / "B.DBF");  // deleted since the scan
-    const std::string c_before = sample::ReadFile(dir / "C.DBF");
 
-    try {
-      RunOf(k.kind);
-      ADD_FAILURE() << "the run went through a missing table";
-    } catch (const Error& e) {
-      EXPECT_EQ(std::string(e.what()), "Cannot open file " + (dir / "B.DBF"));
-    }
-    // No closing line and no reminder, though A's repair set ReindexNeeded.
+    RunOf(k.kind);
+
     Calls expected = {"cursor:busy", "tray:on", "file:A.DBF"};
     for (const std::string& line : RepairLines("A.DBF")) expected.push_back(line);
-    expected.insert(expected.end(), {"dispatch", "file:B.DBF", "cursor:restore", "tray:off"});
+    expected.insert(expected.end(), {"dispatch", "file:B.DBF",
+                                     "log:Cannot open file " + (dir / "B.DBF"), "dispatch",
+                                     "file:C.DBF"});
+    for (const std::string& line : RepairLines("C.DBF")) expected.push_back(line);
+    expected.insert(expected.end(),
+                    {"dispatch", "tray:off", k.closing, "cursor:restore", kReminder});
     EXPECT_EQ(TakeCalls(), expected);
-    EXPECT_TRUE(State().ReindexNeeded);
-    EXPECT_EQ(Entries(),
-              (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Marked 0", "C.DBF Marked 0"}));
-    EXPECT_EQ(sample::ReadFile(dir / "C.DBF"), c_before);
-    EXPECT_FALSE(workflow_.Busy());
-    EXPECT_FALSE(workflow_.LastRun().completed);
+    EXPECT_TRUE(CheckHeader(State(), dir / "C.DBF"));
+    EXPECT_EQ(workflow_.LastRun().failed, 1);
+    EXPECT_TRUE(workflow_.LastRun().completed);
   }
+}
+
+// Something under the name of the copy of packing that is not our leftover
+// blocks packing in that directory: said once, and the run goes on with
+// everything else, here the repair that comes first.
+TEST_F(BatchRunTest, AFileInTheWayOfTheCopyIsSaidOnceAndTheRunGoesOn) {
+  Write("A.DBF", TableWithDeleted(12));
+  Write("B.DBF", FaultyTable(4));
+  Write("C.DBF", TableWithDeleted(15));
+  Scan();
+  sample::WriteFile(dir_ / kPackTemporaryName, "someone's table");
+  for (int i = 0; i < list_.Count(); ++i) list_.SetMarkState(i, Marked);
+  State().ConfirmPending = false;
+  const std::string a_before = Bytes("A.DBF");
+
+  workflow_.PackRun();
+
+  int blocked_lines = 0;
+  for (const std::string& line : State().Log()) {
+    blocked_lines += line == dir_ / kPackTemporaryName + Workflow::kPackBlockedLine;
+  }
+  EXPECT_EQ(blocked_lines, 1);
+  EXPECT_EQ(Bytes("A.DBF"), a_before);
+  EXPECT_TRUE(CheckHeader(State(), dir_ / "B.DBF")) << "the repair before the pack is made";
+  EXPECT_EQ(sample::ReadFile(dir_ / kPackTemporaryName), "someone's table");
+  EXPECT_EQ(workflow_.LastRun().refused, 3);
+  EXPECT_TRUE(workflow_.LastRun().completed);
 }
 
 TEST_F(BatchRunTest, LeftoverCopyTakenByAnEarlierPackDoesNotEndTheRun) {

@@ -45,18 +45,15 @@ TEST_F(ScanTest, ListsDbfNamesInAnyCaseAndSubdirectoriesToo) {
   EXPECT_EQ(workflow_.FullPath(0), dir_ / "x.dbf");
 
   // A subdirectory whose name matches is listed as well, and the scan then
-  // fails on it as on any table that cannot be opened.
+  // finds it cannot be opened, as any such table: not checked, and said why.
   std::filesystem::create_directory(dir_ / "SUB.DBF");
-  try {
-    workflow_.ListDbfFiles(dir_.path() + PathSeparator());
-    FAIL() << "the scan went through a directory";
-  } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), "Cannot open file " + (dir_ / "SUB.DBF"));
-  }
+  workflow_.ListDbfFiles(dir_.path() + PathSeparator());
   // The separator is appended once only.
   EXPECT_EQ(State().BaseDirectory, dir_.path() + PathSeparator());
   ASSERT_EQ(list_.Count(), 5);
   EXPECT_EQ(list_.Name(0), "SUB.DBF");
+  EXPECT_EQ(list_.Entry(0).CheckError, "Cannot open file " + (dir_ / "SUB.DBF"));
+  EXPECT_EQ(workflow_.LastUnchecked(), 1);
 }
 
 TEST_F(ScanTest, MarksByHeaderAndDeletedCount) {
@@ -169,7 +166,7 @@ TEST_F(ScanTest, StopEndsTheScanAfterTheFileInHand) {
                                 "warning:" + kHeaderText, "cursor:restore", "tray:off"}));
 }
 
-TEST_F(ScanTest, FileErrorEndsTheScanAtThatEntry) {
+TEST_F(ScanTest, AnEntryThatCannotBeOpenedIsNotCheckedAndTheScanGoesOn) {
   Write("A.DBF", TableWithDeleted(12));
   std::filesystem::create_directory(dir_ / "B.DBF");
   Write("C.DBF", FaultyTable());
@@ -181,25 +178,24 @@ TEST_F(ScanTest, FileErrorEndsTheScanAtThatEntry) {
   State().BaseDirectory = dir_.path() + PathSeparator();
   State().ConfirmPending = false;
 
-  try {
-    workflow_.ScanAndMark();
-    FAIL() << "the scan went through a directory";
-  } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), "Cannot open file " + (dir_ / "B.DBF"));
-  }
+  workflow_.ScanAndMark();
+
+  // The directory is no table: no mark, no measurement, and why.
   EXPECT_EQ(Entries(),
-            (std::vector<std::string>{"A.DBF Grayed 12", "B.DBF Marked 7", "C.DBF Marked 7"}));
+            (std::vector<std::string>{"A.DBF Grayed 12", "B.DBF Unmarked 0", "C.DBF Marked 0"}));
+  EXPECT_EQ(list_.Entry(1).CheckError, "Cannot open file " + (dir_ / "B.DBF"));
+  EXPECT_FALSE(list_.Entry(1).Measured);
+  EXPECT_TRUE(list_.Entry(2).CheckError.empty());
+  EXPECT_EQ(workflow_.LastUnchecked(), 1);
+  const std::string summary = kHeaderText + kFragmentationText + "\r" +
+                              Workflow::kUncheckedSummary + "1";
+  EXPECT_EQ(workflow_.LastSummary(), summary);
   EXPECT_EQ(TakeCalls(), (Calls{"cursor:busy", "tray:on", "file:A.DBF", "dispatch", "file:B.DBF",
+                                "dispatch", "file:C.DBF", "dispatch", "warning:" + summary,
                                 "cursor:restore", "tray:off"}));
   EXPECT_FALSE(workflow_.Busy());
 
-  // In a check run the rest of the run does not happen either.
-  EXPECT_THROW(workflow_.CheckRun(dir_.path()), Error);
-  EXPECT_FALSE(State().ConfirmPending);
-  EXPECT_EQ(TakeCalls().back(), "tray:off");
-
-  // Nothing is left stuck: once the directory is gone the next run works.
-  std::filesystem::remove(dir_ / "B.DBF");
+  // A check run goes on to show the file list.
   workflow_.CheckRun(dir_.path());
   EXPECT_TRUE(State().ConfirmPending);
   EXPECT_EQ(TakeCalls().back(), "filelist:show");
