@@ -82,11 +82,16 @@ int BatchCommand(const Arguments& arguments, Console& console, WorkingState& sta
   if (InterruptSignal() != 0) return ReportInterrupted(console);
   const RunReport& run = workflow.LastRun();
   if (run.declined > 0) {
-    // The engine logs nothing for a declined table: say what was left.
+    // The log listed each table left; the note says why the run ended.
     std::string note = "talvik-cli: изменение не подтверждено, оставлено без изменений таблиц: " +
                        std::to_string(run.declined);
     if (!arguments.yes && !StdinIsTerminal()) note += " (без терминала нужен --yes)";
     console.Err(note);
+  }
+  if (run.failed > 0) {
+    console.Err("talvik-cli: не удалось обработать таблиц: " + std::to_string(run.failed) +
+                " (причины в строках выше)");
+    return kExitError;
   }
   return run.declined > 0 || run.refused > 0 ? kExitLeftToDo : kExitDone;
 }

@@ -32,11 +32,27 @@ std::string TableLine(const FileEntry& entry, const DbfState& measured) {
                      "\tудалено " + std::to_string(entry.DeletedCount);
   if (!measured.Trusted()) {
     line += std::string("\tзаголовок поврежден: ") + HeaderProblemText(measured.Problem);
-  } else if (!measured.Consistent()) {
+  } else if (measured.FileLength != measured.ExpectedLength) {
     line += "\tдлина " + std::to_string(measured.FileLength) + ", ожидается " +
             std::to_string(measured.ExpectedLength);
+  } else if (!measured.EndMarkPresent) {
+    line += std::string("\t") + kNoEndMarkText;
   }
   return line;
+}
+
+// A table the scan could not check: its line says why.
+std::string UncheckedLine(const FileEntry& entry) {
+  return EscapeControlCharacters(entry.Name) + "\tне проверена: " +
+         EscapeControlCharacters(entry.CheckError);
+}
+
+std::string UncheckedJson(const FileEntry& entry) {
+  return JsonObject()
+      .Add("name", entry.Name)
+      .Add("error", entry.CheckError)
+      .Add("nameHex", HexBytes(entry.Name))
+      .str();
 }
 
 std::string TableJson(const FileEntry& entry, const DbfState& measured) {
@@ -62,7 +78,8 @@ std::string TableJson(const FileEntry& entry, const DbfState& measured) {
   }
   // The name's bytes, for a name that is not valid UTF-8 and so reads with
   // U+FFFD above: a script passes them back as TABLE.
-  return table.AddBool("descriptorsDisagree", measured.DescriptorsDisagree)
+  return table.AddBool("endMark", measured.EndMarkPresent)
+      .AddBool("descriptorsDisagree", measured.DescriptorsDisagree)
       .Add("nameHex", HexBytes(entry.Name))
       .str();
 }
@@ -85,9 +102,18 @@ int CheckCommand(const Arguments& arguments, Console& console, WorkingState& wor
   bool left_to_do = false;
   std::string tables_json = "[";
   for (int i = 0; i < list.Count(); ++i) {
+    const FileEntry& entry = list.Entry(i);
+    if (!entry.CheckError.empty()) {
+      if (arguments.json) {
+        if (tables_json.size() > 1) tables_json += ',';
+        tables_json += UncheckedJson(entry);
+      } else {
+        console.Out(UncheckedLine(entry));
+      }
+      continue;
+    }
     // After an interrupt, the tables the scan did not reach are left out.
     if (static_cast<size_t>(i) >= measured.size() || !measured[static_cast<size_t>(i)]) continue;
-    const FileEntry& entry = list.Entry(i);
     const DbfState& state = *measured[static_cast<size_t>(i)];
     left_to_do |= entry.Mark != Unmarked;
     if (arguments.json) {
@@ -112,6 +138,7 @@ int CheckCommand(const Arguments& arguments, Console& console, WorkingState& wor
     console.Err("talvik-cli: " + EscapeControlCharacters(arguments.target) + ": DBF-таблиц нет");
   }
   if (InterruptSignal() != 0) return ReportInterrupted(console);
+  if (session.workflow.LastUnchecked() > 0) return kExitError;
   return left_to_do ? kExitLeftToDo : kExitDone;
 }
 

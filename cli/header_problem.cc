@@ -8,6 +8,8 @@ const char* HeaderProblemKey(HeaderProblem problem) {
       return "fileTooShort";
     case HeaderProblem::kHeaderLengthTooSmall:
       return "headerLengthTooSmall";
+    case HeaderProblem::kHeaderCutsDescriptors:
+      return "headerCutsDescriptors";
     case HeaderProblem::kHeaderBeyondFile:
       return "headerBeyondFile";
     case HeaderProblem::kZeroRecordLength:

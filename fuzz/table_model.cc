@@ -1,5 +1,7 @@
 #include "fuzz/table_model.h"
 
+#include <algorithm>
+
 namespace talvik::fuzz {
 namespace {
 
@@ -23,9 +25,18 @@ std::optional<ModelHeader> TrustedHeader(const std::string& t) {
   h.record_count = static_cast<int32_t>(count);
   h.header_length = Byte(t, 8) | (Byte(t, 9) << 8);
   h.record_length = Byte(t, 10) | (Byte(t, 11) << 8);
-  if (h.header_length < 32 || h.header_length > length || h.record_length == 0 ||
+  if (h.header_length <= 32 || h.header_length > length || h.record_length == 0 ||
       h.record_count < 0) {
     return std::nullopt;
+  }
+  // The descriptors' 0x0D terminator must lie inside the header: one found
+  // only past it (at a 32-byte slot) means the header is cut short.
+  int64_t slot = 32;
+  while (slot < h.header_length && Byte(t, slot) != 0x0D) slot += 32;
+  if (slot >= h.header_length) {
+    for (; slot < std::min<int64_t>(length, 65536 + 32); slot += 32) {
+      if (Byte(t, slot) == 0x0D) return std::nullopt;
+    }
   }
   // Well-formed descriptors (whole 32-byte entries, then 0x0D, inside the
   // header) must add up to the record length, unless the file's length
@@ -45,8 +56,24 @@ std::optional<ModelHeader> TrustedHeader(const std::string& t) {
 
 bool Consistent(const std::string& t) {
   const auto h = TrustedHeader(t);
-  return h && static_cast<int64_t>(t.size()) ==
-                  h->header_length + h->record_length * h->record_count + 1;
+  return h &&
+         static_cast<int64_t>(t.size()) ==
+             h->header_length + h->record_length * h->record_count + 1 &&
+         Byte(t, static_cast<int64_t>(t.size()) - 1) == 0x1A;
+}
+
+int64_t RecordsHeld(const std::string& t, const ModelHeader& h) {
+  const int64_t whole = (static_cast<int64_t>(t.size()) - h.header_length) / h.record_length;
+  if (whole <= h.record_count) return whole;
+  // Past the count, the records end at the first slot whose flag is not a
+  // space or '*'.
+  int64_t held = h.record_count;
+  while (held < whole) {
+    const int64_t flag = Byte(t, h.header_length + held * h.record_length);
+    if (flag != ' ' && flag != '*') break;
+    ++held;
+  }
+  return held;
 }
 
 int64_t DeletedRecords(const std::string& t) {
@@ -64,12 +91,13 @@ int64_t DeletedRecords(const std::string& t) {
 std::string Repaired(const std::string& t) {
   const auto h = TrustedHeader(t);
   if (!h || Consistent(t)) return t;
-  const int64_t whole = (static_cast<int64_t>(t.size()) - h->header_length) / h->record_length;
-  const int64_t records_end = h->header_length + whole * h->record_length;
+  const int64_t held = RecordsHeld(t, *h);
+  const int64_t records_end = h->header_length + held * h->record_length;
   std::string out = t;
-  SetCount(out, whole);
+  SetCount(out, held);
   const int64_t rest = static_cast<int64_t>(t.size()) - records_end;
   if (rest == 0) out.push_back('\x1A');
+  if (rest == 1) out.back() = '\x1A';
   if (rest >= 2) {
     out.resize(static_cast<size_t>(records_end));
     out.push_back('\x1A');

@@ -19,14 +19,16 @@ struct ModelHeader {
 // The header, when the table's bytes can be trusted to describe it.
 std::optional<ModelHeader> TrustedHeader(const std::string& table);
 
-// True when the length agrees with a trusted header.
+// True when the length agrees with a trusted header and the last byte is the
+// end mark.
 bool Consistent(const std::string& table);
 
 // Records marked 0x2A among those the file holds, at most RecordCount.
 int64_t DeletedRecords(const std::string& table);
 
-// The table after a confirmed repair: count set to the whole records held,
-// the end mark added or the incomplete tail cut. Untrusted: unchanged.
+// The table after a confirmed repair: count set to the records held (past
+// the header's count, up to the first slot whose flag is not a record's),
+// the end mark added or written, or the stray tail cut. Untrusted: unchanged.
 std::string Repaired(const std::string& table);
 
 // The table after a pack with the confirmation accepted.

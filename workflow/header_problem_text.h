@@ -7,6 +7,9 @@
 
 namespace talvik {
 
+// A table of the right length whose last byte is not the end mark.
+inline constexpr const char* kNoEndMarkText = "нет признака конца файла";
+
 // The remark on field descriptors that disagree with the record length of a
 // header that is otherwise sound.
 inline constexpr const char* kDescriptorRemark = "описания полей не сходятся с размером записи";
@@ -18,6 +21,8 @@ inline const char* HeaderProblemText(HeaderProblem problem) {
       return "файл короче 32 байт";
     case HeaderProblem::kHeaderLengthTooSmall:
       return "размер заголовка меньше 32";
+    case HeaderProblem::kHeaderCutsDescriptors:
+      return "размер заголовка не доходит до конца описаний полей";
     case HeaderProblem::kHeaderBeyondFile:
       return "размер заголовка больше длины файла";
     case HeaderProblem::kZeroRecordLength:

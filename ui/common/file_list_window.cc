@@ -7,6 +7,7 @@
 namespace talvik::ui::common {
 
 std::string EntryToolTip(const FileEntry& entry) {
+  if (!entry.CheckError.empty()) return "Не проверена: " + entry.CheckError;
   if (!entry.Measured) return "";
   const DbfState& measured = *entry.Measured;
   const std::string length = "Длина файла: " + std::to_string(measured.FileLength);
@@ -14,8 +15,10 @@ std::string EntryToolTip(const FileEntry& entry) {
     return length + "\nЗаголовок поврежден: " + HeaderProblemText(measured.Problem);
   }
   std::string tip = "Удаленных записей: " + std::to_string(entry.DeletedCount) + "\n" + length;
-  if (!measured.Consistent()) {
+  if (measured.FileLength != measured.ExpectedLength) {
     tip += "\nОжидаемая длина: " + std::to_string(measured.ExpectedLength);
+  } else if (!measured.EndMarkPresent) {
+    tip += std::string("\nЗамечание: ") + kNoEndMarkText;
   }
   if (measured.DescriptorsDisagree) tip += std::string("\nЗамечание: ") + kDescriptorRemark;
   return tip;
