@@ -447,6 +447,9 @@ TEST(CliBackupTest, AFailedCopyChangesNothingAndExitsTwo) {
       {{"pack", "--backup=" + taken, b.base}, "Папка для копии уже существует: " + taken},
       {{"repair", "--backup=" + inside, b.base},
        "Папка для копии не может лежать внутри базы: " + inside},
+      // The base itself, however it is written.
+      {{"repair", "--backup=" + b.base + PathSeparator() + ".", b.base},
+       "Папка для копии не может лежать внутри базы: " + b.base},
   };
   const auto before = BackupBase::Tree(b.root.path());
   for (const Case& c : cases) {
