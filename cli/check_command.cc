@@ -7,6 +7,7 @@
 #include "cli/header_problem.h"
 #include "cli/interrupt.h"
 #include "cli/json.h"
+#include "cli/scan_summary.h"
 #include "cli/session.h"
 #include "cli/text.h"
 #include "engine/names.h"
@@ -74,7 +75,7 @@ int CheckCommand(const Arguments& arguments, Console& console, WorkingState& wor
     console.Err(problem);
     return kExitError;
   }
-  Session session(console, working);
+  Session session(console, working, arguments.target);
   // The summary is reported with the tables, on stdout.
   session.port.set_show_warnings(false);
   session.workflow.ListDbfFiles(arguments.target);
@@ -97,7 +98,7 @@ int CheckCommand(const Arguments& arguments, Console& console, WorkingState& wor
       console.Out(TableLine(entry, state));
     }
   }
-  const std::string& summary = session.workflow.LastSummary();
+  const std::string summary = ScanSummary(session.workflow.LastSummary(), arguments.target);
   if (arguments.json) {
     console.Out(JsonObject()
                     .Add("directory", arguments.target)

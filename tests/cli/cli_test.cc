@@ -30,10 +30,15 @@ namespace {
 using sample::ReadFile;
 using sample::TableBuilder;
 
-constexpr const char* kHeaderFaultSummary =
-    "Обнаружены файлы с нарушениями\nв структуре заголовка!\nНажмите кнопку \"Исправить файлы\"\n";
-constexpr const char* kFragmentationSummary =
-    "Обнаружены файлы с фрагментацией\nНажмите кнопку \"Упаковать файлы\"\n";
+// The scan's summary for the base `dir`: a terminal has no buttons to press,
+// so it names the command to run. (Test directories need no quoting.)
+std::string HeaderFaultSummary(const std::string& dir) {
+  return "Обнаружены файлы с нарушениями\nв структуре заголовка!\nЗапустите talvik-cli repair " +
+         dir + "\n";
+}
+std::string FragmentationSummary(const std::string& dir) {
+  return "Обнаружены файлы с фрагментацией\nЗапустите talvik-cli pack " + dir + "\n";
+}
 constexpr const char* kReindexReminder = "Переиндексируйте базу данных.\n";
 
 // A base directory of tables, each with or without its index file.
@@ -120,25 +125,31 @@ TEST(CliCheckTest, FaultyAndFragmentedTablesAreMarked) {
   EXPECT_EQ(text.out, "SC1.DBF\tmarked\tудалено 0\tдлина " + Number(faulty_length) +
                           ", ожидается " + Number(faulty_expected) + "\n" +
                           "SC2.DBF\tgrayed\tудалено 15\n" + "SC3.DBF\tunmarked\tудалено 0\n" +
-                          "\n" + kHeaderFaultSummary + kFragmentationSummary);
+                          "\n" + HeaderFaultSummary(base.dir()) + FragmentationSummary(base.dir()));
   EXPECT_EQ(text.err, "");
 
   const CliResult json = RunCli({"check", "--json", base.dir()});
   EXPECT_EQ(json.exit_code, 1);
   const int64_t header_length = faulty.header_length();
-  EXPECT_EQ(json.out,
-            "{\"directory\":" + cli::JsonString(base.dir()) + ",\"tables\":[" +
-                TableJson("SC1.DBF", "marked", 0, false, faulty_length, faulty_expected, 7,
-                          header_length, 20) +
-                "," +
-                TableJson("SC2.DBF", "grayed", 15, true, fragmented_length, fragmented_length, 30,
-                          header_length, 16) +
-                "," +
-                TableJson("SC3.DBF", "unmarked", 0, true, sound_length, sound_length, 4,
-                          header_length, 10) +
-                "],\"summary\":\"Обнаружены файлы с нарушениями\\rв структуре заголовка!\\r"
-                "Нажмите кнопку \\\"Исправить файлы\\\"\\rОбнаружены файлы с фрагментацией\\r"
-                "Нажмите кнопку \\\"Упаковать файлы\\\"\"}\n");
+  EXPECT_EQ(json.out, "{\"directory\":" + cli::JsonString(base.dir()) + ",\"tables\":[" +
+                          TableJson("SC1.DBF", "marked", 0, false, faulty_length, faulty_expected,
+                                    7, header_length, 20) +
+                          "," +
+                          TableJson("SC2.DBF", "grayed", 15, true, fragmented_length,
+                                    fragmented_length, 30, header_length, 16) +
+                          "," +
+                          TableJson("SC3.DBF", "unmarked", 0, true, sound_length, sound_length, 4,
+                                    header_length, 10) +
+                          "],\"summary\":" +
+                          cli::JsonString("Обнаружены файлы с нарушениями\rв структуре заголовка!\r"
+                                          "Запустите talvik-cli repair " +
+                                          base.dir() +
+                                          "\rОбнаружены файлы с фрагментацией\r"
+                                          "Запустите talvik-cli pack " +
+                                          base.dir()) +
+                          "}\n");
+  // Never the desktop program's buttons.
+  EXPECT_EQ(text.out.find("Нажмите кнопку"), std::string::npos);
   EXPECT_EQ(json.err, "");
 }
 
@@ -187,7 +198,7 @@ TEST(CliRepairTest, RepairWithYesLogsEachStepAndDeletesTheIndexes) {
                             "SC402.DBF: Уменьшаю размер файла на 3 байт\n" + p +
                             "SC402.DBF: Удаляю индексный файл (.CDX)\n" + "Обработка завершена.\n");
   EXPECT_EQ(result.err,
-            std::string(kHeaderFaultSummary) + kFragmentationSummary + kReindexReminder);
+            HeaderFaultSummary(base.dir()) + FragmentationSummary(base.dir()) + kReindexReminder);
 
   EXPECT_EQ(base.Bytes("SC162.DBF"), damaged.sound_162.Bytes());
   EXPECT_EQ(base.Bytes("SC205.DBF"), damaged.sound_205.Bytes());
@@ -247,7 +258,7 @@ TEST(CliPackTest, PackRemovesTheDeletedRecordsOfTheFragmentedTables) {
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.out,
             base.Prefix() + "FRAG.DBF: Удалено 12 пустых фрагментов\nУпаковка завершена.\n");
-  EXPECT_EQ(result.err, std::string(kFragmentationSummary) + kReindexReminder);
+  EXPECT_EQ(result.err, FragmentationSummary(base.dir()) + kReindexReminder);
   EXPECT_EQ(base.Bytes("FRAG.DBF"), PackedBytes(fragmented.Bytes()));
   EXPECT_FALSE(base.HasIndex("FRAG.DBF"));
   // Not marked by the scan: left alone.
