@@ -84,10 +84,15 @@ int CheckCommand(const Arguments& arguments, Console& console, WorkingState& wor
   const FileList& list = session.list;
   const auto& measured = session.port.measured();
   bool left_to_do = false;
+  // Whether the report covers every table: an interrupt cuts it short.
+  bool complete = InterruptSignal() == 0;
   std::string tables_json = "[";
   for (int i = 0; i < list.Count(); ++i) {
     // After an interrupt, the tables the scan did not reach are left out.
-    if (static_cast<size_t>(i) >= measured.size() || !measured[static_cast<size_t>(i)]) continue;
+    if (static_cast<size_t>(i) >= measured.size() || !measured[static_cast<size_t>(i)]) {
+      complete = false;
+      continue;
+    }
     const FileEntry& entry = list.Entry(i);
     const DbfState& state = *measured[static_cast<size_t>(i)];
     left_to_do |= entry.Mark != Unmarked;
@@ -104,6 +109,7 @@ int CheckCommand(const Arguments& arguments, Console& console, WorkingState& wor
                     .Add("directory", arguments.target)
                     .AddRaw("tables", tables_json + "]")
                     .Add("summary", summary)
+                    .AddBool("complete", complete)
                     .str());
   } else if (!summary.empty()) {
     console.Out("");

@@ -147,7 +147,7 @@ TEST(CliCheckTest, FaultyAndFragmentedTablesAreMarked) {
                                           "\rОбнаружены файлы с фрагментацией\r"
                                           "Запустите talvik-cli pack " +
                                           base.dir()) +
-                          "}\n");
+                          ",\"complete\":true}\n");
   // Never the desktop program's buttons.
   EXPECT_EQ(text.out.find("Нажмите кнопку"), std::string::npos);
   EXPECT_EQ(json.err, "");
@@ -157,8 +157,8 @@ TEST(CliCheckTest, JsonOfAnEmptyDirectoryHasNoTables) {
   TempDir dir;
   const CliResult result = RunCli({"check", "--json", dir.path()});
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.out,
-            "{\"directory\":" + cli::JsonString(dir.path()) + ",\"tables\":[],\"summary\":\"\"}\n");
+  EXPECT_EQ(result.out, "{\"directory\":" + cli::JsonString(dir.path()) +
+                            ",\"tables\":[],\"summary\":\"\",\"complete\":true}\n");
 }
 
 // --- repair and pack ---------------------------------------------------
@@ -666,6 +666,45 @@ TEST(CliCheckTest, NamesWithControlCharactersOrForeignBytes) {
 }
 #endif
 
+#ifndef _WIN32
+// Output that cannot be written is an error, whatever the work found. A
+// program started without stdout does nothing at all: nothing of what it
+// would do could be reported, and no table may take stdout's place.
+TEST(CliOutputTest, AFailedWriteOnStdoutExitsTwoWithTheReason) {
+  struct Case {
+    BrokenStdout broken;
+    std::string reason;
+    bool works;  // whether the repair still goes on
+  };
+  const Case cases[] = {
+      {BrokenStdout::kFull, "No space left on device", true},
+      {BrokenStdout::kClosed, "Bad file descriptor", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    const std::string message = "talvik-cli: ошибка записи на stdout: " + c.reason + "\n";
+    DamagedBase damaged;
+    const Base& base = damaged.base;
+    const auto before = base.Snapshot();
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"check", base.dir()}, {"check", "--json", base.dir()}, {"--version"}}) {
+      const CliResult result = RunCli(args, c.broken);
+      EXPECT_EQ(result.exit_code, 2) << args[0];
+      EXPECT_TRUE(result.err.ends_with(message)) << result.err;
+    }
+    const CliResult repair = RunCli({"repair", "--yes", base.dir()}, c.broken);
+    EXPECT_EQ(repair.exit_code, 2);
+    EXPECT_TRUE(repair.err.ends_with(message)) << repair.err;
+    if (c.works) {
+      EXPECT_EQ(base.Bytes("SC162.DBF"), damaged.sound_162.Bytes());
+      EXPECT_EQ(base.Bytes("SC319.DBF"), damaged.sound_319.Bytes());
+    } else {
+      EXPECT_EQ(base.Snapshot(), before);
+    }
+  }
+}
+#endif
+
 // --- bases ---------------------------------------------------------------
 
 #ifndef _WIN32
@@ -754,16 +793,20 @@ TEST(CliTerminalTest, WithBackupTheCopyAnswersTheQuestion) {
   EXPECT_EQ(b.Beside().size(), 2u);
 }
 
+// Ctrl+C (130) or SIGTERM (143): the exit code names the signal.
 TEST(CliTerminalTest, AnInterruptAtTheQuestionStopsWithNothingChanged) {
-  DamagedBase damaged;
-  const auto before = damaged.base.Snapshot();
-  TerminalCli cli({"repair", damaged.base.dir()});
-  if (!cli.started()) GTEST_SKIP() << "no pseudo-terminal on this machine";
-  ASSERT_TRUE(cli.WaitFor("Продолжить? [y/N] ")) << cli.output();
-  cli.Signal(SIGINT);
-  EXPECT_EQ(cli.Finish(), 128 + SIGINT) << cli.output();
-  EXPECT_NE(cli.output().find("Прервано."), std::string::npos) << cli.output();
-  EXPECT_EQ(damaged.base.Snapshot(), before);
+  for (const int signal_number : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal_number);
+    DamagedBase damaged;
+    const auto before = damaged.base.Snapshot();
+    TerminalCli cli({"repair", damaged.base.dir()});
+    if (!cli.started()) GTEST_SKIP() << "no pseudo-terminal on this machine";
+    ASSERT_TRUE(cli.WaitFor("Продолжить? [y/N] ")) << cli.output();
+    cli.Signal(signal_number);
+    EXPECT_EQ(cli.Finish(), 128 + signal_number) << cli.output();
+    EXPECT_NE(cli.output().find("Прервано."), std::string::npos) << cli.output();
+    EXPECT_EQ(damaged.base.Snapshot(), before);
+  }
 }
 
 }  // namespace
