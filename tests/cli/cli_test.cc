@@ -708,26 +708,33 @@ TEST(CliOutputTest, AFailedWriteOnStdoutExitsTwoWithTheReason) {
 // --- bases ---------------------------------------------------------------
 
 #ifndef _WIN32
-// The bases of the user's Wine prefix: title TAB directory, in registry order;
-// a value that is not text stops the listing with the error, exit 2.
+// The bases of the user's Wine prefix: title TAB directory, in registry order,
+// each one line; a value that is not text is a warning on stderr and the
+// listing goes on.
 TEST(CliBasesTest, ListsTheRegisteredBasesOfTheWinePrefix) {
   FakeWinePrefix prefix;
   const std::string salary = prefix.MakeDirectory("1C/Salary");
   const std::string trade = prefix.MakeDirectory("1C/Trade");
+  const std::string shop = prefix.MakeDirectory("1C/Shop");
   prefix.MakeDirectory("1C/Zeta");
   prefix.WriteUserReg(UserReg()
                           .Key(R"(Software\1C\1Cv7\Titles)")
                           .String(R"(C:\1C\Removed)", "Старая")
-                          .String(R"(C:\1C\Salary)", "Зарплата")
-                          .String(R"(C:\1C\Trade)", "Торговля")
+                          .String(R"(C:\1C\Salary)", "Зар\nплата\x1B[2J")
+                          .String(R"(C:\1C\Trade)", "Торговля\tопт")
                           .Line(R"("C:\\1C\\Zeta"=dword:00000001)")
+                          .Key(R"(Software\1C\1Cv7\7.7\Titles)")
+                          .String(R"(C:\1C\Shop)", "Магазин")
+                          .String(R"(C:\1C\Trade)", "Торговля 7.7")
                           .text());
   ::setenv("WINEPREFIX", prefix.path().c_str(), 1);
   const CliResult result = RunCli({"bases"});
   ::unsetenv("WINEPREFIX");
-  EXPECT_EQ(result.out, "Зарплата\t" + salary + "\nТорговля\t" + trade + "\n");
-  EXPECT_EQ(result.err, "Invalid data type for 'C:\\1C\\Zeta'\n");  // "'" sorts before "."
-  EXPECT_EQ(result.exit_code, 2);
+  EXPECT_EQ(result.out, "Зар\\nплата\\x1B[2J\t" + salary + "\nТорговля\\tопт\t" + trade +
+                            "\nМагазин\t" + shop + "\n");
+  // "'" sorts before ".".
+  EXPECT_EQ(result.err, "talvik-cli: Invalid data type for 'C:\\1C\\Zeta'\n");
+  EXPECT_EQ(result.exit_code, 0);
 }
 
 TEST(CliBasesTest, NoWinePrefixListsNothing) {
