@@ -3,19 +3,30 @@
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/text.h"
-
+#include "engine/names.h"
 #include "registry/registered_bases.h"
 
 namespace talvik::cli {
 
 int BasesCommand(Console& console) {
   const RegisteredBases registered = ReadRegisteredBases();
-  for (const auto& base : registered.bases) console.Out(base.Title + "\t" + base.Path);
-  if (!registered.error.empty()) {
-    // The bases read before the reading stopped are listed above.
-    console.Err(MessageAsShown(registered.error));
-    return kExitError;
+  size_t next_invalid = 0;
+  const auto warn_up_to = [&](size_t position) {
+    // A value that holds no text is left out, with a line of its own.
+    for (; next_invalid < registered.invalid.size() &&
+           registered.invalid[next_invalid].position <= position;
+         ++next_invalid) {
+      console.Err("talvik-cli: " + MessageAsShown(EscapeControlCharacters(
+                                       registered.invalid[next_invalid].message)));
+    }
+  };
+  for (size_t i = 0; i < registered.bases.size(); ++i) {
+    warn_up_to(i);
+    const TDBParameters& base = registered.bases[i];
+    // Written out like table names: every base stays one line.
+    console.Out(EscapeControlCharacters(base.Title) + "\t" + EscapeControlCharacters(base.Path));
   }
+  warn_up_to(registered.bases.size());
   return kExitDone;
 }
 

@@ -38,7 +38,7 @@ int BatchCommand(const Arguments& arguments, Console& console, WorkingState& sta
     console.Err(problem);
     return kExitError;
   }
-  Session session(console, state);
+  Session session(console, state, arguments.target);
   Confirmation confirmation(arguments.yes, console, state);
   if (arguments.backup) confirmation.BackupFirst(arguments.backup_target);
   Workflow& workflow = session.workflow;

@@ -7,6 +7,7 @@
 #include "cli/header_problem.h"
 #include "cli/interrupt.h"
 #include "cli/json.h"
+#include "cli/scan_summary.h"
 #include "cli/session.h"
 #include "cli/text.h"
 #include "engine/names.h"
@@ -91,7 +92,7 @@ int CheckCommand(const Arguments& arguments, Console& console, WorkingState& wor
     console.Err(problem);
     return kExitError;
   }
-  Session session(console, working);
+  Session session(console, working, arguments.target);
   // The summary is reported with the tables, on stdout.
   session.port.set_show_warnings(false);
   session.workflow.ListDbfFiles(arguments.target);
@@ -100,6 +101,8 @@ int CheckCommand(const Arguments& arguments, Console& console, WorkingState& wor
   const FileList& list = session.list;
   const auto& measured = session.port.measured();
   bool left_to_do = false;
+  // Whether the report covers every table: an interrupt cuts it short.
+  bool complete = InterruptSignal() == 0;
   std::string tables_json = "[";
   for (int i = 0; i < list.Count(); ++i) {
     const FileEntry& entry = list.Entry(i);
@@ -113,7 +116,10 @@ int CheckCommand(const Arguments& arguments, Console& console, WorkingState& wor
       continue;
     }
     // After an interrupt, the tables the scan did not reach are left out.
-    if (static_cast<size_t>(i) >= measured.size() || !measured[static_cast<size_t>(i)]) continue;
+    if (static_cast<size_t>(i) >= measured.size() || !measured[static_cast<size_t>(i)]) {
+      complete = false;
+      continue;
+    }
     const DbfState& state = *measured[static_cast<size_t>(i)];
     left_to_do |= entry.Mark != Unmarked;
     if (arguments.json) {
@@ -123,12 +129,13 @@ int CheckCommand(const Arguments& arguments, Console& console, WorkingState& wor
       console.Out(TableLine(entry, state));
     }
   }
-  const std::string& summary = session.workflow.LastSummary();
+  const std::string summary = ScanSummary(session.workflow.LastSummary(), arguments.target);
   if (arguments.json) {
     console.Out(JsonObject()
                     .Add("directory", arguments.target)
                     .AddRaw("tables", tables_json + "]")
                     .Add("summary", summary)
+                    .AddBool("complete", complete)
                     .str());
   } else if (!summary.empty()) {
     console.Out("");

@@ -1,6 +1,7 @@
 #include "cli/cli_port.h"
 
 #include "cli/interrupt.h"
+#include "cli/scan_summary.h"
 #include "cli/text.h"
 #include "engine/working_state.h"
 
@@ -25,7 +26,7 @@ void CliPort::DispatchPendingEvents() {
 }
 
 void CliPort::ShowWarning(const std::string& text) {
-  if (show_warnings_) console_.Err(TerminalLines(text));
+  if (show_warnings_) console_.Err(TerminalLines(ScanSummary(text, directory_)));
 }
 
 void CliPort::ShowMessage(const std::string& text) { console_.Err(TerminalLines(text)); }

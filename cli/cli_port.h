@@ -1,12 +1,13 @@
 #pragma once
 
 // The workflow's port for a terminal or a script: no cursor, no tray, no
-// windows. Messages go to stderr, the table in hand drives the progress
-// display, and an interrupt (see interrupt.h) becomes StopRequested between
-// two tables.
+// windows. Messages go to stderr (the scan's summary in the CLI's words),
+// the table in hand drives the progress display, and an interrupt (see
+// interrupt.h) becomes StopRequested between two tables.
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/console.h"
@@ -18,7 +19,9 @@ namespace talvik::cli {
 
 class CliPort : public WorkflowPort {
  public:
-  CliPort(Console& console, WorkingState& state) : console_(console), state_(state) {}
+  // `directory` is the base as the user named it, for the summary's advice.
+  CliPort(Console& console, WorkingState& state, std::string directory)
+      : console_(console), state_(state), directory_(std::move(directory)) {}
 
   void DispatchPendingEvents() override;
   void ShowWarning(const std::string& text) override;
@@ -36,6 +39,7 @@ class CliPort : public WorkflowPort {
  private:
   Console& console_;
   WorkingState& state_;
+  std::string directory_;
   bool show_warnings_ = true;
   int current_ = -1;
   std::vector<std::optional<DbfState>> measured_;

@@ -53,18 +53,7 @@ int Run(const Arguments& arguments) {
   return kExitError;
 }
 
-}  // namespace
-}  // namespace talvik::cli
-
-int main(int argc, char** argv) {
-  using namespace talvik::cli;
-#ifdef SIGPIPE
-  // A reader that goes away (a pager closed early) must not kill a run in
-  // the middle of a table; the run goes on and finishes its tables.
-  std::signal(SIGPIPE, SIG_IGN);
-#endif
-
-  const ParseResult parsed = ParseArguments(ProgramArguments(argc, argv));
+int RunParsed(const ParseResult& parsed) {
   if (!parsed.error.empty()) {
     Write(Stream::kErr, "talvik-cli: " + parsed.error + "\n\n" + UsageText());
     return kExitUsage;
@@ -79,4 +68,30 @@ int main(int argc, char** argv) {
     default:
       return Run(parsed.arguments);
   }
+}
+
+// Output that did not reach stdout is an error; the work itself went on.
+int WithOutputChecked(int exit_code) {
+  const std::string failure = StdoutFailure();
+  if (failure.empty()) return exit_code;
+  Write(Stream::kErr, "talvik-cli: ошибка записи на stdout: " + failure + "\n");
+  return exit_code == kExitDone || exit_code == kExitLeftToDo ? kExitError : exit_code;
+}
+
+}  // namespace
+}  // namespace talvik::cli
+
+int main(int argc, char** argv) {
+  using namespace talvik::cli;
+#ifdef SIGPIPE
+  // A reader that goes away (a pager closed early) must not kill a run in
+  // the middle of a table; the run goes on, finishes its tables and then
+  // says that its output was lost.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
+  GuardStandardStreams();
+  // Without stdout there is no report of anything done: do nothing.
+  if (!StdoutFailure().empty()) return WithOutputChecked(kExitDone);
+
+  return WithOutputChecked(RunParsed(ParseArguments(ProgramArguments(argc, argv))));
 }

@@ -25,6 +25,16 @@ enum class Stream { kOut, kErr };
 // code page.
 void Write(Stream stream, std::string_view text);
 
+// Why writing on stdout failed, the first time it did (the system's reason:
+// "No space left on device", "Broken pipe"); empty while every write went
+// through. The work goes on after such a failure; main reports it at the end.
+std::string StdoutFailure();
+
+// Puts the null device in the place of each standard stream the program was
+// started without (">&-"), so that no file it opens takes that number and
+// receives its output; a missing stdout is a failure to write on it.
+void GuardStandardStreams();
+
 // Whether stdin, and stderr, is a terminal (on Windows, a console).
 bool StdinIsTerminal();
 bool StderrIsTerminal();

@@ -1,15 +1,23 @@
 #include <dirent.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "cli/interrupt.h"
 #include "cli/platform.h"
 
 namespace talvik::cli {
+namespace {
+
+// The errno of the first failed write on stdout; 0 while none failed.
+int g_stdout_error = 0;
+
+}  // namespace
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
   return std::vector<std::string>(argv + 1, argv + argc);
@@ -17,8 +25,27 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
 
 void Write(Stream stream, std::string_view text) {
   std::FILE* file = stream == Stream::kOut ? stdout : stderr;
-  std::fwrite(text.data(), 1, text.size(), file);
-  std::fflush(file);
+  errno = 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  const bool flushed = std::fflush(file) == 0;
+  if (stream == Stream::kOut && (!written || !flushed) && g_stdout_error == 0) {
+    g_stdout_error = errno != 0 ? errno : EIO;
+  }
+}
+
+std::string StdoutFailure() { return g_stdout_error == 0 ? "" : std::strerror(g_stdout_error); }
+
+void GuardStandardStreams() {
+  // In order, so that each open takes the lowest free number: the one missing.
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int null = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (null >= 0 && null != fd) {
+      ::dup2(null, fd);
+      ::close(null);
+    }
+    if (fd == STDOUT_FILENO && g_stdout_error == 0) g_stdout_error = EBADF;
+  }
 }
 
 bool StdinIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }

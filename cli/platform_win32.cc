@@ -11,7 +11,11 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
 
 #include "cli/interrupt.h"
 #include "cli/platform.h"
@@ -19,6 +23,13 @@
 
 namespace talvik::cli {
 namespace {
+
+// Why the first failed write on stdout failed; empty while none did.
+std::string g_stdout_failure;
+
+void NoteFailure(Stream stream, std::string reason) {
+  if (stream == Stream::kOut && g_stdout_failure.empty()) g_stdout_failure = std::move(reason);
+}
 
 // The console behind a standard handle, or nullptr when it is a pipe, a file
 // or a device other than a console.
@@ -72,6 +83,7 @@ void Write(Stream stream, std::string_view text) {
       if (!::WriteConsoleW(console, wide.data() + written, static_cast<DWORD>(chunk), &done,
                            nullptr) ||
           done == 0) {
+        NoteFailure(stream, "Windows error " + std::to_string(::GetLastError()));
         break;
       }
       written += done;
@@ -79,9 +91,17 @@ void Write(Stream stream, std::string_view text) {
     return;
   }
   std::FILE* file = stream == Stream::kOut ? stdout : stderr;
-  std::fwrite(text.data(), 1, text.size(), file);
-  std::fflush(file);
+  errno = 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  const bool flushed = std::fflush(file) == 0;
+  if (!written || !flushed) NoteFailure(stream, std::strerror(errno != 0 ? errno : EIO));
 }
+
+std::string StdoutFailure() { return g_stdout_failure; }
+
+// A Windows program opens files as handles, never in the place of a missing
+// standard stream: nothing to guard, and a missing stdout fails on writing.
+void GuardStandardStreams() {}
 
 bool StdinIsTerminal() { return Console(STD_INPUT_HANDLE) != nullptr; }
 bool StderrIsTerminal() { return Console(STD_ERROR_HANDLE) != nullptr; }

@@ -6,8 +6,8 @@
 
 namespace talvik::cli {
 
-Session::Session(Console& console, WorkingState& working)
-    : state(working), port(console, working), workflow(list, port, working) {
+Session::Session(Console& console, WorkingState& working, const std::string& directory)
+    : state(working), port(console, working, directory), workflow(list, port, working) {
   log_token_ = state.AddLogListener([&console](const std::string& line) { console.Out(line); });
   if (console.progress().enabled()) {
     state.SetProgressListener(

@@ -17,7 +17,8 @@ namespace talvik::cli {
 
 class Session {
  public:
-  Session(Console& console, WorkingState& state);
+  // `directory`: the base as the user named it.
+  Session(Console& console, WorkingState& state, const std::string& directory);
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;

@@ -37,6 +37,30 @@ std::string Join(const std::string& directory, const std::string& name) {
   return directory + PathSeparator() + name;
 }
 
+// `path` without its "." parts and doubled or trailing separators, so that
+// "BASE/." and "./new/." name the directories they stand for; ".." stays,
+// for the file system to resolve through links. A root or a drive is kept
+// as it is written; nothing left of a relative path is ".".
+std::string WithoutDotParts(const std::string& path) {
+  size_t root = 0;
+  if (PathSeparator() == '\\' && path.size() >= 2 && path[1] == ':') root = 2;  // "C:"
+  while (root < path.size() && IsSeparator(path[root])) ++root;
+  std::string out = path.substr(0, root);
+  bool first = true;
+  for (size_t pos = root; pos < path.size();) {
+    size_t end = pos;
+    while (end < path.size() && !IsSeparator(path[end])) ++end;
+    const std::string part = path.substr(pos, end - pos);
+    if (!part.empty() && part != ".") {
+      if (!first) out += PathSeparator();
+      out += part;
+      first = false;
+    }
+    pos = end + 1;
+  }
+  return out.empty() ? std::string(1, '.') : out;
+}
+
 // The directory that holds `path`, with its separator; "." for a bare name.
 std::string ParentOf(const std::string& path) {
   std::string parent = DirectoryOf(path);
@@ -137,8 +161,10 @@ std::string BackupBase(WorkingState& state, const std::string& base_directory,
   if (!IsDirectory(base)) {
     ThrowPathError(base, PathExists(base) ? PathFault::kNotADirectory : PathFault::kNotFound);
   }
-  const std::string copy = target.empty() ? DefaultBackupPath(base_directory, local_time)
-                                          : WithoutTrailingSeparators(target);
+  const std::string copy =
+      target.empty() ? DefaultBackupPath(base_directory, local_time) : WithoutDotParts(target);
+  // The base itself, or a directory in it, is inside before it is taken.
+  if (IsDirectory(copy) && IsSameOrInside(copy, base)) throw Error(kBackupTargetInside + copy);
   if (PathExists(copy)) throw Error(kBackupTargetExists + copy);
   const std::string parent = ParentOf(copy);
   if (IsDirectory(parent) && IsSameOrInside(parent, base)) throw Error(kBackupTargetInside + copy);

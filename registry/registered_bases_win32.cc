@@ -34,6 +34,7 @@ struct Section {
 constexpr Section kSections[] = {
     {L"Titles", "Software\\1C\\1Cv7"},
     {L"7.5\\Titles", "Software\\1C\\1Cv7\\7.5"},
+    {L"7.7\\Titles", "Software\\1C\\1Cv7\\7.7"},
 };
 
 // The longest value name the registry allows, and its terminating zero.
@@ -84,6 +85,31 @@ std::vector<std::wstring> ValueNames(HKEY key) {
   return names;
 }
 
+// `path` as the system resolves it ("." and ".." applied, "/" made "\\"),
+// without trailing separators; a drive's root keeps its own.
+std::wstring FullPath(const std::wstring& path) {
+  std::wstring full(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0) return path;
+    if (length < full.size()) {
+      full.resize(length);
+      break;
+    }
+    full.resize(length);
+  }
+  while (full.size() > 3 && full.back() == L'\\') full.pop_back();
+  return full;
+}
+
+// Whether `a` and `b` name one directory: full paths, matched without regard
+// to case as the file system matches names.
+bool SameDirectory(const std::wstring& a, const std::wstring& b) {
+  return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
+                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
 bool IsExistingDirectory(const std::wstring& path) {
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -126,16 +152,24 @@ RegisteredBases ReadRegisteredBases() {
   const Key root(HKEY_CURRENT_USER, kKey);
   if (!root.is_open()) return result;
 
+  std::vector<std::wstring> offered;
   for (const Section& section : kSections) {
     const Key titles(root.get(), section.subkey);
     if (!titles.is_open()) continue;
     for (const std::wstring& name : ValueNames(titles.get())) {
       if (!IsExistingDirectory(name)) continue;
+      std::wstring full = FullPath(name);
+      if (std::any_of(offered.begin(), offered.end(),
+                      [&full](const std::wstring& seen) { return SameDirectory(seen, full); })) {
+        continue;
+      }
       std::string title;
       if (!ReadText(titles.get(), name, title)) {
-        result.error = "Invalid data type for '" + WideToUtf8(name) + "'";
-        return result;
+        result.invalid.push_back(
+            {"Invalid data type for '" + WideToUtf8(name) + "'", result.bases.size()});
+        continue;
       }
+      offered.push_back(std::move(full));
       result.bases.emplace_back(section.registry_key, WideToUtf8(name), std::move(title));
     }
   }

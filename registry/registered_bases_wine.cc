@@ -1,14 +1,15 @@
-#include "registry/registered_bases.h"
-
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "registry/dos_path.h"
+#include "registry/registered_bases.h"
 #include "registry/wine_registry.h"
 #include "registry/wine_text.h"
 
@@ -23,11 +24,20 @@ struct Section {
 constexpr Section kSections[] = {
     {"Software\\1C\\1Cv7\\Titles", "Software\\1C\\1Cv7"},
     {"Software\\1C\\1Cv7\\7.5\\Titles", "Software\\1C\\1Cv7\\7.5"},
+    {"Software\\1C\\1Cv7\\7.7\\Titles", "Software\\1C\\1Cv7\\7.7"},
 };
 
 std::string WithoutTrailingSlashes(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   return path;
+}
+
+// What tells two registrations of one directory apart from two directories:
+// its canonical path (links resolved), or the translated path as it stands.
+std::string SameDirectoryKey(const std::string& directory) {
+  std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(directory.c_str(), nullptr),
+                                                       &std::free);
+  return resolved ? std::string(resolved.get()) : directory;
 }
 
 std::optional<std::string> HomeDirectory() {
@@ -53,16 +63,20 @@ RegisteredBases ReadRegisteredBases(const std::string& wine_prefix) {
   const auto sections = registry::ReadWineRegistryKeys(wine_prefix + "/user.reg", keys);
   if (!sections) return result;
 
+  std::set<std::string> offered;
   for (size_t i = 0; i < keys.size(); ++i) {
     for (const registry::RegistryValue& value : (*sections)[i]) {
       const std::string name = registry::Utf16ToUtf8(value.name);
       std::optional<std::string> directory = registry::TranslateWindowsDirectory(wine_prefix, name);
       if (!directory) continue;
+      const std::string same = SameDirectoryKey(*directory);
+      if (offered.contains(same)) continue;
       std::optional<std::string> title = registry::ValueAsText(value);
       if (!title) {
-        result.error = "Invalid data type for '" + name + "'";
-        return result;
+        result.invalid.push_back({"Invalid data type for '" + name + "'", result.bases.size()});
+        continue;
       }
+      offered.insert(same);
       result.bases.emplace_back(kSections[i].registry_key, std::move(*directory),
                                 std::move(*title));
     }

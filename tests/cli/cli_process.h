@@ -23,6 +23,14 @@ struct CliResult {
 // terminal is anywhere in sight.
 CliResult RunCli(const std::vector<std::string>& args, const std::string& input = "");
 
+#ifndef _WIN32
+// What talvik-cli's stdout is instead of a pipe: /dev/full, where every
+// write fails for want of room, or nothing at all (started with ">&-").
+enum class BrokenStdout { kFull, kClosed };
+// talvik-cli with `args` and that stdout; `out` of the result stays empty.
+CliResult RunCli(const std::vector<std::string>& args, BrokenStdout broken);
+#endif
+
 // talvik-cli on a pseudo-terminal: stdin, stdout and stderr are all the
 // terminal, whose output arrives here as one stream.
 class TerminalCli {

@@ -35,9 +35,9 @@ int Wait(pid_t pid) {
   return ExitCode(status);
 }
 
-}  // namespace
-
-CliResult RunCli(const std::vector<std::string>& args, const std::string& input) {
+// talvik-cli with `args`, stdin fed `input`; stdout a pipe, or else `broken`.
+CliResult Run(const std::vector<std::string>& args, const std::string& input,
+              const BrokenStdout* broken) {
   int in[2], out[2], err[2];
   if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
@@ -49,6 +49,12 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& input)
     ::dup2(in[0], STDIN_FILENO);
     ::dup2(out[1], STDOUT_FILENO);
     ::dup2(err[1], STDERR_FILENO);
+    if (broken != nullptr && *broken == BrokenStdout::kClosed) ::close(STDOUT_FILENO);
+    if (broken != nullptr && *broken == BrokenStdout::kFull) {
+      const int full = ::open("/dev/full", O_WRONLY);
+      if (full < 0) ::_exit(126);
+      ::dup2(full, STDOUT_FILENO);
+    }
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
@@ -84,6 +90,16 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& input)
   }
   result.exit_code = Wait(pid);
   return result;
+}
+
+}  // namespace
+
+CliResult RunCli(const std::vector<std::string>& args, const std::string& input) {
+  return Run(args, input, nullptr);
+}
+
+CliResult RunCli(const std::vector<std::string>& args, BrokenStdout broken) {
+  return Run(args, "", &broken);
 }
 
 TerminalCli::TerminalCli(const std::vector<std::string>& args) {

@@ -30,10 +30,15 @@ namespace {
 using sample::ReadFile;
 using sample::TableBuilder;
 
-constexpr const char* kHeaderFaultSummary =
-    "Обнаружены файлы с нарушениями\nв структуре заголовка!\nНажмите кнопку \"Исправить файлы\"\n";
-constexpr const char* kFragmentationSummary =
-    "Обнаружены файлы с фрагментацией\nНажмите кнопку \"Упаковать файлы\"\n";
+// The scan's summary for the base `dir`: a terminal has no buttons to press,
+// so it names the command to run. (Test directories need no quoting.)
+std::string HeaderFaultSummary(const std::string& dir) {
+  return "Обнаружены файлы с нарушениями\nв структуре заголовка!\nЗапустите talvik-cli repair " +
+         dir + "\n";
+}
+std::string FragmentationSummary(const std::string& dir) {
+  return "Обнаружены файлы с фрагментацией\nЗапустите talvik-cli pack " + dir + "\n";
+}
 constexpr const char* kReindexReminder = "Переиндексируйте базу данных.\n";
 
 // A base directory of tables, each with or without its index file.
@@ -120,25 +125,31 @@ TEST(CliCheckTest, FaultyAndFragmentedTablesAreMarked) {
   EXPECT_EQ(text.out, "SC1.DBF\tmarked\tудалено 0\tдлина " + Number(faulty_length) +
                           ", ожидается " + Number(faulty_expected) + "\n" +
                           "SC2.DBF\tgrayed\tудалено 15\n" + "SC3.DBF\tunmarked\tудалено 0\n" +
-                          "\n" + kHeaderFaultSummary + kFragmentationSummary);
+                          "\n" + HeaderFaultSummary(base.dir()) + FragmentationSummary(base.dir()));
   EXPECT_EQ(text.err, "");
 
   const CliResult json = RunCli({"check", "--json", base.dir()});
   EXPECT_EQ(json.exit_code, 1);
   const int64_t header_length = faulty.header_length();
-  EXPECT_EQ(json.out,
-            "{\"directory\":" + cli::JsonString(base.dir()) + ",\"tables\":[" +
-                TableJson("SC1.DBF", "marked", 0, false, faulty_length, faulty_expected, 7,
-                          header_length, 20) +
-                "," +
-                TableJson("SC2.DBF", "grayed", 15, true, fragmented_length, fragmented_length, 30,
-                          header_length, 16) +
-                "," +
-                TableJson("SC3.DBF", "unmarked", 0, true, sound_length, sound_length, 4,
-                          header_length, 10) +
-                "],\"summary\":\"Обнаружены файлы с нарушениями\\rв структуре заголовка!\\r"
-                "Нажмите кнопку \\\"Исправить файлы\\\"\\rОбнаружены файлы с фрагментацией\\r"
-                "Нажмите кнопку \\\"Упаковать файлы\\\"\"}\n");
+  EXPECT_EQ(json.out, "{\"directory\":" + cli::JsonString(base.dir()) + ",\"tables\":[" +
+                          TableJson("SC1.DBF", "marked", 0, false, faulty_length, faulty_expected,
+                                    7, header_length, 20) +
+                          "," +
+                          TableJson("SC2.DBF", "grayed", 15, true, fragmented_length,
+                                    fragmented_length, 30, header_length, 16) +
+                          "," +
+                          TableJson("SC3.DBF", "unmarked", 0, true, sound_length, sound_length, 4,
+                                    header_length, 10) +
+                          "],\"summary\":" +
+                          cli::JsonString("Обнаружены файлы с нарушениями\rв структуре заголовка!\r"
+                                          "Запустите talvik-cli repair " +
+                                          base.dir() +
+                                          "\rОбнаружены файлы с фрагментацией\r"
+                                          "Запустите talvik-cli pack " +
+                                          base.dir()) +
+                          ",\"complete\":true}\n");
+  // Never the desktop program's buttons.
+  EXPECT_EQ(text.out.find("Нажмите кнопку"), std::string::npos);
   EXPECT_EQ(json.err, "");
 }
 
@@ -146,8 +157,8 @@ TEST(CliCheckTest, JsonOfAnEmptyDirectoryHasNoTables) {
   TempDir dir;
   const CliResult result = RunCli({"check", "--json", dir.path()});
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.out,
-            "{\"directory\":" + cli::JsonString(dir.path()) + ",\"tables\":[],\"summary\":\"\"}\n");
+  EXPECT_EQ(result.out, "{\"directory\":" + cli::JsonString(dir.path()) +
+                            ",\"tables\":[],\"summary\":\"\",\"complete\":true}\n");
 }
 
 // --- repair and pack ---------------------------------------------------
@@ -187,7 +198,7 @@ TEST(CliRepairTest, RepairWithYesLogsEachStepAndDeletesTheIndexes) {
                             "SC402.DBF: Уменьшаю размер файла на 3 байт\n" + p +
                             "SC402.DBF: Удаляю индексный файл (.CDX)\n" + "Обработка завершена.\n");
   EXPECT_EQ(result.err,
-            std::string(kHeaderFaultSummary) + kFragmentationSummary + kReindexReminder);
+            HeaderFaultSummary(base.dir()) + FragmentationSummary(base.dir()) + kReindexReminder);
 
   EXPECT_EQ(base.Bytes("SC162.DBF"), damaged.sound_162.Bytes());
   EXPECT_EQ(base.Bytes("SC205.DBF"), damaged.sound_205.Bytes());
@@ -247,7 +258,7 @@ TEST(CliPackTest, PackRemovesTheDeletedRecordsOfTheFragmentedTables) {
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.out,
             base.Prefix() + "FRAG.DBF: Удалено 12 пустых фрагментов\nУпаковка завершена.\n");
-  EXPECT_EQ(result.err, std::string(kFragmentationSummary) + kReindexReminder);
+  EXPECT_EQ(result.err, FragmentationSummary(base.dir()) + kReindexReminder);
   EXPECT_EQ(base.Bytes("FRAG.DBF"), PackedBytes(fragmented.Bytes()));
   EXPECT_FALSE(base.HasIndex("FRAG.DBF"));
   // Not marked by the scan: left alone.
@@ -447,6 +458,9 @@ TEST(CliBackupTest, AFailedCopyChangesNothingAndExitsTwo) {
       {{"pack", "--backup=" + taken, b.base}, "Папка для копии уже существует: " + taken},
       {{"repair", "--backup=" + inside, b.base},
        "Папка для копии не может лежать внутри базы: " + inside},
+      // The base itself, however it is written.
+      {{"repair", "--backup=" + b.base + PathSeparator() + ".", b.base},
+       "Папка для копии не может лежать внутри базы: " + b.base},
   };
   const auto before = BackupBase::Tree(b.root.path());
   for (const Case& c : cases) {
@@ -652,29 +666,75 @@ TEST(CliCheckTest, NamesWithControlCharactersOrForeignBytes) {
 }
 #endif
 
+#ifndef _WIN32
+// Output that cannot be written is an error, whatever the work found. A
+// program started without stdout does nothing at all: nothing of what it
+// would do could be reported, and no table may take stdout's place.
+TEST(CliOutputTest, AFailedWriteOnStdoutExitsTwoWithTheReason) {
+  struct Case {
+    BrokenStdout broken;
+    std::string reason;
+    bool works;  // whether the repair still goes on
+  };
+  const Case cases[] = {
+      {BrokenStdout::kFull, "No space left on device", true},
+      {BrokenStdout::kClosed, "Bad file descriptor", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    const std::string message = "talvik-cli: ошибка записи на stdout: " + c.reason + "\n";
+    DamagedBase damaged;
+    const Base& base = damaged.base;
+    const auto before = base.Snapshot();
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"check", base.dir()}, {"check", "--json", base.dir()}, {"--version"}}) {
+      const CliResult result = RunCli(args, c.broken);
+      EXPECT_EQ(result.exit_code, 2) << args[0];
+      EXPECT_TRUE(result.err.ends_with(message)) << result.err;
+    }
+    const CliResult repair = RunCli({"repair", "--yes", base.dir()}, c.broken);
+    EXPECT_EQ(repair.exit_code, 2);
+    EXPECT_TRUE(repair.err.ends_with(message)) << repair.err;
+    if (c.works) {
+      EXPECT_EQ(base.Bytes("SC162.DBF"), damaged.sound_162.Bytes());
+      EXPECT_EQ(base.Bytes("SC319.DBF"), damaged.sound_319.Bytes());
+    } else {
+      EXPECT_EQ(base.Snapshot(), before);
+    }
+  }
+}
+#endif
+
 // --- bases ---------------------------------------------------------------
 
 #ifndef _WIN32
-// The bases of the user's Wine prefix: title TAB directory, in registry order;
-// a value that is not text stops the listing with the error, exit 2.
+// The bases of the user's Wine prefix: title TAB directory, in registry order,
+// each one line; a value that is not text is a warning on stderr and the
+// listing goes on.
 TEST(CliBasesTest, ListsTheRegisteredBasesOfTheWinePrefix) {
   FakeWinePrefix prefix;
   const std::string salary = prefix.MakeDirectory("1C/Salary");
   const std::string trade = prefix.MakeDirectory("1C/Trade");
+  const std::string shop = prefix.MakeDirectory("1C/Shop");
   prefix.MakeDirectory("1C/Zeta");
   prefix.WriteUserReg(UserReg()
                           .Key(R"(Software\1C\1Cv7\Titles)")
                           .String(R"(C:\1C\Removed)", "Старая")
-                          .String(R"(C:\1C\Salary)", "Зарплата")
-                          .String(R"(C:\1C\Trade)", "Торговля")
+                          .String(R"(C:\1C\Salary)", "Зар\nплата\x1B[2J")
+                          .String(R"(C:\1C\Trade)", "Торговля\tопт")
                           .Line(R"("C:\\1C\\Zeta"=dword:00000001)")
+                          .Key(R"(Software\1C\1Cv7\7.7\Titles)")
+                          .String(R"(C:\1C\Shop)", "Магазин")
+                          .String(R"(C:\1C\Trade)", "Торговля 7.7")
                           .text());
   ::setenv("WINEPREFIX", prefix.path().c_str(), 1);
   const CliResult result = RunCli({"bases"});
   ::unsetenv("WINEPREFIX");
-  EXPECT_EQ(result.out, "Зарплата\t" + salary + "\nТорговля\t" + trade + "\n");
-  EXPECT_EQ(result.err, "Invalid data type for 'C:\\1C\\Zeta'\n");  // "'" sorts before "."
-  EXPECT_EQ(result.exit_code, 2);
+  EXPECT_EQ(result.out, "Зар\\nплата\\x1B[2J\t" + salary + "\nТорговля\\tопт\t" + trade +
+                            "\nМагазин\t" + shop + "\n");
+  // "'" sorts before ".".
+  EXPECT_EQ(result.err, "talvik-cli: Invalid data type for 'C:\\1C\\Zeta'\n");
+  EXPECT_EQ(result.exit_code, 0);
 }
 
 TEST(CliBasesTest, NoWinePrefixListsNothing) {
@@ -740,16 +800,20 @@ TEST(CliTerminalTest, WithBackupTheCopyAnswersTheQuestion) {
   EXPECT_EQ(b.Beside().size(), 2u);
 }
 
+// Ctrl+C (130) or SIGTERM (143): the exit code names the signal.
 TEST(CliTerminalTest, AnInterruptAtTheQuestionStopsWithNothingChanged) {
-  DamagedBase damaged;
-  const auto before = damaged.base.Snapshot();
-  TerminalCli cli({"repair", damaged.base.dir()});
-  if (!cli.started()) GTEST_SKIP() << "no pseudo-terminal on this machine";
-  ASSERT_TRUE(cli.WaitFor("Продолжить? [y/N] ")) << cli.output();
-  cli.Signal(SIGINT);
-  EXPECT_EQ(cli.Finish(), 128 + SIGINT) << cli.output();
-  EXPECT_NE(cli.output().find("Прервано."), std::string::npos) << cli.output();
-  EXPECT_EQ(damaged.base.Snapshot(), before);
+  for (const int signal_number : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal_number);
+    DamagedBase damaged;
+    const auto before = damaged.base.Snapshot();
+    TerminalCli cli({"repair", damaged.base.dir()});
+    if (!cli.started()) GTEST_SKIP() << "no pseudo-terminal on this machine";
+    ASSERT_TRUE(cli.WaitFor("Продолжить? [y/N] ")) << cli.output();
+    cli.Signal(signal_number);
+    EXPECT_EQ(cli.Finish(), 128 + signal_number) << cli.output();
+    EXPECT_NE(cli.output().find("Прервано."), std::string::npos) << cli.output();
+    EXPECT_EQ(damaged.base.Snapshot(), before);
+  }
 }
 
 }  // namespace

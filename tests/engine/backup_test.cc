@@ -195,7 +195,7 @@ TEST_F(BackupTest, AnExistingTargetOrOneInsideTheBaseIsRefused) {
   const Case cases[] = {
       {occupied_dir, kBackupTargetExists + occupied_dir},
       {root_ / "a-file", kBackupTargetExists + root_ / "a-file"},
-      {base_, kBackupTargetExists + base_},
+      {base_, kBackupTargetInside + base_},
       {base_ + sep + "copy", kBackupTargetInside + base_ + sep + "copy"},
       {base_ + sep + "ExtForms" + sep + "copy",
        kBackupTargetInside + base_ + sep + "ExtForms" + sep + "copy"},
@@ -210,6 +210,55 @@ TEST_F(BackupTest, AnExistingTargetOrOneInsideTheBaseIsRefused) {
   const Tree with_copy = TreeOf(root_.path());
   EXPECT_EQ(MessageOf([&] { Backup(); }), kBackupTargetExists + default_copy_);
   EXPECT_EQ(TreeOf(root_.path()), with_copy);
+}
+
+// Works in `directory` for as long as it lives.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::string& directory) : was_(std::filesystem::current_path()) {
+    std::filesystem::current_path(FsPath(directory));
+  }
+  ~InDirectory() { std::filesystem::current_path(was_); }
+  InDirectory(const InDirectory&) = delete;
+  InDirectory& operator=(const InDirectory&) = delete;
+
+ private:
+  std::filesystem::path was_;
+};
+
+TEST_F(BackupTest, DotFormsOfTheBaseOrOfAFolderInItAreInsideIt) {
+  PutTypicalBase();
+  const Tree before = TreeOf(root_.path());
+  const std::string dot = ".";
+  struct Case {
+    std::string target;
+    std::string error;
+  };
+  const Case cases[] = {
+      {dot, kBackupTargetInside + dot},
+      {dot + sep, kBackupTargetInside + dot},
+      {dot + sep + dot, kBackupTargetInside + dot},
+      {base_ + sep + dot, kBackupTargetInside + base_},
+      {base_ + sep + dot + sep, kBackupTargetInside + base_},
+      {dot + sep + "new" + sep + dot, kBackupTargetInside + std::string("new")},
+      {base_ + sep + dot + sep + "new" + sep + dot, kBackupTargetInside + base_ + sep + "new"},
+      {"ExtForms" + sep + "Deep" + sep + "..",
+       kBackupTargetInside + std::string("ExtForms") + sep + "Deep" + sep + ".."},
+  };
+  {
+    const InDirectory in_base(base_);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.target);
+      EXPECT_EQ(MessageOf([&] { Backup(c.target); }), c.error);
+    }
+  }
+  EXPECT_EQ(TreeOf(root_.path()), before);
+
+  // Outside the base, the "." parts only name the new directory.
+  TempDir elsewhere;
+  const std::string copy = Backup(elsewhere.path() + sep + dot + sep + "new" + sep + dot);
+  EXPECT_EQ(copy, elsewhere.path() + sep + "new");
+  EXPECT_EQ(TreeOf(copy), TreeOf(base_));
 }
 
 TEST_F(BackupTest, TooLittleRoomIsToldBeforeAnythingIsWritten) {

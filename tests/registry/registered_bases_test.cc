@@ -26,8 +26,10 @@ using testing::UserReg;
 
 constexpr char kTitles[] = "Software\\1C\\1Cv7\\Titles";
 constexpr char kTitles75[] = "Software\\1C\\1Cv7\\7.5\\Titles";
+constexpr char kTitles77[] = "Software\\1C\\1Cv7\\7.7\\Titles";
 constexpr char kKey[] = "Software\\1C\\1Cv7";
 constexpr char kKey75[] = "Software\\1C\\1Cv7\\7.5";
+constexpr char kKey77[] = "Software\\1C\\1Cv7\\7.7";
 
 RegisteredBases Read(const FakeWinePrefix& prefix, const UserReg& reg) {
   prefix.WriteUserReg(reg.text());
@@ -55,7 +57,7 @@ TEST(RegisteredBases, NeitherSection) {
                                                  .Key("Software\\1C\\1Cv7\\Titles\\Old")
                                                  .String("C:\\1C\\Base", "a key below it"));
   EXPECT_TRUE(found.bases.empty());
-  EXPECT_EQ(found.error, "");
+  EXPECT_TRUE(found.invalid.empty());
 }
 
 TEST(RegisteredBases, OnlyTitlesWithOneDirectoryRemoved) {
@@ -84,7 +86,7 @@ TEST(RegisteredBases, OnlyTitlesWithOneDirectoryRemoved) {
 
   EXPECT_EQ(Entries(found),
             (std::vector<Entry>{{account, "Бухгалтерия", kKey}, {trade, "Торговля", kKey}}));
-  EXPECT_EQ(found.error, "");
+  EXPECT_TRUE(found.invalid.empty());
   ASSERT_EQ(found.bases.size(), 2u);
   EXPECT_EQ(found.bases[1].TitleKey, "Software\\1C\\1Cv7\\Торговля");
   // Reading wrote nothing.
@@ -92,22 +94,52 @@ TEST(RegisteredBases, OnlyTitlesWithOneDirectoryRemoved) {
   EXPECT_EQ(tree(), tree_before);
 }
 
-TEST(RegisteredBases, SameDirectoryInBothSections) {
+TEST(RegisteredBases, TheThreeSectionsInTheirOrder) {
   FakeWinePrefix prefix;
   const std::string trade = prefix.MakeDirectory("1C/Trade");
   const std::string stock = prefix.MakeDirectory("1C/Stock");
+  const std::string shop = prefix.MakeDirectory("1C/Shop");
   const RegisteredBases found = Read(prefix, UserReg()
+                                                 .Key(kTitles77)
+                                                 .String("C:\\1C\\Shop", "Магазин 7.7")
                                                  .Key(kTitles75)
                                                  .String("C:\\1C\\Trade", "Торговля 7.5")
                                                  .Key(kTitles)
-                                                 .String("C:\\1C\\Stock", "Склад")
-                                                 .String("C:\\1C\\Trade", "Торговля"));
-  // "Titles" comes first wherever the file puts it.
+                                                 .String("C:\\1C\\Stock", "Склад"));
+  // "Titles", "7.5\Titles", "7.7\Titles", wherever the file puts them.
   EXPECT_EQ(Entries(found), (std::vector<Entry>{{stock, "Склад", kKey},
-                                                {trade, "Торговля", kKey},
-                                                {trade, "Торговля 7.5", kKey75}}));
+                                                {trade, "Торговля 7.5", kKey75},
+                                                {shop, "Магазин 7.7", kKey77}}));
   ASSERT_EQ(found.bases.size(), 3u);
-  EXPECT_EQ(found.bases[2].TitleKey, "Software\\1C\\1Cv7\\7.5\\Торговля 7.5");
+  EXPECT_EQ(found.bases[1].TitleKey, "Software\\1C\\1Cv7\\7.5\\Торговля 7.5");
+  EXPECT_EQ(found.bases[2].TitleKey, "Software\\1C\\1Cv7\\7.7\\Магазин 7.7");
+}
+
+// A directory registered again, in another section or written otherwise, is
+// one base: its first registration stands.
+TEST(RegisteredBases, ADirectoryRegisteredTwiceIsOfferedOnce) {
+  FakeWinePrefix prefix;
+  const std::string trade = prefix.MakeDirectory("1C/Trade");
+  const std::string stock = prefix.MakeDirectory("1C/Stock");
+  const std::string shop = prefix.MakeDirectory("1C/Shop");
+  const RegisteredBases found =
+      Read(prefix, UserReg()
+                       .Key(kTitles75)
+                       .String("C:\\1C\\Trade", "Торговля 7.5")
+                       .String("c:\\1c\\SHOP\\", "Магазин 7.5")
+                       .Key(kTitles)
+                       .String("C:\\1C\\Stock", "Склад")
+                       .String("C:\\1C\\Trade", "Торговля")
+                       .Key(kTitles77)
+                       .String("C:/1C/./Trade/", "Торговля 7.7")
+                       .String("Z:" + prefix.drive_c() + "/1C/Stock", "Склад через Z")
+                       .String("C:\\1C\\Shop\\..\\Shop", "Магазин 7.7")
+                       // Never read: the directory is offered already.
+                       .Line("\"c:\\\\1c\\\\stock\"=dword:00000001"));
+  EXPECT_EQ(Entries(found),
+            (std::vector<Entry>{
+                {stock, "Склад", kKey}, {trade, "Торговля", kKey}, {shop, "Магазин 7.5", kKey75}}));
+  EXPECT_TRUE(found.invalid.empty());
 }
 
 TEST(RegisteredBases, FileEmptyTitleAndMissingDirectory) {
@@ -123,7 +155,7 @@ TEST(RegisteredBases, FileEmptyTitleAndMissingDirectory) {
   EXPECT_EQ(Entries(found), (std::vector<Entry>{{nameless, "", kKey}}));
   ASSERT_EQ(found.bases.size(), 1u);
   EXPECT_EQ(found.bases[0].TitleKey, "Software\\1C\\1Cv7\\");
-  EXPECT_EQ(found.error, "");
+  EXPECT_TRUE(found.invalid.empty());
 }
 
 TEST(RegisteredBases, CyrillicAsWineWritesIt) {
@@ -152,12 +184,12 @@ TEST(RegisteredBases, CyrillicThroughTheEscaper) {
   EXPECT_EQ(Entries(found), (std::vector<Entry>{{base, "ООО «Ёлка» №1", kKey}}));
 }
 
-TEST(RegisteredBases, NonTextValueStopsTheReading) {
+TEST(RegisteredBases, NonTextValueIsLeftOutWithItsMessage) {
   FakeWinePrefix prefix;
   const std::string first = prefix.MakeDirectory("1C/First");
   prefix.MakeDirectory("1C/Second");
-  prefix.MakeDirectory("1C/Third");
-  prefix.MakeDirectory("1C/Other");
+  const std::string third = prefix.MakeDirectory("1C/Third");
+  const std::string other = prefix.MakeDirectory("1C/Other");
   const char* const non_texts[] = {
       "dword:0000002a", "hex:54,00,00,00",    "hex(7):41,00,00,00,00,00", "str(7):\"a\\0b\\0\"",
       "hex(0):01",      "hex(4):2a,00,00,00", "hex(3):54,00,\\\n  00,00",
@@ -172,8 +204,11 @@ TEST(RegisteredBases, NonTextValueStopsTheReading) {
                          .String("C:\\1C\\Third", "Третья")
                          .Key(kTitles75)
                          .String("C:\\1C\\Other", "Другая"));
-    EXPECT_EQ(Entries(found), (std::vector<Entry>{{first, "Первая", kKey}}));
-    EXPECT_EQ(found.error, "Invalid data type for 'C:\\1C\\Second'");
+    EXPECT_EQ(Entries(found),
+              (std::vector<Entry>{
+                  {first, "Первая", kKey}, {third, "Третья", kKey}, {other, "Другая", kKey75}}));
+    EXPECT_EQ(found.invalid,
+              (std::vector<InvalidTitle>{{"Invalid data type for 'C:\\1C\\Second'", 1}}));
   }
 }
 
@@ -189,7 +224,7 @@ TEST(RegisteredBases, NonTextValueOfAMissingDirectoryIsSkipped) {
                                                  .String("C:\\1C\\Other", "Другая"));
   EXPECT_EQ(Entries(found),
             (std::vector<Entry>{{first, "Первая", kKey}, {other, "Другая", kKey75}}));
-  EXPECT_EQ(found.error, "");
+  EXPECT_TRUE(found.invalid.empty());
 }
 
 TEST(RegisteredBases, TextValuesOfEveryForm) {
@@ -214,7 +249,7 @@ TEST(RegisteredBases, TextValuesOfEveryForm) {
     const RegisteredBases found =
         Read(prefix, UserReg().Key(kTitles).Line(std::string("\"C:\\\\1C\\\\Base\"=") + c.data));
     EXPECT_EQ(Entries(found), (std::vector<Entry>{{base, c.title, kKey}}));
-    EXPECT_EQ(found.error, "");
+    EXPECT_TRUE(found.invalid.empty());
   }
 }
 
@@ -222,13 +257,17 @@ TEST(RegisteredBases, KeyNamesWithoutRegardToCase) {
   FakeWinePrefix prefix;
   const std::string account = prefix.MakeDirectory("1C/Account");
   const std::string trade = prefix.MakeDirectory("1C/Trade");
+  const std::string shop = prefix.MakeDirectory("1C/Shop");
   const RegisteredBases found = Read(prefix, UserReg()
                                                  .Key("software\\1c\\1CV7\\TITLES")
                                                  .String("C:\\1C\\Account", "Бухгалтерия")
                                                  .Key("SOFTWARE\\1C\\1Cv7\\7.5\\titles")
-                                                 .String("c:\\1c\\trade", "Торговля"));
-  EXPECT_EQ(Entries(found),
-            (std::vector<Entry>{{account, "Бухгалтерия", kKey}, {trade, "Торговля", kKey75}}));
+                                                 .String("c:\\1c\\trade", "Торговля")
+                                                 .Key("Software\\1c\\1cv7\\7.7\\TiTlEs")
+                                                 .String("C:\\1C\\Shop", "Магазин"));
+  EXPECT_EQ(Entries(found), (std::vector<Entry>{{account, "Бухгалтерия", kKey},
+                                                {trade, "Торговля", kKey75},
+                                                {shop, "Магазин", kKey77}}));
 }
 
 TEST(RegisteredBases, NoPrefixOrNoRegistry) {
@@ -239,7 +278,7 @@ TEST(RegisteredBases, NoPrefixOrNoRegistry) {
   prefix.MakeDirectory("1C/Base");
   const RegisteredBases without_file = ReadRegisteredBases(prefix.path());
   EXPECT_TRUE(without_file.bases.empty());
-  EXPECT_EQ(without_file.error, "");
+  EXPECT_TRUE(without_file.invalid.empty());
 
   // Not a registry file: the header line is Wine's and nothing else.
   const std::string body = "\n[Software\\\\1C\\\\1Cv7\\\\Titles]\n\"C:\\\\1C\\\\Base\"=\"Base\"\n";
@@ -260,7 +299,7 @@ TEST(RegisteredBases, NoPrefixOrNoRegistry) {
   std::filesystem::create_directory(prefix.path() + "/user.reg");
   const RegisteredBases directory = ReadRegisteredBases(prefix.path());
   EXPECT_TRUE(directory.bases.empty());
-  EXPECT_EQ(directory.error, "");
+  EXPECT_TRUE(directory.invalid.empty());
 }
 
 // Sets or clears an environment variable for one scope.

@@ -31,8 +31,10 @@ using testing::TempDir;
 
 constexpr char kTitles[] = "Titles";
 constexpr char kTitles75[] = "7.5\\Titles";
+constexpr char kTitles77[] = "7.7\\Titles";
 constexpr char kKey[] = "Software\\1C\\1Cv7";
 constexpr char kKey75[] = "Software\\1C\\1Cv7\\7.5";
+constexpr char kKey77[] = "Software\\1C\\1Cv7\\7.7";
 
 std::vector<uint8_t> Utf16Bytes(const std::wstring& text) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
@@ -72,7 +74,7 @@ TEST_F(WindowsRegisteredBases, NeitherSection) {
   key_.SetText(std::string(kTitles) + "\\Old", Directory("Base"), "a key below it");
   const RegisteredBases found = ReadRegisteredBases();
   EXPECT_TRUE(found.bases.empty());
-  EXPECT_EQ(found.error, "");
+  EXPECT_TRUE(found.invalid.empty());
 }
 
 TEST_F(WindowsRegisteredBases, OnlyTitlesWithOneDirectoryRemovedAndCyrillicNames) {
@@ -87,7 +89,7 @@ TEST_F(WindowsRegisteredBases, OnlyTitlesWithOneDirectoryRemovedAndCyrillicNames
   const RegisteredBases found = ReadRegisteredBases();
   EXPECT_EQ(Entries(found), (std::vector<Entry>{{account, "Бухгалтерия 2024", kKey},
                                                 {trade, "Торговля 💼 \"ООО\"", kKey}}));
-  EXPECT_EQ(found.error, "");
+  EXPECT_TRUE(found.invalid.empty());
   ASSERT_EQ(found.bases.size(), 2u);
   // Paths are the value names as they stand, backslashes and all.
   EXPECT_NE(found.bases[0].Path.find('\\'), std::string::npos);
@@ -96,18 +98,33 @@ TEST_F(WindowsRegisteredBases, OnlyTitlesWithOneDirectoryRemovedAndCyrillicNames
             (std::vector<std::string>{"1cv7.md", "1cv7.dd", "*.dbf", "*.txt"}));
 }
 
-TEST_F(WindowsRegisteredBases, TitlesFirstThenTheSameDirectoryAgainIn75) {
+// "Titles", then "7.5\Titles", then "7.7\Titles"; a directory registered
+// again (in another section, in other letters, with a trailing separator
+// or "." and ".." in it) is offered once, as first registered.
+TEST_F(WindowsRegisteredBases, TheThreeSectionsInOrderEachDirectoryOnce) {
   const std::string trade = Directory("Trade");
   const std::string stock = Directory("Stock");
+  const std::string shop = Directory("Shop");
+  const std::string salary = Directory("Salary");
+  std::string trade_otherwise = trade + "\\";
+  for (char& c : trade_otherwise) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  key_.SetText(kTitles77, shop, "Магазин 7.7");
+  key_.SetText(kTitles77, trade_otherwise, "Торговля 7.7");
+  key_.SetText(kTitles77, dir_ / "Stock\\.\\..\\Stock", "Склад 7.7");
+  key_.SetText(kTitles75, salary, "Зарплата 7.5");
   key_.SetText(kTitles75, trade, "Торговля 7.5");
   key_.SetText(kTitles, stock, "Склад");
   key_.SetText(kTitles, trade, "Торговля");
   const RegisteredBases found = ReadRegisteredBases();
   EXPECT_EQ(Entries(found), (std::vector<Entry>{{stock, "Склад", kKey},
                                                 {trade, "Торговля", kKey},
-                                                {trade, "Торговля 7.5", kKey75}}));
-  ASSERT_EQ(found.bases.size(), 3u);
-  EXPECT_EQ(found.bases[2].TitleKey, "Software\\1C\\1Cv7\\7.5\\Торговля 7.5");
+                                                {salary, "Зарплата 7.5", kKey75},
+                                                {shop, "Магазин 7.7", kKey77}}));
+  ASSERT_EQ(found.bases.size(), 4u);
+  EXPECT_EQ(found.bases[3].TitleKey, "Software\\1C\\1Cv7\\7.7\\Магазин 7.7");
+  EXPECT_TRUE(found.invalid.empty());
 }
 
 TEST_F(WindowsRegisteredBases, FileMissingDirectoryAndTextsOfEveryForm) {
@@ -139,10 +156,10 @@ TEST_F(WindowsRegisteredBases, FileMissingDirectoryAndTextsOfEveryForm) {
   }
   const RegisteredBases found = ReadRegisteredBases();
   EXPECT_EQ(Entries(found), expected);
-  EXPECT_EQ(found.error, "");
+  EXPECT_TRUE(found.invalid.empty());
 }
 
-TEST_F(WindowsRegisteredBases, NonTextValueStopsTheReading) {
+TEST_F(WindowsRegisteredBases, NonTextValueIsLeftOutWithItsMessage) {
   const std::string first = Directory("1 Первый");
   const std::string second = Directory("2 Второй");
   const std::string third = Directory("3 Третий");
@@ -165,8 +182,11 @@ TEST_F(WindowsRegisteredBases, NonTextValueStopsTheReading) {
     key_.SetText(kTitles, third, "Третья");
     key_.SetText(kTitles75, other, "Другая");
     const RegisteredBases found = ReadRegisteredBases();
-    EXPECT_EQ(Entries(found), (std::vector<Entry>{{first, "Первая", kKey}}));
-    EXPECT_EQ(found.error, "Invalid data type for '" + second + "'");
+    EXPECT_EQ(Entries(found),
+              (std::vector<Entry>{
+                  {first, "Первая", kKey}, {third, "Третья", kKey}, {other, "Другая", kKey75}}));
+    EXPECT_EQ(found.invalid,
+              (std::vector<InvalidTitle>{{"Invalid data type for '" + second + "'", 1}}));
   }
 }
 
@@ -176,7 +196,7 @@ TEST(WindowsRegisteredBasesNoKey, NothingFoundAndNothingMade) {
   const bool had_parent = KeyExists(L"Software\\1C");
   const RegisteredBases found = ReadRegisteredBases();
   EXPECT_TRUE(found.bases.empty());
-  EXPECT_EQ(found.error, "");
+  EXPECT_TRUE(found.invalid.empty());
   EXPECT_FALSE(KeyExists(L"Software\\1C\\1Cv7"));
   EXPECT_EQ(KeyExists(L"Software\\1C"), had_parent);
 }

@@ -29,8 +29,9 @@ using testing::UserReg;
 
 constexpr char kTitles[] = "Software\\1C\\1Cv7\\Titles";
 constexpr char kTitles75[] = "Software\\1C\\1Cv7\\7.5\\Titles";
+constexpr char kTitles77[] = "Software\\1C\\1Cv7\\7.7\\Titles";
 constexpr char kKey[] = "Software\\1C\\1Cv7";
-constexpr char kKey75[] = "Software\\1C\\1Cv7\\7.5";
+constexpr char kKey77[] = "Software\\1C\\1Cv7\\7.7";
 
 // One entry of the dialog as the user sees it and as it is taken.
 struct Offered {
@@ -144,18 +145,24 @@ TEST_F(QuickSearchTest, OffersTheExistingBasesInRegistryOrder) {
   EXPECT_TRUE(boxes_.empty());
 }
 
-TEST_F(QuickSearchTest, SameDirectoryInBothSectionsIsOfferedTwice) {
+// A directory registered again, in another section or written otherwise, is
+// offered once; "7.7\Titles" comes after the others.
+TEST_F(QuickSearchTest, SameDirectoryInTwoSectionsIsOfferedOnce) {
   const std::string trade = prefix_.MakeDirectory("1C/Trade");
   const std::string stock = prefix_.MakeDirectory("1C/Stock");
+  const std::string shop = prefix_.MakeDirectory("1C/Shop");
   StartWith(UserReg()
+                .Key(kTitles77)
+                .String("C:\\1C\\Shop", "Магазин 7.7")
+                .String("c:\\1c\\trade\\", "Торговля 7.7")
                 .Key(kTitles75)
                 .String("C:\\1C\\Trade", "Торговля 7.5")
                 .Key(kTitles)
                 .String("C:\\1C\\Trade", "Торговля")
                 .String("c:\\1c\\STOCK", "Склад"));
-  EXPECT_EQ(seen_.entries, (std::vector<Offered>{{"Склад", stock, kKey},
-                                                 {"Торговля", trade, kKey},
-                                                 {"Торговля 7.5", trade, kKey75}}));
+  EXPECT_EQ(seen_.entries,
+            (std::vector<Offered>{
+                {"Склад", stock, kKey}, {"Торговля", trade, kKey}, {"Магазин 7.7", shop, kKey77}}));
 }
 
 TEST_F(QuickSearchTest, SkipsFilesAndOffersEmptyAndCyrillicTitles) {

@@ -25,11 +25,10 @@ class RecordedList : public QuickSearchView {
   std::string label = QuickSearchDesign::kFoundLabel;
 };
 
-RegisteredBases TwoBases(std::string error = {}) {
+RegisteredBases TwoBases() {
   RegisteredBases found;
   found.bases.emplace_back("Software\\1C\\1Cv7", "/b/first", "Первая");
   found.bases.emplace_back("Software\\1C\\1Cv7\\7.5", "/b/second", "");
-  found.error = std::move(error);
   return found;
 }
 
@@ -51,17 +50,26 @@ TEST(QuickSearchTest, OffersTheTitlesInOrderWithTheFirstSelectedAndTheLabelKept)
   }
 }
 
+// The first value without text ends the list: the bases read after it
+// are not offered.
 TEST(QuickSearchTest, AValueWithoutTextShowsTheBasesBeforeItThenFails) {
-  QuickSearch search;
-  RecordedList view;
-  try {
-    search.Fill(view, TwoBases("Invalid data type for 'C:\\1C\\Third'"));
-    ADD_FAILURE() << "no error";
-  } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), "Invalid data type for 'C:\\1C\\Third'");
+  for (const size_t position : {size_t{1}, size_t{2}}) {
+    SCOPED_TRACE(position);
+    QuickSearch search;
+    RecordedList view;
+    RegisteredBases found = TwoBases();
+    found.invalid = {{"Invalid data type for 'C:\\1C\\Third'", position},
+                     {"Invalid data type for 'C:\\1C\\Fourth'", 2}};
+    try {
+      search.Fill(view, found);
+      ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+      EXPECT_STREQ(e.what(), "Invalid data type for 'C:\\1C\\Third'");
+    }
+    EXPECT_EQ(view.titles.size(), position);
+    EXPECT_EQ(search.Count(), static_cast<int>(position));
+    EXPECT_EQ(view.selected_row, 0);
   }
-  EXPECT_EQ(view.titles.size(), 2u);
-  EXPECT_EQ(view.selected_row, 0);
 }
 
 TEST(QuickSearchTest, WithoutBasesTheDialogIsNeverShown) {

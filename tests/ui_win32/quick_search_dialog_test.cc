@@ -28,8 +28,9 @@ using testing::TempDir;
 
 constexpr char kTitles[] = "Titles";
 constexpr char kTitles75[] = "7.5\\Titles";
+constexpr char kTitles77[] = "7.7\\Titles";
 constexpr char kKey[] = "Software\\1C\\1Cv7";
-constexpr char kKey75[] = "Software\\1C\\1Cv7\\7.5";
+constexpr char kKey77[] = "Software\\1C\\1Cv7\\7.7";
 
 // One entry of the dialog as the user sees it and as it is taken.
 struct Offered {
@@ -147,23 +148,32 @@ TEST_F(QuickSearchTest, OffersTheExistingBasesInRegistryOrder) {
   EXPECT_TRUE(seen_.empty());
 }
 
-TEST_F(QuickSearchTest, SameDirectoryInBothSectionsIsOfferedTwiceAndFilesAreSkipped) {
+// A directory registered again, in another section or written in other
+// letters, is offered once; "7.7\Titles" comes after the others.
+TEST_F(QuickSearchTest, SameDirectoryInTwoSectionsIsOfferedOnceAndFilesAreSkipped) {
   const std::string stock = Directory("A Stock");
   const std::string trade = Directory("B Trade");
   const std::string nameless = Directory("C Nameless");
+  const std::string shop = Directory("E Shop");
   const std::string file = dirs_ / "D base.txt";
   std::ofstream(FsPath(file)) << "not a base";
+  std::string trade_otherwise = trade + "\\";
+  for (char& c : trade_otherwise) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
   key_.SetText(kTitles, stock, "Склад");
   key_.SetText(kTitles, trade, "Торговля");
   key_.SetText(kTitles, nameless, "");
   key_.SetText(kTitles, file, "a file");
   key_.SetText(kTitles75, trade, "Торговля 7.5");
+  key_.SetText(kTitles77, shop, "Магазин 7.7");
+  key_.SetText(kTitles77, trade_otherwise, "Торговля 7.7");
   Make();
   Search();
   EXPECT_EQ(entries_, (std::vector<Offered>{{"Склад", stock, kKey},
                                             {"Торговля", trade, kKey},
                                             {"", nameless, kKey},
-                                            {"Торговля 7.5", trade, kKey75}}));
+                                            {"Магазин 7.7", shop, kKey77}}));
 }
 
 TEST_F(QuickSearchTest, AValueThatHoldsNoTextStopsTheListAndShowsTheErrorOnce) {

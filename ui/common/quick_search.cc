@@ -1,16 +1,24 @@
 #include "ui/common/quick_search.h"
 
+#include <cstddef>
+
 #include "engine/error.h"
 
 namespace talvik::ui::common {
 
 void QuickSearch::Fill(QuickSearchView& view, RegisteredBases found) {
+  // The filling ends at the first value that holds no text.
+  if (!found.invalid.empty() && found.invalid.front().position < found.bases.size()) {
+    found.bases.erase(
+        found.bases.begin() + static_cast<std::ptrdiff_t>(found.invalid.front().position),
+        found.bases.end());
+  }
   bases_ = std::move(found.bases);
   std::vector<std::string> titles;
   titles.reserve(bases_.size());
   for (const TDBParameters& base : bases_) titles.push_back(base.Title);
   view.ShowBases(titles, bases_.empty() ? -1 : 0);
-  if (!found.error.empty()) throw Error(found.error);
+  if (!found.invalid.empty()) throw Error(found.invalid.front().message);
 }
 
 void QuickSearch::SelectionChanged(QuickSearchView& view, int row) const {

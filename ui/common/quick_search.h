@@ -2,8 +2,9 @@
 
 // The quick search TfOpenDB, without the dialog: offered once at start-up,
 // it lists by title the 1C:Enterprise bases registered for the user whose
-// directories exist, "Titles" first and then "7.5\Titles", in the order
-// the registry gives them, one TDBParameters record per entry. The list is
+// directories exist, "Titles" first, then "7.5\Titles" and "7.7\Titles", in
+// the order the registry gives them, each directory once, one TDBParameters
+// record per entry. The list is
 // filled once, when the dialog is created, and its first entry selected;
 // the label above it reads "Найдены базы данных:" until the user changes
 // the selection and from then on shows the selected base's directory.
@@ -53,9 +54,10 @@ class QuickSearchView {
 
 class QuickSearch {
  public:
-  // FormCreate: the list of `found`, the first entry selected. Throws
-  // talvik::Error with found.error when it has one, after the entries
-  // read before it were shown and selected.
+  // FormCreate: the list of `found`, the first entry selected. When a value
+  // held no text, the list ends before it, and talvik::Error with its
+  // message is thrown after the entries read before it were shown and
+  // selected.
   void Fill(QuickSearchView& view, RegisteredBases found);
   // lbBasesClick: the user selected `row`; the label shows its directory.
   void SelectionChanged(QuickSearchView& view, int row) const;

@@ -1,0 +1,61 @@
+#include "cli/scan_summary.h"
+
+#include "engine/names.h"
+#include "workflow/workflow.h"
+
+namespace talvik::cli {
+namespace {
+
+bool IsPlain(char c) {
+  if (static_cast<unsigned char>(c) >= 0x80) return true;  // part of a UTF-8 character
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+  for (char plain : std::string_view("_-+.,:/@%=")) {
+    if (c == plain) return true;
+  }
+#ifdef _WIN32
+  return c == '\\';
+#else
+  return false;
+#endif
+}
+
+}  // namespace
+
+std::string ShellWord(std::string_view word) {
+  const std::string text = EscapeControlCharacters(word);
+  bool plain = !text.empty();
+  for (char c : text) plain = plain && IsPlain(c);
+  if (plain) return text;
+#ifdef _WIN32
+  // A Windows name holds no double quote.
+  return "\"" + text + "\"";
+#else
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+#endif
+}
+
+std::string ScanSummary(std::string_view summary, std::string_view directory) {
+  const bool header_fault = summary.find(Workflow::kHeaderFaultSummary) != std::string_view::npos;
+  const bool fragmentation =
+      summary.find(Workflow::kFragmentationSummary) != std::string_view::npos;
+  if (!header_fault && !fragmentation) return std::string(summary);
+  std::string out;
+  if (header_fault) {
+    out += "Обнаружены файлы с нарушениями\rв структуре заголовка!\rЗапустите talvik-cli repair " +
+           ShellWord(directory) + "\r";
+  }
+  if (fragmentation) {
+    out += "Обнаружены файлы с фрагментацией\rЗапустите talvik-cli pack " + ShellWord(directory);
+  }
+  // The count of tables that could not be checked stays as it is.
+  if (const size_t unchecked = summary.find(Workflow::kUncheckedSummary);
+      unchecked != std::string_view::npos) {
+    if (!out.empty() && out.back() != '\r') out += '\r';
+    out += summary.substr(unchecked);
+  }
+  return out;
+}
+
+}  // namespace talvik::cli

@@ -1,0 +1,69 @@
+// The scan's summary in talvik-cli's words, and the directory it names as a
+// word of a command line.
+
+#include "cli/scan_summary.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "workflow/workflow.h"
+
+namespace talvik::cli {
+namespace {
+
+TEST(ScanSummaryTest, NamesTheCommandInPlaceOfTheButton) {
+  const std::string header = Workflow::kHeaderFaultSummary;
+  const std::string fragmentation = Workflow::kFragmentationSummary;
+  struct Case {
+    std::string summary;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {header,
+       "Обнаружены файлы с нарушениями\rв структуре заголовка!\rЗапустите talvik-cli repair "
+       "/b/Base\r"},
+      {fragmentation, "Обнаружены файлы с фрагментацией\rЗапустите talvik-cli pack /b/Base"},
+      {header + fragmentation,
+       "Обнаружены файлы с нарушениями\rв структуре заголовка!\rЗапустите talvik-cli repair "
+       "/b/Base\rОбнаружены файлы с фрагментацией\rЗапустите talvik-cli pack /b/Base"},
+      {"", ""},
+      {"Другой текст", "Другой текст"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.summary);
+    const std::string cli = ScanSummary(c.summary, "/b/Base");
+    EXPECT_EQ(cli, c.expected);
+    EXPECT_EQ(cli.find("Нажмите"), std::string::npos);
+  }
+}
+
+TEST(ScanSummaryTest, TheDirectoryIsOneWordOfACommandLine) {
+  struct Case {
+    const char* word;
+    const char* posix;
+    const char* windows;
+  };
+  const Case cases[] = {
+      {"/base/Торговля-1.0", "/base/Торговля-1.0", "/base/Торговля-1.0"},
+      {".", ".", "."},
+      {"C:\\1C\\Base", "'C:\\1C\\Base'", "C:\\1C\\Base"},
+      {"/my base", "'/my base'", "\"/my base\""},
+      {"/it's", "'/it'\\''s'", "\"/it's\""},
+      {"$HOME/a;b", "'$HOME/a;b'", "\"$HOME/a;b\""},
+      {"/a\nb", "'/a\\nb'", "\"/a\\nb\""},
+      {"-x", "-x", "-x"},
+      {"", "''", "\"\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+#ifdef _WIN32
+    EXPECT_EQ(ShellWord(c.word), c.windows);
+#else
+    EXPECT_EQ(ShellWord(c.word), c.posix);
+#endif
+  }
+}
+
+}  // namespace
+}  // namespace talvik::cli
