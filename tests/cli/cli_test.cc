@@ -224,7 +224,15 @@ TEST(CliRepairTest, WithoutYesAndWithoutTerminalNothingChanges) {
   // An answer on a pipe is no terminal's answer.
   const CliResult repair = RunCli({"repair", base.dir()}, "y\n");
   EXPECT_EQ(repair.exit_code, 1);
-  EXPECT_EQ(repair.out, p + "FRAG.DBF: Здоров\nОбработка завершена.\n");
+  // The first declined question ends the run; the log lists what it left.
+  EXPECT_EQ(repair.out.rfind(p + "FRAG.DBF: Здоров\n", 0), 0u) << repair.out;
+  EXPECT_TRUE(repair.out.ends_with("Обработка завершена.\n")) << repair.out;
+  size_t left = 0;
+  for (size_t at = repair.out.find("Таблица оставлена без изменений"); at != std::string::npos;
+       at = repair.out.find("Таблица оставлена без изменений", at + 1)) {
+    ++left;
+  }
+  EXPECT_EQ(left, 4u) << repair.out;
   EXPECT_NE(repair.err.find("оставлено без изменений таблиц: 4"), std::string::npos) << repair.err;
   EXPECT_EQ(repair.err.find("Переиндексируйте"), std::string::npos) << repair.err;
   EXPECT_EQ(base.Snapshot(), before);
@@ -772,14 +780,16 @@ TEST(CliTerminalTest, TheBackupQuestionIsAskedAndAnswered) {
       // Asked once: an accepted answer holds for the rest of the run.
       EXPECT_EQ(cli.output().find(question, cli.output().find(question) + 1), std::string::npos);
     } else {
-      // A declined table is left alone, and the next faulty one asks again.
-      for (size_t table = 1; table <= 4; ++table) {
-        ASSERT_TRUE(cli.WaitFor(question, table)) << table << cli.output();
-        cli.Type("n\n");
-      }
+      // The first "no" ends the run, as the question says: asked once, and
+      // every faulty table is listed as left as it was.
+      ASSERT_TRUE(cli.WaitFor(question, 1)) << cli.output();
+      cli.Type("n\n");
       code = cli.Finish();
       EXPECT_EQ(code, 1) << cli.output();
       EXPECT_EQ(base.Snapshot(), before);
+      EXPECT_EQ(cli.output().find(question, cli.output().find(question) + 1), std::string::npos);
+      EXPECT_NE(cli.output().find("Таблица оставлена без изменений"), std::string::npos)
+          << cli.output();
     }
     // The scan showed its progress on the terminal.
     EXPECT_NE(cli.output().find("\rТаблица 1 из 5: FRAG.DBF"), std::string::npos) << cli.output();

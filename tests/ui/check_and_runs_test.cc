@@ -238,7 +238,9 @@ INSTANTIATE_TEST_SUITE_P(, FinishDuringRunTest,
                            return std::string(param_info.param.name);
                          });
 
-TEST_F(UiTest, FileErrorInAHandlerReachesTheErrorBox) {
+// A table that cannot be opened is not checked, and the scan goes on: its
+// summary counts it, and nothing else is shown.
+TEST_F(UiTest, ATableThatCannotBeOpenedIsCountedAndTheScanGoesOn) {
   MakeBase();
   Program& program = StartProgram();
   CheckBase();
@@ -248,9 +250,8 @@ TEST_F(UiTest, FileErrorInAHandlerReachesTheErrorBox) {
   program.fFileList().ScanAndMarkButton().click();
 
   ASSERT_EQ(boxes_.size(), 1u);
-  EXPECT_EQ(boxes_[0].icon, QMessageBox::Critical);
-  EXPECT_EQ(boxes_[0].title, ApplicationTitle());
-  EXPECT_EQ(boxes_[0].text, QString::fromStdString("Cannot open file " + InBase("b.dbf") + "."));
+  EXPECT_TRUE(boxes_[0].text.contains(QStringLiteral("Не удалось проверить файлов: 1")))
+      << boxes_[0].text.toStdString();
   EXPECT_FALSE(program.fCure().Tray().Animated());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

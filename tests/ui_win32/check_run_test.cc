@@ -115,18 +115,18 @@ INSTANTIATE_TEST_SUITE_P(, FinishDuringRunTest,
                            return std::string(param_info.param.name);
                          });
 
-TEST_F(Win32UiTest, FileErrorInTheCheckRunReachesTheErrorBoxAndTheBusyIndicationGoes) {
+// A table that cannot be opened (a directory of that name) is not checked,
+// and the check goes on: its summary counts it.
+TEST_F(Win32UiTest, ATableThatCannotBeOpenedIsCountedAndTheCheckGoesOn) {
   MakeBase();
   Program& program = StartProgram();
-  // A table that cannot be opened: a directory of that name.
   CreateDirectoryW(Utf8ToWide(InBase("E.DBF")).c_str(), nullptr);
   CheckBase();
 
   ASSERT_FALSE(boxes_.empty());
-  const BoxSeen& error = boxes_.back();
-  EXPECT_EQ(error.icon, common::BoxIcon::kError);
-  EXPECT_EQ(error.caption, "Talvik_ui_win32_tests");
-  EXPECT_EQ(error.text, "Cannot open file " + InBase("E.DBF") + ".");
+  EXPECT_NE(boxes_.back().text.find("Не удалось проверить файлов: 1"), std::string::npos)
+      << boxes_.back().text;
+  EXPECT_NE(boxes_.back().icon, common::BoxIcon::kError);
   EXPECT_FALSE(program.fCure().Tray().Animated());
   EXPECT_FALSE(BusyCursorShown());
 }
