@@ -185,14 +185,16 @@ TEST(EntryToolTipTest, SaysWhatTheScanFound) {
        "Длина файла: 500\nЗаголовок поврежден: число записей отрицательно"},
   };
   for (const Case& c : cases) {
-    FileEntry entry{"T.DBF", Marked, c.deleted, DbfState{}};
+    FileEntry entry{"T.DBF", Marked, c.deleted, DbfState{}, {}};
     entry.Measured->FileLength = c.length;
     entry.Measured->ExpectedLength = c.expected;
     entry.Measured->Problem = c.problem;
     entry.Measured->DescriptorsDisagree = c.descriptors_disagree;
     EXPECT_EQ(EntryToolTip(entry), c.tip);
   }
-  EXPECT_EQ(EntryToolTip(FileEntry{"T.DBF", Unmarked, 0, std::nullopt}), "");
+  EXPECT_EQ(EntryToolTip(FileEntry{"T.DBF", Unmarked, 0, std::nullopt, {}}), "");
+  EXPECT_EQ(EntryToolTip(FileEntry{"T.DBF", Unmarked, 0, std::nullopt, "Cannot open file /b/T.DBF"}),
+            "Не проверена: Cannot open file /b/T.DBF");
 }
 
 TEST_F(FileListWindowTest, ATableThatCannotBeOpenedEndsTheHandlerBeforeTheCaption) {
