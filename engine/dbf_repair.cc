@@ -162,8 +162,16 @@ RepairOutcome RepairFile(WorkingState& ws, const std::string& path) {
     ws.LogLine(path + kUntrustedHeaderLine);
     return RepairOutcome::kRefused;
   }
-  if (ws.ConfirmPending && ws.AskConfirmation() != kConfirmContinue) {
-    return RepairOutcome::kDeclined;
+  if (ws.ConfirmPending) {
+    int answer = kConfirmCancel;
+    try {
+      answer = ws.AskConfirmation();
+    } catch (const ConfirmationFailed&) {
+      throw;
+    } catch (const Error& error) {
+      throw ConfirmationFailed(error.what());
+    }
+    if (answer != kConfirmContinue) return RepairOutcome::kDeclined;
   }
   ws.ConfirmPending = false;
   return LeftAsIsOr(ws, path, RepairOutcome::kRefused, [&] { return RepairHeldTable(ws, path); });

@@ -22,6 +22,13 @@ class TableLeftAsIs : public Error {
   using Error::Error;
 };
 
+// The backup question could not be answered (the copy of the base it made
+// failed): the whole run ends with this error, nothing more is changed.
+class ConfirmationFailed : public Error {
+ public:
+  using Error::Error;
+};
+
 // The reasons of TableLeftAsIs, after the table's path.
 inline constexpr const char* kOpenedElsewhereLine = ": таблица открыта другой программой, не изменена";
 inline constexpr const char* kUnguardedLine =

@@ -248,6 +248,8 @@ bool Workflow::RunOne(RunKind kind, int i, const std::string& path, bool& pack_b
           break;
       }
     }
+  } catch (const ConfirmationFailed&) {
+    throw;  // the backup the question made failed: the run ends here
   } catch (const PackCopyBlocked&) {
     // No table of this directory can be packed: said once, and the run goes
     // on with what it can still do (the repairs a pack makes first).
