@@ -6,6 +6,7 @@
 #include "ui/common/colours.h"
 #include "ui/win32/caption_band.h"
 #include "ui/win32/controls.h"
+#include "ui/win32/events.h"
 #include "ui/win32/modal.h"
 #include "ui/win32/pictures.h"
 
@@ -193,7 +194,7 @@ void TfConfirm::BitBtn3Click() {
 }
 
 void TfConfirm::SaveCopyClick() {
-  if (const std::optional<int> answer = common::SaveCopyClick(state_, *this)) End(*answer);
+  if (const std::optional<int> answer = common::SaveCopyClick(state_, *this, Busy())) End(*answer);
 }
 
 void TfConfirm::End(int result) {
@@ -222,29 +223,10 @@ void TfConfirm::Clicked(Button button) {
   }
 }
 
-void TfConfirm::BeginBusyCursor() { saved_cursor_ = SetCursor(LoadCursorW(nullptr, IDC_WAIT)); }
-
-void TfConfirm::RestoreCursor() { SetCursor(saved_cursor_); }
-
 bool TfConfirm::TrayAnimated() const { return tray_animated_ ? tray_animated_() : asking_; }
 
 void TfConfirm::SetTrayAnimated(bool on) {
   if (animate_tray_) animate_tray_(on);
-}
-
-// Repaints, timers and messages the program posts; no input reaches any
-// window until the copy has ended.
-void TfConfirm::DispatchPendingEvents() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0,
-                      PM_REMOVE | PM_QS_PAINT | PM_QS_POSTMESSAGE | PM_QS_SENDMESSAGE)) {
-    if (message.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(message.wParam));
-      return;
-    }
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
 }
 
 void TfConfirm::ShowErrorBox(const std::string& message) {

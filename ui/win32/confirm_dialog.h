@@ -74,11 +74,8 @@ class TfConfirm : public ObjectWindow, private common::SaveCopyPort {
   void End(int result);
 
   // common::SaveCopyPort
-  void BeginBusyCursor() override;
-  void RestoreCursor() override;
   bool TrayAnimated() const override;
   void SetTrayAnimated(bool on) override;
-  void DispatchPendingEvents() override;
   void ShowErrorBox(const std::string& message) override;
 
   WorkingState& state_;
@@ -94,7 +91,6 @@ class TfConfirm : public ObjectWindow, private common::SaveCopyPort {
   bool placed_ = false;
   bool asking_ = false;
   int result_ = 0;
-  HCURSOR saved_cursor_ = nullptr;
   Launcher launcher_;
 };
 
