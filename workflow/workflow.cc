@@ -5,6 +5,7 @@
 #include "engine/file_io.h"
 #include "engine/names.h"
 #include "engine/working_state.h"
+#include "workflow/table_names.h"
 
 namespace talvik {
 namespace {
@@ -103,7 +104,7 @@ void Workflow::ListAndScan(const std::string& directory) {
   if (base.empty() || base.back() != PathSeparator()) base += PathSeparator();
   state_.BaseDirectory = base;
   for (const std::string& name : ListDirectory(base)) {
-    if (EndsWithIgnoringCase(name, ".DBF")) list_.AddFileName(name);
+    if (IsTableName(name)) list_.AddFileName(name);
   }
   Scan();
 }

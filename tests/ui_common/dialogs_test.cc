@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,18 +53,16 @@ TEST(ConfirmDialogTest, AnswersAndTexts) {
   EXPECT_STREQ(kBackupSavedLine, "Копия базы сохранена: ");
 }
 
-// The toolkit under "Сохранить копию", with a copy that reports its
-// progress in many small pieces and then succeeds or fails.
+// The dialog and toolkit under "Сохранить копию", with a copy that reports
+// its progress in many small pieces and then succeeds or fails.
 class RecordedSaveCopy : public SaveCopyPort {
  public:
-  void BeginBusyCursor() override { calls.push_back("busy cursor"); }
-  void RestoreCursor() override { calls.push_back("cursor back"); }
+  RecordedSaveCopy() { busy.cursor_calls = &calls; }
   bool TrayAnimated() const override { return tray; }
   void SetTrayAnimated(bool on) override {
     tray = on;
     calls.push_back(on ? "tray on" : "tray off");
   }
-  void DispatchPendingEvents() override { ++dispatches; }
   void ShowErrorBox(const std::string& message) override { calls.push_back("error " + message); }
   std::string CopyBase(WorkingState& state, const std::string& base_directory) override {
     calls.push_back("copy " + base_directory);
@@ -75,7 +74,7 @@ class RecordedSaveCopy : public SaveCopyPort {
   bool tray = false;
   std::optional<std::string> failure;
   Calls calls;
-  int dispatches = 0;
+  RecordedBusy busy;
 };
 
 TEST(ConfirmDialogTest, SaveCopyCopiesTheBaseLogsTheCopyAndContinues) {
@@ -95,19 +94,21 @@ TEST(ConfirmDialogTest, SaveCopyCopiesTheBaseLogsTheCopyAndContinues) {
     state.SetProgressListener([&program_reports](int64_t, int64_t) { ++program_reports; });
     RecordedSaveCopy port;
     port.tray = c.tray_before;
-    EXPECT_EQ(SaveCopyClick(state, port), kConfirmContinue);
+    EXPECT_EQ(SaveCopyClick(state, port, port.busy), kConfirmContinue);
     EXPECT_EQ(port.calls, c.calls);
     EXPECT_EQ(port.tray, c.tray_before);
     EXPECT_EQ(state.Log(),
               (std::vector<std::string>{
                   "b.dbf: ...", "Копия базы сохранена: /data/base.копия-2026-12-17-091500"}));
-    // Events ran as the copy went on, once per step of the whole.
-    EXPECT_EQ(port.dispatches, kSaveCopyDispatchSteps + 1);
+    // Events ran as the copy went on, once per step of the whole, and the
+    // user's input waited.
+    EXPECT_EQ(port.busy.dispatches, kSaveCopyDispatchSteps + 1);
+    EXPECT_EQ(port.busy.inputs, std::set{BusyPort::Input::kHeld});
     // The copy's listener stood in for the program's while it ran, and the
     // program's is back after it.
     EXPECT_EQ(program_reports, 0);
     state.ReportProgress(1, 2);
-    EXPECT_EQ(port.dispatches, kSaveCopyDispatchSteps + 1);
+    EXPECT_EQ(port.busy.dispatches, kSaveCopyDispatchSteps + 1);
     EXPECT_EQ(program_reports, 1);
   }
 }
@@ -117,13 +118,13 @@ TEST(ConfirmDialogTest, AFailedCopyShowsItsErrorAndAnswersNothing) {
   state.BaseDirectory = "/data/base/";
   RecordedSaveCopy port;
   port.failure = "Cannot open file /data/base/A.DBF";
-  EXPECT_EQ(SaveCopyClick(state, port), std::nullopt);
+  EXPECT_EQ(SaveCopyClick(state, port, port.busy), std::nullopt);
   // The box comes once the cursor and the tray are back.
   EXPECT_EQ(port.calls, (Calls{"busy cursor", "tray on", "copy /data/base/", "cursor back",
                                "tray off", "error Cannot open file /data/base/A.DBF"}));
   EXPECT_TRUE(state.Log().empty());
   state.ReportProgress(1, 2);
-  EXPECT_EQ(port.dispatches, kSaveCopyDispatchSteps + 1);
+  EXPECT_EQ(port.busy.dispatches, kSaveCopyDispatchSteps + 1);
 }
 
 TEST(ConfirmDialogTest, ExplorerOpensTheBaseDirectoryAsOneArgument) {
@@ -146,16 +147,9 @@ TEST(ConfirmDialogTest, ExplorerOpensTheBaseDirectoryAsOneArgument) {
 }
 
 TEST(DesktopWorkflowPortTest, BoxesTrayAndFileListWindow) {
-  // The toolkit's own part: the cursor and the dispatch of events.
-  class ToolkitPort : public DesktopWorkflowPort {
-   public:
-    using DesktopWorkflowPort::DesktopWorkflowPort;
-    void BeginBusyCursor() override {}
-    void RestoreCursor() override {}
-    void DispatchPendingEvents() override {}
-  };
   RecordedBoxes boxes;
-  ToolkitPort port(boxes);
+  RecordedBusy busy;
+  DesktopWorkflowPort port(boxes, busy);
   EXPECT_EQ(port.windows(), static_cast<WindowPort*>(&port));
   // Nothing attached yet: nothing happens.
   port.SetTrayAnimated(true);
@@ -178,6 +172,22 @@ TEST(DesktopWorkflowPortTest, BoxesTrayAndFileListWindow) {
       {"Talvik", BoxIcon::kNone, "Переиндексируйте базу данных."},
   };
   EXPECT_EQ(boxes.shown, std::vector<Box>(std::begin(expected), std::end(expected)));
+}
+
+TEST(DesktopWorkflowPortTest, TheBusyCursorAndEveryEventThroughTheToolkit) {
+  RecordedBoxes boxes;
+  RecordedBusy busy;
+  Calls cursor;
+  busy.cursor_calls = &cursor;
+  DesktopWorkflowPort port(boxes, busy);
+  WindowPort& windows = *port.windows();
+  windows.BeginBusyCursor();
+  port.DispatchPendingEvents();
+  windows.RestoreCursor();
+  EXPECT_EQ(cursor, (Calls{"busy cursor", "cursor back"}));
+  // Between tables the finish button and the marks work: input too.
+  EXPECT_EQ(busy.dispatches, 1);
+  EXPECT_EQ(busy.inputs, std::set{BusyPort::Input::kDispatched});
 }
 
 }  // namespace

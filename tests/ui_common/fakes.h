@@ -1,17 +1,20 @@
 #pragma once
 
 // Stand-ins for the toolkit behind the ports of ui/common: a settings store
-// in memory, message boxes that are recorded, and a log of the calls the
-// rules make, in order.
+// in memory, message boxes that are recorded, the busy cursor and event
+// pump, and a log of the calls the rules make, in order.
 
+#include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/error.h"
 #include "ui/common/application_key.h"
+#include "ui/common/busy_port.h"
 #include "ui/common/handlers.h"
 
 namespace talvik::ui::common {
@@ -58,5 +61,28 @@ class RecordedBoxes : public MessageBoxPort {
 
 // The calls a toolkit got, in order, as short texts ("Pause 3000").
 using Calls = std::vector<std::string>;
+
+// The toolkit's busy cursor and pump: the cursor's calls recorded where
+// `cursor_calls` is set; each dispatch counted, with what it let through,
+// and `on_dispatch` run.
+class RecordedBusy : public BusyPort {
+ public:
+  void BeginBusyCursor() override {
+    if (cursor_calls != nullptr) cursor_calls->push_back("busy cursor");
+  }
+  void EndBusyCursor() override {
+    if (cursor_calls != nullptr) cursor_calls->push_back("cursor back");
+  }
+  void DispatchPendingEvents(Input input) override {
+    ++dispatches;
+    inputs.insert(input);
+    if (on_dispatch) on_dispatch();
+  }
+
+  Calls* cursor_calls = nullptr;
+  std::function<void()> on_dispatch;
+  int dispatches = 0;
+  std::set<Input> inputs;
+};
 
 }  // namespace talvik::ui::common

@@ -40,16 +40,12 @@ const char* NameOf(ProgramWindow window) {
 // dispatches are calls.
 class FakeDesktopPort : public DesktopWorkflowPort {
  public:
-  FakeDesktopPort(MessageBoxPort& boxes, Calls& calls)
-      : DesktopWorkflowPort(boxes, [this] { return now; }), calls_(calls) {}
-  void BeginBusyCursor() override {}
-  void RestoreCursor() override {}
-  void DispatchPendingEvents() override { calls_.push_back("dispatch"); }
+  FakeDesktopPort(MessageBoxPort& boxes, RecordedBusy& busy, Calls& calls)
+      : DesktopWorkflowPort(boxes, busy, [this] { return now; }) {
+    busy.on_dispatch = [&calls] { calls.push_back("dispatch"); };
+  }
 
   std::chrono::steady_clock::time_point now{};
-
- private:
-  Calls& calls_;
 };
 
 // Every window of the fake toolkit has a placement; the ones shown before
@@ -100,7 +96,8 @@ class FakeToolkit : public ProgramPort, public PlacementWindow {
   bool close_at_show = false;
   Calls calls;
   RecordedBoxes boxes;
-  FakeDesktopPort desktop{boxes, calls};
+  RecordedBusy busy;
+  FakeDesktopPort desktop{boxes, busy, calls};
 };
 
 class ProgramTest : public ::testing::Test {

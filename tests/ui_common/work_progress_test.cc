@@ -91,14 +91,13 @@ TEST(WorkProgressTest, PacerIsDueOnceTheIntervalHasRunOut) {
 // The toolkit's part, played on a clock the test moves: dispatching runs the
 // tray's 150 ms timer the way an event loop does (a timer that is due fires
 // once, and its next turn stays on its beat unless that is already past).
-class FakeToolkit : public DesktopWorkflowPort {
+class FakeToolkit : public RecordedBusy, public DesktopWorkflowPort {
  public:
   FakeToolkit(MessageBoxPort& boxes, TimePoint& now)
-      : DesktopWorkflowPort(boxes, [&now] { return now; }), now_(now) {}
-  void BeginBusyCursor() override {}
-  void RestoreCursor() override {}
-  void DispatchPendingEvents() override {
-    ++dispatches;
+      : DesktopWorkflowPort(boxes, *this, [&now] { return now; }), now_(now) {
+    on_dispatch = [this] { Tick(); };
+  }
+  void Tick() {
     if (!tray.Animated() || now_ < next_tick_) return;
     tray.AdvanceFrame();
     ++frames;
@@ -109,7 +108,6 @@ class FakeToolkit : public DesktopWorkflowPort {
 
   static constexpr milliseconds kTick{TrayFrames::kFrameIntervalMs};
   TrayFrames tray;
-  int dispatches = 0;
   int frames = 0;
 
  private:

@@ -28,9 +28,9 @@ std::string SaveCopyPort::CopyBase(WorkingState& state, const std::string& base_
   return BackupBase(state, base_directory);
 }
 
-std::optional<int> SaveCopyClick(WorkingState& state, SaveCopyPort& port) {
+std::optional<int> SaveCopyClick(WorkingState& state, SaveCopyPort& port, BusyPort& busy) {
   const bool was_animated = port.TrayAnimated();
-  port.BeginBusyCursor();
+  busy.BeginBusyCursor();
   if (!was_animated) port.SetTrayAnimated(true);
   int64_t steps_dispatched = -1;
   // The copy's own listener stands in for the program's until it is done.
@@ -39,13 +39,13 @@ std::optional<int> SaveCopyClick(WorkingState& state, SaveCopyPort& port) {
     const int64_t step = total > 0 ? done * kSaveCopyDispatchSteps / total : 0;
     if (step == steps_dispatched) return;
     steps_dispatched = step;
-    port.DispatchPendingEvents();
+    busy.DispatchPendingEvents(BusyPort::Input::kHeld);
   });
   std::string copy;
   const std::optional<std::string> failure =
       FailureOf([&] { copy = port.CopyBase(state, state.BaseDirectory); });
   state.SetProgressListener(std::move(program_listener));
-  port.RestoreCursor();
+  busy.EndBusyCursor();
   if (!was_animated) port.SetTrayAnimated(false);
   if (failure) {
     port.ShowErrorBox(*failure);

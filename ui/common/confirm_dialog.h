@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/common/busy_port.h"
+
 namespace talvik {
 class WorkingState;
 }
@@ -55,19 +57,14 @@ struct Command {
 // reads as an option.
 Command ExplorerCommand(const std::string& base_directory);
 
-// What "Сохранить копию" needs of the toolkit while the copy runs.
+// What "Сохранить копию" needs of the dialog while the copy runs, beside
+// the toolkit's busy cursor and pump (BusyPort).
 class SaveCopyPort {
  public:
   virtual ~SaveCopyPort() = default;
-  // The busy cursor on top of whatever cursor is shown / taken off again.
-  virtual void BeginBusyCursor() = 0;
-  virtual void RestoreCursor() = 0;
   // The tray icon's animation; a repair run may already have it on.
   virtual bool TrayAnimated() const = 0;
   virtual void SetTrayAnimated(bool on) = 0;
-  // Repaints and timers, no input to any window (the dialog stays as it is
-  // until the copy has ended).
-  virtual void DispatchPendingEvents() = 0;
   // The application-wide error box, modal until it is answered.
   virtual void ShowErrorBox(const std::string& message) = 0;
   // Copies the base into a new directory beside it and returns its path,
@@ -81,10 +78,11 @@ inline constexpr int kSaveCopyDispatchSteps = 100;
 
 // "Сохранить копию": copies state.BaseDirectory with the busy cursor and
 // the tray animated (and switched off again only when it was off before),
-// letting events run as the copy reports its progress. A copy made logs
+// letting events but the user's input run (BusyPort::Input::kHeld) as the
+// copy reports its progress. A copy made logs
 // "Копия базы сохранена: PATH" and answers kConfirmContinue; a failure
 // shows the error box once the cursor and the tray are back, and answers
 // nothing: the dialog stays open.
-std::optional<int> SaveCopyClick(WorkingState& state, SaveCopyPort& port);
+std::optional<int> SaveCopyClick(WorkingState& state, SaveCopyPort& port, BusyPort& busy);
 
 }  // namespace talvik::ui::common

@@ -13,6 +13,14 @@ void DesktopWorkflowPort::Attach(std::function<void(bool on)> set_tray_animated,
   tip_.clear();
 }
 
+void DesktopWorkflowPort::BeginBusyCursor() { busy_.BeginBusyCursor(); }
+
+void DesktopWorkflowPort::RestoreCursor() { busy_.EndBusyCursor(); }
+
+void DesktopWorkflowPort::DispatchPendingEvents() {
+  busy_.DispatchPendingEvents(BusyPort::Input::kDispatched);
+}
+
 void DesktopWorkflowPort::SetTrayAnimated(bool on) {
   if (!on) {
     table_in_hand_ = false;

@@ -2,8 +2,8 @@
 
 // The workflow's port in the desktop program: the summary and the re-index
 // reminder in the program's boxes, the tray animation, its tip and the file
-// list window once they exist. The busy cursor and the dispatch of events
-// are the toolkit's.
+// list window once they exist; the busy cursor and the dispatch of every
+// pending event, the user's input too, through the toolkit's BusyPort.
 //
 // While a scan or run works on one table, the engine's progress reports
 // come here (TableProgress, installed by the program as the working state's
@@ -16,6 +16,7 @@
 #include <functional>
 #include <string>
 
+#include "ui/common/busy_port.h"
 #include "ui/common/work_progress.h"
 #include "workflow/workflow_port.h"
 
@@ -25,9 +26,9 @@ class MessageBoxPort;
 
 class DesktopWorkflowPort : public WorkflowPort, public WindowPort {
  public:
-  explicit DesktopWorkflowPort(MessageBoxPort& boxes,
-                               DispatchPacer::Clock clock = &std::chrono::steady_clock::now)
-      : boxes_(boxes), pacer_(std::move(clock)) {}
+  DesktopWorkflowPort(MessageBoxPort& boxes, BusyPort& busy,
+                      DispatchPacer::Clock clock = &std::chrono::steady_clock::now)
+      : boxes_(boxes), busy_(busy), pacer_(std::move(clock)) {}
 
   // The tray and the file list window come to life after the workflow; the
   // port works without them until they are attached (empty functions:
@@ -35,6 +36,9 @@ class DesktopWorkflowPort : public WorkflowPort, public WindowPort {
   void Attach(std::function<void(bool on)> set_tray_animated, std::function<void()> show_file_list,
               std::function<void(const std::string& tip)> set_tray_tip = nullptr);
 
+  void BeginBusyCursor() override;
+  void RestoreCursor() override;
+  void DispatchPendingEvents() override;
   void SetTrayAnimated(bool on) override;
   void ShowFileList() override;
   // The warning box, and the plain box with the application title.
@@ -50,6 +54,7 @@ class DesktopWorkflowPort : public WorkflowPort, public WindowPort {
   void SetTip(const std::string& tip);
 
   MessageBoxPort& boxes_;
+  BusyPort& busy_;
   std::function<void(bool on)> set_tray_animated_;
   std::function<void()> show_file_list_;
   std::function<void(const std::string& tip)> set_tray_tip_;

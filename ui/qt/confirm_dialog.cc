@@ -1,8 +1,5 @@
 #include "ui/qt/confirm_dialog.h"
 
-#include <QApplication>
-#include <QCursor>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,6 +12,7 @@
 #include "ui/common/colours.h"
 #include "ui/qt/app_info.h"
 #include "ui/qt/design_font.h"
+#include "ui/qt/events.h"
 #include "ui/qt/gradient_caption.h"
 #include "ui/qt/modal.h"
 #include "ui/qt/tray_animation.h"
@@ -129,12 +127,8 @@ void TfConfirm::BitBtn3Click() {
 }
 
 void TfConfirm::SaveCopyClick() {
-  if (const std::optional<int> answer = common::SaveCopyClick(state_, *this)) done(*answer);
+  if (const std::optional<int> answer = common::SaveCopyClick(state_, *this, Busy())) done(*answer);
 }
-
-void TfConfirm::BeginBusyCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-
-void TfConfirm::RestoreCursor() { QApplication::restoreOverrideCursor(); }
 
 bool TfConfirm::TrayAnimated() const {
   const TrayAnimation* tray = tray_ ? tray_() : nullptr;
@@ -143,11 +137,6 @@ bool TfConfirm::TrayAnimated() const {
 
 void TfConfirm::SetTrayAnimated(bool on) {
   if (TrayAnimation* tray = tray_ ? tray_() : nullptr) tray->SetAnimated(on);
-}
-
-// Repaints and the tray's timer; a click on the dialog waits for the copy.
-void TfConfirm::DispatchPendingEvents() {
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TfConfirm::ShowErrorBox(const std::string& message) {

@@ -70,11 +70,8 @@ class TfConfirm : public QDialog, private common::SaveCopyPort {
 
  private:
   // common::SaveCopyPort
-  void BeginBusyCursor() override;
-  void RestoreCursor() override;
   bool TrayAnimated() const override;
   void SetTrayAnimated(bool on) override;
-  void DispatchPendingEvents() override;
   void ShowErrorBox(const std::string& message) override;
 
   WorkingState& state_;

@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "engine/error.h"
-#include "engine/names.h"
+#include "ui/common/directory_list.h"
 #include "ui/qt/modal.h"
 
 namespace talvik::ui {
@@ -18,12 +18,6 @@ namespace {
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kLevelRole = Qt::UserRole + 1;
 constexpr int kIndentPerLevel = 10;
-
-void SortIgnoringCase(QStringList& names) {
-  std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-    return CompareNamesIgnoringCase(a.toStdString(), b.toStdString()) < 0;
-  });
-}
 
 // Indents each entry of the directory list by its level.
 class LevelDelegate : public QStyledItemDelegate {
@@ -52,15 +46,10 @@ FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
 }
 
 void FileListBox::ShowDirectory(const QString& directory) {
-  QStringList names;
-  const QFileInfoList entries =
-      QDir(directory).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
-  for (const QFileInfo& entry : entries) {
-    if (EndsWithIgnoringCase(entry.fileName().toStdString(), ".dbf")) names << entry.fileName();
-  }
-  SortIgnoringCase(names);
   clear();
-  addItems(names);
+  for (const std::string& name : common::TableNamesIn(directory.toStdString())) {
+    addItem(QString::fromStdString(name));
+  }
 }
 
 QStringList FileListBox::Names() const {
@@ -105,31 +94,14 @@ void DirectoryListBox::Fill() {
   const QIcon open_icon = style()->standardIcon(QStyle::SP_DirOpenIcon);
   const QIcon closed_icon = style()->standardIcon(QStyle::SP_DirClosedIcon);
 
-  // The levels of the current directory, the root first.
-  QStringList levels;
-  for (QDir dir(directory_);;) {
-    levels.prepend(dir.absolutePath());
-    if (dir.isRoot() || !dir.cdUp()) break;
+  const std::vector<common::DirectoryRow> rows = common::DirectoryRows(directory_.toStdString());
+  for (const common::DirectoryRow& row : rows) {
+    auto* item = new QListWidgetItem(row.open ? open_icon : closed_icon,
+                                     QString::fromStdString(row.text), this);
+    item->setData(kPathRole, QString::fromStdString(row.path));
+    item->setData(kLevelRole, row.level);
   }
-  int level = 0;
-  QListWidgetItem* current = nullptr;
-  for (const QString& level_dir : levels) {
-    const QString name = QDir(level_dir).isRoot() ? level_dir : QFileInfo(level_dir).fileName();
-    auto* item = new QListWidgetItem(open_icon, name, this);
-    item->setData(kPathRole, level_dir);
-    item->setData(kLevelRole, level++);
-    current = item;
-  }
-
-  QStringList subdirectories =
-      QDir(directory_).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
-  SortIgnoringCase(subdirectories);
-  for (const QString& name : subdirectories) {
-    auto* item = new QListWidgetItem(closed_icon, name, this);
-    item->setData(kPathRole, QDir(directory_).filePath(name));
-    item->setData(kLevelRole, level);
-  }
-  setCurrentItem(current);
+  setCurrentRow(common::CurrentDirectoryRow(rows));
 }
 
 DriveComboBox::DriveComboBox(QWidget* parent, const common::DriveRoots& roots) : QComboBox(parent) {

@@ -5,7 +5,8 @@
 // of its current directory and the subdirectories below it; a double click
 // or Enter on an entry makes that entry the current directory, which is
 // always the process's current directory too. The drive selector follows
-// it; the file list shows its *.dbf entries, whatever their case.
+// it; the file list shows its tables. What the two lists show is
+// ui/common/directory_list.h.
 //
 // On this platform the file system has one root; the "drives" are the
 // places where 1C bases live (ui/common/drive_entries.h): the root, the
@@ -24,8 +25,7 @@ namespace talvik::ui {
 class FileListBox : public QListWidget {
  public:
   explicit FileListBox(QWidget* parent);
-  // Shows the files of `directory` whose names end in ".dbf" in any case,
-  // sorted without regard to case.
+  // Shows the tables of `directory` (common::TableNamesIn).
   void ShowDirectory(const QString& directory);
   QStringList Names() const;
 };

@@ -17,6 +17,7 @@
 #include "ui/qt/application_key.h"
 #include "ui/qt/design_font.h"
 #include "ui/qt/directory_chooser.h"
+#include "ui/qt/events.h"
 #include "ui/qt/gradient_caption.h"
 #include "ui/qt/modal.h"
 
@@ -140,7 +141,7 @@ void TCure::FormShow() { rules_.FormShow(*this); }
 void TCure::Pause(int ms) {
   if (first_show_.during_pause) first_show_.during_pause();
   if (ms <= 0) {
-    QCoreApplication::processEvents();
+    Busy().DispatchPendingEvents(common::BusyPort::Input::kDispatched);
     return;
   }
   QEventLoop loop;

@@ -4,9 +4,9 @@
 
 #include "engine/wide_text.h"
 #include "ui/common/colours.h"
-#include "ui/win32/busy_cursor.h"
 #include "ui/win32/caption_band.h"
 #include "ui/win32/controls.h"
+#include "ui/win32/events.h"
 #include "ui/win32/modal.h"
 #include "ui/win32/pictures.h"
 
@@ -125,24 +125,22 @@ ExplorerLaunch ExplorerLaunchFor(const std::string& base_directory) {
 
 TfConfirm::TfConfirm(WorkingState& state, std::function<void(bool on)> animate_tray)
     : state_(state), animate_tray_(std::move(animate_tray)), launcher_(Launch) {
-  RegisterWindowClass({kClassName, WindowProc, 0, IDC_ARROW, ButtonFaceBrush()});
-  hwnd_ = CreateWindowExW(kExStyle, kClassName, Utf8ToWide(Design::kCaption).c_str(), kStyle, 0, 0,
-                          Design::kClientWidth, Design::kClientHeight, nullptr, nullptr, Instance(),
-                          this);
+  Create({.name = kClassName, .background = ButtonFaceBrush()}, kExStyle, Design::kCaption, kStyle,
+         {0, 0}, {Design::kClientWidth, Design::kClientHeight});
 
-  heading_ = MakeLabel(hwnd_, Design::kAttention, Bounds(132, 8, 90, 20), 12);
-  advice_ = MakeLabel(hwnd_, Design::kBackupAdvice, Bounds(12, 40, 343, 39), 8);
-  how_to_go_on_ = MakeLabel(hwnd_, Design::kHowToGoOn, Bounds(8, 92, 330, 39), 8);
+  heading_ = MakeLabel(hwnd(), Design::kAttention, Bounds(132, 8, 90, 20), 12);
+  advice_ = MakeLabel(hwnd(), Design::kBackupAdvice, Bounds(12, 40, 343, 39), 8);
+  how_to_go_on_ = MakeLabel(hwnd(), Design::kHowToGoOn, Bounds(8, 92, 330, 39), 8);
   int width = Design::kClientWidth;
   int texts_bottom = 0;
   for (HWND label : {heading_, advice_, how_to_go_on_}) {
     RECT place{};
     GetWindowRect(label, &place);
-    MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&place), 2);
+    MapWindowPoints(nullptr, hwnd(), reinterpret_cast<POINT*>(&place), 2);
     width = std::max<int>(width, place.right + 8);
     texts_bottom = std::max<int>(texts_bottom, place.bottom);
   }
-  band_ = CaptionBand::Create(hwnd_, width);
+  band_ = CaptionBand::Create(hwnd(), width);
 
   // "Сохранить копию" has a row of its own between the texts and the
   // panel, right-aligned with "Отменить"; the dialog grows only when the
@@ -159,26 +157,15 @@ TfConfirm::TfConfirm(WorkingState& state, std::function<void(bool on)> animate_t
       OffsetRect(&place, 0, panel_top);
     }
     buttons_[design.button] =
-        AddControl(hwnd_, L"BUTTON", design.caption, BS_OWNERDRAW | WS_TABSTOP, place,
+        AddControl(hwnd(), L"BUTTON", design.caption, BS_OWNERDRAW | WS_TABSTOP, place,
                    kFirstButtonId + design.button);
   }
   focused_ = buttons_[kContinue];
 
   RECT outer{0, 0, width, panel_top + Design::kPanelHeight};
   AdjustWindowRectEx(&outer, kStyle, FALSE, kExStyle);
-  SetWindowPos(hwnd_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+  SetWindowPos(hwnd(), nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-TfConfirm::~TfConfirm() {
-  if (hwnd_ != nullptr) {
-    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-    DestroyWindow(hwnd_);
-  }
-}
-
-void TfConfirm::SetOwner(HWND owner) {
-  SetWindowLongPtrW(hwnd_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
 }
 
 COLORREF TfConfirm::LabelColour(HWND label) const {
@@ -191,12 +178,12 @@ COLORREF TfConfirm::LabelColour(HWND label) const {
 int TfConfirm::Ask() {
   if (!placed_) {
     // Centred the first time; afterwards where the user left it.
-    CentreOnWorkArea(hwnd_);
+    CentreOnWorkArea(hwnd());
     placed_ = true;
   }
   asking_ = true;
   result_ = 0;
-  const int result = Modal::Run(hwnd_, kConfirmCancel);
+  const int result = Modal::Run(hwnd(), kConfirmCancel);
   asking_ = false;
   return result;
 }
@@ -207,14 +194,14 @@ void TfConfirm::BitBtn3Click() {
 }
 
 void TfConfirm::SaveCopyClick() {
-  if (const std::optional<int> answer = common::SaveCopyClick(state_, *this)) End(*answer);
+  if (const std::optional<int> answer = common::SaveCopyClick(state_, *this, Busy())) End(*answer);
 }
 
 void TfConfirm::End(int result) {
   HWND focus = GetFocus();
   if (std::find(buttons_.begin(), buttons_.end(), focus) != buttons_.end()) focused_ = focus;
   result_ = result;
-  Modal::End(hwnd_, result);
+  Modal::End(hwnd(), result);
 }
 
 void TfConfirm::Clicked(Button button) {
@@ -236,49 +223,18 @@ void TfConfirm::Clicked(Button button) {
   }
 }
 
-void TfConfirm::BeginBusyCursor() { saved_cursor_ = SetCursor(LoadCursorW(nullptr, IDC_WAIT)); }
-
-void TfConfirm::RestoreCursor() { SetCursor(saved_cursor_); }
-
 bool TfConfirm::TrayAnimated() const { return tray_animated_ ? tray_animated_() : asking_; }
 
 void TfConfirm::SetTrayAnimated(bool on) {
   if (animate_tray_) animate_tray_(on);
 }
 
-// Repaints, timers and messages the program posts; no input reaches any
-// window until the copy has ended.
-void TfConfirm::DispatchPendingEvents() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0,
-                      PM_REMOVE | PM_QS_PAINT | PM_QS_POSTMESSAGE | PM_QS_SENDMESSAGE)) {
-    if (message.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(message.wParam));
-      return;
-    }
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
-
 void TfConfirm::ShowErrorBox(const std::string& message) {
   common::ShowErrorBox(MessageBoxes(), message);
 }
 
-LRESULT CALLBACK TfConfirm::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  auto* self = WindowObject<TfConfirm>(window, message, lparam);
-  if (self == nullptr || self->hwnd_ == nullptr) {
-    return DefWindowProcW(window, message, wparam, lparam);
-  }
-  return self->Handle(message, wparam, lparam);
-}
-
-LRESULT TfConfirm::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT TfConfirm::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
-    case WM_SETCURSOR:
-      // The hourglass of a running scan or run over this window too.
-      if (KeepBusyCursor()) return TRUE;
-      return DefWindowProcW(hwnd_, message, wparam, lparam);
     case WM_COMMAND: {
       HWND from = reinterpret_cast<HWND>(lparam);
       if (HIWORD(wparam) != BN_CLICKED) return 0;
@@ -323,7 +279,7 @@ LRESULT TfConfirm::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       End(kConfirmCancel);
       return 0;
     default:
-      return DefWindowProcW(hwnd_, message, wparam, lparam);
+      return DefaultHandling(message, wparam, lparam);
   }
 }
 

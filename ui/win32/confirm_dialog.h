@@ -20,10 +20,11 @@
 
 #include "engine/working_state.h"
 #include "ui/common/confirm_dialog.h"
+#include "ui/win32/window.h"
 
 namespace talvik::ui::win32 {
 
-class TfConfirm : private common::SaveCopyPort {
+class TfConfirm : public ObjectWindow, private common::SaveCopyPort {
  public:
   using Design = common::ConfirmDialogDesign;
   enum Button { kContinue, kExplorer, kCancel, kSaveCopy, kButtons };
@@ -36,13 +37,6 @@ class TfConfirm : private common::SaveCopyPort {
   // `animate_tray` switches the main window's tray animation on and off
   // while "Сохранить копию" copies. Created hidden.
   explicit TfConfirm(WorkingState& state, std::function<void(bool on)> animate_tray = {});
-  ~TfConfirm() override;
-  TfConfirm(const TfConfirm&) = delete;
-  TfConfirm& operator=(const TfConfirm&) = delete;
-
-  HWND hwnd() const { return hwnd_; }
-  // The window disabled while the dialog is up (the main window).
-  void SetOwner(HWND owner);
   // Whether the tray is animated already (by the run that asks); without
   // it the dialog takes the tray as animated while it is asked, since only
   // a repair run asks it and the run animates the tray throughout.
@@ -75,23 +69,18 @@ class TfConfirm : private common::SaveCopyPort {
   COLORREF LabelColour(HWND label) const;
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-  LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT OnMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
   void Clicked(Button button);
   void End(int result);
 
   // common::SaveCopyPort
-  void BeginBusyCursor() override;
-  void RestoreCursor() override;
   bool TrayAnimated() const override;
   void SetTrayAnimated(bool on) override;
-  void DispatchPendingEvents() override;
   void ShowErrorBox(const std::string& message) override;
 
   WorkingState& state_;
   std::function<void(bool on)> animate_tray_;
   std::function<bool()> tray_animated_;
-  HWND hwnd_ = nullptr;
   HWND band_ = nullptr;
   HWND heading_ = nullptr;
   HWND advice_ = nullptr;
@@ -102,7 +91,6 @@ class TfConfirm : private common::SaveCopyPort {
   bool placed_ = false;
   bool asking_ = false;
   int result_ = 0;
-  HCURSOR saved_cursor_ = nullptr;
   Launcher launcher_;
 };
 

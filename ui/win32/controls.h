@@ -25,7 +25,7 @@ HFONT DesignFont(int points = 8, bool bold = false);
 // paints its own) and whether its windows carry the program's icon.
 struct WindowClass {
   const wchar_t* name;
-  WNDPROC procedure;
+  WNDPROC procedure = nullptr;
   UINT style = 0;
   const wchar_t* cursor = IDC_ARROW;
   HBRUSH background = nullptr;
@@ -41,18 +41,6 @@ inline HBRUSH ButtonFaceBrush() { return reinterpret_cast<HBRUSH>(COLOR_BTNFACE 
 // The common controls the windows use (list views, extended combo boxes,
 // tooltips), registered once per process.
 void RegisterCommonControls();
-
-// The object a window was made for (the last argument of
-// CreateWindowExW), kept in the window's user data from WM_NCCREATE on:
-// for the static window procedure of a class. Null before.
-template <typename Object>
-Object* WindowObject(HWND window, UINT message, LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  return reinterpret_cast<Object*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-}
 
 // A child control of `parent` with the design font. `text` is UTF-8.
 HWND AddControl(HWND parent, const wchar_t* window_class, const std::string& text, DWORD style,

@@ -7,49 +7,12 @@
 #include <map>
 
 #include "engine/error.h"
-#include "engine/names.h"
 #include "engine/wide_text.h"
+#include "ui/common/directory_list.h"
 #include "ui/win32/controls.h"
 
 namespace talvik::ui::win32 {
 namespace {
-
-void SortIgnoringCase(std::vector<std::string>& names) {
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    return CompareNamesIgnoringCase(a, b) < 0;
-  });
-}
-
-// The names of the entries of `directory` that are directories (or not).
-std::vector<std::string> EntriesOf(const std::string& directory, bool directories) {
-  std::vector<std::string> names;
-  std::wstring pattern = Utf8ToWide(directory);
-  if (!pattern.empty() && pattern.back() != L'\\') pattern += L'\\';
-  pattern += L'*';
-  WIN32_FIND_DATAW found{};
-  HANDLE search =
-      FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
-  if (search == INVALID_HANDLE_VALUE) return names;
-  do {
-    const std::wstring name = found.cFileName;
-    if (name == L"." || name == L"..") continue;
-    const bool is_directory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    if (is_directory == directories) names.push_back(WideToUtf8(name));
-  } while (FindNextFileW(search, &found));
-  FindClose(search);
-  SortIgnoringCase(names);
-  return names;
-}
-
-// The length of the root of a full path: "C:\" or "\\server\share\".
-size_t RootLength(const std::string& path) {
-  if (path.starts_with("\\\\")) {
-    size_t end = path.find('\\', 2);
-    if (end != std::string::npos) end = path.find('\\', end + 1);
-    return end == std::string::npos ? path.size() : end + 1;
-  }
-  return std::min<size_t>(path.size(), 3);
-}
 
 // The system image list's small icon of a folder, open or closed.
 int FolderIcon(bool open) {
@@ -128,8 +91,7 @@ FileListBox::FileListBox(HWND parent, RECT bounds, int id)
 void FileListBox::ShowDirectory(const std::string& directory) {
   SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
   SendMessageW(list_, LB_RESETCONTENT, 0, 0);
-  for (const std::string& name : EntriesOf(directory, false)) {
-    if (!EndsWithIgnoringCase(name, ".dbf")) continue;
+  for (const std::string& name : common::TableNamesIn(directory)) {
     SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Utf8ToWide(name).c_str()));
   }
   SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
@@ -202,7 +164,7 @@ void DirectoryListBox::SetDirectory(const std::string& path) {
     directory_[0] = static_cast<char>(directory_[0] - 'a' + 'A');
   }
   // The system keeps no trailing backslash but on a root.
-  if (directory_.size() > RootLength(directory_) && directory_.ends_with('\\')) {
+  if (directory_.size() > common::RootLength(directory_) && directory_.ends_with('\\')) {
     directory_.pop_back();
   }
   Fill();
@@ -227,21 +189,11 @@ void DirectoryListBox::Fill() {
     entries_.push_back(path);
   };
 
-  // The levels of the current directory, the root first.
-  const size_t root_length = RootLength(directory_);
-  add(directory_.substr(0, root_length), directory_.substr(0, root_length), open_icon, 0);
-  int level = 1;
-  for (size_t start = root_length; start < directory_.size();) {
-    size_t end = directory_.find('\\', start);
-    if (end == std::string::npos) end = directory_.size();
-    add(directory_.substr(start, end - start), directory_.substr(0, end), open_icon, level++);
-    start = end + 1;
+  const std::vector<common::DirectoryRow> rows = common::DirectoryRows(directory_);
+  for (const common::DirectoryRow& row : rows) {
+    add(row.text, row.path, row.open ? open_icon : closed_icon, row.level);
   }
-  const int current = static_cast<int>(entries_.size()) - 1;
-  const std::string prefix = directory_.ends_with('\\') ? directory_ : directory_ + '\\';
-  for (const std::string& name : EntriesOf(directory_, true)) {
-    add(name, prefix + name, closed_icon, level);
-  }
+  const int current = common::CurrentDirectoryRow(rows);
   // Wide enough for the longest entry with its indent and icon (a long
   // name can be scrolled to), and at least as wide as the list, so that a
   // selection spans it.

@@ -7,7 +7,8 @@
 // directory, which is always the process's current directory too
 // (SetCurrentDirectoryW). The drive selector lists the machine's drives
 // with their system icons and follows the directory list; the file list
-// shows the *.dbf entries of the current directory, whatever their case.
+// shows the tables of the current directory. What the two lists show is
+// ui/common/directory_list.h.
 // Each is a child control of the main window, which forwards its
 // notifications.
 
@@ -19,13 +20,12 @@
 
 namespace talvik::ui::win32 {
 
-// A read-only list box of the *.dbf files of a directory.
+// A read-only list box of the tables of a directory.
 class FileListBox {
  public:
   FileListBox(HWND parent, RECT bounds, int id);
   HWND hwnd() const { return list_; }
-  // Shows the files of `directory` whose names end in ".dbf" in any case,
-  // sorted without regard to case.
+  // Shows the tables of `directory` (common::TableNamesIn).
   void ShowDirectory(const std::string& directory);
   std::vector<std::string> Names() const;
 

@@ -3,7 +3,6 @@
 #include <commctrl.h>
 
 #include "engine/wide_text.h"
-#include "ui/win32/busy_cursor.h"
 #include "ui/win32/caption_band.h"
 #include "ui/win32/controls.h"
 #include "ui/win32/header_info_window.h"
@@ -95,16 +94,14 @@ TfFileList::TfFileList(FileList& list, Workflow& workflow)
     : list_(list),
       rules_(list, workflow),
       placement_(nullptr, common::kFileListSection, FormPlacement::Sizing::kSizeable) {
-  RegisterWindowClass({kClassName, WindowProc, 0, IDC_ARROW, ButtonFaceBrush()});
   const RECT outer = OuterOf(Design::kWidth, Design::kHeight);
-  hwnd_ = CreateWindowExW(0, kClassName, Utf8ToWide(Design::kCaption).c_str(), kStyle,
-                          CW_USEDEFAULT, CW_USEDEFAULT, outer.right - outer.left,
-                          outer.bottom - outer.top, nullptr, nullptr, Instance(), this);
-  placement_.set_window(hwnd_);
-  band_ = CaptionBand::Create(hwnd_, Design::kWidth);
+  Create({.name = kClassName, .background = ButtonFaceBrush()}, 0, Design::kCaption, kStyle,
+         {CW_USEDEFAULT, CW_USEDEFAULT}, {outer.right - outer.left, outer.bottom - outer.top});
+  placement_.set_window(hwnd());
+  band_ = CaptionBand::Create(hwnd(), Design::kWidth);
 
   table_list_ =
-      AddControl(hwnd_, WC_LISTVIEWW, "",
+      AddControl(hwnd(), WC_LISTVIEWW, "",
                  LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
                      LVS_SHAREIMAGELISTS | WS_TABSTOP,
                  Bounds(0, kTop, Design::kWidth - Design::kPanelWidth, Design::kHeight - kTop),
@@ -121,15 +118,16 @@ TfFileList::TfFileList(FileList& list, Workflow& workflow)
 
   const std::array<Picture, common::kFileListButtons> pictures = ButtonPictures();
   for (size_t i = 0; i < buttons_.size(); ++i) {
-    buttons_[i] = SpeedButton::Create(hwnd_, common::kFileListButtonDesigns[i].caption, pictures[i],
-                                      Bounds(0, 0, Design::kButtonWidth, Design::kButtonHeight),
-                                      kFirstButtonId + static_cast<int>(i));
+    buttons_[i] =
+        SpeedButton::Create(hwnd(), common::kFileListButtonDesigns[i].caption, pictures[i],
+                            Bounds(0, 0, Design::kButtonWidth, Design::kButtonHeight),
+                            kFirstButtonId + static_cast<int>(i));
   }
   // Each button's tip: its caption and its key.
   button_tips_ =
       CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                       WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
-                      CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, Instance(), nullptr);
+                      CW_USEDEFAULT, CW_USEDEFAULT, hwnd(), nullptr, Instance(), nullptr);
   for (size_t i = 0; i < buttons_.size(); ++i) {
     const auto button = static_cast<FileListButton>(i);
     SetButtonTip(button, common::ButtonToolTip(common::kFileListButtonDesigns[i].caption, button));
@@ -144,17 +142,15 @@ TfFileList::TfFileList(FileList& list, Workflow& workflow)
 TfFileList::~TfFileList() {
   list_.RemoveObserver(this);
   if (header_info_ != nullptr) header_info_->OnClosed = nullptr;
-  if (hwnd_ != nullptr) {
-    RemoveWindowSubclass(table_list_, ListProc, kListSubclass);
-    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-    DestroyWindow(hwnd_);
-  }
+  if (hwnd() != nullptr) RemoveWindowSubclass(table_list_, ListProc, kListSubclass);
+  // Before the check images the list view shows.
+  Destroy();
   if (check_images_ != nullptr) ImageList_Destroy(check_images_);
 }
 
 void TfFileList::Layout() {
   RECT client{};
-  GetClientRect(hwnd_, &client);
+  GetClientRect(hwnd(), &client);
   const int width = client.right;
   const int height = client.bottom;
   const int list_width = std::max(0, width - Design::kPanelWidth);
@@ -177,11 +173,11 @@ void TfFileList::FitColumn() {
 }
 
 void TfFileList::Show() {
-  if (!IsWindowVisible(hwnd_)) RunHandler([this] { placement_.Restore(); });
-  ShowPlaced(hwnd_);
-  SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-  SetForegroundWindow(hwnd_);
-  SetActiveWindow(hwnd_);
+  if (!IsWindowVisible(hwnd())) RunHandler([this] { placement_.Restore(); });
+  ShowPlaced(hwnd());
+  SetWindowPos(hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  SetForegroundWindow(hwnd());
+  SetActiveWindow(hwnd());
 }
 
 void TfFileList::AttachHeaderInfo(TfHeaderInfo* header_info) {
@@ -285,7 +281,7 @@ void TfFileList::SetButtonTip(FileListButton button, const std::string& tip) {
   TTTOOLINFOW tool{};
   tool.cbSize = sizeof tool;
   tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-  tool.hwnd = hwnd_;
+  tool.hwnd = hwnd();
   tool.uId = reinterpret_cast<UINT_PTR>(Button(button));
   tool.lpszText = text.data();
   const bool known = SendMessageW(button_tips_, TTM_GETTOOLCOUNT, 0, 0) >
@@ -298,7 +294,7 @@ std::string TfFileList::ButtonTip(FileListButton button) const {
   wchar_t text[256] = {};
   TTTOOLINFOW tool{};
   tool.cbSize = sizeof tool;
-  tool.hwnd = hwnd_;
+  tool.hwnd = hwnd();
   tool.uId = reinterpret_cast<UINT_PTR>(Button(button));
   tool.lpszText = text;
   SendMessageW(button_tips_, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&tool));
@@ -411,20 +407,10 @@ LRESULT TfFileList::HandleListKeyOrClick(UINT message, WPARAM wparam, LPARAM lpa
   }
 }
 
-LRESULT CALLBACK TfFileList::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  auto* self = WindowObject<TfFileList>(window, message, lparam);
-  if (self == nullptr || self->hwnd_ == nullptr || self->table_list_ == nullptr) {
-    return DefWindowProcW(window, message, wparam, lparam);
-  }
-  return self->Handle(message, wparam, lparam);
-}
-
-LRESULT TfFileList::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT TfFileList::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+  // Nothing of its own until its list is made.
+  if (table_list_ == nullptr) return DefaultHandling(message, wparam, lparam);
   switch (message) {
-    case WM_SETCURSOR:
-      // The hourglass of a running scan or run over this window too.
-      if (KeepBusyCursor()) return TRUE;
-      return DefWindowProcW(hwnd_, message, wparam, lparam);
     case WM_COMMAND: {
       const int id = LOWORD(wparam);
       if (HIWORD(wparam) == BN_CLICKED && id >= kFirstButtonId &&
@@ -448,17 +434,17 @@ LRESULT TfFileList::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       SetFocus(table_list_);
       return 0;
     case WM_SETTEXT: {
-      const LRESULT result = DefWindowProcW(hwnd_, message, wparam, lparam);
+      const LRESULT result = DefaultHandling(message, wparam, lparam);
       CaptionBand::TitleChanged(band_);
       return result;
     }
     case WM_CLOSE:
       // Only hidden: the list and its marks stay.
-      if (IsWindowVisible(hwnd_)) RunHandler([this] { placement_.SaveOnClose(); });
-      ShowWindow(hwnd_, SW_HIDE);
+      if (IsWindowVisible(hwnd())) RunHandler([this] { placement_.SaveOnClose(); });
+      ShowWindow(hwnd(), SW_HIDE);
       return 0;
     default:
-      return DefWindowProcW(hwnd_, message, wparam, lparam);
+      return DefaultHandling(message, wparam, lparam);
   }
 }
 

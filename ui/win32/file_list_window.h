@@ -22,6 +22,7 @@
 
 #include "ui/common/file_list_window.h"
 #include "ui/win32/form_placement.h"
+#include "ui/win32/window.h"
 #include "workflow/file_list.h"
 
 namespace talvik {
@@ -32,17 +33,13 @@ namespace talvik::ui::win32 {
 
 class TfHeaderInfo;
 
-class TfFileList : private common::HeaderWindowPort, private FileListObserver {
+class TfFileList : public ObjectWindow, private common::HeaderWindowPort, private FileListObserver {
  public:
   using Design = common::FileListWindowDesign;
 
   // Created hidden, showing what `list` holds now and following it.
   TfFileList(FileList& list, Workflow& workflow);
   ~TfFileList() override;
-  TfFileList(const TfFileList&) = delete;
-  TfFileList& operator=(const TfFileList&) = delete;
-
-  HWND hwnd() const { return hwnd_; }
   // The header information window, created after this one; until it is
   // attached the header button and the list's clicks do nothing.
   void AttachHeaderInfo(TfHeaderInfo* header_info);
@@ -75,10 +72,9 @@ class TfFileList : private common::HeaderWindowPort, private FileListObserver {
   std::wstring ToolTipOf(int row) const;
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   static LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wparam, LPARAM lparam,
                                    UINT_PTR id, DWORD_PTR self);
-  LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT OnMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
   LRESULT HandleListKeyOrClick(UINT message, WPARAM wparam, LPARAM lparam, bool& handled);
   // The command whose key `key` is, with the Ctrl and Shift keys as they
   // are now.
@@ -106,7 +102,6 @@ class TfFileList : private common::HeaderWindowPort, private FileListObserver {
 
   FileList& list_;
   common::FileListWindow rules_;
-  HWND hwnd_ = nullptr;
   HWND band_ = nullptr;
   HWND table_list_ = nullptr;
   HIMAGELIST check_images_ = nullptr;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "ui/common/colours.h"
-#include "ui/win32/busy_cursor.h"
 #include "ui/win32/caption_band.h"
 #include "ui/win32/controls.h"
 #include "ui/win32/modal.h"
@@ -32,14 +31,12 @@ TfHeaderInfo::TfHeaderInfo(const FileList& list, WorkingState& state)
     : list_(list),
       state_(state),
       placement_(nullptr, common::kHeaderSection, FormPlacement::Sizing::kFixed) {
-  RegisterWindowClass({kClassName, WindowProc, 0, IDC_ARROW, ButtonFaceBrush()});
   RECT outer{0, 0, kClientWidth, kTop + kClientHeight};
   AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
-  hwnd_ = CreateWindowExW(0, kClassName, L"", kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                          outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
-                          Instance(), this);
-  placement_.set_window(hwnd_);
-  band_ = CaptionBand::Create(hwnd_, kClientWidth, CaptionBand::Elide::kPath);
+  Create({.name = kClassName, .background = ButtonFaceBrush()}, 0, "", kStyle,
+         {CW_USEDEFAULT, CW_USEDEFAULT}, {outer.right - outer.left, outer.bottom - outer.top});
+  placement_.set_window(hwnd());
+  band_ = CaptionBand::Create(hwnd(), kClientWidth, CaptionBand::Elide::kPath);
 
   for (size_t i = 0; i < common::kHeaderRowDesigns.size(); ++i) {
     const common::HeaderRowDesign& design = common::kHeaderRowDesigns[i];
@@ -51,21 +48,14 @@ TfHeaderInfo::TfHeaderInfo(const FileList& list, WorkingState& state)
     const int left = std::max(0, std::min(kMargin, right - static_cast<int>(needed.cx)));
     const int height = std::max(kEditHeight, static_cast<int>(needed.cy) + 2);
     labels_[i] =
-        AddControl(hwnd_, L"STATIC", design.label, SS_RIGHT | SS_NOPREFIX,
+        AddControl(hwnd(), L"STATIC", design.label, SS_RIGHT | SS_NOPREFIX,
                    Bounds(left, top + (kEditHeight - height) / 2, right - left, height), -1);
-    edits_[i] = AddControl(hwnd_, L"EDIT", "", ES_READONLY | ES_AUTOHSCROLL | WS_TABSTOP,
+    edits_[i] = AddControl(hwnd(), L"EDIT", "", ES_READONLY | ES_AUTOHSCROLL | WS_TABSTOP,
                            Bounds(kEditLeft, top, kEditWidth, kEditHeight),
                            kFirstEditId + static_cast<int>(i), WS_EX_CLIENTEDGE);
     SendMessageW(labels_[i], WM_SETFONT, reinterpret_cast<WPARAM>(DesignFont(8, true)), FALSE);
     SendMessageW(edits_[i], WM_SETFONT, reinterpret_cast<WPARAM>(DesignFont(8, true)), FALSE);
     colours_[i] = ColourOf(common::kNavy);
-  }
-}
-
-TfHeaderInfo::~TfHeaderInfo() {
-  if (hwnd_ != nullptr) {
-    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-    DestroyWindow(hwnd_);
   }
 }
 
@@ -75,20 +65,20 @@ void TfHeaderInfo::ShowHeaderInfo(const std::string& path) {
 
 void TfHeaderInfo::ShowInFront() {
   if (!Visible()) placement_.Restore();
-  ShowWindow(hwnd_, SW_SHOWNA);
-  SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  ShowWindow(hwnd(), SW_SHOWNA);
+  SetWindowPos(hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void TfHeaderInfo::Close() {
   if (Visible()) {
     placement_.SaveOnClose();
-    ShowWindow(hwnd_, SW_HIDE);
+    ShowWindow(hwnd(), SW_HIDE);
   }
   if (OnClosed) OnClosed();
 }
 
 void TfHeaderInfo::SetCaption(const std::string& caption) {
-  SetText(hwnd_, caption);
+  SetText(hwnd(), caption);
   CaptionBand::TitleChanged(band_);
 }
 
@@ -100,20 +90,8 @@ void TfHeaderInfo::ShowFields(const common::HeaderFields& fields) {
   InvalidateRect(edits_[common::kDeletedCountRow], nullptr, TRUE);
 }
 
-LRESULT CALLBACK TfHeaderInfo::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  auto* self = WindowObject<TfHeaderInfo>(window, message, lparam);
-  if (self == nullptr || self->hwnd_ == nullptr) {
-    return DefWindowProcW(window, message, wparam, lparam);
-  }
-  return self->Handle(message, wparam, lparam);
-}
-
-LRESULT TfHeaderInfo::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT TfHeaderInfo::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
-    case WM_SETCURSOR:
-      // The hourglass of a running scan or run over this window too.
-      if (KeepBusyCursor()) return TRUE;
-      return DefWindowProcW(hwnd_, message, wparam, lparam);
     case WM_CTLCOLORSTATIC: {
       // Read-only edits and labels alike: button-face background; the edits
       // in their colours, the labels in the window text colour.
@@ -131,7 +109,7 @@ LRESULT TfHeaderInfo::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       RunHandler([this] { Close(); });
       return 0;
     default:
-      return DefWindowProcW(hwnd_, message, wparam, lparam);
+      return DefaultHandling(message, wparam, lparam);
   }
 }
 

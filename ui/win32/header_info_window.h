@@ -18,6 +18,7 @@
 #include "engine/working_state.h"
 #include "ui/common/header_info.h"
 #include "ui/win32/form_placement.h"
+#include "ui/win32/window.h"
 
 namespace talvik {
 class FileList;
@@ -25,18 +26,14 @@ class FileList;
 
 namespace talvik::ui::win32 {
 
-class TfHeaderInfo : private common::HeaderInfoView {
+class TfHeaderInfo : public ObjectWindow, private common::HeaderInfoView {
  public:
   static constexpr int kClientWidth = common::HeaderWindowDesign::kClientWidth;
   static constexpr int kClientHeight = common::HeaderWindowDesign::kClientHeight;
 
   // Shows the deleted count of `list`'s selected entry. Created hidden.
   TfHeaderInfo(const FileList& list, WorkingState& state);
-  ~TfHeaderInfo() override;
-  TfHeaderInfo(const TfHeaderInfo&) = delete;
-  TfHeaderInfo& operator=(const TfHeaderInfo&) = delete;
 
-  HWND hwnd() const { return hwnd_; }
   common::FormPlacement& placement() { return placement_; }
 
   // common::ShowHeaderInfo: fills the window for the table at `path`, the
@@ -46,7 +43,6 @@ class TfHeaderInfo : private common::HeaderInfoView {
   // `path` then, and the fields and colours keep what the last fill showed.
   void ShowHeaderInfo(const std::string& path);
 
-  bool Visible() const { return IsWindowVisible(hwnd_) != FALSE; }
   // Restores the placement when hidden, shows the window and brings it to
   // the front without activating it.
   void ShowInFront();
@@ -64,8 +60,7 @@ class TfHeaderInfo : private common::HeaderInfoView {
   std::function<void()> OnClosed;
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-  LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT OnMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
 
   // common::HeaderInfoView
   void SetCaption(const std::string& caption) override;
@@ -73,7 +68,6 @@ class TfHeaderInfo : private common::HeaderInfoView {
 
   const FileList& list_;
   WorkingState& state_;
-  HWND hwnd_ = nullptr;
   HWND band_ = nullptr;
   std::array<HWND, common::kHeaderRows> labels_{};
   std::array<HWND, common::kHeaderRows> edits_{};

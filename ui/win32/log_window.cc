@@ -1,7 +1,6 @@
 #include "ui/win32/log_window.h"
 
 #include "engine/wide_text.h"
-#include "ui/win32/busy_cursor.h"
 #include "ui/win32/controls.h"
 #include "ui/win32/modal.h"
 
@@ -14,37 +13,21 @@ constexpr int kMemoId = 100;
 }  // namespace
 
 TfLog::TfLog() : placement_(nullptr, common::kLogSection, FormPlacement::Sizing::kSizeable) {
-  RegisterWindowClass({kWindowClass, &TfLog::WindowProc, 0, IDC_ARROW, ButtonFaceBrush(), true});
-  window_ = CreateWindowExW(0, kWindowClass, Utf8ToWide(Design::kCaption).c_str(),
-                            WS_OVERLAPPEDWINDOW, Design::kLeft, Design::kTop, Design::kWidth,
-                            Design::kHeight, nullptr, nullptr, Instance(), this);
-  placement_.set_window(window_);
+  Create({.name = kWindowClass, .background = ButtonFaceBrush(), .program_icon = true}, 0,
+         Design::kCaption, WS_OVERLAPPEDWINDOW, {Design::kLeft, Design::kTop},
+         {Design::kWidth, Design::kHeight});
+  placement_.set_window(hwnd());
   RECT client{};
-  GetClientRect(window_, &client);
+  GetClientRect(hwnd(), &client);
   // Read-only, a vertical scroll bar and no horizontal one: long lines wrap.
-  memo_ = AddControl(window_, L"EDIT", "",
+  memo_ = AddControl(hwnd(), L"EDIT", "",
                      ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP, client,
                      kMemoId, WS_EX_CLIENTEDGE);
   // No limit of its own on the log's length.
   SendMessageW(memo_, EM_SETLIMITTEXT, 0, 0);
 }
 
-TfLog::~TfLog() {
-  if (window_ != nullptr) {
-    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-    DestroyWindow(window_);
-  }
-}
-
-LRESULT CALLBACK TfLog::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  auto* log = WindowObject<TfLog>(window, message, lparam);
-  if (log == nullptr || log->window_ == nullptr) {
-    return DefWindowProcW(window, message, wparam, lparam);
-  }
-  return log->Handle(message, wparam, lparam);
-}
-
-LRESULT TfLog::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT TfLog::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_SIZE:
       if (memo_ != nullptr) MoveWindow(memo_, 0, 0, LOWORD(lparam), HIWORD(lparam), TRUE);
@@ -52,16 +35,13 @@ LRESULT TfLog::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_SETFOCUS:
       SetFocus(memo_);
       return 0;
-    case WM_SETCURSOR:
-      if (KeepBusyCursor()) return TRUE;
-      break;
     case WM_CLOSE:
       Close();
       return 0;
     default:
       break;
   }
-  return DefWindowProcW(window_, message, wparam, lparam);
+  return DefaultHandling(message, wparam, lparam);
 }
 
 void TfLog::LogLine(const std::string& line) { common::LogLine(*this, line); }
@@ -69,16 +49,16 @@ void TfLog::LogLine(const std::string& line) { common::LogLine(*this, line); }
 void TfLog::Show() { ShowLogInFront(); }
 
 void TfLog::Close() {
-  if (IsWindowVisible(window_)) RunHandler([this] { placement_.SaveOnClose(); });
-  ShowWindow(window_, SW_HIDE);
+  if (IsWindowVisible(hwnd())) RunHandler([this] { placement_.SaveOnClose(); });
+  ShowWindow(hwnd(), SW_HIDE);
 }
 
-bool TfLog::LogVisible() const { return IsWindowVisible(window_) != FALSE; }
+bool TfLog::LogVisible() const { return IsWindowVisible(hwnd()) != FALSE; }
 
 void TfLog::ShowLogInFront() {
-  if (!IsWindowVisible(window_)) RunHandler([this] { placement_.Restore(); });
-  ShowPlaced(window_);
-  SetForegroundWindow(window_);
+  if (!IsWindowVisible(hwnd())) RunHandler([this] { placement_.Restore(); });
+  ShowPlaced(hwnd());
+  SetForegroundWindow(hwnd());
 }
 
 void TfLog::AppendLine(const std::string& line) {

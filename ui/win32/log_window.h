@@ -13,19 +13,16 @@
 
 #include "ui/common/log_window.h"
 #include "ui/win32/form_placement.h"
+#include "ui/win32/window.h"
 
 namespace talvik::ui::win32 {
 
-class TfLog : private common::LogView {
+class TfLog : public ObjectWindow, private common::LogView {
  public:
   using Design = common::LogWindowDesign;
 
   TfLog();
-  ~TfLog() override;
-  TfLog(const TfLog&) = delete;
-  TfLog& operator=(const TfLog&) = delete;
 
-  HWND hwnd() const { return window_; }
   // The text control `Memo`.
   HWND LogText() const { return memo_; }
 
@@ -42,8 +39,7 @@ class TfLog : private common::LogView {
   common::FormPlacement& placement() { return placement_; }
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-  LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT OnMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
 
   // common::LogView
   bool LogVisible() const override;
@@ -51,7 +47,6 @@ class TfLog : private common::LogView {
   void AppendLine(const std::string& line) override;
   void ShowLastLine() override;
 
-  HWND window_ = nullptr;
   HWND memo_ = nullptr;
   FormPlacement placement_;
 };

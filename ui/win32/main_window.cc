@@ -5,7 +5,6 @@
 #include "engine/wide_text.h"
 #include "engine/working_state.h"
 #include "ui/win32/application_key.h"
-#include "ui/win32/busy_cursor.h"
 #include "ui/win32/button_pictures.h"
 #include "ui/win32/controls.h"
 #include "ui/win32/events.h"
@@ -32,32 +31,31 @@ TCure::TCure(Workflow& workflow, WorkingState& state)
       footer_font_(FooterFont()),
       placement_(nullptr, common::kMainWindowSection, FormPlacement::Sizing::kFixed) {
   RegisterCommonControls();
-  RegisterWindowClass({kWindowClass, &TCure::WindowProc, 0, IDC_ARROW, ButtonFaceBrush(), true});
   RECT outer{0, 0, kClientWidth, kClientHeight};
   AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
-  window_ = CreateWindowExW(0, kWindowClass, L"", kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                            outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
-                            Instance(), this);
-  placement_.set_window(window_);
+  Create({.name = kWindowClass, .background = ButtonFaceBrush(), .program_icon = true}, 0, "",
+         kStyle, {CW_USEDEFAULT, CW_USEDEFAULT},
+         {outer.right - outer.left, outer.bottom - outer.top});
+  placement_.set_window(hwnd());
 
   // Created in tab order: the directory list first.
-  prompt_ = AddControl(window_, L"STATIC", Design::kPrompt, SS_LEFT | SS_NOPREFIX,
+  prompt_ = AddControl(hwnd(), L"STATIC", Design::kPrompt, SS_LEFT | SS_NOPREFIX,
                        Bounds(8, 6, 314, 16), kPromptId);
   SendMessageW(prompt_, WM_SETFONT, reinterpret_cast<WPARAM>(DesignFont(8, true)), FALSE);
   directories_ =
-      std::make_unique<DirectoryListBox>(window_, Bounds(8, 52, 145, 170), kDirectoryListId);
-  drive_ = std::make_unique<DriveComboBox>(window_, Bounds(8, 26, 145, 22), kDriveId);
-  dbf_files_ = std::make_unique<FileListBox>(window_, Bounds(161, 26, 161, 196), kFileListId);
-  check_ = AddControl(window_, L"BUTTON", Design::kCheckCaption, BS_PUSHBUTTON | WS_TABSTOP,
+      std::make_unique<DirectoryListBox>(hwnd(), Bounds(8, 52, 145, 170), kDirectoryListId);
+  drive_ = std::make_unique<DriveComboBox>(hwnd(), Bounds(8, 26, 145, 22), kDriveId);
+  dbf_files_ = std::make_unique<FileListBox>(hwnd(), Bounds(161, 26, 161, 196), kFileListId);
+  check_ = AddControl(hwnd(), L"BUTTON", Design::kCheckCaption, BS_PUSHBUTTON | WS_TABSTOP,
                       Bounds(8, 232, 314, 27), kCheckId);
-  finish_ = AddControl(window_, L"BUTTON", Design::kFinishCaption, BS_PUSHBUTTON | WS_TABSTOP,
+  finish_ = AddControl(hwnd(), L"BUTTON", Design::kFinishCaption, BS_PUSHBUTTON | WS_TABSTOP,
                        Bounds(8, 265, 314, 27), kFinishId);
   // The buttons' pictures, left of their captions.
   check_picture_ = DrawCheckPicture();
   finish_picture_ = DrawClosePicture();
   SendMessageW(check_, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(check_picture_.get()));
   SendMessageW(finish_, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(finish_picture_.get()));
-  footer_ = AddControl(window_, L"STATIC", Design::kFooter, SS_OWNERDRAW, Bounds(8, 298, 314, 20),
+  footer_ = AddControl(hwnd(), L"STATIC", Design::kFooter, SS_OWNERDRAW, Bounds(8, 298, 314, 20),
                        kFooterId);
 
   directories_->OnDirectoryChanged = [this](const std::string& directory) {
@@ -83,14 +81,7 @@ TCure::TCure(Workflow& workflow, WorkingState& state)
   FormCreate();
 }
 
-TCure::~TCure() {
-  if (window_ != nullptr) {
-    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-    DestroyWindow(window_);
-  }
-}
-
-void TCure::FormCreate() { SetText(window_, common::MainWindow::Caption()); }
+void TCure::FormCreate() { SetText(hwnd(), common::MainWindow::Caption()); }
 
 void TCure::SetFirstShowSteps(FirstShowSteps steps) {
   first_show_ = std::move(steps);
@@ -102,25 +93,25 @@ void TCure::FormPlacement1RestorePlacement() { rules_.RestorePlacement(); }
 void TCure::FormPlacement1SavePlacement() { rules_.SavePlacement(); }
 
 void TCure::Show() {
-  if (IsWindowVisible(window_)) return;
+  if (IsWindowVisible(hwnd())) return;
   if (!rules_.ShownOnce()) {
     // Centred on the screen until a stored place says otherwise.
     RECT outer{};
-    GetWindowRect(window_, &outer);
+    GetWindowRect(hwnd(), &outer);
     const int width = outer.right - outer.left, height = outer.bottom - outer.top;
-    SetWindowPos(window_, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+    SetWindowPos(hwnd(), nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
                  (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   closed_ = false;
   rules_.Showing(placement_, *this, MessageBoxes());
   if (closed_) return;  // closed while the first showing dispatched events
-  ShowPlaced(window_);
-  SetForegroundWindow(window_);
+  ShowPlaced(hwnd());
+  SetForegroundWindow(hwnd());
   SetFocus(directories_->hwnd());
 }
 
-void TCure::Close() { SendMessageW(window_, WM_CLOSE, 0, 0); }
+void TCure::Close() { SendMessageW(hwnd(), WM_CLOSE, 0, 0); }
 
 bool TCure::Closed() const { return closed_; }
 
@@ -133,15 +124,7 @@ void TCure::BitBtn2Click() {
   Close();
 }
 
-LRESULT CALLBACK TCure::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  auto* cure = WindowObject<TCure>(window, message, lparam);
-  if (cure == nullptr || cure->window_ == nullptr) {
-    return DefWindowProcW(window, message, wparam, lparam);
-  }
-  return cure->Handle(message, wparam, lparam);
-}
-
-LRESULT TCure::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT TCure::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_COMMAND:
       Command(LOWORD(wparam), HIWORD(wparam));
@@ -164,22 +147,19 @@ LRESULT TCure::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       }
       break;
     }
-    case WM_SETCURSOR:
-      if (KeepBusyCursor()) return TRUE;
-      break;
     case WM_CLOSE:
       // The program ends once control is back in its event loop; a run
       // still going on inside a handler finishes first, and every box or
       // dialog it opens from now on answers "cancel" at once.
-      rules_.Closing(placement_, IsWindowVisible(window_) != FALSE, MessageBoxes());
+      rules_.Closing(placement_, IsWindowVisible(hwnd()) != FALSE, MessageBoxes());
       closed_ = true;
-      ShowWindow(window_, SW_HIDE);
-      PostMessageW(window_, WM_NULL, 0, 0);  // wakes the event loop
+      ShowWindow(hwnd(), SW_HIDE);
+      PostMessageW(hwnd(), WM_NULL, 0, 0);  // wakes the event loop
       return 0;
     default:
       break;
   }
-  return DefWindowProcW(window_, message, wparam, lparam);
+  return DefaultHandling(message, wparam, lparam);
 }
 
 void TCure::Command(int id, int code) {

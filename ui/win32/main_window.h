@@ -23,6 +23,7 @@
 #include "ui/win32/directory_chooser.h"
 #include "ui/win32/form_placement.h"
 #include "ui/win32/tray_icon.h"
+#include "ui/win32/window.h"
 
 namespace talvik {
 class WorkingState;
@@ -44,7 +45,9 @@ struct FirstShowSteps {
   QuickSearchHook quick_search;        // may choose the directory
 };
 
-class TCure : private common::DirectoryChooserPort, private common::FirstShowPort {
+class TCure : public ObjectWindow,
+              private common::DirectoryChooserPort,
+              private common::FirstShowPort {
  public:
   using Design = common::MainWindowDesign;
   static constexpr int kClientWidth = Design::kClientWidth;
@@ -61,11 +64,6 @@ class TCure : private common::DirectoryChooserPort, private common::FirstShowPor
   };
 
   TCure(Workflow& workflow, WorkingState& state);
-  ~TCure() override;
-  TCure(const TCure&) = delete;
-  TCure& operator=(const TCure&) = delete;
-
-  HWND hwnd() const { return window_; }
   void SetFirstShowSteps(FirstShowSteps steps);
   // Shows the window: placement and last directory restored, and the first
   // time the pause, the splash taken down and the quick search.
@@ -97,8 +95,7 @@ class TCure : private common::DirectoryChooserPort, private common::FirstShowPor
   const std::string& ChosenBasePath() const { return rules_.ChosenBasePath(); }
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-  LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT OnMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
   void Command(int id, int code);
   void DrawFooter(const DRAWITEMSTRUCT& item) const;
 
@@ -119,7 +116,6 @@ class TCure : private common::DirectoryChooserPort, private common::FirstShowPor
   };
 
   common::MainWindow rules_;
-  HWND window_ = nullptr;
   HWND prompt_ = nullptr;
   std::unique_ptr<DirectoryListBox> directories_;
   std::unique_ptr<DriveComboBox> drive_;

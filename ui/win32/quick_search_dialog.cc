@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/wide_text.h"
-#include "ui/win32/busy_cursor.h"
 #include "ui/win32/controls.h"
 #include "ui/win32/modal.h"
 #include "ui/win32/pictures.h"
@@ -39,44 +38,31 @@ const Picture& CancelPicture() {
 }  // namespace
 
 TfOpenDB::TfOpenDB() {
-  RegisterWindowClass(
-      {kClassName, WindowProc, CS_HREDRAW | CS_VREDRAW, IDC_ARROW, ButtonFaceBrush()});
-  hwnd_ = CreateWindowExW(0, kClassName, Utf8ToWide(Design::kCaption).c_str(), kStyle, 0, 0,
-                          Design::kWidth, Design::kHeight, nullptr, nullptr, Instance(), this);
+  Create({.name = kClassName, .style = CS_HREDRAW | CS_VREDRAW, .background = ButtonFaceBrush()}, 0,
+         Design::kCaption, kStyle, {0, 0}, {Design::kWidth, Design::kHeight});
   label_ =
-      AddControl(hwnd_, L"STATIC", Design::kFoundLabel, SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS,
+      AddControl(hwnd(), L"STATIC", Design::kFoundLabel, SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS,
                  Bounds(kLabelLeft, kLabelTop, 0, kLabelHeight), -1);
   SendMessageW(label_, WM_SETFONT, reinterpret_cast<WPARAM>(DesignFont(8, true)), FALSE);
   // Tab order: "Отмена", "Выбрать", the list.
   cancel_ =
-      AddControl(hwnd_, L"BUTTON", Design::kCancelCaption, BS_OWNERDRAW | BS_NOTIFY | WS_TABSTOP,
+      AddControl(hwnd(), L"BUTTON", Design::kCancelCaption, BS_OWNERDRAW | BS_NOTIFY | WS_TABSTOP,
                  Bounds(0, 0, kCancelWidth, kButtonHeight), kCancelId);
   choose_ =
-      AddControl(hwnd_, L"BUTTON", Design::kChooseCaption, BS_OWNERDRAW | BS_NOTIFY | WS_TABSTOP,
+      AddControl(hwnd(), L"BUTTON", Design::kChooseCaption, BS_OWNERDRAW | BS_NOTIFY | WS_TABSTOP,
                  Bounds(0, 0, kChooseWidth, kButtonHeight), kChooseId);
-  list_ =
-      AddControl(hwnd_, L"LISTBOX", "", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP,
-                 Bounds(0, 0, 0, 0), kListId, WS_EX_CLIENTEDGE);
+  list_ = AddControl(hwnd(), L"LISTBOX", "",
+                     LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP,
+                     Bounds(0, 0, 0, 0), kListId, WS_EX_CLIENTEDGE);
   SendMessageW(list_, LB_SETITEMHEIGHT, 0, Design::kItemHeight);
   focused_ = cancel_;
   Layout();
   RunHandler([this] { FormCreate(); });
 }
 
-TfOpenDB::~TfOpenDB() {
-  if (hwnd_ != nullptr) {
-    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-    DestroyWindow(hwnd_);
-  }
-}
-
-void TfOpenDB::SetOwner(HWND owner) {
-  SetWindowLongPtrW(hwnd_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
-}
-
 void TfOpenDB::Layout() {
   RECT client{};
-  GetClientRect(hwnd_, &client);
+  GetClientRect(hwnd(), &client);
   const int width = client.right;
   const int height = client.bottom;
   const int bottom_top = std::max(Design::kTopPanelHeight, height - Design::kBottomPanelHeight);
@@ -89,7 +75,7 @@ void TfOpenDB::Layout() {
              kButtonHeight, TRUE);
   MoveWindow(cancel_, buttons_left + kCancelLeft, bottom_top + kButtonTop, kCancelWidth,
              kButtonHeight, TRUE);
-  InvalidateRect(hwnd_, nullptr, TRUE);
+  InvalidateRect(hwnd(), nullptr, TRUE);
 }
 
 void TfOpenDB::FormCreate() { quick_search_.Fill(*this, ReadRegisteredBases()); }
@@ -116,7 +102,7 @@ bool TfOpenDB::ChooseIsDefault() const { return GetFocus() != cancel_; }
 
 void TfOpenDB::Finish(int result) {
   result_ = result;
-  Modal::End(hwnd_, result);
+  Modal::End(hwnd(), result);
 }
 
 void TfOpenDB::lbBasesDblClick() { Finish(kChosen); }
@@ -125,12 +111,12 @@ int TfOpenDB::ShowModal() {
   return quick_search_.ShowModal([this] {
     if (!placed_) {
       // Centred the first time; afterwards where the user left it.
-      CentreOnWorkArea(hwnd_);
+      CentreOnWorkArea(hwnd());
       placed_ = true;
     }
     focused_ = cancel_;
     result_ = 0;
-    return Modal::Run(hwnd_, kCancelled);
+    return Modal::Run(hwnd(), kCancelled);
   });
 }
 
@@ -141,20 +127,10 @@ std::optional<std::string> TfOpenDB::QuickSearch() {
   return quick_search_.ChosenPath(result, selected);
 }
 
-LRESULT CALLBACK TfOpenDB::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  auto* self = WindowObject<TfOpenDB>(window, message, lparam);
-  if (self == nullptr || self->hwnd_ == nullptr || self->list_ == nullptr) {
-    return DefWindowProcW(window, message, wparam, lparam);
-  }
-  return self->Handle(message, wparam, lparam);
-}
-
-LRESULT TfOpenDB::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT TfOpenDB::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+  // Nothing of its own until its controls are made.
+  if (list_ == nullptr) return DefaultHandling(message, wparam, lparam);
   switch (message) {
-    case WM_SETCURSOR:
-      // The hourglass of a running scan or run over this window too.
-      if (KeepBusyCursor()) return TRUE;
-      return DefWindowProcW(hwnd_, message, wparam, lparam);
     case WM_COMMAND: {
       HWND from = reinterpret_cast<HWND>(lparam);
       const int code = HIWORD(wparam);
@@ -195,14 +171,14 @@ LRESULT TfOpenDB::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_PAINT: {
       // The bottom panel's lowered border.
       PAINTSTRUCT paint{};
-      HDC dc = BeginPaint(hwnd_, &paint);
+      HDC dc = BeginPaint(hwnd(), &paint);
       RECT client{};
-      GetClientRect(hwnd_, &client);
+      GetClientRect(hwnd(), &client);
       RECT panel{
           0, std::max<LONG>(Design::kTopPanelHeight, client.bottom - Design::kBottomPanelHeight),
           client.right, client.bottom};
       DrawEdge(dc, &panel, BDR_SUNKENOUTER, BF_RECT);
-      EndPaint(hwnd_, &paint);
+      EndPaint(hwnd(), &paint);
       return 0;
     }
     case WM_CTLCOLORSTATIC: {
@@ -233,7 +209,7 @@ LRESULT TfOpenDB::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       Finish(kCancelled);
       return 0;
     default:
-      return DefWindowProcW(hwnd_, message, wparam, lparam);
+      return DefaultHandling(message, wparam, lparam);
   }
 }
 

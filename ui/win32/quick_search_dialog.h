@@ -20,10 +20,11 @@
 
 #include "registry/registered_bases.h"
 #include "ui/common/quick_search.h"
+#include "ui/win32/window.h"
 
 namespace talvik::ui::win32 {
 
-class TfOpenDB : private common::QuickSearchView {
+class TfOpenDB : public ObjectWindow, private common::QuickSearchView {
  public:
   using Design = common::QuickSearchDesign;
   static constexpr int kChosen = Design::kChosen;
@@ -32,13 +33,6 @@ class TfOpenDB : private common::QuickSearchView {
   // Fills the list from the registry (FormCreate); a failure there is shown
   // in the error box and the entries read before it stay. Created hidden.
   TfOpenDB();
-  ~TfOpenDB() override;
-  TfOpenDB(const TfOpenDB&) = delete;
-  TfOpenDB& operator=(const TfOpenDB&) = delete;
-
-  HWND hwnd() const { return hwnd_; }
-  // The window disabled while the dialog is up (the main window).
-  void SetOwner(HWND owner);
 
   // Handlers.
   // Fills the list from the bases registered for the user and selects the
@@ -72,8 +66,7 @@ class TfOpenDB : private common::QuickSearchView {
   HWND CancelButton() const { return cancel_; }
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-  LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT OnMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
   void Layout();
   void Finish(int result);
   bool ChooseIsDefault() const;
@@ -82,7 +75,6 @@ class TfOpenDB : private common::QuickSearchView {
   void ShowBases(const std::vector<std::string>& titles, int selected_row) override;
   void SetLabel(const std::string& text) override;
 
-  HWND hwnd_ = nullptr;
   HWND label_ = nullptr;
   HWND list_ = nullptr;
   HWND choose_ = nullptr;

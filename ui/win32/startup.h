@@ -19,10 +19,12 @@
 #include <vector>
 
 #include "engine/working_state.h"
+#include "ui/common/desktop_port.h"
 #include "ui/common/program.h"
+#include "ui/win32/events.h"
 #include "ui/win32/main_window.h"
+#include "ui/win32/modal.h"
 #include "ui/win32/splash_loader.h"
-#include "ui/win32/ui_workflow_port.h"
 #include "workflow/file_list.h"
 #include "workflow/workflow.h"
 
@@ -91,7 +93,7 @@ class Program : private common::ProgramPort {
   StartupOptions options_;
   SplashLibrary splash_;
   FileList list_;
-  UiWorkflowPort port_;
+  common::DesktopWorkflowPort port_{MessageBoxes(), Busy()};
   Workflow workflow_{list_, port_, state_};
   std::unique_ptr<TCure> cure_;
   std::unique_ptr<TfLog> log_;

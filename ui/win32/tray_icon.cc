@@ -64,32 +64,26 @@ UniqueIcon MakeTrayFrameIcon(int frame) {
 
 TrayIcon::TrayIcon() {
   for (int i = 0; i < kFrameCount; ++i) pictures_[static_cast<size_t>(i)] = MakeTrayFrameIcon(i);
-  RegisterWindowClass({kWindowClass, &TrayIcon::WindowProc, 0, nullptr});
-  window_ =
-      CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, Instance(), this);
+  Create({.name = kWindowClass, .cursor = nullptr}, 0, "", 0, {0, 0}, {0, 0}, HWND_MESSAGE);
 }
 
-TrayIcon::~TrayIcon() {
-  SetAnimated(false);
-  if (window_ != nullptr) DestroyWindow(window_);
-}
+TrayIcon::~TrayIcon() { SetAnimated(false); }
 
-LRESULT CALLBACK TrayIcon::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  auto* tray = WindowObject<TrayIcon>(window, message, lparam);
+LRESULT TrayIcon::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_TIMER && wparam == kTimerId) {
-    if (tray != nullptr) tray->AdvanceFrame();
+    AdvanceFrame();
     return 0;
   }
-  return DefWindowProcW(window, message, wparam, lparam);
+  return DefaultHandling(message, wparam, lparam);
 }
 
 void TrayIcon::SetAnimated(bool on) {
   if (!frames_.SetAnimated(on)) return;
   if (on) {
     ShowFrame(NIM_ADD);
-    timer_running_ = window_ != nullptr && SetTimer(window_, kTimerId, kFrameIntervalMs, nullptr);
+    timer_running_ = hwnd() != nullptr && SetTimer(hwnd(), kTimerId, kFrameIntervalMs, nullptr);
   } else {
-    if (timer_running_) KillTimer(window_, kTimerId);
+    if (timer_running_) KillTimer(hwnd(), kTimerId);
     timer_running_ = false;
     if (icon_added_) ShowFrame(NIM_DELETE);
   }
@@ -109,10 +103,10 @@ void TrayIcon::SetToolTip(const std::string& tip) {
 std::string TrayIcon::ToolTip() const { return WideToUtf8(tip_); }
 
 void TrayIcon::ShowFrame(DWORD what) {
-  if (window_ == nullptr) return;
+  if (hwnd() == nullptr) return;
   NOTIFYICONDATAW data{};
   data.cbSize = sizeof data;
-  data.hWnd = window_;
+  data.hWnd = hwnd();
   data.uID = kIconId;
   data.uFlags = NIF_ICON | NIF_TIP;
   data.hIcon = pictures_[static_cast<size_t>(frames_.Frame())].get();

@@ -17,6 +17,7 @@
 #include <type_traits>
 
 #include "ui/common/tray.h"
+#include "ui/win32/window.h"
 
 namespace talvik::ui::win32 {
 
@@ -32,15 +33,14 @@ UniqueIcon IconFromPixels(const uint32_t* pixels, int size);
 // A 32 x 32 icon of frame `frame` of the animation.
 UniqueIcon MakeTrayFrameIcon(int frame);
 
-class TrayIcon {
+// Its window is message-only: the timer's and the icon's owner.
+class TrayIcon : public ObjectWindow {
  public:
   static constexpr int kFrameCount = common::TrayFrames::kFrameCount;
   static constexpr int kFrameIntervalMs = common::TrayFrames::kFrameIntervalMs;
 
   TrayIcon();
-  ~TrayIcon();
-  TrayIcon(const TrayIcon&) = delete;
-  TrayIcon& operator=(const TrayIcon&) = delete;
+  ~TrayIcon() override;
 
   void SetAnimated(bool on);
   bool Animated() const { return frames_.Animated(); }
@@ -60,10 +60,9 @@ class TrayIcon {
   std::string ToolTip() const;
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT OnMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
   void ShowFrame(DWORD what);
 
-  HWND window_ = nullptr;  // message-only: the timer's and the icon's owner
   std::array<UniqueIcon, kFrameCount> pictures_;
   common::TrayFrames frames_;
   bool icon_added_ = false;

@@ -1,0 +1,13 @@
+#pragma once
+
+// The Qt program's busy cursor (QApplication's override cursor) and event
+// pump (QCoreApplication::processEvents), as the ports of ui/common take
+// them: one of each for every window and run.
+
+#include "ui/common/busy_port.h"
+
+namespace talvik::ui {
+
+common::BusyPort& Busy();
+
+}  // namespace talvik::ui
