@@ -91,8 +91,9 @@ int BatchCommand(const Arguments& arguments, Console& console, WorkingState& sta
   if (run.failed > 0) {
     console.Err("talvik-cli: не удалось обработать таблиц: " + std::to_string(run.failed) +
                 " (причины в строках выше)");
-    return kExitError;
   }
+  // A table the check could not read was said in the summary and left out.
+  if (run.failed > 0 || workflow.LastUnchecked() > 0) return kExitError;
   return run.declined > 0 || run.refused > 0 ? kExitLeftToDo : kExitDone;
 }
 

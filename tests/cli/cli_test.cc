@@ -483,27 +483,41 @@ TEST(CliBackupTest, AFailedCopyChangesNothingAndExitsTwo) {
 
 // --- errors and usage --------------------------------------------------
 
-TEST(CliErrorTest, ALockedTableStopsTheWorkWithTheDesktopMessage) {
+// A table another program holds is reported as not checked and left alone;
+// the others are done, and the exit code says that one was not.
+TEST(CliErrorTest, ALockedTableIsReportedAndTheOthersAreDone) {
   Base base;
   base.Put("A.DBF", TableBuilder().WithRecordLength(20).WithRecords(6).WithoutEofMark());
   base.Put("B.DBF", TableBuilder().WithRecordLength(20).WithRecords(6));
-  const auto before = base.Snapshot();
+  const std::string cannot_open = "Cannot open file " + base.Path("B.DBF");
   {
     OtherProcess holder(base.Path("B.DBF"), OtherProcess::Hold::kFcntlWriteLock);
-    const std::vector<std::vector<std::string>> commands = {
-        {"check", base.dir()},           {"check", "--json", base.dir()},
-        {"repair", "--yes", base.dir()}, {"pack", "--yes", base.dir()},
-        {"header", base.Path("B.DBF")},
-    };
-    for (const auto& args : commands) {
-      const CliResult result = RunCli(args);
-      EXPECT_EQ(result.exit_code, 2) << args[0];
-      EXPECT_EQ(result.out, "") << args[0];
-      EXPECT_EQ(result.err, "Cannot open file " + base.Path("B.DBF") + ".\n") << args[0];
-    }
+    const CliResult check = RunCli({"check", base.dir()});
+    EXPECT_EQ(check.exit_code, 2);
+    EXPECT_NE(check.out.find("A.DBF\tmarked"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("B.DBF\tне проверена: " + cannot_open + "\n"), std::string::npos)
+        << check.out;
+    EXPECT_NE(check.out.find("Не удалось проверить файлов: 1"), std::string::npos) << check.out;
+
+    const CliResult json = RunCli({"check", "--json", base.dir()});
+    EXPECT_EQ(json.exit_code, 2);
+    EXPECT_NE(json.out.find("{\"name\":\"B.DBF\",\"error\":" + cli::JsonString(cannot_open)),
+              std::string::npos)
+        << json.out;
+
+    const CliResult header = RunCli({"header", base.Path("B.DBF")});
+    EXPECT_EQ(header.exit_code, 2);
+    EXPECT_EQ(header.err, cannot_open + ".\n");
+
+    const CliResult repair = RunCli({"repair", "--yes", base.dir()});
+    EXPECT_EQ(repair.exit_code, 2) << repair.err;
+    EXPECT_NE(repair.out.find(base.Prefix() + "A.DBF: Добавляю признак конца файла"),
+              std::string::npos)
+        << repair.out;
   }
   // Read once the holder is gone: Windows lets nobody read a held table.
-  EXPECT_EQ(base.Snapshot(), before);
+  EXPECT_EQ(base.Bytes("B.DBF"), TableBuilder().WithRecordLength(20).WithRecords(6).Bytes());
+  EXPECT_EQ(base.Bytes("A.DBF"), TableBuilder().WithRecordLength(20).WithRecords(6).Bytes());
 }
 
 TEST(CliErrorTest, AMissingDirectoryIsAnErrorNotAnEmptyReport) {
