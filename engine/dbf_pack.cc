@@ -17,7 +17,9 @@
 //      index;
 //   5. one atomic rename puts the copy over the table, which is still held
 //      (the commit point); the directory is flushed. Windows cannot rename
-//      an open file: there both are closed right before the rename.
+//      an open file: there both are closed right before the rename, and the
+//      table's length and time of last write are looked at once more; any
+//      program that opens it after that makes the rename fail.
 // A failure before 5 removes the copy and leaves the table as it was.
 
 #include <algorithm>
@@ -196,10 +198,14 @@ PackOutcome PackHeldTable(WorkingState& ws, const std::string& path) {
   }
   DeleteIndexFileOf(path);
   ws.ReindexNeeded = true;
-  // Windows renames no open file: there both are let go only now.
+  // Windows renames no open file: there both are let go only now, and the
+  // table is looked at once more by its name. A program that opens it from
+  // here on makes the rename fail; one that wrote it meanwhile is seen.
   if (!CanReplaceHeldFile()) {
     copy.file().Close();
+    const File::Stamp held = table.StampNow();
     table.Close();
+    if (StampOf(path) != held) ThrowOpenedElsewhere(path);
   }
   RenameReplace(copy_path, path);
   copy.TookThePlace();

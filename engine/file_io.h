@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -130,6 +131,8 @@ int64_t LinkCount(const std::string& path);
 
 // Puts `from` in the place of `to` in one atomic step, replacing `to`.
 // Failure (both files as they were): "TO: " and the system's error text.
+// Windows: ReplaceFileW, so `to`'s security and attributes stay, else a
+// rename.
 // Windows renames nothing that is open anywhere, in this process or another:
 // an open `to` fails with "File access denied", an open `from` with a sharing
 // violation ("I/O error 32").
@@ -139,6 +142,10 @@ void RenameReplace(const std::string& from, const std::string& to);
 // POSIX: yes, and the locks keep everyone out until the rename is done.
 // Windows: no; the holder closes both right before the rename.
 bool CanReplaceHeldFile();
+
+// The stamp (File::StampNow) of the file under `path`, links not followed,
+// looked at by its name; nothing when there is none.
+std::optional<File::Stamp> StampOf(const std::string& path);
 
 // Flushes a directory's entries (after a rename) to the disk.
 void SyncDirectory(const std::string& directory);

@@ -374,6 +374,13 @@ void RenameReplace(const std::string& from, const std::string& to) {
 
 bool CanReplaceHeldFile() { return true; }
 
+std::optional<File::Stamp> StampOf(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+  return File::Stamp{static_cast<int64_t>(st.st_size),
+                     static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
+
 void SyncDirectory(const std::string& directory) {
   int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) ThrowIoError(directory, errno);

@@ -11,6 +11,8 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+// After windows.h, which it needs.
+#include <aclapi.h>
 
 #include <algorithm>
 #include <exception>
@@ -143,7 +145,8 @@ File File::CreateNew(const std::string& path, const std::string& shown_name,
   } else if (::GetLastError() != ERROR_FILE_NOT_FOUND) {
     ThrowCannotCreate(shown_name);
   }
-  HANDLE handle = OpenHandle(path, GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW);
+  // WRITE_DAC: a copy that is to take a table's place is given its DACL.
+  HANDLE handle = OpenHandle(path, GENERIC_READ | GENERIC_WRITE | WRITE_DAC, 0, CREATE_NEW);
   if (handle == INVALID_HANDLE_VALUE) ThrowCannotCreate(shown_name);
   return File(FromHandle(handle), path);
 }
@@ -232,13 +235,33 @@ File::Stamp File::StampNow() const {
   if (!::GetFileInformationByHandleEx(ToHandle(handle_), FileBasicInfo, &info, sizeof info)) {
     ThrowIoError(path_, LastError());
   }
-  return {Size(), info.ChangeTime.QuadPart};
+  // The time of the last write: the one a look by the file's name also sees.
+  return {Size(), info.LastWriteTime.QuadPart};
 }
 
 void File::CopyPermissionsFrom(const File& source) {
-  // The copy takes the permissions the directory hands down, as any file the
-  // owning application creates there; of the attributes, those that say how
-  // the table is shown and archived go along. Best effort, as on POSIX.
+  // The table's DACL, protected from inheritance or not as the table's is:
+  // who may read and write the table is the same after a pack. A copy that
+  // cannot be given it does not take the table's place.
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  DWORD code = ::GetSecurityInfo(ToHandle(source.handle_), SE_FILE_OBJECT,
+                                 DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr,
+                                 &descriptor);
+  if (code != ERROR_SUCCESS) ThrowIoError(source.path_, static_cast<int>(code));
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  ::GetSecurityDescriptorControl(descriptor, &control, &revision);
+  const SECURITY_INFORMATION what =
+      DACL_SECURITY_INFORMATION | ((control & SE_DACL_PROTECTED) != 0
+                                       ? PROTECTED_DACL_SECURITY_INFORMATION
+                                       : UNPROTECTED_DACL_SECURITY_INFORMATION);
+  code = ::SetSecurityInfo(ToHandle(handle_), SE_FILE_OBJECT, what, nullptr, nullptr, dacl,
+                           nullptr);
+  ::LocalFree(descriptor);
+  if (code != ERROR_SUCCESS) ThrowIoError(source.path_, static_cast<int>(code));
+
+  // Of the attributes, those that say how the table is shown and archived.
   FILE_BASIC_INFO info{};
   if (!::GetFileInformationByHandleEx(ToHandle(source.handle_), FileBasicInfo, &info,
                                       sizeof info)) {
@@ -294,11 +317,37 @@ void RenameReplace(const std::string& from, const std::string& to) {
   std::wstring wide_from;
   std::wstring wide_to;
   if (InjectedFault(io_faults::Step::kRename, to) || !ToWide(from, wide_from) ||
-      !ToWide(to, wide_to) ||
-      !::MoveFileExW(wide_from.c_str(), wide_to.c_str(),
+      !ToWide(to, wide_to)) {
+    ThrowIoError(to, LastError());
+  }
+  // ReplaceFileW keeps what the replaced file has beside its bytes (its
+  // security, attributes, creation time, short name). Where it cannot (a file
+  // system without it, or it took the replaced file away and could not move
+  // the replacement in), the rename does the rest, or says why it cannot.
+  wchar_t full_from[MAX_PATH * 4];
+  wchar_t full_to[MAX_PATH * 4];
+  const bool full = ::GetFullPathNameW(wide_from.c_str(), MAX_PATH * 4, full_from, nullptr) != 0 &&
+                    ::GetFullPathNameW(wide_to.c_str(), MAX_PATH * 4, full_to, nullptr) != 0;
+  if (full && ::ReplaceFileW(full_to, full_from, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                             nullptr)) {
+    return;
+  }
+  if (!::MoveFileExW(wide_from.c_str(), wide_to.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     ThrowIoError(to, LastError());
   }
+}
+
+std::optional<File::Stamp> StampOf(const std::string& path) {
+  std::wstring wide;
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!ToWide(path, wide) || !::GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)) {
+    return std::nullopt;
+  }
+  return File::Stamp{
+      static_cast<int64_t>((uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow),
+      static_cast<int64_t>((uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
+                           data.ftLastWriteTime.dwLowDateTime)};
 }
 
 void SyncDirectory(const std::string& directory) {

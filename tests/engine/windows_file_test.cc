@@ -7,11 +7,15 @@
 #endif
 #include <gtest/gtest.h>
 #include <windows.h>
+// After windows.h, which they need.
+#include <aclapi.h>
+#include <sddl.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <stdexcept>
 
 #include "engine/backup.h"
 #include "engine/dbf.h"
@@ -293,6 +297,68 @@ TEST_F(WindowsFileTest, FaultSeamFailsWithTheWindowsCode) {
   EXPECT_EQ(ErrorOf([&] { SyncDirectory(dir_.path()); }), dir_.path() + ": I/O error 32");
   EXPECT_EQ(io_faults::Operations(), 1);
   io_faults::Clear();
+}
+
+// The table is held without sharing for the whole pack: another program can
+// neither write nor read it while the copy is written and flushed, nor when
+// the index goes, right before the replacement.
+TEST_F(WindowsFileTest, NoOtherProgramOpensTheTableDuringAPack) {
+  const std::string path =
+      Write("T.DBF", TableBuilder().WithRecordLength(20).WithRecords(300).WithEveryDeleted(3));
+  sample::WriteFile(dir_ / "T.CDX", "index");
+  int tries = 0;
+  int kept_out = 0;
+  io_faults::SetObserver([&](io_faults::Step step, const std::string&) {
+    if (step != io_faults::Step::kFlush && step != io_faults::Step::kRemove) return;
+    for (auto how : {kWithoutSharing, kSharingReadWrite}) {
+      ++tries;
+      try {
+        OtherProcess other(path, how);
+      } catch (const std::runtime_error&) {
+        ++kept_out;
+      }
+    }
+  });
+
+  EXPECT_EQ(PackFile(State(), path), PackOutcome::kPacked);
+  io_faults::SetObserver({});
+
+  EXPECT_EQ(tries, 6) << "two flushes of the copy and the index";
+  EXPECT_EQ(kept_out, tries);
+}
+
+// The packed table keeps who may use it and its attributes.
+TEST_F(WindowsFileTest, PackedTableKeepsItsDaclAndAttributes) {
+  const std::string path =
+      Write("T.DBF", TableBuilder().WithRecordLength(10).WithRecords(8).WithDeleted({1}));
+  const std::wstring wide = Utf8ToWide(path);
+  PSECURITY_DESCRIPTOR wanted = nullptr;
+  ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(
+      L"D:P(A;;FA;;;WD)(A;;FR;;;BU)", SDDL_REVISION_1, &wanted, nullptr));
+  ASSERT_TRUE(::SetFileSecurityW(wide.c_str(), DACL_SECURITY_INFORMATION, wanted));
+  ::LocalFree(wanted);
+  ASSERT_TRUE(::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+  const auto dacl = [&wide] {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    wchar_t* text = nullptr;
+    if (::GetNamedSecurityInfoW(wide.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS ||
+        !::ConvertSecurityDescriptorToStringSecurityDescriptorW(
+            descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr)) {
+      return std::wstring(L"?");
+    }
+    std::wstring result = text;
+    ::LocalFree(text);
+    ::LocalFree(descriptor);
+    return result;
+  };
+  const std::wstring before = dacl();
+
+  EXPECT_EQ(PackFile(State(), path), PackOutcome::kPacked);
+
+  EXPECT_EQ(dacl(), before);
+  EXPECT_NE(::GetFileAttributesW(wide.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+  EXPECT_EQ(sample::ReadFile(path).size(), TableBuilder().WithRecordLength(10).WithRecords(7).Bytes().size());
 }
 
 }  // namespace
