@@ -51,11 +51,11 @@ struct DbfHeader {
 // Why a header cannot be trusted to describe its file.
 enum class HeaderProblem {
   kNone,
-  kFileTooShort,          // fewer than 32 bytes
-  kHeaderLengthTooSmall,  // HeaderLength below 32
+  kFileTooShort,           // fewer than 32 bytes
+  kHeaderLengthTooSmall,   // HeaderLength below 32
   kHeaderCutsDescriptors,  // HeaderLength does not reach past the descriptors'
                            // 0x0D terminator (32 itself leaves no room for it)
-  kHeaderBeyondFile,      // HeaderLength past the end of the file
+  kHeaderBeyondFile,       // HeaderLength past the end of the file
   kZeroRecordLength,
   kNegativeRecordCount,
   kTableTooLarge,       // 2 GiB or more: outside the data model
@@ -91,9 +91,7 @@ struct DbfState {
   bool Trusted() const { return Problem == HeaderProblem::kNone; }
   // The file's length agrees with a trustworthy header, and it ends with the
   // mark.
-  bool Consistent() const {
-    return Trusted() && FileLength == ExpectedLength && EndMarkPresent;
-  }
+  bool Consistent() const { return Trusted() && FileLength == ExpectedLength && EndMarkPresent; }
   // Records the file holds whole from HeaderLength on, at most RecordCount.
   int64_t RecordsPresent() const;
 };

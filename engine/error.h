@@ -30,7 +30,8 @@ class ConfirmationFailed : public Error {
 };
 
 // The reasons of TableLeftAsIs, after the table's path.
-inline constexpr const char* kOpenedElsewhereLine = ": таблица открыта другой программой, не изменена";
+inline constexpr const char* kOpenedElsewhereLine =
+    ": таблица открыта другой программой, не изменена";
 inline constexpr const char* kUnguardedLine =
     ": нельзя проверить, открыта ли таблица другой программой: запустите от владельца таблицы";
 inline constexpr const char* kOwnerNotKeptLine =

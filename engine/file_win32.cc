@@ -245,19 +245,19 @@ void File::CopyPermissionsFrom(const File& source) {
   // cannot be given it does not take the table's place.
   PACL dacl = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  DWORD code = ::GetSecurityInfo(ToHandle(source.handle_), SE_FILE_OBJECT,
-                                 DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr,
-                                 &descriptor);
+  DWORD code =
+      ::GetSecurityInfo(ToHandle(source.handle_), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                        nullptr, nullptr, &dacl, nullptr, &descriptor);
   if (code != ERROR_SUCCESS) ThrowIoError(source.path_, static_cast<int>(code));
   SECURITY_DESCRIPTOR_CONTROL control = 0;
   DWORD revision = 0;
   ::GetSecurityDescriptorControl(descriptor, &control, &revision);
   const SECURITY_INFORMATION what =
-      DACL_SECURITY_INFORMATION | ((control & SE_DACL_PROTECTED) != 0
-                                       ? PROTECTED_DACL_SECURITY_INFORMATION
-                                       : UNPROTECTED_DACL_SECURITY_INFORMATION);
-  code = ::SetSecurityInfo(ToHandle(handle_), SE_FILE_OBJECT, what, nullptr, nullptr, dacl,
-                           nullptr);
+      DACL_SECURITY_INFORMATION |
+      ((control & SE_DACL_PROTECTED) != 0 ? PROTECTED_DACL_SECURITY_INFORMATION
+                                          : UNPROTECTED_DACL_SECURITY_INFORMATION);
+  code =
+      ::SetSecurityInfo(ToHandle(handle_), SE_FILE_OBJECT, what, nullptr, nullptr, dacl, nullptr);
   ::LocalFree(descriptor);
   if (code != ERROR_SUCCESS) ThrowIoError(source.path_, static_cast<int>(code));
 
@@ -344,10 +344,9 @@ std::optional<File::Stamp> StampOf(const std::string& path) {
   if (!ToWide(path, wide) || !::GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)) {
     return std::nullopt;
   }
-  return File::Stamp{
-      static_cast<int64_t>((uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow),
-      static_cast<int64_t>((uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
-                           data.ftLastWriteTime.dwLowDateTime)};
+  return File::Stamp{static_cast<int64_t>((uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow),
+                     static_cast<int64_t>((uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
+                                          data.ftLastWriteTime.dwLowDateTime)};
 }
 
 void SyncDirectory(const std::string& directory) {

@@ -36,8 +36,8 @@ bool HeaderHoldsDescriptors(const File& table, std::span<const uint8_t> header,
       DescriptorTerminatorIn(header.subspan(kDbfHeaderSize), kDbfHeaderSize)) {
     return true;
   }
-  const auto slots = static_cast<int64_t>(
-      (header.size() - kDbfHeaderSize + kDescriptorSize - 1) / kDescriptorSize);
+  const auto slots = static_cast<int64_t>((header.size() - kDbfHeaderSize + kDescriptorSize - 1) /
+                                          kDescriptorSize);
   const int64_t first = static_cast<int64_t>(kDbfHeaderSize) + slots * int64_t{kDescriptorSize};
   const int64_t end = std::min(file_length, kDescriptorsReach);
   if (first >= end) return true;
@@ -53,8 +53,7 @@ bool IsRecordFlag(uint8_t flag) { return flag == kLiveFlag || flag == kDeletedFl
 int64_t RecordsPastCount(const File& table, const DbfState& st) {
   const int64_t record_length = st.Header.RecordLength;
   const int64_t slots = st.ActualRecordCount - st.Header.RecordCount;
-  const int64_t per_chunk =
-      std::max<int64_t>(1, static_cast<int64_t>(kChunkBytes) / record_length);
+  const int64_t per_chunk = std::max<int64_t>(1, static_cast<int64_t>(kChunkBytes) / record_length);
   const size_t capacity = static_cast<size_t>(std::min(per_chunk, slots) * record_length);
   const auto buffer = AllocateReadBuffer(capacity);
   int64_t offset = st.Header.HeaderLength + st.Header.RecordCount * record_length;
@@ -97,8 +96,7 @@ void MeasureOpenTable(const File& table, DbfState& state) {
     return;
   }
   uint8_t last = 0;
-  state.EndMarkPresent =
-      table.ReadAt(state.FileLength - 1, &last, 1) == 1 && last == EofMark;
+  state.EndMarkPresent = table.ReadAt(state.FileLength - 1, &last, 1) == 1 && last == EofMark;
   if (state.ActualRecordCount > state.Header.RecordCount) {
     state.ActualRecordCount = state.Header.RecordCount + RecordsPastCount(table, state);
   }

@@ -47,8 +47,7 @@ bool RefuseLinkedTable(WorkingState& state, const std::string& path);
 // `left_as_is`. Any other failure that is not the engine's own (a thread that
 // cannot start, memory) becomes an Error naming the table.
 template <typename Outcome, typename Change>
-Outcome LeftAsIsOr(WorkingState& state, const std::string& path, Outcome left_as_is,
-                   Change change);
+Outcome LeftAsIsOr(WorkingState& state, const std::string& path, Outcome left_as_is, Change change);
 
 // Runs `step`, one long blocking call on a file this operation holds (a
 // flush, the release of a replaced table), on a helper thread while this
