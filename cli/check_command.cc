@@ -44,8 +44,8 @@ std::string TableLine(const FileEntry& entry, const DbfState& measured) {
 
 // A table the scan could not check: its line says why.
 std::string UncheckedLine(const FileEntry& entry) {
-  return EscapeControlCharacters(entry.Name) + "\tне проверена: " +
-         EscapeControlCharacters(entry.CheckError);
+  return EscapeControlCharacters(entry.Name) +
+         "\tне проверена: " + EscapeControlCharacters(entry.CheckError);
 }
 
 std::string UncheckedJson(const FileEntry& entry) {

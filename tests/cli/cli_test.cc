@@ -88,8 +88,8 @@ std::string TableJson(const std::string& name, const std::string& mark, int64_t 
          ",\"expectedLength\":" + Number(expected_length) +
          ",\"recordCount\":" + Number(record_count) + ",\"headerLength\":" + Number(header_length) +
          ",\"recordLength\":" + Number(record_length) +
-         ",\"problem\":null,\"endMark\":true,\"descriptorsDisagree\":false,\"nameHex\":\"" + cli::HexBytes(name) +
-         "\"}";
+         ",\"problem\":null,\"endMark\":true,\"descriptorsDisagree\":false,\"nameHex\":\"" +
+         cli::HexBytes(name) + "\"}";
 }
 
 // --- check -------------------------------------------------------------
@@ -646,7 +646,8 @@ TEST(CliHeaderTest, UntrustedHeaderIsExplainedNotMeasured) {
   EXPECT_NE(json.out.find("\"expectedLength\":null,\"recordCount\":-3"), std::string::npos)
       << json.out;
   EXPECT_NE(json.out.find("\"problem\":\"negativeRecordCount\""), std::string::npos);
-  EXPECT_NE(json.out.find("\"problem\":null,\"endMark\":true,\"descriptorsDisagree\":true"), std::string::npos);
+  EXPECT_NE(json.out.find("\"problem\":null,\"endMark\":true,\"descriptorsDisagree\":true"),
+            std::string::npos);
 
   const CliResult negative = RunCli({"header", base.Path("NEG.DBF")});
   EXPECT_EQ(negative.exit_code, 1);

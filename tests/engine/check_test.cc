@@ -43,15 +43,20 @@ TEST_F(CheckTest, LengthAgainstHeader) {
       // Past the count, a slot whose flag is not a space or '*' ends the
       // records: the mark and what follows it are no record.
       {"record length 1", TableBuilder().WithRecordLength(1).WithRecords(3), true, 3},
-      {"record length 1, stray byte", TableBuilder().WithRecordLength(1).WithRecords(3).WithTail("!"),
-       false, 3},
+      {"record length 1, stray byte",
+       TableBuilder().WithRecordLength(1).WithRecords(3).WithTail("!"), false, 3},
       {"mark and a record's worth of junk", TableBuilder(base).WithTail("0123456789"), false, 4},
       {"mark and nine bytes of junk", TableBuilder(base).WithTail("012345678"), false, 4},
       {"zero-filled tail after a crash",
        TableBuilder(base).WithoutEofMark().WithTail(std::string(35, '\0')), false, 4},
       {"live and deleted records past the count, then zeros",
-       TableBuilder().WithRecordLength(10).WithRecords(6).WithDeleted({5}).WithCount(3)
-           .WithoutEofMark().WithTail(std::string(20, '\0')),
+       TableBuilder()
+           .WithRecordLength(10)
+           .WithRecords(6)
+           .WithDeleted({5})
+           .WithCount(3)
+           .WithoutEofMark()
+           .WithTail(std::string(20, '\0')),
        false, 6},
   };
   for (const LengthCase& c : cases) {
@@ -88,7 +93,8 @@ TEST_F(CheckTest, UntrustedHeadersAreInconsistentWithoutThrowing) {
        HeaderProblem::kHeaderCutsDescriptors},
       {"record length 0", TableBuilder(base).WithRecordLengthField(0).Bytes(),
        HeaderProblem::kZeroRecordLength},
-      {"negative count", TableBuilder(base).WithCount(-3).Bytes(), HeaderProblem::kNegativeRecordCount},
+      {"negative count", TableBuilder(base).WithCount(-3).Bytes(),
+       HeaderProblem::kNegativeRecordCount},
       // 32-bit arithmetic would wrap this one to the file's real length.
       {"count that wraps in 32 bits",
        TableBuilder().WithRecordLength(2).WithRecords(1).WithCount(INT32_MIN + 1).Bytes(),

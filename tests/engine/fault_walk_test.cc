@@ -181,10 +181,10 @@ TEST_F(FaultWalkTest, PackCommitsInOrder) {
   std::vector<Step> steps = io_faults::Steps();
   steps.erase(std::unique(steps.begin(), steps.end()), steps.end());
   const std::vector<Step> expected = {
-      Step::kRead,   Step::kWrite,          // the last records, then the mark
-      Step::kFlush,  Step::kWrite,  Step::kFlush,  // the real header
-      Step::kRead,                          // the table's header, unchanged
-      Step::kRemove,                        // the index, before the table changes
+      Step::kRead,   Step::kWrite,                        // the last records, then the mark
+      Step::kFlush,  Step::kWrite,         Step::kFlush,  // the real header
+      Step::kRead,                                        // the table's header, unchanged
+      Step::kRemove,                                      // the index, before the table changes
       Step::kRename, Step::kDirectoryFlush};
   ASSERT_GE(steps.size(), expected.size());
   EXPECT_EQ(std::vector<Step>(steps.end() - static_cast<ptrdiff_t>(expected.size()), steps.end()),

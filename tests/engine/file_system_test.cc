@@ -3,12 +3,11 @@
 // through links, tables the user may not write, and other writers.
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/xattr.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -253,8 +252,7 @@ TEST_F(FileSystemTest, ShortReadIsADiskReadError) {
 // appends a record: the pack is slowed in its flush until the writer waits in
 // its open. The pack leaves the table to it, and the record is kept.
 TEST_F(FileSystemTest, AWriterThatOpensTheTableDuringAPackKeepsItsRecord) {
-  const std::string path =
-      Put("T.DBF", Dressed(20).WithRecords(1000).WithEveryDeleted(4));
+  const std::string path = Put("T.DBF", Dressed(20).WithRecords(1000).WithEveryDeleted(4));
   PutBytes("T.CDX", "index");
   const std::string before = sample::ReadFile(path);
   const std::string record = " appended by writer ";
@@ -328,9 +326,11 @@ std::string AclGrantingUser1000Write() {
     for (int i = 0; i < bytes; ++i) acl.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
   };
   put(2, 4);
-  const uint32_t entries[][3] = {
-      {0x01, 6, 0xFFFFFFFF}, {0x02, 6, 1000}, {0x04, 4, 0xFFFFFFFF}, {0x10, 6, 0xFFFFFFFF},
-      {0x20, 4, 0xFFFFFFFF}};
+  const uint32_t entries[][3] = {{0x01, 6, 0xFFFFFFFF},
+                                 {0x02, 6, 1000},
+                                 {0x04, 4, 0xFFFFFFFF},
+                                 {0x10, 6, 0xFFFFFFFF},
+                                 {0x20, 4, 0xFFFFFFFF}};
   for (const auto& entry : entries) {
     put(entry[0], 2);
     put(entry[1], 2);

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <stdexcept>
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
 #include "engine/file_io.h"
@@ -212,11 +212,11 @@ TEST_F(PackTest, AFailureOutsideTheFileLayerRemovesTheCopyAndNamesTheTable) {
   const std::string path = Put("T.DBF", Dressed(10).WithRecords(50).WithEveryDeleted(3));
   const std::string before = sample::ReadFile(path);
   io_faults::SetObserver([](io_faults::Step step, const std::string&) {
-    if (step == io_faults::Step::kFlush) throw std::runtime_error("Resource temporarily unavailable");
+    if (step == io_faults::Step::kFlush)
+      throw std::runtime_error("Resource temporarily unavailable");
   });
 
-  EXPECT_EQ(MessageOf([&] { PackFile(Ws(), path); }),
-            path + ": Resource temporarily unavailable");
+  EXPECT_EQ(MessageOf([&] { PackFile(Ws(), path); }), path + ": Resource temporarily unavailable");
   io_faults::SetObserver({});
 
   EXPECT_EQ(sample::ReadFile(path), before);

@@ -358,7 +358,8 @@ TEST_F(WindowsFileTest, PackedTableKeepsItsDaclAndAttributes) {
 
   EXPECT_EQ(dacl(), before);
   EXPECT_NE(::GetFileAttributesW(wide.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
-  EXPECT_EQ(sample::ReadFile(path).size(), TableBuilder().WithRecordLength(10).WithRecords(7).Bytes().size());
+  EXPECT_EQ(sample::ReadFile(path).size(),
+            TableBuilder().WithRecordLength(10).WithRecords(7).Bytes().size());
 }
 
 }  // namespace

@@ -193,8 +193,9 @@ TEST(EntryToolTipTest, SaysWhatTheScanFound) {
     EXPECT_EQ(EntryToolTip(entry), c.tip);
   }
   EXPECT_EQ(EntryToolTip(FileEntry{"T.DBF", Unmarked, 0, std::nullopt, {}}), "");
-  EXPECT_EQ(EntryToolTip(FileEntry{"T.DBF", Unmarked, 0, std::nullopt, "Cannot open file /b/T.DBF"}),
-            "Не проверена: Cannot open file /b/T.DBF");
+  EXPECT_EQ(
+      EntryToolTip(FileEntry{"T.DBF", Unmarked, 0, std::nullopt, "Cannot open file /b/T.DBF"}),
+      "Не проверена: Cannot open file /b/T.DBF");
 }
 
 TEST_F(FileListWindowTest, ATableThatCannotBeOpenedEndsTheHandlerBeforeTheCaption) {

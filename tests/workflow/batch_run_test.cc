@@ -163,9 +163,9 @@ TEST_F(BatchRunTest, DeclinedQuestionEndsTheRunAndListsTheTablesLeft) {
   EXPECT_EQ(questions_, 1u);
   EXPECT_EQ(Bytes("A.DBF") + Bytes("B.DBF") + Bytes("C.DBF"), before);
   const std::string left = std::string(Workflow::kLeftAsItWasLine);
-  EXPECT_EQ(TakeCalls(), (Calls{"cursor:busy", "tray:on", "file:A.DBF", "log:A.DBF" + left,
-                                "log:B.DBF" + left, "log:C.DBF" + left, "tray:off", kRepairDone,
-                                "cursor:restore"}));
+  EXPECT_EQ(TakeCalls(),
+            (Calls{"cursor:busy", "tray:on", "file:A.DBF", "log:A.DBF" + left, "log:B.DBF" + left,
+                   "log:C.DBF" + left, "tray:off", kRepairDone, "cursor:restore"}));
   EXPECT_EQ(Entries(),
             (std::vector<std::string>{"A.DBF Marked 0", "B.DBF Marked 0", "C.DBF Marked 0"}));
   EXPECT_EQ(workflow_.LastRun().declined, 3);
@@ -234,9 +234,9 @@ TEST_F(BatchRunTest, AFileErrorIsTheTablesLineAndTheRunGoesOn) {
 
     Calls expected = {"cursor:busy", "tray:on", "file:A.DBF"};
     for (const std::string& line : RepairLines("A.DBF")) expected.push_back(line);
-    expected.insert(expected.end(), {"dispatch", "file:B.DBF",
-                                     "log:Cannot open file " + (dir / "B.DBF"), "dispatch",
-                                     "file:C.DBF"});
+    expected.insert(expected.end(),
+                    {"dispatch", "file:B.DBF", "log:Cannot open file " + (dir / "B.DBF"),
+                     "dispatch", "file:C.DBF"});
     for (const std::string& line : RepairLines("C.DBF")) expected.push_back(line);
     expected.insert(expected.end(),
                     {"dispatch", "tray:off", k.closing, "cursor:restore", kReminder});

@@ -187,12 +187,12 @@ TEST_F(ScanTest, AnEntryThatCannotBeOpenedIsNotCheckedAndTheScanGoesOn) {
   EXPECT_FALSE(list_.Entry(1).Measured);
   EXPECT_TRUE(list_.Entry(2).CheckError.empty());
   EXPECT_EQ(workflow_.LastUnchecked(), 1);
-  const std::string summary = kHeaderText + kFragmentationText + "\r" +
-                              Workflow::kUncheckedSummary + "1";
+  const std::string summary =
+      kHeaderText + kFragmentationText + "\r" + Workflow::kUncheckedSummary + "1";
   EXPECT_EQ(workflow_.LastSummary(), summary);
-  EXPECT_EQ(TakeCalls(), (Calls{"cursor:busy", "tray:on", "file:A.DBF", "dispatch", "file:B.DBF",
-                                "dispatch", "file:C.DBF", "dispatch", "warning:" + summary,
-                                "cursor:restore", "tray:off"}));
+  EXPECT_EQ(TakeCalls(),
+            (Calls{"cursor:busy", "tray:on", "file:A.DBF", "dispatch", "file:B.DBF", "dispatch",
+                   "file:C.DBF", "dispatch", "warning:" + summary, "cursor:restore", "tray:off"}));
   EXPECT_FALSE(workflow_.Busy());
 
   // A check run goes on to show the file list.
