@@ -23,7 +23,9 @@ bool IsPlain(char c) {
 
 std::string ShellWord(std::string_view word) {
   const std::string text = EscapeControlCharacters(word);
-  bool plain = !text.empty();
+  // A name whose control characters were written out is never plain: its
+  // backslashes are no path separators.
+  bool plain = !text.empty() && text.size() == word.size();
   for (char c : text) plain = plain && IsPlain(c);
   if (plain) return text;
 #ifdef _WIN32

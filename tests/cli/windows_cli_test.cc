@@ -74,25 +74,31 @@ TEST(WindowsCliTest, BasesOfTheRegistryTitleTabDirectory) {
   const std::string salary = dir / "Зарплата";
   const std::string trade = dir / "Торговля";
   const std::string last = dir / "Ящик";
-  for (const std::string& path : {salary, trade, last}) {
+  const std::string store = dir / "Склад";
+  for (const std::string& path : {salary, trade, last, store}) {
     std::filesystem::create_directory(FsPath(path));
   }
   key.SetText("Titles", dir / "Removed", "Старая");
   key.SetText("Titles", salary, "Зарплата");
   key.SetText("7.5\\Titles", trade, "Торговля 7.5");
   key.SetText("Titles", trade, "Торговля");
+  key.SetText("7.7\\Titles", store, "Склад 7.7");
 
+  // "Titles", "7.5\Titles", then "7.7\Titles"; a directory listed twice is
+  // offered once, as first registered.
   const CliResult listed = RunCli({"bases"});
   EXPECT_EQ(listed.exit_code, 0) << listed.err;
-  EXPECT_EQ(listed.out,
-            "Зарплата\t" + salary + "\nТорговля\t" + trade + "\nТорговля 7.5\t" + trade + "\n");
+  const std::string all =
+      "Зарплата\t" + salary + "\nТорговля\t" + trade + "\nСклад 7.7\t" + store + "\n";
+  EXPECT_EQ(listed.out, all);
   EXPECT_EQ(listed.err, "");
 
+  // A value of the wrong type is a warning for that entry; the rest are listed.
   key.SetData("Titles", last, REG_DWORD, {1, 0, 0, 0});
-  const CliResult stopped = RunCli({"bases"});
-  EXPECT_EQ(stopped.out, "Зарплата\t" + salary + "\nТорговля\t" + trade + "\n");
-  EXPECT_EQ(stopped.err, "Invalid data type for '" + last + "'\n");  // "'" sorts before "."
-  EXPECT_EQ(stopped.exit_code, 2);
+  const CliResult warned = RunCli({"bases"});
+  EXPECT_EQ(warned.out, all);
+  EXPECT_EQ(warned.err, "talvik-cli: Invalid data type for '" + last + "'\n");
+  EXPECT_EQ(warned.exit_code, 0);
 }
 
 }  // namespace
