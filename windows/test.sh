@@ -118,11 +118,13 @@ run_suites() {
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
 # `text` with the base directory `dir` (as the program was given it, with
-# separator `sep`) written BASE, and "\r\n" as "\n".
+# separator `sep`) written BASE, quoted for the platform's shell or not
+# ('BASE' on Linux, "BASE" on Windows), and "\r\n" as "\n".
 normalised() {
   DIR=$1 SEP=$2 perl -pe '
     BEGIN { ($json = $ENV{DIR}) =~ s/\\/\\\\/g }
-    s/\Q$ENV{DIR}$ENV{SEP}\E/BASE\//g; s/\Q$json\E/BASE/g; s/\Q$ENV{DIR}\E/BASE/g; s/\r\n/\n/g'
+    s/\Q$ENV{DIR}$ENV{SEP}\E/BASE\//g; s/\Q$json\E/BASE/g; s/\Q$ENV{DIR}\E/BASE/g; s/\r\n/\n/g;
+    s/\x27BASE\x27/BASE/g; s/\\?"BASE\\?"/BASE/g'
 }
 
 # The same base through both builds: each command's stdout, stderr and exit
