@@ -29,11 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (!fuzz::Consistent(after)) fuzz::Finding("repaired table not consistent");
-  // Every whole record the file held is still there, at the same offset.
-  const int64_t whole =
-      (static_cast<int64_t>(size) - header->header_length) / header->record_length;
+  // Every record the file held is still there, at the same offset.
+  const int64_t held = fuzz::RecordsHeld(before, *header);
   const size_t records_end =
-      static_cast<size_t>(header->header_length + whole * header->record_length);
+      static_cast<size_t>(header->header_length + held * header->record_length);
   if (after.compare(32, records_end - 32, before, 32, records_end - 32) != 0 ||
       after.compare(0, 4, before, 0, 4) != 0 || after.compare(8, 24, before, 8, 24) != 0) {
     fuzz::Finding("a record or a header byte moved");

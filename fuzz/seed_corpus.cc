@@ -25,6 +25,11 @@ int main(int argc, char** argv) {
       {"one-byte-records", TableBuilder().WithRecordLength(1).WithRecords(4)},
       {"all-deleted", TableBuilder().WithRecordLength(4).WithRecords(3).WithEveryDeleted(1)},
       {"odd-flags", TableBuilder(base).WithFlag(0, 0).WithFlag(2, 'A')},
+      {"junk-after-mark", TableBuilder(base).WithTail("0123456789")},
+      {"zero-tail",
+       TableBuilder(base).WithCount(4).WithoutEofMark().WithTail(std::string(20, '\0'))},
+      {"last-byte-not-mark", TableBuilder(base).WithLastByte('Q')},
+      {"header-cuts-descriptors", TableBuilder(base).WithHeaderLength(64)},
   };
   for (const auto& [name, table] : seeds)
     talvik::sample::WriteFile(dir + "/" + name, table.Bytes());

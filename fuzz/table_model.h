@@ -23,6 +23,11 @@ std::optional<ModelHeader> TrustedHeader(const std::string& table);
 // end mark.
 bool Consistent(const std::string& table);
 
+// The records a trusted table holds: whole records from HeaderLength on,
+// those past RecordCount only up to the first slot whose flag byte is not a
+// space or '*'.
+int64_t RecordsHeld(const std::string& table, const ModelHeader& header);
+
 // Records marked 0x2A among those the file holds, at most RecordCount.
 int64_t DeletedRecords(const std::string& table);
 
