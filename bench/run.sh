@@ -476,11 +476,11 @@ fi
   echo
   echo "| job | talvik-cli | reference | ratio | target | |"
   echo "|---|---|---|---|---|---|"
-  echo "| check of the base (\`check DIR\`) | $(seconds "$m_check_base") | \`cat\` of every table: $(seconds "$m_cat_base") | $r_check_base × cat | ≤ 1.5 × cat | $(verdict "$r_check_base" 1.5 le) |"
+  echo "| check of the base (\`check DIR\`) | $(seconds "$m_check_base") | \`cat\` of every table: $(seconds "$m_cat_base") | $r_check_base × cat | ≤ 1.1 × cat | $(verdict "$r_check_base" 1.1 le) |"
   echo "| deleted count of the table (\`check\` of a directory holding only it) | $(seconds "$m_count") | \`cat\` of it: $(seconds "$m_cat_table") | $r_count × cat | ≤ 1.5 × cat | $(verdict "$r_count" 1.5 le) |"
   echo "| deleted count against the fastest peer | $(seconds "$m_count") | ${fastest_peer_name:-no peer}: $([ "$fastest_peer_count" != 0 ] && seconds "$fastest_peer_count" || echo n/a) | $peer_ratio × faster | ≥ 10 × faster | $peer_verdict |"
   echo "| pack of the table (\`pack --yes\`, a fresh copy each time) | $(seconds "$m_pack") | \`cp\` + \`sync\` of the copy: $(seconds "$m_copy") | $r_pack × (cp + sync) | ≤ 1.3 × (cp + sync) | $(verdict "$r_pack" 1.3 le) |"
-  echo "| pack of the table, against the same replacement by hand | $(seconds "$m_pack") | \`cp\` + \`sync\` + \`mv\` of the copy over the table: $(seconds "$m_replace") | $r_replace × | (no target: shows what replacing the table costs) | |"
+  echo "| pack of the table, against the same replacement by hand | $(seconds "$m_pack") | \`cp\` + \`sync\` + \`mv\` of the copy over the table: $(seconds "$m_replace") | $r_replace × | ≤ 1.15 × (cp + sync + mv) | $(verdict "$r_replace" 1.15 le) |"
   echo "| repair of the $(size_text $table_bytes) table with $stray stray bytes (\`repair --yes\`), beyond the program's start and end | $(millis "$own_repair_big") (whole process $(millis "$m_repair_big")) | 1 MiB table: $(millis "$own_repair_small") (whole process $(millis "$m_repair_small")) | | < 10 ms | $(verdict "$((own_repair_big > own_repair_small ? own_repair_big : own_repair_small))" 10000 lt) |"
   echo "| copy of the base before a repair (\`repair --backup=COPY DIR TABLE\`), beyond the same run without it | $(seconds "$m_backup_own") (whole run $(seconds "$m_with_backup")) | \`cp -r\` + \`sync\` of the base: $(seconds "$m_copy_r") | $r_backup_own × (cp -r + sync) | ≤ 1.2 × (cp -r + sync) | $(verdict "$r_backup_own" 1.2 le) |"
   echo "| peak resident memory, $(size_text $table_bytes) table (check and pack) | $(mib "$rss_big") | 1 MiB table: $(mib "$rss_small") | $(awk -v d="$rss_diff" 'BEGIN { printf "%+.1f MiB", d / 1024 }') | < 16 MiB, within 1 MiB | $( [ "$rss_big" -lt $((16 * 1024)) ] && [ "${rss_diff#-}" -le 1024 ] && echo met || echo '**missed**') |"
