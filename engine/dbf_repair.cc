@@ -166,8 +166,6 @@ RepairOutcome RepairFile(WorkingState& ws, const std::string& path) {
     int answer = kConfirmCancel;
     try {
       answer = ws.AskConfirmation();
-    } catch (const ConfirmationFailed&) {
-      throw;
     } catch (const Error& error) {
       throw ConfirmationFailed(error.what());
     }

@@ -105,7 +105,8 @@ class File {
   // anyone, any by root; a copy that cannot keep them is TableLeftAsIs,
   // "SOURCE" kOwnerNotKeptLine), the permission bits, and every extended
   // attribute, POSIX ACLs included (a failure: "SOURCE: TEXT"). Windows: the
-  // attributes that say how the table is shown and archived.
+  // DACL (a failure: "SOURCE: TEXT") and the attributes that say how the
+  // table is shown and archived.
   void CopyPermissionsFrom(const File& source);
   // Closes now; the destructor does the same for a file still open.
   void Close() noexcept;
@@ -131,8 +132,6 @@ int64_t LinkCount(const std::string& path);
 
 // Puts `from` in the place of `to` in one atomic step, replacing `to`.
 // Failure (both files as they were): "TO: " and the system's error text.
-// Windows: ReplaceFileW, so `to`'s security and attributes stay, else a
-// rename.
 // Windows renames nothing that is open anywhere, in this process or another:
 // an open `to` fails with "File access denied", an open `from` with a sharing
 // violation ("I/O error 32").

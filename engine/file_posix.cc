@@ -99,10 +99,11 @@ Others OpenedThroughProc(int fd) {
   return found;
 }
 
-// Takes the write lease on `fd` and keeps it (`keep`) or lets it go at once.
-// What the guard of the file is, or why there is none.
+// What guards a file against other programs, or why nothing does.
 enum class GuardResult { kLease, kProcessWalk, kOpenElsewhere, kUnavailable };
 
+// Takes the write lease on `fd` and keeps it (`keep`) or lets it go at once;
+// without a lease, walks /proc.
 GuardResult GuardAgainstOthers(int fd, bool keep) {
   // A lease broken while it is held signals the holder, by default with
   // SIGIO, which ends the process; ask for a signal ignored by default.
@@ -131,6 +132,12 @@ bool LockForExclusiveUse(int fd, bool writable) {
   lock.l_start = 0;
   lock.l_len = 0;
   return ::fcntl(fd, F_OFD_SETLK, &lock) == 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+// The length and the time of the last change of a file's status.
+File::Stamp StampFrom(const struct stat& st) {
+  return {static_cast<int64_t>(st.st_size),
+          static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
 }
 
 // Copies every extended attribute of `from` to `to`: the user's own, the
@@ -330,8 +337,7 @@ bool File::KeptToItself() const {
 File::Stamp File::StampNow() const {
   struct stat st {};
   if (::fstat(ToFd(handle_), &st) != 0) ThrowIoError(path_, errno);
-  return {static_cast<int64_t>(st.st_size),
-          static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+  return StampFrom(st);
 }
 
 void File::CopyPermissionsFrom(const File& source) {
@@ -377,8 +383,7 @@ bool CanReplaceHeldFile() { return true; }
 std::optional<File::Stamp> StampOf(const std::string& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
-  return File::Stamp{static_cast<int64_t>(st.st_size),
-                     static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+  return StampFrom(st);
 }
 
 void SyncDirectory(const std::string& directory) {

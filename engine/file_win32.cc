@@ -317,22 +317,8 @@ void RenameReplace(const std::string& from, const std::string& to) {
   std::wstring wide_from;
   std::wstring wide_to;
   if (InjectedFault(io_faults::Step::kRename, to) || !ToWide(from, wide_from) ||
-      !ToWide(to, wide_to)) {
-    ThrowIoError(to, LastError());
-  }
-  // ReplaceFileW keeps what the replaced file has beside its bytes (its
-  // security, attributes, creation time, short name). Where it cannot (a file
-  // system without it, or it took the replaced file away and could not move
-  // the replacement in), the rename does the rest, or says why it cannot.
-  wchar_t full_from[MAX_PATH * 4];
-  wchar_t full_to[MAX_PATH * 4];
-  const bool full = ::GetFullPathNameW(wide_from.c_str(), MAX_PATH * 4, full_from, nullptr) != 0 &&
-                    ::GetFullPathNameW(wide_to.c_str(), MAX_PATH * 4, full_to, nullptr) != 0;
-  if (full && ::ReplaceFileW(full_to, full_from, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                             nullptr)) {
-    return;
-  }
-  if (!::MoveFileExW(wide_from.c_str(), wide_to.c_str(),
+      !ToWide(to, wide_to) ||
+      !::MoveFileExW(wide_from.c_str(), wide_to.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     ThrowIoError(to, LastError());
   }

@@ -49,24 +49,18 @@ bool HeaderHoldsDescriptors(const File& table, std::span<const uint8_t> header,
 bool IsRecordFlag(uint8_t flag) { return flag == kLiveFlag || flag == kDeletedFlag; }
 
 // The whole records past RecordCount that the file holds before the first
-// slot whose flag byte is not a record's, reading one buffer at a time.
+// slot whose flag byte is not a record's.
 int64_t RecordsPastCount(const File& table, const DbfState& st) {
   const int64_t record_length = st.Header.RecordLength;
-  const int64_t slots = st.ActualRecordCount - st.Header.RecordCount;
-  const int64_t per_chunk = std::max<int64_t>(1, static_cast<int64_t>(kChunkBytes) / record_length);
-  const size_t capacity = static_cast<size_t>(std::min(per_chunk, slots) * record_length);
-  const auto buffer = AllocateReadBuffer(capacity);
-  int64_t offset = st.Header.HeaderLength + st.Header.RecordCount * record_length;
+  RecordReader reader(table, record_length,
+                      st.Header.HeaderLength + st.Header.RecordCount * record_length,
+                      st.ActualRecordCount - st.Header.RecordCount);
   int64_t records = 0;
-  while (records < slots) {
-    const int64_t want = std::min(per_chunk, slots - records) * record_length;
-    const size_t got = table.ReadAt(offset, buffer.get(), static_cast<size_t>(want));
-    if (static_cast<int64_t>(got) != want) ThrowReadError(table.path());
-    for (int64_t at = 0; at < want; at += record_length) {
-      if (!IsRecordFlag(buffer[static_cast<size_t>(at)])) return records;
+  for (auto chunk = reader.Next(); !chunk.empty(); chunk = reader.Next()) {
+    for (size_t at = 0; at < chunk.size(); at += static_cast<size_t>(record_length)) {
+      if (!IsRecordFlag(chunk[at])) return records;
       ++records;
     }
-    offset += want;
   }
   return records;
 }
@@ -131,12 +125,12 @@ std::unique_ptr<uint8_t[]> AllocateReadBuffer(size_t size) {
   }
 }
 
-RecordReader::RecordReader(const File& table, const DbfHeader& header, int64_t count)
+RecordReader::RecordReader(const File& table, int64_t record_length, int64_t start, int64_t count)
     : table_(table),
-      record_length_(std::max<int64_t>(1, header.RecordLength)),
+      record_length_(std::max<int64_t>(1, record_length)),
       count_(count),
-      start_(header.HeaderLength),
-      offset_(header.HeaderLength),
+      start_(start),
+      offset_(start),
       left_(count) {
   const int64_t per_chunk =
       std::max<int64_t>(1, static_cast<int64_t>(kChunkBytes) / record_length_);

@@ -61,7 +61,10 @@ void WhileReportingDone(const WorkingState& ws, int64_t total, const std::functi
 // whole records at a time, through one buffer of about kChunkBytes.
 class RecordReader {
  public:
-  RecordReader(const File& table, const DbfHeader& header, int64_t count);
+  RecordReader(const File& table, const DbfHeader& header, int64_t count)
+      : RecordReader(table, header.RecordLength, header.HeaderLength, count) {}
+  // The same for the `count` records of `record_length` bytes from `start`.
+  RecordReader(const File& table, int64_t record_length, int64_t start, int64_t count);
   // The next whole records; empty when all were read or the file ends.
   std::span<const uint8_t> Next();
   int64_t bytes_done() const { return offset_ - start_; }

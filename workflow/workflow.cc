@@ -138,14 +138,12 @@ void Workflow::Scan() {
       list_.SetMeasured(i, state_.Dbf);
       if (ok) deleted = CountDeletedRecords(state_, path);
     } catch (const Error& error) {
-      // Not checked: no mark, and the entry says why. The scan goes on.
+      // Not checked: the entry says why, and takes no mark (ok, nothing
+      // deleted). The scan goes on.
       list_.SetCheckError(i, error.what());
-      list_.SetMarkState(i, Unmarked);
-      list_.SetDeletedCount(i, 0);
       ++unchecked_;
-      port_.DispatchPendingEvents();
-      if (state_.StopRequested) break;
-      continue;
+      ok = true;
+      deleted = 0;
     }
     if (!ok) header_fault = true;
     if (deleted > kFragmentationThreshold) fragmentation = true;
