@@ -11,33 +11,12 @@
 namespace talvik::ui {
 namespace {
 
-TEST(AppInfoTest, ApplicationTitleIsTheExecutableNameCapitalised) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"talvik", "Talvik"},
-      {"/usr/local/bin/talvik", "Talvik"},
-      {"C:\\Program Files\\TALVIK.EXE", "Talvik"},
-      {"TalVik.bin", "Talvik"},
-      {"талвик", "Талвик"},
-  };
-  for (const auto& [executable, title] : cases) {
-    EXPECT_EQ(ApplicationTitleFor(executable), title) << executable;
-  }
+// The rules are the shared ones; here, that they reach Qt's strings whole.
+TEST(AppInfoTest, TextsCrossIntoQtStringsWhole) {
+  EXPECT_EQ(ApplicationTitleFor("/usr/local/bin/талвик"), "Талвик");
   EXPECT_EQ(ApplicationTitle(), "Talvik");
-}
-
-TEST(AppInfoTest, PeriodIsAppendedWhenTheLastCharacterSortsAfterIt) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"Cannot open file /base/SC12.DBF", "Cannot open file /base/SC12.DBF."},
-      {"Disk full.", "Disk full."},
-      {"Ошибка", "Ошибка."},
-      {"I/O error 5", "I/O error 5."},
-      {"Ends with a dash -", "Ends with a dash -"},
-      {"(x)", "(x)"},
-      {"", ""},
-  };
-  for (const auto& [message, shown] : cases) {
-    EXPECT_EQ(WithFinalPeriod(message), shown) << message;
-  }
+  EXPECT_EQ(WithFinalPeriod("Ошибка"), "Ошибка.");
+  EXPECT_EQ(DisplayText("Первая\r\nвторая"), "Первая\nвторая");
 }
 
 TEST(AppInfoTest, MainCaptionCarriesTheVersionWithoutASpace) {

@@ -13,6 +13,7 @@
 #include "engine/working_state.h"
 #include "sample/dbf_builder.h"
 #include "tests/ui/ui_fixture.h"
+#include "tests/ui_common/finish_during_run.h"
 #include "ui/qt/app_info.h"
 #include "ui/qt/confirm_dialog.h"
 #include "ui/qt/file_list_model.h"
@@ -26,7 +27,6 @@ namespace talvik::ui {
 namespace {
 
 using sample::ReadFile;
-using sample::TableBuilder;
 using testing::FileExists;
 
 // The record count of a table's header.
@@ -186,22 +186,12 @@ TEST_F(UiTest, MarkAllAndUnmarkAllButtonsActOnGrayedEntriesToo) {
   EXPECT_EQ(CheckStates(list), std::vector<Qt::CheckState>(4, Qt::Unchecked));
 }
 
-// Three fragmented tables; the user ends the program while the pack run
-// works on the first one.
-struct FinishCase {
-  const char* name;
-  bool finish_button;  // else the close box
-  int packed;
-};
-
-void PrintTo(const FinishCase& finish, std::ostream* os) { *os << finish.name; }
-
-class FinishDuringRunTest : public UiTest, public ::testing::WithParamInterface<FinishCase> {};
+// The user ends the program while a pack run works.
+class FinishDuringRunTest : public UiTest,
+                            public ::testing::WithParamInterface<common::cases::FinishCase> {};
 
 TEST_P(FinishDuringRunTest, EndsTheRunAsTheUserAsked) {
-  for (const char* name : {"T1.DBF", "T2.DBF", "T3.DBF"}) {
-    TableBuilder().WithRecordLength(10).WithRecords(24).WithEveryDeleted(2).WriteTo(InBase(name));
-  }
+  common::cases::WriteFinishTables([this](const char* name) { return InBase(name); });
   Program& program = StartProgram();
   CheckBase();
   boxes_.clear();
@@ -219,24 +209,14 @@ TEST_P(FinishDuringRunTest, EndsTheRunAsTheUserAsked) {
 
   EXPECT_FALSE(program.fCure().isVisible());
   EXPECT_TRUE(Modal::MainWindowClosed());
-  int packed = 0;
-  for (int i = 0; i < 3; ++i) {
-    const bool smaller = ReadFile(program.workflow().FullPath(i)).size() < 10u * 24;
-    packed += smaller ? 1 : 0;
-    EXPECT_EQ(program.file_list().GetMarkState(i), i < GetParam().packed ? Unmarked : Grayed) << i;
-  }
-  EXPECT_EQ(packed, GetParam().packed);
+  common::cases::ExpectRunEndedAsAsked(GetParam(), program.workflow(), program.file_list());
   // The run still ends with its closing line; the reminder answers at once.
   EXPECT_EQ(program.fLog().Lines().back(), "Упаковка завершена.");
   EXPECT_TRUE(boxes_.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(, FinishDuringRunTest,
-                         ::testing::Values(FinishCase{"FinishButton", true, 1},
-                                           FinishCase{"CloseBox", false, 3}),
-                         [](const ::testing::TestParamInfo<FinishCase>& param_info) {
-                           return std::string(param_info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(, FinishDuringRunTest, ::testing::ValuesIn(common::cases::kFinishCases),
+                         common::cases::FinishCaseName);
 
 // A table that cannot be opened is not checked, and the scan goes on: its
 // summary counts it, and nothing else is shown.

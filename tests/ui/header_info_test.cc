@@ -16,6 +16,7 @@
 #include "sample/dbf_builder.h"
 #include "tests/support/other_process.h"
 #include "tests/ui/ui_fixture.h"
+#include "tests/ui_common/header_cases.h"
 #include "ui/qt/app_info.h"
 #include "ui/qt/application_key.h"
 #include "ui/qt/file_list_model.h"
@@ -30,9 +31,10 @@ namespace {
 using sample::ReadFile;
 using sample::TableBuilder;
 
-const QColor kNavy(0, 0, 128);
-const QColor kMaroon(128, 0, 0);
-const QColor kRed(255, 0, 0);
+QColor Shown(common::Rgb colour) { return {colour.red, colour.green, colour.blue}; }
+const QColor kNavy = Shown(common::kNavy);
+const QColor kMaroon = Shown(common::kMaroon);
+const QColor kRed = Shown(common::kRed);
 
 QColor TextColour(const QLineEdit& edit) { return edit.palette().color(QPalette::Text); }
 
@@ -82,56 +84,12 @@ class HeaderInfoTest : public UiTest {
 };
 
 // What the window shows for one table of the base.
-struct HeaderCase {
-  const char* name;
-  TableBuilder table;
-  const char* version;
-  const char* date;
-  const char* header_size;
-  const char* records;
-  const char* record_size;
-  bool length_agrees;
-  int deleted;
-  QColor deleted_colour;
-};
-
 TEST_F(HeaderInfoTest, ShowsTheFieldsAndColoursOfEachKindOfTable) {
-  const TableBuilder sound = TableBuilder().WithRecordLength(20).WithRecords(5);
-  const HeaderCase cases[] = {
-      {"SOUND.DBF", TableBuilder(sound).WithVersion(3).WithDate(103, 3, 5), "3", "5-3-103", "65",
-       "5", "20", true, 0, kNavy},
-      {"OLD.DBF", TableBuilder(sound).WithVersion(245).WithDate(99, 12, 31), "245", "31-12-99",
-       "65", "5", "20", true, 0, kNavy},
-      {"ONE.DBF", TableBuilder(sound).WithDeleted({4}), "3", "5-3-103", "65", "5", "20", true, 1,
-       kMaroon},
-      {"TEN.DBF",
-       TableBuilder().WithRecordLength(20).WithRecords(30).WithEveryDeleted(3).WithDate(103, 3, 5),
-       "3", "5-3-103", "65", "30", "20", true, 10, kMaroon},
-      {"ELEVEN.DBF",
-       TableBuilder()
-           .WithRecordLength(20)
-           .WithRecords(20)
-           .WithDeleted({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10})
-           .WithDate(103, 3, 5),
-       "3", "5-3-103", "65", "20", "20", true, 11, kRed},
-      {"COUNT.DBF", TableBuilder(sound).WithCount(7), "3", "5-3-103", "65", "7", "20", false, 0,
-       kNavy},
-      {"NOEOF.DBF", TableBuilder(sound).WithoutEofMark(), "3", "5-3-103", "65", "5", "20", false, 0,
-       kNavy},
-      {"TAIL.DBF", TableBuilder(sound).WithTail("x"), "3", "5-3-103", "65", "5", "20", false, 0,
-       kNavy},
-      // Damaged headers are shown as they stand, never refused.
-      {"NEGATIVE.DBF", TableBuilder(sound).WithCount(-1), "3", "5-3-103", "65", "-1", "20", false,
-       0, kNavy},
-      {"SHORTHDR.DBF", TableBuilder(sound).WithHeaderLength(10), "3", "5-3-103", "10", "5", "20",
-       false, 0, kNavy},
-      {"ZEROREC.DBF", TableBuilder(sound).WithRecordLengthField(0), "3", "5-3-103", "65", "5", "0",
-       false, 0, kNavy},
-  };
-  for (const HeaderCase& c : cases) c.table.WriteTo(InBase(c.name));
+  const std::vector<common::cases::HeaderCase> cases = common::cases::HeaderCases();
+  for (const common::cases::HeaderCase& c : cases) c.table.WriteTo(InBase(c.name));
   Start();
 
-  for (const HeaderCase& c : cases) {
+  for (const common::cases::HeaderCase& c : cases) {
     SCOPED_TRACE(c.name);
     list_->TableList().setCurrentIndex(IndexOf(c.name));
     if (!header_->isVisible()) list_->HeaderButton().click();
@@ -143,9 +101,9 @@ TEST_F(HeaderInfoTest, ShowsTheFieldsAndColoursOfEachKindOfTable) {
     EXPECT_EQ(header_->RecordCountField().text(), c.records);
     EXPECT_EQ(header_->RecordLengthField().text(), c.record_size);
     EXPECT_EQ(header_->FileLengthField().text(), QString::number(ReadFile(InBase(c.name)).size()));
-    EXPECT_EQ(TextColour(header_->FileLengthField()), c.length_agrees ? kNavy : kRed);
+    EXPECT_EQ(TextColour(header_->FileLengthField()), Shown(common::cases::LengthColour(c)));
     EXPECT_EQ(header_->DeletedCountField().text(), QString::number(c.deleted));
-    EXPECT_EQ(TextColour(header_->DeletedCountField()), c.deleted_colour);
+    EXPECT_EQ(TextColour(header_->DeletedCountField()), Shown(c.deleted_colour));
   }
   EXPECT_TRUE(boxes_.empty());
 }

@@ -6,7 +6,7 @@
 #include <QSettings>
 
 #include "engine/working_state.h"
-#include "sample/dbf_builder.h"
+#include "tests/ui_common/sample_base.h"
 #include "ui/qt/confirm_dialog.h"
 #include "ui/qt/directory_chooser.h"
 #include "ui/qt/main_window.h"
@@ -15,8 +15,6 @@
 #include "ui/qt/tray_animation.h"
 
 namespace talvik::ui {
-
-using sample::TableBuilder;
 
 int Press(TfConfirm& dialog, int button) {
   dialog.show();
@@ -103,16 +101,7 @@ Program& UiTest::StartProgram(StartupOptions options) {
 void UiTest::EndProgram() { program_.reset(); }
 
 void UiTest::MakeBase() {
-  TableBuilder().WithRecordLength(20).WithRecords(5).WriteTo(InBase("A.DBF"));
-  TableBuilder().WithRecordLength(20).WithRecords(5).WithCount(7).WriteTo(InBase("b.dbf"));
-  sample::WriteFile(InBase("b.CDX"), "index");
-  TableBuilder()
-      .WithRecordLength(20)
-      .WithRecords(20)
-      .WithDeleted({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10})
-      .WriteTo(InBase("C.Dbf"));
-  TableBuilder().WithRecordLength(20).WithRecords(30).WithEveryDeleted(3).WriteTo(InBase("D.DBF"));
-  sample::WriteFile(InBase("notes.txt"), "not a table");
+  common::cases::WriteSampleBase([this](const char* name) { return InBase(name); });
 }
 
 void UiTest::CheckBase() {

@@ -4,7 +4,7 @@
 // while a run works, and boxes after the main window has closed.
 
 #include "engine/wide_text.h"
-#include "sample/dbf_builder.h"
+#include "tests/ui_common/finish_during_run.h"
 #include "tests/ui_win32/win32_ui_fixture.h"
 #include "ui/common/app_info.h"
 #include "ui/win32/busy_cursor.h"
@@ -17,9 +17,6 @@
 
 namespace talvik::ui::win32 {
 namespace {
-
-using sample::ReadFile;
-using sample::TableBuilder;
 
 TEST_F(Win32UiTest, CheckRunFromTheButtonShowsTheFileListWithTheMarksAndTheSummary) {
   MakeBase();
@@ -64,22 +61,12 @@ TEST_F(Win32UiTest, CheckButtonPressedDuringARunIsIgnored) {
   EXPECT_EQ(boxes_.size(), 1u);  // one summary: the second press did nothing
 }
 
-// Three fragmented tables; the user ends the program while the pack run
-// works on the first one.
-struct FinishCase {
-  const char* name;
-  bool finish_button;  // else the close box
-  int packed;
-};
-
-void PrintTo(const FinishCase& finish, std::ostream* os) { *os << finish.name; }
-
-class FinishDuringRunTest : public Win32UiTest, public ::testing::WithParamInterface<FinishCase> {};
+// The user ends the program while a pack run works.
+class FinishDuringRunTest : public Win32UiTest,
+                            public ::testing::WithParamInterface<common::cases::FinishCase> {};
 
 TEST_P(FinishDuringRunTest, EndsTheRunAsTheUserAsked) {
-  for (const char* name : {"T1.DBF", "T2.DBF", "T3.DBF"}) {
-    TableBuilder().WithRecordLength(10).WithRecords(24).WithEveryDeleted(2).WriteTo(InBase(name));
-  }
+  common::cases::WriteFinishTables([this](const char* name) { return InBase(name); });
   Program& program = StartProgram();
   CheckBase();
   boxes_.clear();
@@ -94,13 +81,7 @@ TEST_P(FinishDuringRunTest, EndsTheRunAsTheUserAsked) {
 
   EXPECT_FALSE(IsWindowVisible(program.fCure().hwnd()));
   EXPECT_TRUE(common::ModalGate::MainWindowClosed());
-  int packed = 0;
-  for (int i = 0; i < 3; ++i) {
-    const bool smaller = ReadFile(program.workflow().FullPath(i)).size() < 10u * 24;
-    packed += smaller ? 1 : 0;
-    EXPECT_EQ(program.file_list().GetMarkState(i), i < GetParam().packed ? Unmarked : Grayed) << i;
-  }
-  EXPECT_EQ(packed, GetParam().packed);
+  common::cases::ExpectRunEndedAsAsked(GetParam(), program.workflow(), program.file_list());
   // The run still ends with its closing line; the reminder answers at once.
   EXPECT_EQ(program.fLog().Lines().back(), "Упаковка завершена.");
   EXPECT_TRUE(boxes_.empty());
@@ -108,12 +89,8 @@ TEST_P(FinishDuringRunTest, EndsTheRunAsTheUserAsked) {
   EXPECT_EQ(program.Exec(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(, FinishDuringRunTest,
-                         ::testing::Values(FinishCase{"FinishButton", true, 1},
-                                           FinishCase{"CloseBox", false, 3}),
-                         [](const ::testing::TestParamInfo<FinishCase>& param_info) {
-                           return std::string(param_info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(, FinishDuringRunTest, ::testing::ValuesIn(common::cases::kFinishCases),
+                         common::cases::FinishCaseName);
 
 // A table that cannot be opened (a directory of that name) is not checked,
 // and the check goes on: its summary counts it.

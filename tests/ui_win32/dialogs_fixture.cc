@@ -3,7 +3,7 @@
 #include <commctrl.h>
 
 #include "engine/wide_text.h"
-#include "sample/dbf_builder.h"
+#include "tests/ui_common/sample_base.h"
 #include "ui/win32/application_key.h"
 #include "ui/win32/controls.h"
 #include "ui/win32/events.h"
@@ -101,17 +101,7 @@ void DialogsTest::MakeWindows() {
 }
 
 void DialogsTest::MakeBase() {
-  using sample::TableBuilder;
-  TableBuilder().WithRecordLength(20).WithRecords(5).WriteTo(InBase("A.DBF"));
-  TableBuilder().WithRecordLength(20).WithRecords(5).WithCount(7).WriteTo(InBase("b.dbf"));
-  sample::WriteFile(InBase("b.CDX"), "index");
-  TableBuilder()
-      .WithRecordLength(20)
-      .WithRecords(20)
-      .WithDeleted({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10})
-      .WriteTo(InBase("C.Dbf"));
-  TableBuilder().WithRecordLength(20).WithRecords(30).WithEveryDeleted(3).WriteTo(InBase("D.DBF"));
-  sample::WriteFile(InBase("notes.txt"), "not a table");
+  common::cases::WriteSampleBase([this](const char* name) { return InBase(name); });
 }
 
 std::vector<Seen> DialogsTest::SeenOfKind(bool confirm) const {

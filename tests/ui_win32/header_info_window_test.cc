@@ -10,6 +10,7 @@
 #include <array>
 
 #include "sample/dbf_builder.h"
+#include "tests/ui_common/header_cases.h"
 #include "tests/ui_win32/design_font_note.h"
 #include "tests/ui_win32/dialogs_fixture.h"
 #include "ui/win32/application_key.h"
@@ -23,9 +24,10 @@ using common::FileListButton;
 using sample::ReadFile;
 using sample::TableBuilder;
 
-constexpr COLORREF kNavy = RGB(0, 0, 128);
-constexpr COLORREF kMaroon = RGB(128, 0, 0);
-constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF Shown(common::Rgb colour) { return RGB(colour.red, colour.green, colour.blue); }
+constexpr COLORREF kNavy = Shown(common::kNavy);
+constexpr COLORREF kMaroon = Shown(common::kMaroon);
+constexpr COLORREF kRed = Shown(common::kRed);
 
 class HeaderInfoTest : public DialogsTest {
  protected:
@@ -56,55 +58,12 @@ class HeaderInfoTest : public DialogsTest {
   std::string Caption() const { return Text(header_->hwnd()); }
 };
 
-struct HeaderCase {
-  const char* name;
-  TableBuilder table;
-  const char* version;
-  const char* date;
-  const char* header_size;
-  const char* records;
-  const char* record_size;
-  bool length_agrees;
-  int deleted;
-  COLORREF deleted_colour;
-};
-
 TEST_F(HeaderInfoTest, ShowsTheFieldsAndColoursOfEachKindOfTable) {
-  const TableBuilder sound = TableBuilder().WithRecordLength(20).WithRecords(5);
-  const HeaderCase cases[] = {
-      {"SOUND.DBF", TableBuilder(sound).WithVersion(3).WithDate(103, 3, 5), "3", "5-3-103", "65",
-       "5", "20", true, 0, kNavy},
-      {"OLD.DBF", TableBuilder(sound).WithVersion(245).WithDate(99, 12, 31), "245", "31-12-99",
-       "65", "5", "20", true, 0, kNavy},
-      {"ONE.DBF", TableBuilder(sound).WithDeleted({4}), "3", "5-3-103", "65", "5", "20", true, 1,
-       kMaroon},
-      {"TEN.DBF",
-       TableBuilder().WithRecordLength(20).WithRecords(30).WithEveryDeleted(3).WithDate(103, 3, 5),
-       "3", "5-3-103", "65", "30", "20", true, 10, kMaroon},
-      {"ELEVEN.DBF",
-       TableBuilder()
-           .WithRecordLength(20)
-           .WithRecords(20)
-           .WithDeleted({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10})
-           .WithDate(103, 3, 5),
-       "3", "5-3-103", "65", "20", "20", true, 11, kRed},
-      {"COUNT.DBF", TableBuilder(sound).WithCount(7), "3", "5-3-103", "65", "7", "20", false, 0,
-       kNavy},
-      {"NOEOF.DBF", TableBuilder(sound).WithoutEofMark(), "3", "5-3-103", "65", "5", "20", false, 0,
-       kNavy},
-      {"TAIL.DBF", TableBuilder(sound).WithTail("x"), "3", "5-3-103", "65", "5", "20", false, 0,
-       kNavy},
-      {"NEGATIVE.DBF", TableBuilder(sound).WithCount(-1), "3", "5-3-103", "65", "-1", "20", false,
-       0, kNavy},
-      {"SHORTHDR.DBF", TableBuilder(sound).WithHeaderLength(10), "3", "5-3-103", "10", "5", "20",
-       false, 0, kNavy},
-      {"ZEROREC.DBF", TableBuilder(sound).WithRecordLengthField(0), "3", "5-3-103", "65", "5", "0",
-       false, 0, kNavy},
-  };
-  for (const HeaderCase& c : cases) c.table.WriteTo(InBase(c.name));
+  const std::vector<common::cases::HeaderCase> cases = common::cases::HeaderCases();
+  for (const common::cases::HeaderCase& c : cases) c.table.WriteTo(InBase(c.name));
   Start();
 
-  for (const HeaderCase& c : cases) {
+  for (const common::cases::HeaderCase& c : cases) {
     SCOPED_TRACE(c.name);
     SelectRow(c.name);
     if (!header_->Visible()) Click(FileListButton::kHeader);
@@ -116,10 +75,10 @@ TEST_F(HeaderInfoTest, ShowsTheFieldsAndColoursOfEachKindOfTable) {
     EXPECT_EQ(Field(common::kRecordCountRow), c.records);
     EXPECT_EQ(Field(common::kRecordLengthRow), c.record_size);
     EXPECT_EQ(Field(common::kFileLengthRow), std::to_string(ReadFile(InBase(c.name)).size()));
-    EXPECT_EQ(Drawn(common::kFileLengthRow), c.length_agrees ? kNavy : kRed);
+    EXPECT_EQ(Drawn(common::kFileLengthRow), Shown(common::cases::LengthColour(c)));
     EXPECT_EQ(Field(common::kDeletedCountRow), std::to_string(c.deleted));
-    EXPECT_EQ(Drawn(common::kDeletedCountRow), c.deleted_colour);
-    EXPECT_EQ(header_->FieldColour(common::kDeletedCountRow), c.deleted_colour);
+    EXPECT_EQ(Drawn(common::kDeletedCountRow), Shown(c.deleted_colour));
+    EXPECT_EQ(header_->FieldColour(common::kDeletedCountRow), Shown(c.deleted_colour));
   }
   EXPECT_TRUE(seen_.empty());
 }

@@ -1,7 +1,7 @@
 #include "tests/ui_win32/win32_ui_fixture.h"
 
 #include "engine/wide_text.h"
-#include "sample/dbf_builder.h"
+#include "tests/ui_common/sample_base.h"
 #include "ui/win32/application_key.h"
 #include "ui/win32/busy_cursor.h"
 #include "ui/win32/confirm_dialog.h"
@@ -10,8 +10,6 @@
 #include "ui/win32/modal.h"
 
 namespace talvik::ui::win32 {
-
-using sample::TableBuilder;
 
 void Win32UiTest::SetUp() {
   saved_directory_ = CurrentDirectory();
@@ -68,16 +66,7 @@ Program& Win32UiTest::StartProgram(StartupOptions options) {
 void Win32UiTest::EndProgram() { program_.reset(); }
 
 void Win32UiTest::MakeBase() {
-  TableBuilder().WithRecordLength(20).WithRecords(5).WriteTo(InBase("A.DBF"));
-  TableBuilder().WithRecordLength(20).WithRecords(5).WithCount(7).WriteTo(InBase("b.dbf"));
-  sample::WriteFile(InBase("b.CDX"), "index");
-  TableBuilder()
-      .WithRecordLength(20)
-      .WithRecords(20)
-      .WithDeleted({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10})
-      .WriteTo(InBase("C.Dbf"));
-  TableBuilder().WithRecordLength(20).WithRecords(30).WithEveryDeleted(3).WriteTo(InBase("D.DBF"));
-  sample::WriteFile(InBase("notes.txt"), "not a table");
+  common::cases::WriteSampleBase([this](const char* name) { return InBase(name); });
 }
 
 void Win32UiTest::CheckBase() {
