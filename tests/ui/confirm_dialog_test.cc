@@ -10,13 +10,13 @@
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
-#include <map>
 
 #include "engine/backup.h"
 #include "engine/io_faults.h"
 #include "engine/working_state.h"
 #include "sample/dbf_builder.h"
 #include "tests/ui/ui_fixture.h"
+#include "tests/ui_common/backup_copy.h"
 #include "ui/qt/app_info.h"
 #include "ui/qt/file_list_window.h"
 #include "ui/qt/gradient_caption.h"
@@ -31,25 +31,8 @@ namespace {
 
 using testing::FsPath;
 
-// Every file under `directory` by its path inside it, with its contents.
-std::map<std::string, std::string> FilesUnder(const std::string& directory) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(FsPath(directory))) {
-    if (!entry.is_regular_file()) continue;
-    files[entry.path().lexically_relative(FsPath(directory)).generic_string()] =
-        sample::ReadFile(entry.path().string());
-  }
-  return files;
-}
-
-// The copy's path from the line logged for it; empty when there is none.
-std::string CopyLogged(const std::vector<std::string>& log) {
-  const std::string saved = kBackupSavedLine;
-  for (const std::string& line : log) {
-    if (line.starts_with(saved)) return line.substr(saved.size());
-  }
-  return {};
-}
+using common::cases::CopyLogged;
+using common::cases::FilesUnder;
 
 class ConfirmDialogTest : public UiTest {
  protected:

@@ -9,14 +9,12 @@
 #include <shellapi.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
 
 #include "engine/backup.h"
 #include "engine/io_faults.h"
 #include "engine/wide_text.h"
 #include "sample/dbf_builder.h"
+#include "tests/ui_common/backup_copy.h"
 #include "tests/ui_win32/design_font_note.h"
 #include "tests/ui_win32/dialogs_fixture.h"
 #include "ui/win32/caption_band.h"
@@ -28,28 +26,8 @@ namespace {
 
 using testing::FsPath;
 
-// Every file under `directory` by its path inside it, with its contents.
-std::map<std::string, std::string> FilesUnder(const std::string& directory) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(FsPath(directory))) {
-    if (!entry.is_regular_file()) continue;
-    const std::u8string name =
-        entry.path().lexically_relative(FsPath(directory)).generic_u8string();
-    std::ifstream in(entry.path(), std::ios::binary);
-    files[std::string(name.begin(), name.end())] =
-        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  return files;
-}
-
-// The copy's path from the line logged for it; empty when there is none.
-std::string CopyLogged(const std::vector<std::string>& log) {
-  const std::string saved = kBackupSavedLine;
-  for (const std::string& line : log) {
-    if (line.starts_with(saved)) return line.substr(saved.size());
-  }
-  return {};
-}
+using common::cases::CopyLogged;
+using common::cases::FilesUnder;
 
 // The command line split as the started program's C runtime splits it.
 std::vector<std::wstring> Split(const std::wstring& command_line) {
