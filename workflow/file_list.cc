@@ -24,6 +24,7 @@ void FileList::SetMeasured(int index, const DbfState& measured) {
   FileEntry& entry = entries_.at(static_cast<size_t>(index));
   entry.Measured = measured;
   entry.CheckError.clear();
+  entry.LeftReason.clear();
   Notify([index](FileListObserver& o) { o.EntryChanged(index); });
 }
 
@@ -31,6 +32,14 @@ void FileList::SetCheckError(int index, const std::string& error) {
   FileEntry& entry = entries_.at(static_cast<size_t>(index));
   entry.Measured.reset();
   entry.CheckError = error;
+  entry.LeftReason.clear();
+  Notify([index](FileListObserver& o) { o.EntryChanged(index); });
+}
+
+void FileList::SetLeftReason(int index, const std::string& reason) {
+  FileEntry& entry = entries_.at(static_cast<size_t>(index));
+  if (entry.LeftReason == reason) return;
+  entry.LeftReason = reason;
   Notify([index](FileListObserver& o) { o.EntryChanged(index); });
 }
 
@@ -44,7 +53,7 @@ int FileList::AddFileName(const std::string& name) {
                                return order != 0 ? order < 0 : n < e.Name;
                              });
   const int index = static_cast<int>(at - entries_.begin());
-  entries_.insert(at, FileEntry{name, Unmarked, 0, std::nullopt, {}});
+  entries_.insert(at, FileEntry{name, Unmarked, 0, std::nullopt, {}, {}});
   if (selected_ >= index) ++selected_;
   Notify([index](FileListObserver& o) { o.EntryInserted(index); });
   return index;

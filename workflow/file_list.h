@@ -25,6 +25,9 @@ struct FileEntry {
   // Why the last scan could not check the table ("Cannot open file ...");
   // empty when it could, or has not come to it.
   std::string CheckError;
+  // Why the last repair or pack run left the table as it was; empty when it
+  // did its work there or has not come to it. A scan clears it.
+  std::string LeftReason;
 };
 
 class FileListObserver {
@@ -51,6 +54,8 @@ class FileList {
   void SetMeasured(int index, const DbfState& measured);
   // The scan could not check the entry's table: why, and nothing measured.
   void SetCheckError(int index, const std::string& error);
+  // A run left the entry's table as it was: why (empty: it did not).
+  void SetLeftReason(int index, const std::string& reason);
 
   // Adds an Unmarked entry with count 0 at its sorted place; returns its index.
   int AddFileName(const std::string& name);

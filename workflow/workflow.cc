@@ -199,8 +199,17 @@ void Workflow::Run(RunKind kind) {
     port_.FileStarted({kind == RunKind::kRepair ? TableWork::kRepair : TableWork::kPack, i, count,
                        place, report_.processed + MarkedFrom(i), path});
     ++report_.processed;
-    if (!RunOne(kind, i, path, pack_blocked)) break;
-    list_.SetMarkState(i, Unmarked);
+    std::string left_reason;
+    const TableResult result = RunOne(kind, i, path, pack_blocked, left_reason);
+    if (result == TableResult::kRunEnds) break;
+    if (result == TableResult::kDone && kind == RunKind::kRepair &&
+        list_.DeletedCount(i) > kFragmentationThreshold) {
+      // A repair removes no record: the table is as fragmented as before.
+      left_reason = kStillFragmentedReason;
+    }
+    // A table the run left as it was keeps its mark, and its tip says why.
+    list_.SetLeftReason(i, left_reason);
+    if (left_reason.empty()) list_.SetMarkState(i, Unmarked);
     port_.DispatchPendingEvents();
     if (state_.StopRequested) {
       report_.stopped = true;
@@ -215,8 +224,10 @@ void Workflow::Run(RunKind kind) {
   if (state_.ReindexNeeded) port_.ShowMessage(kReindexReminder);
 }
 
-bool Workflow::RunOne(RunKind kind, int i, const std::string& path, bool& pack_blocked) {
+Workflow::TableResult Workflow::RunOne(RunKind kind, int i, const std::string& path,
+                                       bool& pack_blocked, std::string& left_reason) {
   const InHand in_hand(list_, i);
+  const size_t logged = state_.Log().size();
   try {
     if (kind == RunKind::kRepair) {
       switch (RepairFile(state_, path)) {
@@ -225,10 +236,11 @@ bool Workflow::RunOne(RunKind kind, int i, const std::string& path, bool& pack_b
           break;
         case RepairOutcome::kDeclined:
           EndDeclined(i);
-          return false;
+          return TableResult::kRunEnds;
         case RepairOutcome::kRefused:
           ++report_.refused;
-          break;
+          left_reason = ReasonLoggedFor(path, logged);
+          return TableResult::kLeftAsIs;
         case RepairOutcome::kHealthy:
           break;
       }
@@ -239,10 +251,11 @@ bool Workflow::RunOne(RunKind kind, int i, const std::string& path, bool& pack_b
           break;
         case PackOutcome::kSkipped:
           EndDeclined(i);
-          return false;
+          return TableResult::kRunEnds;
         case PackOutcome::kRefused:
           ++report_.refused;
-          break;
+          left_reason = ReasonLoggedFor(path, logged);
+          return TableResult::kLeftAsIs;
         case PackOutcome::kNothingToRemove:
           break;
       }
@@ -255,18 +268,34 @@ bool Workflow::RunOne(RunKind kind, int i, const std::string& path, bool& pack_b
     if (!pack_blocked) state_.LogLine(state_.BaseDirectory + kPackTemporaryName + kPackBlockedLine);
     pack_blocked = true;
     ++report_.refused;
+    left_reason = std::string(kPackTemporaryName) + kPackBlockedLine;
+    return TableResult::kLeftAsIs;
   } catch (const Error& error) {
     state_.LogLine(error.what());
     ++report_.failed;
+    left_reason = error.what();
+    return TableResult::kLeftAsIs;
   }
-  return true;
+  return TableResult::kDone;
 }
+
+std::string Workflow::ReasonLoggedFor(const std::string& path, size_t from) const {
+  const std::vector<std::string>& log = state_.Log();
+  for (size_t k = log.size(); k > from; --k) {
+    const std::string& line = log[k - 1];
+    if (line.starts_with(path + ": ")) return line.substr(path.size() + 2);
+  }
+  return kLeftAsItWasReason;
+}
+
+
 
 void Workflow::EndDeclined(int i) {
   report_.declined_ended = true;
   for (int j = i; j < list_.Count(); ++j) {
     if (j != i && list_.GetMarkState(j) == Unmarked) continue;
     state_.LogLine(FullPath(j) + kLeftAsItWasLine);
+    list_.SetLeftReason(j, kLeftAsItWasReason);
     ++report_.declined;
   }
 }

@@ -29,7 +29,7 @@ struct RunReport {
                       // program, or a copy of packing that cannot be made
   int failed = 0;     // an error stopped the work on the table (logged)
   // The backup question was declined: the run ended there, and the log
-  // lists every table it left as it was.
+  // lists every table it left as it was (their entries keep their marks).
   bool declined_ended = false;
   bool stopped = false;
   bool completed = false;  // reached its closing line
@@ -76,6 +76,11 @@ class Workflow {
   static constexpr const char* kUncheckedSummary = "Не удалось проверить файлов: ";
   // After a table's path: the run ended at the declined question and left it.
   static constexpr const char* kLeftAsItWasLine = ": Таблица оставлена без изменений";
+  // Why a run left a table as it was, for its entry's tip: the reason of
+  // the line it logged for the table, or one of these.
+  static constexpr const char* kLeftAsItWasReason = kLeftAsItWasLine + 2;
+  static constexpr const char* kStillFragmentedReason =
+      "Исправление не удаляет записей: нажмите кнопку \"Упаковать файлы\"";
   // After the path of the copy of packing that cannot be made: said once.
   static constexpr const char* kPackBlockedLine =
       ": файл с этим именем мешает упаковке, таблицы этой папки не упакованы. Если это нужная "
@@ -94,8 +99,13 @@ class Workflow {
   void ListAndScan(const std::string& directory);
   void Scan();
   void Run(RunKind kind);
-  // Runs the repair or pack of the entry `i`; false when the run ends here.
-  bool RunOne(RunKind kind, int i, const std::string& path, bool& pack_blocked);
+  enum class TableResult { kDone, kLeftAsIs, kRunEnds };
+  // Runs the repair or pack of the entry `i`; for a table it left as it
+  // was, says why in `left_reason`.
+  TableResult RunOne(RunKind kind, int i, const std::string& path, bool& pack_blocked,
+                     std::string& left_reason);
+  // The reason of the last line logged for `path` since line `from`.
+  std::string ReasonLoggedFor(const std::string& path, size_t from) const;
   // The run ends at the declined question of entry `i`: logs it and every
   // marked entry after it as left as it was.
   void EndDeclined(int i);

@@ -128,7 +128,10 @@ TEST_F(UiTest, RepairRunFromTheButtonLogsEachStepAndRepairsTheTable) {
   EXPECT_EQ(HeaderCount(b), 5);
   EXPECT_FALSE(FileExists(InBase("b.CDX")));
   EXPECT_EQ(ReadFile(InBase("A.DBF")), a_before);
-  EXPECT_EQ(CheckStates(program.fFileList()), std::vector<Qt::CheckState>(4, Qt::Unchecked));
+  // C.Dbf is as fragmented as before: its mark stays.
+  EXPECT_EQ(CheckStates(program.fFileList()),
+            (std::vector<Qt::CheckState>{Qt::Unchecked, Qt::Unchecked, Qt::PartiallyChecked,
+                                         Qt::Unchecked}));
 
   const std::vector<BoxSeen> boxes = BoxesOfKind(false);
   ASSERT_EQ(boxes.size(), 1u);

@@ -79,8 +79,8 @@ TEST_F(UiTest, KeysInTheFileListRunTheSixCommands) {
   QTest::keyClick(&view, Qt::Key_R, Qt::ControlModifier);
   EXPECT_EQ(BoxesOfKind(true).size(), 1u);
   EXPECT_EQ(program.fLog().Lines().back(), "Обработка завершена.");
-  EXPECT_EQ(Marks(list), std::vector<MarkState>(4, Unmarked));
-  list.SetMarkState(2, Grayed);
+  // C.Dbf is as fragmented as before: its mark stays, for the pack.
+  EXPECT_EQ(Marks(list), (std::vector<MarkState>{Unmarked, Unmarked, Grayed, Unmarked}));
   // The log window came to the front with the run's lines; back to the list.
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));

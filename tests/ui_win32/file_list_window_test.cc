@@ -167,7 +167,8 @@ TEST_F(FileListTest, RepairButtonRunsTheRepairAfterTheBackupQuestion) {
   EXPECT_EQ(HeaderCount(b), 5);
   EXPECT_FALSE(FileExists(InBase("b.CDX")));
   EXPECT_EQ(ReadFile(InBase("A.DBF")), a_before);
-  EXPECT_EQ(CheckImages(), std::vector<int>(4, kUnchecked));
+  // C.Dbf is as fragmented as before: its mark stays.
+  EXPECT_EQ(CheckImages(), (std::vector<int>{kUnchecked, kUnchecked, kGrey, kUnchecked}));
   const std::vector<Seen> boxes = SeenOfKind(false);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].box.text, "Переиндексируйте базу данных.");

@@ -56,6 +56,13 @@ class BatchRunTest : public WorkflowTest {
 
   std::string Bytes(const std::string& name) const { return sample::ReadFile(dir_ / name); }
 
+  // Why the last run left each entry's table as it was ("" where it did not).
+  std::vector<std::string> LeftReasons() const {
+    std::vector<std::string> reasons;
+    for (int i = 0; i < list_.Count(); ++i) reasons.push_back(list_.Entry(i).LeftReason);
+    return reasons;
+  }
+
   size_t questions_ = 0;
 };
 
@@ -81,9 +88,11 @@ TEST_F(BatchRunTest, RepairRunTakesMarkedAndGrayedEntries) {
   expected.insert(expected.end(), {"dispatch", "file:B.DBF", "log:B.DBF: Здоров", "dispatch",
                                    "tray:off", kRepairDone, "cursor:restore", kReminder});
   EXPECT_EQ(TakeCalls(), expected);
-  // Counts stay those of the last scan.
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Unmarked 14",
+  // Counts stay those of the last scan. A repair removes no record: B is
+  // as fragmented as before and keeps its mark, and says so.
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Grayed 14",
                                                  "C.DBF Unmarked 0"}));
+  EXPECT_EQ(LeftReasons(), (std::vector<std::string>{"", Workflow::kStillFragmentedReason, ""}));
   EXPECT_TRUE(CheckHeader(State(), dir_ / "A.DBF"));
   EXPECT_EQ(Bytes("C.DBF"), c_before);
   EXPECT_EQ(questions_, 1u);
@@ -168,6 +177,7 @@ TEST_F(BatchRunTest, DeclinedQuestionEndsTheRunAndListsTheTablesLeft) {
                    "log:C.DBF" + left, "tray:off", kRepairDone, "cursor:restore"}));
   EXPECT_EQ(Entries(),
             (std::vector<std::string>{"A.DBF Marked 0", "B.DBF Marked 0", "C.DBF Marked 0"}));
+  EXPECT_EQ(LeftReasons(), std::vector<std::string>(3, Workflow::kLeftAsItWasReason));
   EXPECT_EQ(workflow_.LastRun().declined, 3);
   EXPECT_EQ(workflow_.LastRun().changed, 0);
   EXPECT_TRUE(workflow_.LastRun().declined_ended);
@@ -242,6 +252,10 @@ TEST_F(BatchRunTest, AFileErrorIsTheTablesLineAndTheRunGoesOn) {
                     {"dispatch", "tray:off", k.closing, "cursor:restore", kReminder});
     EXPECT_EQ(TakeCalls(), expected);
     EXPECT_TRUE(CheckHeader(State(), dir / "C.DBF"));
+    // B keeps its mark, and its tip the error.
+    EXPECT_EQ(Entries(),
+              (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Marked 0", "C.DBF Unmarked 0"}));
+    EXPECT_EQ(list_.Entry(1).LeftReason, "Cannot open file " + (dir / "B.DBF"));
     EXPECT_EQ(workflow_.LastRun().failed, 1);
     EXPECT_TRUE(workflow_.LastRun().completed);
   }
@@ -272,6 +286,30 @@ TEST_F(BatchRunTest, AFileInTheWayOfTheCopyIsSaidOnceAndTheRunGoesOn) {
   EXPECT_EQ(sample::ReadFile(dir_ / kPackTemporaryName), "someone's table");
   EXPECT_EQ(workflow_.LastRun().refused, 3);
   EXPECT_TRUE(workflow_.LastRun().completed);
+  // None was packed: all keep their marks and say what is in the way.
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"A.DBF Marked 12", "B.DBF Marked 0",
+                                                 "C.DBF Marked 15"}));
+  EXPECT_EQ(LeftReasons(), std::vector<std::string>(
+                               3, std::string(kPackTemporaryName) + Workflow::kPackBlockedLine));
+}
+
+// A table whose header cannot be trusted is refused by either run: it keeps
+// its mark with the reason the log gave, until the next scan.
+TEST_F(BatchRunTest, ARefusedTableKeepsItsMarkUntilTheNextScan) {
+  for (const KindCase& k : kKinds) {
+    SCOPED_TRACE(k.name);
+    Write("A.DBF", FaultyTable());
+    Write("B.DBF", sample::TableBuilder().WithRecordLength(20).WithRecords(5).WithCount(-1));
+    Scan();
+    State().ConfirmPending = false;
+
+    RunOf(k.kind);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Marked 0"}));
+    EXPECT_EQ(LeftReasons(), (std::vector<std::string>{"", kUntrustedHeaderLine + 2}));
+
+    workflow_.ScanAndMark();
+    EXPECT_EQ(LeftReasons(), (std::vector<std::string>{"", ""}));
+  }
 }
 
 TEST_F(BatchRunTest, LeftoverCopyTakenByAnEarlierPackDoesNotEndTheRun) {

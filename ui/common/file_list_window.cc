@@ -6,7 +6,10 @@
 
 namespace talvik::ui::common {
 
-std::string EntryToolTip(const FileEntry& entry) {
+namespace {
+
+// What the last scan found of the entry's table.
+std::string ScanToolTip(const FileEntry& entry) {
   if (!entry.CheckError.empty()) return "Не проверена: " + entry.CheckError;
   if (!entry.Measured) return "";
   const DbfState& measured = *entry.Measured;
@@ -22,6 +25,15 @@ std::string EntryToolTip(const FileEntry& entry) {
   }
   if (measured.DescriptorsDisagree) tip += std::string("\nЗамечание: ") + kDescriptorRemark;
   return tip;
+}
+
+}  // namespace
+
+std::string EntryToolTip(const FileEntry& entry) {
+  std::string tip = ScanToolTip(entry);
+  if (entry.LeftReason.empty()) return tip;
+  if (!tip.empty()) tip += '\n';
+  return tip + kLeftReasonPrefix + entry.LeftReason;
 }
 
 std::string KeyChordText(const KeyChord& key) {

@@ -52,8 +52,10 @@ struct FileListWindowDesign {
 // line. A sound header gives the deleted records and the file length, and
 // the expected length when the file's length disagrees, and the remark on
 // field descriptors that disagree; a header that cannot be trusted gives the
-// file length and why. Empty until a scan measured the table.
+// file length and why. Empty until a scan measured the table. A table the
+// last run left as it was (it keeps its mark) adds a last line saying why.
 std::string EntryToolTip(const FileEntry& entry);
+inline constexpr const char* kLeftReasonPrefix = "После обработки: ";
 
 // The buttons from top to bottom.
 enum class FileListButton { kScanAndMark, kMarkAll, kUnmarkAll, kHeader, kRepair, kPack };
