@@ -103,6 +103,8 @@ void Workflow::ListAndScan(const std::string& directory) {
   if (!base.empty() && base.back() == '/') base.back() = PathSeparator();
   if (base.empty() || base.back() != PathSeparator()) base += PathSeparator();
   state_.BaseDirectory = base;
+  // A directory removed since it was chosen would list no table at all.
+  if (!IsDirectory(base)) ThrowCannotOpen(base);
   for (const std::string& name : ListDirectory(base)) {
     if (IsTableName(name)) list_.AddFileName(name);
   }

@@ -9,10 +9,12 @@
 #include <map>
 
 #include "engine/error.h"
+#include "engine/file_io.h"
 #include "engine/working_state.h"
 #include "tests/ui_common/fakes.h"
 #include "tests/workflow/workflow_fixture.h"
 #include "ui/common/app_info.h"
+#include "ui/common/directory_list.h"
 
 namespace talvik::ui::common {
 namespace {
@@ -258,6 +260,29 @@ TEST_F(MainWindowTest, CheckRunsOnTheDirectoryAndFinishAsksToStop) {
   EXPECT_FALSE(state_.StopRequested);
   window_.FinishClick();
   EXPECT_TRUE(state_.StopRequested);
+}
+
+// The base directory was removed after it was chosen: the error, an empty
+// file list, and the directory list on what is left of the path.
+TEST_F(MainWindowTest, CheckOnARemovedDirectorySaysSoAndMovesTheList) {
+  talvik::testing::TableWithDeleted(0).WriteTo(dir_ / "A.DBF");
+  chooser_.directory = dir_.path();
+  window_.CheckClick();
+  ASSERT_EQ(list_.Count(), 1);
+  const std::string removed = dir_ / "BASE";
+  chooser_.directory = removed + PathSeparator() + "OLD";
+  EXPECT_THROW(window_.CheckClick(), Error);
+  EXPECT_EQ(list_.Count(), 0);
+  EXPECT_EQ(chooser_.calls, (Calls{"directory " + dir_.path()}));
+}
+
+TEST(NearestExistingDirectoryTest, ClimbsToWhatIsLeft) {
+  talvik::testing::TempDir dir;
+  const std::string sep(1, PathSeparator());
+  EXPECT_EQ(NearestExistingDirectory(dir.path()), dir.path());
+  EXPECT_EQ(NearestExistingDirectory(dir.path() + sep + "a" + sep + "b"), dir.path());
+  const std::string root = dir.path().substr(0, RootLength(dir.path()));
+  EXPECT_EQ(NearestExistingDirectory(root), root);
 }
 
 TEST_F(MainWindowTest, ClosingSavesWhenVisibleAndClosesTheModalGate) {

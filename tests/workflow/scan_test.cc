@@ -56,6 +56,23 @@ TEST_F(ScanTest, ListsDbfNamesInAnyCaseAndSubdirectoriesToo) {
   EXPECT_EQ(workflow_.LastUnchecked(), 1);
 }
 
+// A base directory removed since it was chosen: the command ends with the
+// error, the list emptied, nothing scanned.
+TEST_F(ScanTest, AGoneDirectoryEndsTheCheckWithItsError) {
+  Write("A.DBF", TableWithDeleted(0));
+  workflow_.ListDbfFiles(dir_.path());
+  ASSERT_EQ(list_.Count(), 1);
+  const std::string gone = dir_ / "gone";
+  try {
+    workflow_.CheckRun(gone);
+    ADD_FAILURE() << "no error";
+  } catch (const Error& error) {
+    EXPECT_EQ(std::string(error.what()), "Cannot open file " + gone + PathSeparator());
+  }
+  EXPECT_EQ(list_.Count(), 0);
+  EXPECT_FALSE(workflow_.Busy());
+}
+
 TEST_F(ScanTest, MarksByHeaderAndDeletedCount) {
   Write("EMPTY.DBF", TableWithDeleted(0, 0));
   Write("TEN.DBF", TableWithDeleted(10));

@@ -54,6 +54,16 @@ size_t RootLength(const std::string& path) {
 #endif
 }
 
+std::string NearestExistingDirectory(const std::string& directory) {
+  const size_t root_length = RootLength(directory);
+  std::string path = directory;
+  while (path.size() > root_length && !IsDirectory(path)) {
+    const size_t cut = path.find_last_of(PathSeparator(), path.size() - 1);
+    path.resize(cut == std::string::npos || cut < root_length ? root_length : cut);
+  }
+  return path;
+}
+
 std::vector<DirectoryRow> DirectoryRows(const std::string& directory) {
   std::vector<DirectoryRow> rows;
   const char separator = PathSeparator();

@@ -34,6 +34,10 @@ struct DirectoryRow {
 // on Windows.
 size_t RootLength(const std::string& path);
 
+// `directory` when it is one, else the closest of its parents that is, at
+// worst its root: where the list goes when its directory was removed.
+std::string NearestExistingDirectory(const std::string& directory);
+
 // The rows of the directory list for `directory`: a full path, with the
 // platform's separator, and without a trailing one except on a root ("/";
 // "C:\" or "\\server\share\" on Windows).

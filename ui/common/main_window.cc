@@ -1,8 +1,11 @@
 #include "ui/common/main_window.h"
 
+#include "engine/error.h"
+#include "engine/file_io.h"
 #include "engine/working_state.h"
 #include "ui/common/app_info.h"
 #include "ui/common/application_key.h"
+#include "ui/common/directory_list.h"
 #include "ui/common/drive_entries.h"
 #include "ui/common/handlers.h"
 #include "workflow/workflow.h"
@@ -104,7 +107,23 @@ void MainWindow::DrivePicked(const std::string& root) {
   if (chooser_.Drive() != picked) chooser_.SetDrive(picked);
 }
 
-void MainWindow::CheckClick() { workflow_.CheckRun(chooser_.Directory()); }
+void MainWindow::CheckClick() {
+  const std::string directory = chooser_.Directory();
+  try {
+    workflow_.CheckRun(directory);
+  } catch (const Error&) {
+    // The directory was removed since it was chosen: besides the error, the
+    // list goes to what is left of its path, and no longer shows it.
+    if (!IsDirectory(directory)) {
+      try {
+        chooser_.SetDirectory(NearestExistingDirectory(directory));
+      } catch (const Error&) {
+        // Nothing is left to show: the error says enough.
+      }
+    }
+    throw;
+  }
+}
 
 void MainWindow::FinishClick() { state_.StopRequested = true; }
 

@@ -119,7 +119,9 @@ class MainWindow {
   // list would show an entry of that root. A root that cannot be entered
   // leaves the list where it was and the picked drive shown, and throws.
   void DrivePicked(const std::string& root);
-  // BitBtn1Click.
+  // BitBtn1Click: the check run on the list's directory. One that was
+  // removed since it was chosen ends with the error (Workflow::CheckRun),
+  // and the list moves to what is left of its path.
   void CheckClick();
   // BitBtn2Click, before the window closes: StopRequested.
   void FinishClick();
