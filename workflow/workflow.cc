@@ -182,6 +182,7 @@ void Workflow::PackRun() { Run(RunKind::kPack); }
 void Workflow::Run(RunKind kind) {
   if (busy_) return;
   BusyScope scope(busy_);
+  BusyScope running(running_);
   report_ = RunReport{};
   BusyIndication busy(port_);
   if (kind == RunKind::kPack) state_.ReindexNeeded = false;

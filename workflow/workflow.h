@@ -58,6 +58,9 @@ class Workflow {
   std::string FullPath(int index) const;
   // True while a scan or a run is in progress.
   bool Busy() const { return busy_; }
+  // True while a repair or pack run is in progress: the marks it goes by
+  // are not the user's to change meanwhile.
+  bool Running() const { return running_; }
   // The summary text of the last scan; empty when it found nothing.
   const std::string& LastSummary() const { return summary_; }
   const RunReport& LastRun() const { return report_; }
@@ -114,6 +117,7 @@ class Workflow {
   WorkflowPort& port_;
   WorkingState& state_;
   bool busy_ = false;
+  bool running_ = false;
   std::string summary_;
   int unchecked_ = 0;
   RunReport report_;

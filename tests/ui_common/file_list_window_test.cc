@@ -163,6 +163,31 @@ TEST_F(FileListWindowTest, ACheckBoxClickTogglesTheMarkAndSelectsItsEntry) {
   }
 }
 
+// A run goes by the marks it started with: clicks on the boxes meanwhile
+// change none, so no faulty table is left out without a word.
+TEST_F(FileListWindowTest, MarksStayAsTheyAreDuringARun) {
+  Write("C.DBF", talvik::testing::FaultyTable());
+  workflow_.ListDbfFiles(dir_.path());
+  ASSERT_EQ(Entries(), (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Marked 0",
+                                                 "C.DBF Marked 0"}));
+  state_.ConfirmPending = false;
+  port_.on_dispatch = [this](int) {
+    window_.CheckBoxClick(2);
+    window_.CheckBoxClick(0);
+  };
+  workflow_.RepairRun();
+  port_.on_dispatch = nullptr;
+
+  int c_lines = 0;
+  for (const std::string& line : state_.Log()) c_lines += line.starts_with(dir_ / "C.DBF") ? 1 : 0;
+  EXPECT_GT(c_lines, 0) << "C.DBF was left out";
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Unmarked 0",
+                                                 "C.DBF Unmarked 0"}));
+  // Once the run is over, clicks count again.
+  window_.CheckBoxClick(0);
+  EXPECT_EQ(list_.GetMarkState(0), Marked);
+}
+
 TEST(EntryToolTipTest, SaysWhatTheScanFound) {
   struct Case {
     int32_t deleted;

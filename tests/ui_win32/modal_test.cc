@@ -44,6 +44,40 @@ TEST_F(ModalTest, LoopRunsUntilTheDialogEndsItAndGivesTheOwnerBack) {
   EXPECT_FALSE(IsWindowVisible(dialog_));
 }
 
+// While a dialog or a box is up, every other window of the program takes no
+// input, not only the dialog's owner; a window disabled before stays so.
+TEST_F(ModalTest, EveryOtherWindowIsDisabledWhileADialogOrBoxIsUp) {
+  HWND other = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
+                               nullptr, Instance(), nullptr);
+  HWND off = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
+                             nullptr, Instance(), nullptr);
+  EnableWindow(off, FALSE);
+  std::vector<bool> enabled_while_up;
+  const auto record = [&] {
+    for (HWND window : {owner_, other, off, dialog_}) {
+      enabled_while_up.push_back(IsWindowEnabled(window) != FALSE);
+    }
+  };
+  Modal::SetHook([&](HWND) {
+    record();
+    return 1;
+  });
+  Modal::SetBoxHook([&](const common::Box&) { record(); });
+
+  EXPECT_EQ(Modal::Run(dialog_, 2), 1);
+  MessageBoxes().ShowBox({"Talvik", common::BoxIcon::kNone, "Переиндексируйте базу данных."});
+  // Owner, other, the one disabled before, the dialog: while the dialog
+  // is up, then while the box is (the hidden dialog is a window too).
+  EXPECT_EQ(enabled_while_up,
+            (std::vector<bool>{false, false, false, true, false, false, false, false}));
+  EXPECT_TRUE(IsWindowEnabled(owner_));
+  EXPECT_TRUE(IsWindowEnabled(other));
+  EXPECT_FALSE(IsWindowEnabled(off));
+  EXPECT_TRUE(IsWindowEnabled(dialog_));
+  DestroyWindow(off);
+  DestroyWindow(other);
+}
+
 TEST_F(ModalTest, ClosedMainWindowAnswersCancelWithoutShowing) {
   bool hooked = false;
   Modal::SetHook([&](HWND) {

@@ -107,7 +107,9 @@ void FileListWindow::ListBoxClick() {
 }
 
 void FileListWindow::CheckBoxClick(int index) {
-  list_.ToggleMark(index);
+  // A run goes by the marks it started with: a click meanwhile would leave
+  // a faulty table out without a word.
+  if (!workflow_.Running()) list_.ToggleMark(index);
   if (list_.SelectedIndex() == index) return;
   list_.SetSelectedIndex(index);
   ListBoxClick();

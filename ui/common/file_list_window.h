@@ -132,8 +132,8 @@ class FileListWindow {
   void ListBoxClick();     // the selection changed by the user
   void ListBoxDblClick();  // a double click in the list
   // A click on the check box of entry `index` (or the space bar on it): the
-  // mark toggles and the entry becomes the selected one, with ListBoxClick
-  // when it was not.
+  // mark toggles (not while a run works) and the entry becomes the selected
+  // one, with ListBoxClick when it was not.
   void CheckBoxClick(int index);
   // The header window was closed (hidden), by the header button or by the
   // window system: the button offers to show it again.

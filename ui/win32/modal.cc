@@ -30,6 +30,54 @@ Modal::BoxHook& BoxHookOf() {
   return hook;
 }
 
+// While a dialog or box is up, the program's other windows take no input:
+// every enabled top-level window of this thread but `keep` is disabled for
+// the scope's life, and enabled again at its end.
+class OtherWindowsDisabled {
+ public:
+  explicit OtherWindowsDisabled(HWND keep) : keep_(keep) {
+    EnumThreadWindows(GetCurrentThreadId(), &Collect, reinterpret_cast<LPARAM>(this));
+    for (HWND window : disabled_) EnableWindow(window, FALSE);
+  }
+  ~OtherWindowsDisabled() { Restore(); }
+  OtherWindowsDisabled(const OtherWindowsDisabled&) = delete;
+  OtherWindowsDisabled& operator=(const OtherWindowsDisabled&) = delete;
+
+  // Enables them again now (once).
+  void Restore() {
+    for (auto it = disabled_.rbegin(); it != disabled_.rend(); ++it) {
+      if (IsWindow(*it)) EnableWindow(*it, TRUE);
+    }
+    disabled_.clear();
+  }
+
+ private:
+  static BOOL CALLBACK Collect(HWND window, LPARAM self) {
+    auto* scope = reinterpret_cast<OtherWindowsDisabled*>(self);
+    if (window != scope->keep_ && IsWindowEnabled(window)) scope->disabled_.push_back(window);
+    return TRUE;
+  }
+
+  HWND keep_;
+  std::vector<HWND> disabled_;
+};
+
+// The window a box belongs to: the program's active one, else its top
+// visible window, so that the box stays in front of the program's windows.
+HWND BoxOwner() {
+  if (HWND active = GetActiveWindow()) return active;
+  HWND found = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM out) {
+        if (!IsWindowVisible(window)) return TRUE;
+        *reinterpret_cast<HWND*>(out) = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
 UINT IconOf(common::BoxIcon icon) {
   switch (icon) {
     case common::BoxIcon::kWarning:
@@ -60,11 +108,12 @@ class Win32MessageBoxes : public common::MessageBoxPort {
   void ShowBox(const common::Box& box) override {
     common::ModalGate::Run(
         [&box] {
+          HWND owner = BoxOwner();
+          const OtherWindowsDisabled others(nullptr);
           if (BoxHookOf()) {
             BoxHookOf()(box);
             return IDOK;
           }
-          HWND owner = GetActiveWindow();
           return MessageBoxW(owner, Utf8ToWide(box.text).c_str(), Utf8ToWide(box.caption).c_str(),
                              MB_OK | IconOf(box.icon));
         },
@@ -72,12 +121,9 @@ class Win32MessageBoxes : public common::MessageBoxPort {
   }
 };
 
-int RunLoop(HWND dialog, int cancel_result) {
+int RunLoop(HWND dialog, int cancel_result, OtherWindowsDisabled& others) {
   Loop loop{dialog};
   Loops().push_back(&loop);
-  HWND owner = GetWindow(dialog, GW_OWNER);
-  const bool disable_owner = owner != nullptr && IsWindowEnabled(owner);
-  if (disable_owner) EnableWindow(owner, FALSE);
   ShowWindow(dialog, SW_SHOW);
   SetForegroundWindow(dialog);
   MSG message;
@@ -94,7 +140,7 @@ int RunLoop(HWND dialog, int cancel_result) {
     }
   }
   // The owner first, so that Windows gives it the activation back.
-  if (disable_owner) EnableWindow(owner, TRUE);
+  others.Restore();
   if (IsWindow(dialog)) ShowWindow(dialog, SW_HIDE);
   Loops().erase(std::find(Loops().begin(), Loops().end(), &loop));
   return loop.result;
@@ -105,7 +151,8 @@ int RunLoop(HWND dialog, int cancel_result) {
 int Modal::Run(HWND dialog, int cancel_result) {
   return common::ModalGate::Run(
       [dialog, cancel_result] {
-        return DialogHook() ? DialogHook()(dialog) : RunLoop(dialog, cancel_result);
+        OtherWindowsDisabled others(dialog);
+        return DialogHook() ? DialogHook()(dialog) : RunLoop(dialog, cancel_result, others);
       },
       cancel_result);
 }

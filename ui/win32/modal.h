@@ -4,10 +4,12 @@
 // modal gate of ui/common/handlers.h: once the main window has been closed,
 // a box or dialog returns its cancel result at once, without being shown.
 //
-// A dialog is one of our windows, created hidden and kept by its owner;
-// Modal::Run disables its owner, shows it and runs a message loop until the
-// dialog calls Modal::End (or the program is quitting), then hides it and
-// enables the owner again. Tests answer through hooks: a dialog hook gets
+// While a dialog or box is up, every other window of the program takes no
+// input: each is disabled, and enabled again once it is answered. A dialog
+// is one of our windows, created hidden and kept by its owner; Modal::Run
+// shows it and runs a message loop until the dialog calls Modal::End (or
+// the program is quitting), then hides it. A box belongs to the program's
+// active window (else its top visible one), and stays in front of it. Tests answer through hooks: a dialog hook gets
 // the real, fully built dialog in place of the modal loop; a box hook gets
 // the box in place of MessageBoxW.
 
@@ -40,8 +42,7 @@ class Modal {
   static void SetBoxHook(BoxHook hook);
 };
 
-// The program's message boxes as MessageBoxW, shown through the modal gate,
-// owned by the active window of the program.
+// The program's message boxes as MessageBoxW, shown through the modal gate.
 common::MessageBoxPort& MessageBoxes();
 
 // Runs a window handler (common::RunHandler): a failure that leaves it
