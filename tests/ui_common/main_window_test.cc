@@ -44,8 +44,15 @@ class FakeChooser : public DirectoryChooserPort {
     calls.push_back("directory " + path);
   }
 
+  std::string DriveDirectory(const std::string& root) const override {
+    const auto last = last_on.find(root);
+    return last == last_on.end() ? root : last->second;
+  }
+
   static std::string Root(const std::string& letter) { return letter == "d" ? "D:\\" : "C:\\"; }
 
+  // The directory each drive remembers, by root; a root by default.
+  std::map<std::string, std::string> last_on;
   std::string drive = "c";
   std::string directory = "C:\\Work";
   Calls calls;
@@ -250,6 +257,20 @@ TEST_F(MainWindowTest, PickingADriveMovesTheListToItsRootUnlessItIsOnItAlready) 
   EXPECT_EQ(chooser_.calls, (Calls{"follow C:\\Work", "directory D:\\", "follow D:\\",
                                    "directory C:\\Work\\Base", "follow C:\\Work\\Base"}));
   EXPECT_EQ(chooser_.directory, "C:\\Work\\Base");
+}
+
+// A drive that remembers a directory of its own goes back there; to its
+// root when that directory is gone.
+TEST_F(MainWindowTest, PickingADriveGoesToTheDirectoryItRemembers) {
+  chooser_.last_on = {{"D:\\", "D:\\Bases\\Trade"}, {"C:\\", "C:\\Gone\\Base"}};
+  chooser_.drive = "d";
+  window_.DrivePicked("D:\\");
+  EXPECT_EQ(chooser_.directory, "D:\\Bases\\Trade");
+  chooser_.calls.clear();
+  chooser_.drive = "c";
+  window_.DrivePicked("C:\\");
+  EXPECT_EQ(chooser_.calls, (Calls{"follow D:\\Bases\\Trade", "directory C:\\"}));
+  EXPECT_EQ(chooser_.directory, "C:\\");
 }
 
 TEST_F(MainWindowTest, CheckRunsOnTheDirectoryAndFinishAsksToStop) {

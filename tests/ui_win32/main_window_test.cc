@@ -4,6 +4,7 @@
 
 #include "ui/common/main_window.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "tests/ui_win32/design_font_note.h"
@@ -210,7 +211,7 @@ TEST_F(Win32UiTest, SettingADirectoryThatIsAFileOrMissingThrowsItsMessage) {
   }
 }
 
-TEST_F(Win32UiTest, DriveSelectorListsTheDrivesAndPickingOneMovesToItsRoot) {
+TEST_F(Win32UiTest, DriveSelectorListsTheDrivesAndPickingOneMovesToItsDirectory) {
   Program& program = StartProgram();
   TCure& cure = program.fCure();
   DriveComboBox& drives = cure.DriveSelector();
@@ -227,7 +228,7 @@ TEST_F(Win32UiTest, DriveSelectorListsTheDrivesAndPickingOneMovesToItsRoot) {
 
   cure.DirectoryList().SetDirectory(BasePath());
   EXPECT_EQ(drives.Drive(), "c");
-  // The user picks another drive: the directory list goes to its root.
+  // The user picks another drive: the directory list goes there.
   int other = -1;
   for (size_t i = 0; i < texts.size(); ++i) {
     if (!texts[i].starts_with("c:") &&
@@ -240,9 +241,18 @@ TEST_F(Win32UiTest, DriveSelectorListsTheDrivesAndPickingOneMovesToItsRoot) {
   SendMessageW(cure.hwnd(), WM_COMMAND, MAKEWPARAM(TCure::kDriveId, CBN_SELCHANGE),
                reinterpret_cast<LPARAM>(drives.hwnd()));
   const std::string root = drives.Root();
-  EXPECT_EQ(cure.DirectoryList().Directory(), root);
-  EXPECT_EQ(CurrentDirectory(), root);
+  EXPECT_TRUE(cure.DirectoryList().Directory().starts_with(root));
+  EXPECT_EQ(CurrentDirectory(), cure.DirectoryList().Directory());
+  // Picking C again goes back to the directory it had, not to its root.
+  const auto c = std::find_if(texts.begin(), texts.end(),
+                              [](const std::string& text) { return text.starts_with("c:"); });
+  SendMessageW(drives.hwnd(), CB_SETCURSEL, static_cast<WPARAM>(c - texts.begin()), 0);
+  SendMessageW(cure.hwnd(), WM_COMMAND, MAKEWPARAM(TCure::kDriveId, CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(drives.hwnd()));
+  EXPECT_EQ(cure.DirectoryList().Directory(), BasePath());
+  EXPECT_EQ(drives.Drive(), "c");
   // Setting a directory brings the drive selector along.
+  cure.DirectoryList().SetDirectory(root);
   cure.DirectoryList().SetDirectory(BasePath());
   EXPECT_EQ(drives.Drive(), "c");
   EXPECT_TRUE(boxes_.empty());

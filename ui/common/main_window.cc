@@ -97,7 +97,14 @@ void MainWindow::DrivePicked(const std::string& root) {
     return;
   }
   try {
-    chooser_.SetDirectory(root);
+    const std::string last = chooser_.DriveDirectory(root);
+    try {
+      chooser_.SetDirectory(last);
+    } catch (const Error&) {
+      // The directory last current there is gone: the root, then.
+      if (last == root) throw;
+      chooser_.SetDirectory(root);
+    }
   } catch (...) {
     // A drive that is not ready: the selector keeps showing it.
     chooser_.SetDrive(picked);

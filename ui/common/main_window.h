@@ -72,6 +72,10 @@ class DirectoryChooserPort {
   // talvik::Error ("PATH: File not found", ...) and changes nothing when it
   // cannot.
   virtual void SetDirectory(const std::string& path) = 0;
+  // Where the list goes when the drive with root `root` is picked: the
+  // directory last current on that drive where the system keeps one per
+  // drive (Windows), else the root.
+  virtual std::string DriveDirectory(const std::string& root) const { return root; }
 };
 
 // The port to what the first showing does besides the chooser.
@@ -114,10 +118,11 @@ class MainWindow {
   // FormShow.
   void FormShow(FirstShowPort& first_show);
   // The user picked the drive whose root is `root` in the drive selector
-  // (which shows it now): the directory list moves to that root unless it
-  // is on that drive already, that is, unless the selector following the
-  // list would show an entry of that root. A root that cannot be entered
-  // leaves the list where it was and the picked drive shown, and throws.
+  // (which shows it now): the directory list moves to that drive's
+  // directory (DriveDirectory; its root when that is gone) unless it is on
+  // that drive already, that is, unless the selector following the list
+  // would show an entry of that root. A root that cannot be entered leaves
+  // the list where it was and the picked drive shown, and throws.
   void DrivePicked(const std::string& root);
   // BitBtn1Click: the check run on the list's directory. One that was
   // removed since it was chosen ends with the error (Workflow::CheckRun),

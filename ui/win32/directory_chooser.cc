@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cwctype>
 #include <map>
 
 #include "engine/error.h"
@@ -157,7 +158,12 @@ void DirectoryListBox::SetDirectory(const std::string& path) {
   if (attributes == INVALID_FILE_ATTRIBUTES) ThrowChooserError(path, GetLastError());
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) ThrowPathError(path, PathFault::kNotADirectory);
   if (!SetCurrentDirectoryW(full.c_str())) ThrowChooserError(path, GetLastError());
-  directory_ = WideToUtf8(CurrentDirectory());
+  const std::wstring current = CurrentDirectory();
+  if (current.size() >= 2 && current[1] == L':') {
+    const wchar_t drive[] = {L'=', static_cast<wchar_t>(towupper(current[0])), L':', L'\0'};
+    SetEnvironmentVariableW(drive, current.c_str());
+  }
+  directory_ = WideToUtf8(current);
   // Drive letters in upper case, as the drive selector's roots.
   if (directory_.size() >= 2 && directory_[1] == ':' && directory_[0] >= 'a' &&
       directory_[0] <= 'z') {
@@ -169,6 +175,18 @@ void DirectoryListBox::SetDirectory(const std::string& path) {
   }
   Fill();
   if (OnDirectoryChanged) OnDirectoryChanged(directory_);
+}
+
+std::string DirectoryListBox::DriveDirectory(const std::string& root) {
+  if (root.size() != 3 || root[1] != ':' || root[2] != '\\') return root;
+  const wchar_t drive[] = {static_cast<wchar_t>(root[0]), L':', L'\0'};
+  wchar_t full[MAX_PATH];
+  const DWORD length = GetFullPathNameW(drive, MAX_PATH, full, nullptr);
+  if (length == 0 || length >= MAX_PATH) return root;
+  std::string directory = WideToUtf8(std::wstring(full, length));
+  // The drive letter as the selector's roots have it.
+  directory[0] = root[0];
+  return directory;
 }
 
 void DirectoryListBox::Fill() {

@@ -47,7 +47,12 @@ class DirectoryListBox {
   // Throws talvik::Error ("PATH: File not found", "PATH: Invalid
   // filename", "PATH: File access denied", or the system's text for other
   // codes) and changes nothing when it cannot.
+  // The drive remembers it as its own current directory (as the C runtime
+  // does, in the "=X:" variable), for DriveDirectory.
   void SetDirectory(const std::string& path);
+  // The directory last current on the drive with root `root` ("D:\"), as
+  // the system resolves "D:"; the root itself for a root of no drive letter.
+  static std::string DriveDirectory(const std::string& root);
 
   // The full path each entry stands for, top to bottom.
   const std::vector<std::string>& Entries() const { return entries_; }

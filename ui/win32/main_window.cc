@@ -241,4 +241,8 @@ std::string TCure::Directory() const { return directories_->Directory(); }
 
 void TCure::SetDirectory(const std::string& path) { directories_->SetDirectory(path); }
 
+std::string TCure::DriveDirectory(const std::string& root) const {
+  return DirectoryListBox::DriveDirectory(root);
+}
+
 }  // namespace talvik::ui::win32

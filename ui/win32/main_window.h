@@ -106,6 +106,7 @@ class TCure : public ObjectWindow,
   void FollowDirectory(const std::string& path) override;
   std::string Directory() const override;
   void SetDirectory(const std::string& path) override;
+  std::string DriveDirectory(const std::string& root) const override;
   // common::FirstShowPort
   void Pause(int ms) override;
   void StopLogo() override;
