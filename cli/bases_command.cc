@@ -2,7 +2,7 @@
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
-#include "cli/text.h"
+#include "engine/error.h"
 #include "engine/names.h"
 #include "registry/registered_bases.h"
 
@@ -16,7 +16,7 @@ int BasesCommand(Console& console) {
     for (; next_invalid < registered.invalid.size() &&
            registered.invalid[next_invalid].position <= position;
          ++next_invalid) {
-      console.Err("talvik-cli: " + MessageAsShown(EscapeControlCharacters(
+      console.Err("talvik-cli: " + WithFinalPeriod(EscapeControlCharacters(
                                        registered.invalid[next_invalid].message)));
     }
   };

@@ -6,6 +6,7 @@
 #include "engine/backup.h"
 #include "engine/names.h"
 #include "engine/working_state.h"
+#include "workflow/confirmation_text.h"
 
 namespace talvik::cli {
 namespace {

@@ -16,16 +16,6 @@
 
 namespace talvik::cli {
 
-// The confirmation dialog's texts, line breaks as the dialog has them.
-inline constexpr const char* kConfirmTitle = "Требуется подтверждение";
-inline constexpr const char* kConfirmAttention = "Внимание!";
-inline constexpr const char* kConfirmBackupAdvice =
-    "Если Вы еще не создали резервную копию базы \r\nданных, рекомендую сделать это прямо "
-    "сейчас. \r\nДля этого нажмите кнопку \"Explorer\" и скопируйте базу.";
-inline constexpr const char* kConfirmHowToGoOn =
-    "Для продолжения исправления базы данных, нажмите\r\n\"Продолжить\". Чтобы завершить "
-    "работу, не изменяя \r\nбазу, воспользуйтесь кнопкой \"Отменить\"";
-
 // Installs the answer as the working state's confirmation handler for as
 // long as the object lives.
 class Confirmation {

@@ -1,9 +1,9 @@
 // header FILE: the fields of the header window for one table.
 
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
@@ -11,7 +11,9 @@
 #include "cli/text.h"
 #include "engine/dbf.h"
 #include "engine/names.h"
+#include "engine/utf8_text.h"
 #include "engine/working_state.h"
+#include "workflow/header_text.h"
 #include "workflow/workflow.h"
 
 namespace talvik::cli {
@@ -30,23 +32,19 @@ int HeaderCommand(const Arguments& arguments, Console& console, WorkingState& wo
   std::optional<int32_t> deleted;
   if (consistent) deleted = CountDeletedRecords(working, path);
 
-  const DbfHeader& header = state.Header;
-  const std::vector<std::pair<const char*, std::string>> fields = {
-      {"Версия DBF-файла", Number(header.Version)},
-      {"Дата последней модификации", Number(header.UpdateDay) + "-" + Number(header.UpdateMonth) +
-                                         "-" + Number(header.UpdateYear)},
-      {"Размер заголовка", Number(header.HeaderLength)},
-      {"Число записей", Number(header.RecordCount)},
-      {"Размер записи", Number(header.RecordLength)},
-      {"Длина файла", Number(state.FileLength)},
-      {"Удаленных записей", deleted ? Number(*deleted) : "не подсчитано"},
-  };
+  const std::array<std::string, kHeaderRows> values =
+      HeaderTexts(state, deleted ? std::to_string(*deleted) : "не подсчитано");
+  // The labels on one line, each followed by ":" and padded to the longest.
+  std::array<std::string, kHeaderRows> labels;
   size_t width = 0;
-  for (const auto& [label, value] : fields) width = std::max(width, CharacterCount(label) + 1);
+  for (size_t row = 0; row < labels.size(); ++row) {
+    labels[row] = WithLineBreaks(kHeaderLabels[row], " ") + ":";
+    width = std::max(width, CharacterCount(labels[row]));
+  }
 
   console.Out(EscapeControlCharacters(path));
-  for (const auto& [label, value] : fields) {
-    console.Out(PadRight(std::string(label) + ":", width) + " " + value);
+  for (size_t row = 0; row < labels.size(); ++row) {
+    console.Out(PadRight(labels[row], width) + " " + values[row]);
   }
   if (!state.Trusted()) {
     // Its fields say nothing about how long the file should be.

@@ -12,7 +12,6 @@
 #include "cli/console.h"
 #include "cli/exit_codes.h"
 #include "cli/platform.h"
-#include "cli/text.h"
 #include "engine/error.h"
 #include "engine/names.h"
 #include "engine/working_state.h"
@@ -44,11 +43,11 @@ int Run(const Arguments& arguments) {
         break;
     }
   } catch (const Error& error) {
-    console.Err(MessageAsShown(EscapeControlCharacters(error.what())));
+    console.Err(WithFinalPeriod(EscapeControlCharacters(error.what())));
   } catch (const std::bad_alloc&) {
-    console.Err(MessageAsShown("Out of memory"));
+    console.Err(WithFinalPeriod("Out of memory"));
   } catch (const std::exception& error) {
-    console.Err(MessageAsShown(error.what()));
+    console.Err(WithFinalPeriod(error.what()));
   }
   return kExitError;
 }

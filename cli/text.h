@@ -1,6 +1,7 @@
 #pragma once
 
-// Small text helpers for talvik-cli's output. Texts are UTF-8.
+// Small text helpers for talvik-cli's output. Texts are UTF-8; characters
+// are counted and cut by engine/utf8_text.h.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,12 +10,6 @@
 
 namespace talvik::cli {
 
-// Characters (code points) in `text`.
-size_t CharacterCount(std::string_view text);
-
-// At most the first `count` characters of `text`.
-std::string_view FirstCharacters(std::string_view text, size_t count);
-
 // `text` followed by spaces up to `width` characters.
 std::string PadRight(std::string_view text, size_t width);
 
@@ -22,10 +17,6 @@ std::string PadRight(std::string_view text, size_t width);
 // a dialog's label), with "\n" line breaks for a terminal and no line break
 // at its end.
 std::string TerminalLines(std::string_view text);
-
-// An error's message as the desktop program's error box shows it: "."
-// appended when its last character sorts after ".".
-std::string MessageAsShown(std::string_view message);
 
 // A byte count for people: "512 Б", "1.5 КБ", "12.0 МБ", "2.3 ГБ".
 std::string ByteSize(int64_t bytes);

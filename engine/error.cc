@@ -28,4 +28,10 @@ void ThrowPathError(const std::string& path, PathFault fault) {
 
 void ThrowDiskFull(const std::string& path) { throw Error(path + ": Disk full"); }
 
+std::string WithFinalPeriod(std::string_view message) {
+  std::string shown(message);
+  if (!shown.empty() && static_cast<unsigned char>(shown.back()) > '.') shown += '.';
+  return shown;
+}
+
 }  // namespace talvik

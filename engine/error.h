@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace talvik {
 
@@ -64,5 +65,11 @@ enum class PathFault { kNotFound, kNotADirectory, kAccessDenied };
 
 // The text of a system error code, without the file name.
 std::string IoErrorText(int code);
+
+// An error's message as the user is shown it (the desktop program's error
+// box, talvik-cli's error line): "." appended when its last character sorts
+// after "." (every letter, digit and non-ASCII character does; "-", ")" and
+// "." itself do not).
+std::string WithFinalPeriod(std::string_view message);
 
 }  // namespace talvik

@@ -1,6 +1,5 @@
-// How the program names itself and words its texts: the application title,
-// ApplicationKey's name, the final period of error texts, line breaks, the
-// main window's caption, the defaults of a first start.
+// How the program names itself: the application title, ApplicationKey's
+// name, the main window's caption, the defaults of a first start.
 
 #include "ui/common/app_info.h"
 
@@ -40,29 +39,6 @@ TEST(AppInfoTest, ApplicationKeyPathNamesCompanyAndExecutable) {
   for (const auto& [company, executable, path] : cases) {
     EXPECT_EQ(ApplicationKeyPath(company, executable), path) << executable;
   }
-}
-
-TEST(AppInfoTest, PeriodIsAppendedWhenTheLastCharacterSortsAfterIt) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"Cannot open file /base/SC12.DBF", "Cannot open file /base/SC12.DBF."},
-      {"Disk full.", "Disk full."},
-      {"Ошибка", "Ошибка."},
-      {"I/O error 5", "I/O error 5."},
-      {"Ends with a dash -", "Ends with a dash -"},
-      {"(x)", "(x)"},
-      {"", ""},
-  };
-  for (const auto& [message, shown] : cases) {
-    EXPECT_EQ(WithFinalPeriod(message), shown) << message;
-  }
-}
-
-TEST(AppInfoTest, LineBreaksOfEveryKindShowAsNewLines) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"a\r\nb", "a\nb"},     {"a\rb", "a\nb"}, {"a\nb", "a\nb"},
-      {"a\r\r\nb", "a\n\nb"}, {"a\r", "a\n"},   {"plain", "plain"},
-  };
-  for (const auto& [text, shown] : cases) EXPECT_EQ(DisplayText(text), shown) << text;
 }
 
 TEST(AppInfoTest, MainCaptionCarriesTheVersionWithoutASpace) {

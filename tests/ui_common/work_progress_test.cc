@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/utf8_text.h"
 #include "tests/ui_common/fakes.h"
 #include "ui/common/desktop_port.h"
 #include "ui/common/tray.h"
@@ -71,9 +72,7 @@ TEST(WorkProgressTest, TipSaysTheWorkTheTablePlaceAndPercent) {
   const std::string tip = WorkToolTip(Start(TableWork::kPack, "/b/" + long_name, 3, 8), 45);
   EXPECT_TRUE(tip.starts_with("Упаковка XXX")) << tip;
   EXPECT_TRUE(tip.ends_with("X… — 3 из 8, 45 %")) << tip;
-  size_t characters = 0;
-  for (const char c : tip) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  EXPECT_EQ(characters, kTrayToolTipMaxCharacters);
+  EXPECT_EQ(CharacterCount(tip), kTrayToolTipMaxCharacters);
 }
 
 TEST(WorkProgressTest, PacerIsDueOnceTheIntervalHasRunOut) {

@@ -3,6 +3,7 @@
 // shown under the busy indication), the finish button and the close box
 // while a run works, and boxes after the main window has closed.
 
+#include "engine/utf8_text.h"
 #include "engine/wide_text.h"
 #include "tests/ui_common/finish_during_run.h"
 #include "tests/ui_win32/win32_ui_fixture.h"
@@ -40,8 +41,9 @@ TEST_F(Win32UiTest, CheckRunFromTheButtonShowsTheFileListWithTheMarksAndTheSumma
   const BoxSeen& summary = boxes_[0];
   EXPECT_EQ(summary.caption, "Warning");
   EXPECT_EQ(summary.icon, common::BoxIcon::kWarning);
-  EXPECT_EQ(summary.text, common::DisplayText(std::string(Workflow::kHeaderFaultSummary) +
-                                              Workflow::kFragmentationSummary));
+  EXPECT_EQ(summary.text, WithLineBreaks(std::string(Workflow::kHeaderFaultSummary) +
+                                             Workflow::kFragmentationSummary,
+                                         "\n"));
   // The busy indication stays on while the summary is up, and goes after.
   EXPECT_TRUE(summary.busy_cursor);
   EXPECT_TRUE(summary.tray_animated);

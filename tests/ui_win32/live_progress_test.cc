@@ -67,15 +67,15 @@ TEST_F(Win32UiTest, WindowsStayAliveWhileOneBigTableIsPacked) {
   // The user, as soon as events run: mark all, scan again, the header of
   // the table in hand, then finish.
   g_user = [&] {
-    window.RxSpeedButton4Click();
-    window.bScanFilesClick();
+    window.Press(common::FileListButton::kMarkAll);
+    window.Press(common::FileListButton::kScanAndMark);
     SendMessageW(window.TableList(), WM_KEYDOWN, VK_HOME, 1);
-    window.bShowHeaderClick();
+    window.Press(common::FileListButton::kHeader);
     SendMessageW(program.fCure().FinishButton(), BM_CLICK, 0, 0);
   };
   SetTimer(nullptr, 0, 1, UserActs);
 
-  window.RxSpeedButton5Click();
+  window.Press(common::FileListButton::kPack);
   g_user = nullptr;
   RemoveWindowSubclass(window.TableList(), WatchPaint, 1);
 

@@ -3,8 +3,9 @@
 // What the desktop program knows about itself and how it words what it
 // shows, the same under every toolkit: the version information compiled in
 // by the build, the main window's caption, the application title of message
-// boxes, the name of ApplicationKey, and the rules for error texts and line
-// breaks. Texts are UTF-8.
+// boxes and the name of ApplicationKey. Texts are UTF-8; error texts and
+// line breaks follow engine/error.h (WithFinalPeriod) and
+// engine/utf8_text.h (WithLineBreaks).
 
 #include <string>
 #include <string_view>
@@ -37,14 +38,5 @@ std::string ApplicationTitleFor(std::string_view executable);
 // company name and "\" (both left out when the company name is empty), then
 // ExecutableBaseName(executable) ("Software\Grimbol\talvik").
 std::string ApplicationKeyPath(std::string_view company, std::string_view executable);
-
-// An error message as the error box shows it: "." appended when its last
-// character sorts after "." (every letter, digit and non-ASCII character
-// does; "-", ")" and "." itself do not).
-std::string WithFinalPeriod(std::string_view message);
-
-// A text of the engine or the workflow as a window shows it: line breaks
-// written "\r\n" or "\r" become "\n".
-std::string DisplayText(std::string_view text);
 
 }  // namespace talvik::ui::common

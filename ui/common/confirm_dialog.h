@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ui/common/busy_port.h"
+#include "workflow/confirmation_text.h"
 
 namespace talvik {
 class WorkingState;
@@ -25,18 +26,14 @@ class WorkingState;
 namespace talvik::ui::common {
 
 struct ConfirmDialogDesign {
-  static constexpr const char* kCaption = "Требуется подтверждение";
+  static constexpr const char* kCaption = kConfirmTitle;
   static constexpr int kClientWidth = 365;
   static constexpr int kClientHeight = 197;
   static constexpr int kPanelHeight = 41;
-  // Texts as designed, line breaks written "\r\n".
-  static constexpr const char* kAttention = "Внимание!";
-  static constexpr const char* kBackupAdvice =
-      "Если Вы еще не создали резервную копию базы \r\nданных, рекомендую сделать это прямо "
-      "сейчас. \r\nДля этого нажмите кнопку \"Explorer\" и скопируйте базу.";
-  static constexpr const char* kHowToGoOn =
-      "Для продолжения исправления базы данных, нажмите\r\n\"Продолжить\". Чтобы завершить "
-      "работу, не изменяя \r\nбазу, воспользуйтесь кнопкой \"Отменить\"";
+  // Texts as designed, line breaks written "\r\n"; talvik-cli asks with them too.
+  static constexpr const char* kAttention = kConfirmAttention;
+  static constexpr const char* kBackupAdvice = kConfirmBackupAdvice;
+  static constexpr const char* kHowToGoOn = kConfirmHowToGoOn;
   static constexpr const char* kContinueCaption = "Продолжить";
   static constexpr const char* kExplorerCaption = "Explorer";
   static constexpr const char* kCancelCaption = "Отменить";

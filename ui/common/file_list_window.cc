@@ -1,5 +1,6 @@
 #include "ui/common/file_list_window.h"
 
+#include "engine/utf8_text.h"
 #include "workflow/file_list.h"
 #include "workflow/header_problem_text.h"
 #include "workflow/workflow.h"
@@ -49,16 +50,7 @@ const KeyChord& ShortcutOf(FileListButton button) {
 }
 
 std::string ButtonToolTip(const std::string& caption, FileListButton button) {
-  std::string line;
-  for (size_t i = 0; i < caption.size(); ++i) {
-    if (caption[i] == '\r' || caption[i] == '\n') {
-      if (caption[i] == '\r' && i + 1 < caption.size() && caption[i + 1] == '\n') ++i;
-      line += ' ';
-    } else {
-      line += caption[i];
-    }
-  }
-  return line + " (" + KeyChordText(ShortcutOf(button)) + ")";
+  return WithLineBreaks(caption, " ") + " (" + KeyChordText(ShortcutOf(button)) + ")";
 }
 
 void FileListWindow::Press(FileListButton button) {

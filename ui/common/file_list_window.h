@@ -62,6 +62,7 @@ enum class FileListButton { kScanAndMark, kMarkAll, kUnmarkAll, kHeader, kRepair
 inline constexpr int kFileListButtons = 6;
 
 // The designed name of a button and its caption, line breaks "\r\n".
+// The odd names (RxSpeedButton4, ...) stay: they are the buttons' object names.
 struct FileListButtonDesign {
   FileListButton button;
   const char* name;

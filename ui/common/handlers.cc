@@ -3,6 +3,8 @@
 #include <exception>
 #include <new>
 
+#include "engine/error.h"
+#include "engine/utf8_text.h"
 #include "ui/common/app_info.h"
 
 namespace talvik::ui::common {
@@ -13,11 +15,11 @@ bool g_main_window_closed = false;
 }  // namespace
 
 Box WarningBox(const std::string& text) {
-  return {"Warning", BoxIcon::kWarning, DisplayText(text)};
+  return {"Warning", BoxIcon::kWarning, WithLineBreaks(text, "\n")};
 }
 
 Box PlainBox(const std::string& application_title, const std::string& text) {
-  return {application_title, BoxIcon::kNone, DisplayText(text)};
+  return {application_title, BoxIcon::kNone, WithLineBreaks(text, "\n")};
 }
 
 Box ErrorBox(const std::string& application_title, const std::string& message) {

@@ -34,7 +34,7 @@ Box PlainBox(const std::string& application_title, const std::string& text);
 // appended by the rule of WithFinalPeriod.
 Box ErrorBox(const std::string& application_title, const std::string& message);
 // The texts of the warning and the plain box come from the workflow: their
-// line breaks are made "\n" (DisplayText). The error box shows the message
+// line breaks are made "\n" (WithLineBreaks). The error box shows the message
 // as it stands.
 
 // The port to the toolkit's message boxes.

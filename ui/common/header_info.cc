@@ -16,17 +16,8 @@ Rgb DeletedCountColour(int32_t deleted) {
 }
 
 HeaderFields HeaderFieldsOf(const DbfState& dbf, bool consistent, int32_t deleted) {
-  const DbfHeader& header = dbf.Header;
   HeaderFields fields;
-  fields.texts[kVersionRow] = std::to_string(header.Version);
-  fields.texts[kUpdateDateRow] = std::to_string(header.UpdateDay) + "-" +
-                                 std::to_string(header.UpdateMonth) + "-" +
-                                 std::to_string(header.UpdateYear);
-  fields.texts[kHeaderLengthRow] = std::to_string(header.HeaderLength);
-  fields.texts[kRecordCountRow] = std::to_string(header.RecordCount);
-  fields.texts[kRecordLengthRow] = std::to_string(header.RecordLength);
-  fields.texts[kFileLengthRow] = std::to_string(dbf.FileLength);
-  fields.texts[kDeletedCountRow] = std::to_string(deleted);
+  fields.texts = HeaderTexts(dbf, std::to_string(deleted));
   // The length is right only when it agrees with a header that can be
   // trusted: a damaged header whose numbers happen to add up is red too.
   fields.file_length_colour = FileLengthColour(consistent);

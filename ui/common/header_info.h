@@ -19,6 +19,7 @@
 #include <string>
 
 #include "ui/common/colours.h"
+#include "workflow/header_text.h"
 
 namespace talvik {
 struct DbfState;
@@ -33,17 +34,9 @@ struct HeaderWindowDesign {
   static constexpr int kClientHeight = 219;
 };
 
-// The fields from top to bottom.
-enum HeaderRow {
-  kVersionRow,
-  kUpdateDateRow,
-  kHeaderLengthRow,
-  kRecordCountRow,
-  kRecordLengthRow,
-  kFileLengthRow,
-  kDeletedCountRow,
-  kHeaderRows
-};
+// The fields from top to bottom (talvik::HeaderRow).
+using HeaderRow = talvik::HeaderRow;
+using enum talvik::HeaderRow;
 
 // The designed name of a field's edit and its label, line breaks "\r\n".
 struct HeaderRowDesign {
@@ -51,13 +44,13 @@ struct HeaderRowDesign {
   const char* label;
 };
 inline constexpr std::array<HeaderRowDesign, kHeaderRows> kHeaderRowDesigns = {{
-    {"eVersion", "Версия DBF-файла"},
-    {"eDate", "Дата последней\r\nмодификации"},
-    {"eHeaderSize", "Размер заголовка"},
-    {"eNumRecs", "Число записей"},
-    {"eRecordSize", "Размер записи"},
-    {"eSize", "Длина файла"},
-    {"eDeleted", "Удаленных\r\nзаписей"},
+    {"eVersion", kHeaderLabels[kVersionRow]},
+    {"eDate", kHeaderLabels[kUpdateDateRow]},
+    {"eHeaderSize", kHeaderLabels[kHeaderLengthRow]},
+    {"eNumRecs", kHeaderLabels[kRecordCountRow]},
+    {"eRecordSize", kHeaderLabels[kRecordLengthRow]},
+    {"eSize", kHeaderLabels[kFileLengthRow]},
+    {"eDeleted", kHeaderLabels[kDeletedCountRow]},
 }};
 
 // The colour of the length: navy when the table is consistent, red when not.
@@ -69,7 +62,8 @@ Rgb DeletedCountColour(int32_t deleted);
 // What one fill shows.
 struct HeaderFields {
   // In the order of HeaderRow, each a plain decimal number; the date is
-  // day-month-year, each byte unsigned, the year byte as stored.
+  // day-month-year, each byte unsigned, the year byte as stored
+  // (HeaderTexts).
   std::array<std::string, kHeaderRows> texts;
   Rgb file_length_colour;
   Rgb deleted_colour;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/names.h"
+#include "engine/utf8_text.h"
 
 namespace talvik::ui::common {
 namespace {
@@ -17,22 +18,6 @@ const char* WorkName(TableWork work) {
       return "Упаковка";
   }
   return "";
-}
-
-// Characters (UTF-8 sequences) of `text`.
-size_t CharacterCount(const std::string& text) {
-  return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
-}
-
-// The first `count` characters of `text`.
-std::string FirstCharacters(const std::string& text, size_t count) {
-  size_t at = 0;
-  for (size_t seen = 0; at < text.size(); ++at) {
-    if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80 && seen++ == count) break;
-  }
-  return text.substr(0, at);
 }
 
 }  // namespace
@@ -53,7 +38,7 @@ std::string WorkToolTip(const TableStart& start, int percent) {
                            ", " + std::to_string(std::clamp(percent, 0, 100)) + " %";
   const size_t room = kTrayToolTipMaxCharacters - CharacterCount(head) - CharacterCount(tail);
   if (CharacterCount(name) <= room) return head + name + tail;
-  return head + FirstCharacters(name, room - 1) + "…" + tail;
+  return head + std::string(FirstCharacters(name, room - 1)) + "…" + tail;
 }
 
 DispatchPacer::DispatchPacer(Clock clock, std::chrono::milliseconds interval)

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include "engine/error.h"
+#include "engine/utf8_text.h"
 #include "ui/common/app_info.h"
 
 namespace talvik::ui {
@@ -23,11 +25,11 @@ QString ApplicationTitleFor(const QString& executable) {
 QString ApplicationTitle() { return ApplicationTitleFor(ExecutableName()); }
 
 QString WithFinalPeriod(const QString& message) {
-  return QString::fromStdString(common::WithFinalPeriod(message.toStdString()));
+  return QString::fromStdString(talvik::WithFinalPeriod(message.toStdString()));
 }
 
 QString DisplayText(const std::string& text) {
-  return QString::fromStdString(common::DisplayText(text));
+  return QString::fromStdString(WithLineBreaks(text, "\n"));
 }
 
 QString DisplayText(const char* text) { return DisplayText(std::string(text)); }

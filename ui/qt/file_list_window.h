@@ -40,13 +40,8 @@ class TfFileList : public QWidget, private common::HeaderWindowPort {
   // attached the header button and the list's clicks do nothing.
   void AttachHeaderInfo(TfHeaderInfo* header_info);
 
-  // Button handlers, under the names of the buttons they answer.
-  void bScanFilesClick();      // ScanAndMarkButton
-  void RxSpeedButton4Click();  // MarkAllButton
-  void RxSpeedButton3Click();  // UnmarkAllButton
-  void bShowHeaderClick();     // HeaderButton
-  void RxSpeedButton2Click();  // RepairButton
-  void RxSpeedButton5Click();  // PackButton
+  // A click on `button`, in the error box's care.
+  void Press(common::FileListButton button);
   // The table list's handlers.
   void ListBoxClick();
   void ListBoxDblClick();
@@ -74,9 +69,6 @@ class TfFileList : public QWidget, private common::HeaderWindowPort {
   SpeedButton& ButtonOf(common::FileListButton button) {
     return *buttons_[static_cast<size_t>(button)];
   }
-  // A click on `button`, in the error box's care.
-  void Press(common::FileListButton button);
-
   // common::HeaderWindowPort
   bool HeaderVisible() const override;
   void HideHeader() override;

@@ -193,13 +193,6 @@ void TfFileList::Press(FileListButton button) {
   RunHandler([this, button] { rules_.Press(button); });
 }
 
-void TfFileList::bScanFilesClick() { Press(FileListButton::kScanAndMark); }
-void TfFileList::RxSpeedButton4Click() { Press(FileListButton::kMarkAll); }
-void TfFileList::RxSpeedButton3Click() { Press(FileListButton::kUnmarkAll); }
-void TfFileList::bShowHeaderClick() { Press(FileListButton::kHeader); }
-void TfFileList::RxSpeedButton2Click() { Press(FileListButton::kRepair); }
-void TfFileList::RxSpeedButton5Click() { Press(FileListButton::kPack); }
-
 void TfFileList::ListBoxClick() {
   RunHandler([this] { rules_.ListBoxClick(); });
 }

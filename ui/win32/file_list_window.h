@@ -47,14 +47,8 @@ class TfFileList : public ObjectWindow, private common::HeaderWindowPort, privat
   // Shows the window where it was placed, in front and active.
   void Show();
 
-  // Button handlers, under the names of the buttons they answer (each
-  // ends a failure in the error box).
-  void bScanFilesClick();
-  void RxSpeedButton4Click();
-  void RxSpeedButton3Click();
-  void bShowHeaderClick();
-  void RxSpeedButton2Click();
-  void RxSpeedButton5Click();
+  // A click on `button` (a failure ends in the error box).
+  void Press(common::FileListButton button);
   // The table list's handlers.
   void ListBoxClick();
   void ListBoxDblClick();
@@ -83,7 +77,6 @@ class TfFileList : public ObjectWindow, private common::HeaderWindowPort, privat
   LRESULT Notify(const NMHDR& header);
   void Layout();
   void FitColumn();
-  void Press(common::FileListButton button);
   void CheckBoxClick(int row);
   void SetRowMark(int row);
 

@@ -1,0 +1,45 @@
+#pragma once
+
+// A table's header in words for people: the fields the header window and
+// talvik-cli's header command show, their labels and how their values are
+// written. The same in both.
+
+#include <array>
+#include <string>
+
+namespace talvik {
+
+struct DbfHeader;
+struct DbfState;
+
+// The fields from top to bottom.
+enum HeaderRow {
+  kVersionRow,
+  kUpdateDateRow,
+  kHeaderLengthRow,
+  kRecordCountRow,
+  kRecordLengthRow,
+  kFileLengthRow,
+  kDeletedCountRow,
+  kHeaderRows
+};
+
+// Each field's label, in the order of HeaderRow, with the line breaks of the
+// header window written "\r\n"; on one line a break reads as a space.
+inline constexpr std::array<const char*, kHeaderRows> kHeaderLabels = {
+    "Версия DBF-файла",     "Дата последней\r\nмодификации",
+    "Размер заголовка",     "Число записей",
+    "Размер записи",        "Длина файла",
+    "Удаленных\r\nзаписей",
+};
+
+// The date of last update: day-month-year, each byte an unsigned decimal
+// number, the year byte as stored ("5-3-103").
+std::string UpdateDateText(const DbfHeader& header);
+
+// What each field shows, in the order of HeaderRow: the header as it stands
+// (damaged or not) and the table's measured length as plain decimal
+// numbers, the date by UpdateDateText, and `deleted` as given.
+std::array<std::string, kHeaderRows> HeaderTexts(const DbfState& dbf, const std::string& deleted);
+
+}  // namespace talvik
