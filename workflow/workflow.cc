@@ -291,8 +291,6 @@ std::string Workflow::ReasonLoggedFor(const std::string& path, size_t from) cons
   return kLeftAsItWasReason;
 }
 
-
-
 void Workflow::EndDeclined(int i) {
   report_.declined_ended = true;
   for (int j = i; j < list_.Count(); ++j) {
