@@ -43,7 +43,7 @@ class Confirmation {
   void MakeBackup();
 
  private:
-  int Ask();
+  ConfirmAnswer Ask();
 
   bool yes_;
   Console& console_;

@@ -11,11 +11,13 @@
 #include <QTest>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include "engine/backup.h"
 #include "engine/io_faults.h"
 #include "engine/working_state.h"
 #include "sample/dbf_builder.h"
+#include "tests/support/fault_codes.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/qt/app_info.h"
 #include "ui/qt/file_list_window.h"
@@ -54,17 +56,23 @@ std::string CopyLogged(const std::vector<std::string>& log) {
 class ConfirmDialogTest : public UiTest {
  protected:
   // Opens the dialog through Ask, lets `act` work on it while it is up,
-  // and returns Ask's answer.
-  int AskWhile(const std::function<void(TfConfirm&)>& act) {
-    answer_confirm_ = [act](TfConfirm& dialog) {
+  // and returns Ask's answer; none when the dialog was still open.
+  std::optional<ConfirmAnswer> AskWhile(const std::function<void(TfConfirm&)>& act) {
+    still_open_ = false;
+    answer_confirm_ = [this, act](TfConfirm& dialog) {
       dialog.show();
       act(dialog);
-      const int result = dialog.isVisible() ? -1 : dialog.result();
+      still_open_ = dialog.isVisible();
+      const int result = still_open_ ? -1 : dialog.result();
       dialog.hide();
       return result;
     };
-    return dialog_.Ask();
+    const ConfirmAnswer answer = dialog_.Ask();
+    if (still_open_) return std::nullopt;
+    return answer;
   }
+
+  bool still_open_ = false;
 
   static void Key(TfConfirm& dialog, Qt::Key key) {
     QWidget* target = dialog.focusWidget() != nullptr ? dialog.focusWidget() : &dialog;
@@ -124,7 +132,7 @@ TEST_F(ConfirmDialogTest, ShowsTheDesignedTextsAndPlaces) {
 }
 
 TEST_F(ConfirmDialogTest, EnterRightAfterTheFirstOpeningContinues) {
-  EXPECT_EQ(AskWhile([](TfConfirm& d) { Key(d, Qt::Key_Return); }), kConfirmContinue);
+  EXPECT_EQ(AskWhile([](TfConfirm& d) { Key(d, Qt::Key_Return); }), ConfirmAnswer::kContinue);
 }
 
 TEST_F(ConfirmDialogTest, EscDoesNothingAndTheCloseBoxCancels) {
@@ -133,7 +141,7 @@ TEST_F(ConfirmDialogTest, EscDoesNothingAndTheCloseBoxCancels) {
               EXPECT_TRUE(d.isVisible());
               d.close();
             }),
-            kConfirmCancel);
+            ConfirmAnswer::kCancel);
 }
 
 TEST_F(ConfirmDialogTest, FocusReturnsToTheButtonThatHadItWhenTheDialogClosed) {
@@ -142,12 +150,12 @@ TEST_F(ConfirmDialogTest, FocusReturnsToTheButtonThatHadItWhenTheDialogClosed) {
               EXPECT_EQ(d.focusWidget(), &d.CancelButton());
               Key(d, Qt::Key_Return);
             }),
-            kConfirmCancel);
+            ConfirmAnswer::kCancel);
   EXPECT_EQ(AskWhile([](TfConfirm& d) {
               EXPECT_EQ(d.focusWidget(), &d.CancelButton());
               Key(d, Qt::Key_Return);
             }),
-            kConfirmCancel);
+            ConfirmAnswer::kCancel);
 }
 
 TEST_F(ConfirmDialogTest, ExplorerOpensTheBaseDirectoryAsOneArgument) {
@@ -166,7 +174,7 @@ TEST_F(ConfirmDialogTest, ExplorerOpensTheBaseDirectoryAsOneArgument) {
               EXPECT_TRUE(d.isVisible());
               d.ContinueButton().click();
             }),
-            kConfirmContinue);
+            ConfirmAnswer::kContinue);
 
   ASSERT_EQ(started.size(), 2u);
   for (const auto& [program, arguments] : started) {
@@ -185,7 +193,7 @@ TEST_F(ConfirmDialogTest, SaveCopyCopiesTheBaseBesideItLogsItAndContinues) {
               EXPECT_EQ(d.focusWidget(), &d.SaveCopyButton());
               Key(d, Qt::Key_Return);
             }),
-            kConfirmContinue);
+            ConfirmAnswer::kContinue);
 
   ASSERT_EQ(State().Log().size(), 1u);
   const std::string copy = CopyLogged(State().Log());
@@ -208,7 +216,7 @@ TEST_F(ConfirmDialogTest, AFailedCopyShowsTheErrorBoxAndTheDialogStaysOpen) {
               EXPECT_TRUE(d.isVisible());
               d.CancelButton().click();
             }),
-            kConfirmCancel);
+            ConfirmAnswer::kCancel);
   io_faults::Clear();
 
   const std::vector<BoxSeen> boxes = BoxesOfKind(false);

@@ -79,7 +79,7 @@ TEST_F(FileListWindowTest, EachButtonRunsItsCommand) {
   EXPECT_EQ(list_.GetMarkState(1), Marked);
   EXPECT_EQ(port_.calls.front(), "cursor:busy");
 
-  state_.SetConfirmHandler([] { return kConfirmCancel; });
+  state_.SetConfirmHandler([] { return ConfirmAnswer::kCancel; });
   const std::pair<FileListButton, const char*> runs[] = {
       {FileListButton::kRepair, "Обработка завершена."},
       {FileListButton::kPack, "Упаковка завершена."},
@@ -185,7 +185,7 @@ TEST(EntryToolTipTest, SaysWhatTheScanFound) {
        "Длина файла: 500\nЗаголовок поврежден: число записей отрицательно"},
   };
   for (const Case& c : cases) {
-    FileEntry entry{"T.DBF", Marked, c.deleted, DbfState{}, {}};
+    FileEntry entry{"T.DBF", Marked, c.deleted, TableCheck{}, {}};
     entry.Measured->FileLength = c.length;
     entry.Measured->ExpectedLength = c.expected;
     entry.Measured->Problem = c.problem;

@@ -54,6 +54,19 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
   return button;
 }
 
+// The dialog's result codes and the answers they stand for: the one place
+// where the two meet.
+constexpr int kContinueResult = 1;
+constexpr int kCancelResult = 2;
+
+int ResultOf(ConfirmAnswer answer) {
+  return answer == ConfirmAnswer::kContinue ? kContinueResult : kCancelResult;
+}
+
+ConfirmAnswer AnswerOf(int result) {
+  return result == kContinueResult ? ConfirmAnswer::kContinue : ConfirmAnswer::kCancel;
+}
+
 }  // namespace
 
 TfConfirm::TfConfirm(WorkingState& state, TrayHook tray) : state_(state), tray_(std::move(tray)) {
@@ -98,8 +111,8 @@ TfConfirm::TfConfirm(WorkingState& state, TrayHook tray) : state_(state), tray_(
   setTabOrder(continue_, cancel_);
   setTabOrder(cancel_, explorer_);
   setTabOrder(explorer_, save_copy_);
-  connect(continue_, &QPushButton::clicked, this, [this] { done(kConfirmContinue); });
-  connect(cancel_, &QPushButton::clicked, this, [this] { done(kConfirmCancel); });
+  connect(continue_, &QPushButton::clicked, this, [this] { done(kContinueResult); });
+  connect(cancel_, &QPushButton::clicked, this, [this] { done(kCancelResult); });
   connect(explorer_, &QPushButton::clicked, this,
           [this] { RunHandler([this] { BitBtn3Click(); }); });
   connect(save_copy_, &QPushButton::clicked, this,
@@ -112,9 +125,9 @@ TfConfirm::TfConfirm(WorkingState& state, TrayHook tray) : state_(state), tray_(
   };
 }
 
-int TfConfirm::Ask() {
+ConfirmAnswer TfConfirm::Ask() {
   setResult(0);
-  return Modal::Run(*this, kConfirmCancel);
+  return AnswerOf(Modal::Run(*this, kCancelResult));
 }
 
 void TfConfirm::BitBtn3Click() {
@@ -127,7 +140,9 @@ void TfConfirm::BitBtn3Click() {
 }
 
 void TfConfirm::SaveCopyClick() {
-  if (const std::optional<int> answer = common::SaveCopyClick(state_, *this, Busy())) done(*answer);
+  if (const std::optional<ConfirmAnswer> answer = common::SaveCopyClick(state_, *this, Busy())) {
+    done(ResultOf(*answer));
+  }
 }
 
 bool TfConfirm::TrayAnimated() const {
@@ -149,7 +164,7 @@ void TfConfirm::done(int result) {
 }
 
 // Esc and the close box both end here; only the close box answers.
-void TfConfirm::reject() { done(kConfirmCancel); }
+void TfConfirm::reject() { done(kCancelResult); }
 
 void TfConfirm::showEvent(QShowEvent* event) {
   if (!placed_) {

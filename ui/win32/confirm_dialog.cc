@@ -88,6 +88,19 @@ void Launch(const std::wstring& application, const std::wstring& command_line) {
   }
 }
 
+// The dialog's result codes and the answers they stand for: the one place
+// where the two meet.
+constexpr int kContinueResult = 1;
+constexpr int kCancelResult = 2;
+
+int ResultOf(ConfirmAnswer answer) {
+  return answer == ConfirmAnswer::kContinue ? kContinueResult : kCancelResult;
+}
+
+ConfirmAnswer AnswerOf(int result) {
+  return result == kContinueResult ? ConfirmAnswer::kContinue : ConfirmAnswer::kCancel;
+}
+
 }  // namespace
 
 std::wstring QuotedArgument(const std::wstring& argument) {
@@ -175,7 +188,7 @@ COLORREF TfConfirm::LabelColour(HWND label) const {
   return GetSysColor(COLOR_WINDOWTEXT);
 }
 
-int TfConfirm::Ask() {
+ConfirmAnswer TfConfirm::Ask() {
   if (!placed_) {
     // Centred the first time; afterwards where the user left it.
     CentreOnWorkArea(hwnd());
@@ -183,9 +196,9 @@ int TfConfirm::Ask() {
   }
   asking_ = true;
   result_ = 0;
-  const int result = Modal::Run(hwnd(), kConfirmCancel);
+  const int result = Modal::Run(hwnd(), kCancelResult);
   asking_ = false;
-  return result;
+  return AnswerOf(result);
 }
 
 void TfConfirm::BitBtn3Click() {
@@ -194,7 +207,9 @@ void TfConfirm::BitBtn3Click() {
 }
 
 void TfConfirm::SaveCopyClick() {
-  if (const std::optional<int> answer = common::SaveCopyClick(state_, *this, Busy())) End(*answer);
+  if (const std::optional<ConfirmAnswer> answer = common::SaveCopyClick(state_, *this, Busy())) {
+    End(ResultOf(*answer));
+  }
 }
 
 void TfConfirm::End(int result) {
@@ -207,10 +222,10 @@ void TfConfirm::End(int result) {
 void TfConfirm::Clicked(Button button) {
   switch (button) {
     case kContinue:
-      End(kConfirmContinue);
+      End(kContinueResult);
       return;
     case kCancel:
-      End(kConfirmCancel);
+      End(kCancelResult);
       return;
     case kExplorer:
       RunHandler([this] { BitBtn3Click(); });
@@ -276,7 +291,7 @@ LRESULT TfConfirm::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_CLOSE:
       // The close box and the system menu: as "Отменить".
-      End(kConfirmCancel);
+      End(kCancelResult);
       return 0;
     default:
       return DefaultHandling(message, wparam, lparam);
