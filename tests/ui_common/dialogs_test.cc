@@ -43,6 +43,12 @@ TEST(LogWindowTest, LogLineShowsAHiddenWindowAppendsTheLineAndBringsItIntoView) 
 }
 
 TEST(ConfirmDialogTest, AnswersAndTexts) {
+  EXPECT_EQ(kContinueResult, 1);
+  EXPECT_EQ(kCancelResult, 2);
+  for (const ConfirmAnswer answer : {ConfirmAnswer::kContinue, ConfirmAnswer::kCancel}) {
+    EXPECT_EQ(AnswerOf(ResultOf(answer)), answer);
+  }
+  EXPECT_EQ(AnswerOf(0), ConfirmAnswer::kCancel);  // a dialog that ended with no answer
   // Nobody to ask: nothing is changed behind the user's back.
   EXPECT_EQ(WorkingState().AskConfirmation(), ConfirmAnswer::kCancel);
   EXPECT_STREQ(ConfirmDialogDesign::kCaption, "Требуется подтверждение");

@@ -8,6 +8,14 @@
 
 namespace talvik::ui::common {
 
+int ResultOf(ConfirmAnswer answer) {
+  return answer == ConfirmAnswer::kContinue ? kContinueResult : kCancelResult;
+}
+
+ConfirmAnswer AnswerOf(int result) {
+  return result == kContinueResult ? ConfirmAnswer::kContinue : ConfirmAnswer::kCancel;
+}
+
 std::string SaveCopyPort::CopyBase(WorkingState& state, const std::string& base_directory) {
   return BackupBase(state, base_directory);
 }

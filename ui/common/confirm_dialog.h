@@ -77,6 +77,13 @@ class SaveCopyPort {
 // whole step of the base's bytes), however small the pieces are.
 inline constexpr int kSaveCopyDispatchSteps = 100;
 
+// The result codes both toolkits' modal TfConfirm ends with (0: not ended
+// yet), and the answers they stand for: the one place where the two meet.
+inline constexpr int kContinueResult = 1;
+inline constexpr int kCancelResult = 2;
+int ResultOf(ConfirmAnswer answer);
+ConfirmAnswer AnswerOf(int result);
+
 // "Сохранить копию": copies state.BaseDirectory with the busy cursor and
 // the tray animated (and switched off again only when it was off before),
 // letting events but the user's input run (BusyPort::Input::kHeld) as the

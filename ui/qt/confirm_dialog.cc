@@ -54,19 +54,6 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
   return button;
 }
 
-// The dialog's result codes and the answers they stand for: the one place
-// where the two meet.
-constexpr int kContinueResult = 1;
-constexpr int kCancelResult = 2;
-
-int ResultOf(ConfirmAnswer answer) {
-  return answer == ConfirmAnswer::kContinue ? kContinueResult : kCancelResult;
-}
-
-ConfirmAnswer AnswerOf(int result) {
-  return result == kContinueResult ? ConfirmAnswer::kContinue : ConfirmAnswer::kCancel;
-}
-
 }  // namespace
 
 TfConfirm::TfConfirm(WorkingState& state, TrayHook tray) : state_(state), tray_(std::move(tray)) {
@@ -111,8 +98,8 @@ TfConfirm::TfConfirm(WorkingState& state, TrayHook tray) : state_(state), tray_(
   setTabOrder(continue_, cancel_);
   setTabOrder(cancel_, explorer_);
   setTabOrder(explorer_, save_copy_);
-  connect(continue_, &QPushButton::clicked, this, [this] { done(kContinueResult); });
-  connect(cancel_, &QPushButton::clicked, this, [this] { done(kCancelResult); });
+  connect(continue_, &QPushButton::clicked, this, [this] { done(common::kContinueResult); });
+  connect(cancel_, &QPushButton::clicked, this, [this] { done(common::kCancelResult); });
   connect(explorer_, &QPushButton::clicked, this,
           [this] { RunHandler([this] { BitBtn3Click(); }); });
   connect(save_copy_, &QPushButton::clicked, this,
@@ -127,7 +114,7 @@ TfConfirm::TfConfirm(WorkingState& state, TrayHook tray) : state_(state), tray_(
 
 ConfirmAnswer TfConfirm::Ask() {
   setResult(0);
-  return AnswerOf(Modal::Run(*this, kCancelResult));
+  return common::AnswerOf(Modal::Run(*this, common::kCancelResult));
 }
 
 void TfConfirm::BitBtn3Click() {
@@ -141,7 +128,7 @@ void TfConfirm::BitBtn3Click() {
 
 void TfConfirm::SaveCopyClick() {
   if (const std::optional<ConfirmAnswer> answer = common::SaveCopyClick(state_, *this, Busy())) {
-    done(ResultOf(*answer));
+    done(common::ResultOf(*answer));
   }
 }
 
@@ -164,7 +151,7 @@ void TfConfirm::done(int result) {
 }
 
 // Esc and the close box both end here; only the close box answers.
-void TfConfirm::reject() { done(kCancelResult); }
+void TfConfirm::reject() { done(common::kCancelResult); }
 
 void TfConfirm::showEvent(QShowEvent* event) {
   if (!placed_) {

@@ -88,19 +88,6 @@ void Launch(const std::wstring& application, const std::wstring& command_line) {
   }
 }
 
-// The dialog's result codes and the answers they stand for: the one place
-// where the two meet.
-constexpr int kContinueResult = 1;
-constexpr int kCancelResult = 2;
-
-int ResultOf(ConfirmAnswer answer) {
-  return answer == ConfirmAnswer::kContinue ? kContinueResult : kCancelResult;
-}
-
-ConfirmAnswer AnswerOf(int result) {
-  return result == kContinueResult ? ConfirmAnswer::kContinue : ConfirmAnswer::kCancel;
-}
-
 }  // namespace
 
 std::wstring QuotedArgument(const std::wstring& argument) {
@@ -196,9 +183,9 @@ ConfirmAnswer TfConfirm::Ask() {
   }
   asking_ = true;
   result_ = 0;
-  const int result = Modal::Run(hwnd(), kCancelResult);
+  const int result = Modal::Run(hwnd(), common::kCancelResult);
   asking_ = false;
-  return AnswerOf(result);
+  return common::AnswerOf(result);
 }
 
 void TfConfirm::BitBtn3Click() {
@@ -208,7 +195,7 @@ void TfConfirm::BitBtn3Click() {
 
 void TfConfirm::SaveCopyClick() {
   if (const std::optional<ConfirmAnswer> answer = common::SaveCopyClick(state_, *this, Busy())) {
-    End(ResultOf(*answer));
+    End(common::ResultOf(*answer));
   }
 }
 
@@ -222,10 +209,10 @@ void TfConfirm::End(int result) {
 void TfConfirm::Clicked(Button button) {
   switch (button) {
     case kContinue:
-      End(kContinueResult);
+      End(common::kContinueResult);
       return;
     case kCancel:
-      End(kCancelResult);
+      End(common::kCancelResult);
       return;
     case kExplorer:
       RunHandler([this] { BitBtn3Click(); });
@@ -291,7 +278,7 @@ LRESULT TfConfirm::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_CLOSE:
       // The close box and the system menu: as "Отменить".
-      End(kCancelResult);
+      End(common::kCancelResult);
       return 0;
     default:
       return DefaultHandling(message, wparam, lparam);
