@@ -28,7 +28,7 @@ const char* MarkName(MarkState mark) {
   return "unmarked";
 }
 
-std::string TableLine(const FileEntry& entry, const DbfState& measured) {
+std::string TableLine(const FileEntry& entry, const TableCheck& measured) {
   std::string line = EscapeControlCharacters(entry.Name) + "\t" + MarkName(entry.Mark) +
                      "\tудалено " + std::to_string(entry.DeletedCount);
   if (!measured.Trusted()) {
@@ -56,7 +56,7 @@ std::string UncheckedJson(const FileEntry& entry) {
       .str();
 }
 
-std::string TableJson(const FileEntry& entry, const DbfState& measured) {
+std::string TableJson(const FileEntry& entry, const TableCheck& measured) {
   JsonObject table;
   table.Add("name", entry.Name)
       .Add("mark", MarkName(entry.Mark))
@@ -99,7 +99,6 @@ int CheckCommand(const Arguments& arguments, Console& console, WorkingState& wor
   console.progress().Clear();
 
   const FileList& list = session.list;
-  const auto& measured = session.port.measured();
   bool left_to_do = false;
   // Whether the report covers every table: an interrupt cuts it short.
   bool complete = InterruptSignal() == 0;
@@ -116,11 +115,11 @@ int CheckCommand(const Arguments& arguments, Console& console, WorkingState& wor
       continue;
     }
     // After an interrupt, the tables the scan did not reach are left out.
-    if (static_cast<size_t>(i) >= measured.size() || !measured[static_cast<size_t>(i)]) {
+    if (!entry.Measured) {
       complete = false;
       continue;
     }
-    const DbfState& state = *measured[static_cast<size_t>(i)];
+    const TableCheck& state = *entry.Measured;
     left_to_do |= entry.Mark != Unmarked;
     if (arguments.json) {
       if (tables_json.size() > 1) tables_json += ',';

@@ -8,20 +8,10 @@
 namespace talvik::cli {
 
 void CliPort::FileStarted(const TableStart& start) {
-  if (static_cast<int>(measured_.size()) != start.count) {
-    measured_.assign(static_cast<size_t>(start.count), {});
-  }
-  current_ = start.index;
   console_.progress().StartTable(start.index, start.count, start.path);
 }
 
 void CliPort::DispatchPendingEvents() {
-  // The workflow dispatches right after it is done with a table, while the
-  // shared DbfState still describes that table: keep it for the report.
-  if (current_ >= 0 && current_ < static_cast<int>(measured_.size())) {
-    measured_[static_cast<size_t>(current_)] = state_.Dbf;
-  }
-  current_ = -1;
   if (InterruptSignal() != 0) state_.StopRequested = true;
 }
 

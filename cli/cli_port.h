@@ -5,13 +5,10 @@
 // the table in hand drives the progress display, and an interrupt (see
 // interrupt.h) becomes StopRequested between two tables.
 
-#include <optional>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "cli/console.h"
-#include "engine/dbf_header.h"
 #include "engine/working_state.h"
 #include "workflow/workflow_port.h"
 
@@ -32,17 +29,11 @@ class CliPort : public WorkflowPort {
   // the caller, which reports it with the tables.
   void set_show_warnings(bool on) { show_warnings_ = on; }
 
-  // The header and lengths of each entry as its last scan or run left them
-  // in the shared DbfState, by list index; none for an entry not reached.
-  const std::vector<std::optional<DbfState>>& measured() const { return measured_; }
-
  private:
   Console& console_;
   WorkingState& state_;
   std::string directory_;
   bool show_warnings_ = true;
-  int current_ = -1;
-  std::vector<std::optional<DbfState>> measured_;
 };
 
 }  // namespace talvik::cli

@@ -50,14 +50,14 @@ void Confirmation::MakeBackup() {
   state_.LogLine(kBackupSavedLine + copy);
 }
 
-int Confirmation::Ask() {
+ConfirmAnswer Confirmation::Ask() {
   if (backup_) {
     MakeBackup();
     // Ctrl+C while the copy was made: the copy stands, nothing is changed.
-    return InterruptSignal() != 0 ? kConfirmCancel : kConfirmContinue;
+    return InterruptSignal() != 0 ? ConfirmAnswer::kCancel : ConfirmAnswer::kContinue;
   }
-  if (yes_) return kConfirmContinue;
-  if (!StdinIsTerminal()) return kConfirmCancel;
+  if (yes_) return ConfirmAnswer::kContinue;
+  if (!StdinIsTerminal()) return ConfirmAnswer::kCancel;
   const std::string& base = state_.BaseDirectory;
   console_.Prompt("\n" + std::string(kConfirmTitle) + "\n\n" + kConfirmAttention + "\n" +
                   TerminalLines(kConfirmBackupAdvice) + "\n\n" + TerminalLines(kConfirmHowToGoOn) +
@@ -65,7 +65,7 @@ int Confirmation::Ask() {
   std::string answer;
   const bool answered = ReadTerminalLine(answer);
   if (!answered) console_.Prompt("\n");
-  return answered && IsYes(answer) ? kConfirmContinue : kConfirmCancel;
+  return answered && IsYes(answer) ? ConfirmAnswer::kContinue : ConfirmAnswer::kCancel;
 }
 
 }  // namespace talvik::cli

@@ -33,7 +33,7 @@ class Confirmation {
   void MakeBackup();
 
  private:
-  int Ask();
+  ConfirmAnswer Ask();
 
   bool yes_;
   Console& console_;

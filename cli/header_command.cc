@@ -25,8 +25,8 @@ std::string Number(int64_t value) { return std::to_string(value); }
 
 int HeaderCommand(const Arguments& arguments, Console& console, WorkingState& working) {
   const std::string& path = arguments.target;
-  const bool consistent = CheckHeader(working, path);
-  const DbfState state = working.Dbf;
+  const TableCheck state = CheckHeader(path);
+  const bool consistent = state.Consistent();
   // Records are counted only when the header agrees with the file, as the
   // scan counts them.
   std::optional<int32_t> deleted;

@@ -57,4 +57,12 @@ struct DirectoryLook {
 // Whether `path` is a directory whose entries can be listed, and if not, why.
 DirectoryLook LookAtDirectory(const std::string& path);
 
+// The shell of the platform, for the commands the CLI suggests (ShellWord):
+// whether the character `c`, beyond the letters, digits and "_-+.,:/@%=",
+// needs no quoting (Windows: its path separator "\"), and `word` quoted as
+// that shell reads it back (POSIX: in single quotes; Windows: in double
+// quotes, which no Windows name holds).
+bool IsPlainInShellWord(char c);
+std::string QuotedShellWord(const std::string& word);
+
 }  // namespace talvik::cli

@@ -92,4 +92,12 @@ DirectoryLook LookAtDirectory(const std::string& path) {
   }
 }
 
+bool IsPlainInShellWord(char /*c*/) { return false; }
+
+std::string QuotedShellWord(const std::string& word) {
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
 }  // namespace talvik::cli

@@ -186,4 +186,8 @@ DirectoryLook LookAtDirectory(const std::string& path) {
   return {DirectoryState::kOther, code};
 }
 
+bool IsPlainInShellWord(char c) { return c == '\\'; }
+
+std::string QuotedShellWord(const std::string& word) { return "\"" + word + "\""; }
+
 }  // namespace talvik::cli

@@ -1,5 +1,6 @@
 #include "cli/scan_summary.h"
 
+#include "cli/platform.h"
 #include "engine/names.h"
 #include "workflow/workflow.h"
 
@@ -12,11 +13,7 @@ bool IsPlain(char c) {
   for (char plain : std::string_view("_-+.,:/@%=")) {
     if (c == plain) return true;
   }
-#ifdef _WIN32
-  return c == '\\';
-#else
-  return false;
-#endif
+  return IsPlainInShellWord(c);
 }
 
 }  // namespace
@@ -28,14 +25,7 @@ std::string ShellWord(std::string_view word) {
   bool plain = !text.empty() && text.size() == word.size();
   for (char c : text) plain = plain && IsPlain(c);
   if (plain) return text;
-#ifdef _WIN32
-  // A Windows name holds no double quote.
-  return "\"" + text + "\"";
-#else
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-#endif
+  return QuotedShellWord(text);
 }
 
 std::string ScanSummary(std::string_view summary, std::string_view directory) {

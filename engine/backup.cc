@@ -12,6 +12,7 @@
 #include "engine/dbf_header.h"
 #include "engine/error.h"
 #include "engine/file_io.h"
+#include "engine/local_time.h"
 #include "engine/names.h"
 
 namespace talvik {
@@ -65,17 +66,6 @@ std::string WithoutDotParts(const std::string& path) {
 std::string ParentOf(const std::string& path) {
   std::string parent = DirectoryOf(path);
   return parent.empty() ? std::string(1, '.') : parent;
-}
-
-std::tm LocalTimeNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  ::localtime_s(&local, &now);
-#else
-  ::localtime_r(&now, &local);
-#endif
-  return local;
 }
 
 // One thing to copy: a directory or a regular file, by its path below the
@@ -199,18 +189,19 @@ std::string BackupBase(WorkingState& state, const std::string& base_directory,
       done += item.copied;
     }
 
-    if (flush.available()) {
-      flush.Flush();
-    } else {
-      for (const Item& item : items) {
-        if (item.kind == EntryKind::kFile) SyncFile(Join(copy, item.relative));
-      }
-      for (auto item = items.rbegin(); item != items.rend(); ++item) {
-        if (item->kind == EntryKind::kDirectory) SyncDirectory(Join(copy, item->relative));
-      }
-      SyncDirectory(copy);
-      SyncDirectory(parent);
+    // What a flush of each on its own covers: every file, then every
+    // directory from the deepest up to the one that holds the copy.
+    std::vector<std::string> files;
+    std::vector<std::string> directories;
+    for (const Item& item : items) {
+      if (item.kind == EntryKind::kFile) files.push_back(Join(copy, item.relative));
     }
+    for (auto item = items.rbegin(); item != items.rend(); ++item) {
+      if (item->kind == EntryKind::kDirectory) directories.push_back(Join(copy, item->relative));
+    }
+    directories.push_back(copy);
+    directories.push_back(parent);
+    flush.Flush(files, directories);
 
     for (const Item& item : items) {
       if (item.kind != EntryKind::kFile) continue;

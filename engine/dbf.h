@@ -1,9 +1,9 @@
 #pragma once
 
 // The DBF maintenance engine: checks, repair and packing of one table.
-// Every operation is handed the program's working state, reads its table's
-// header afresh into its DbfState, reports through its LogLine, and fails with talvik::Error
-// after closing every file it opened.
+// Every operation reads its table's header afresh, returns what it measured,
+// reports through the working state's LogLine and progress listener, and
+// fails with talvik::Error after closing every file it opened.
 
 #include <cstdint>
 #include <string>
@@ -14,15 +14,17 @@
 
 namespace talvik {
 
-// Does the table's length agree with its header? Reads the first 32 bytes and
-// the file's length into the shared DbfState. A header that cannot be trusted
-// (see HeaderProblem) is reported inconsistent; it never throws for one.
-// Throws "Cannot open file PATH" when the table cannot be opened.
-bool CheckHeader(WorkingState& state, const std::string& path);
+// The table's header and measurements: does its length agree with its header
+// (TableCheck::Consistent)? Reads the first 32 bytes and the file's length. A
+// header that cannot be trusted (see HeaderProblem) is reported inconsistent;
+// it never throws for one. Throws "Cannot open file PATH" when the table
+// cannot be opened.
+TableCheck CheckHeader(const std::string& path);
 
-// Records whose deletion flag is 0x2A. Reads the header into the shared
-// DbfState and streams the records the file holds, at most RecordCount of them.
-int32_t CountDeletedRecords(WorkingState& state, const std::string& path);
+// Records whose deletion flag is 0x2A. Reads the header afresh and streams
+// the records the file holds, at most RecordCount of them, telling `state`'s
+// progress listener how far it got.
+int32_t CountDeletedRecords(const WorkingState& state, const std::string& path);
 
 enum class RepairOutcome {
   kHealthy,   // consistent already; ": Здоров" logged, nothing touched

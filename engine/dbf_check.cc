@@ -5,23 +5,22 @@
 
 namespace talvik {
 
-bool CheckHeader(WorkingState& state, const std::string& path) {
-  File table = File::OpenExclusive(path, Access::kRead);
-  MeasureOpenTable(table, state.Dbf);
-  return state.Dbf.Consistent();
+TableCheck CheckHeader(const std::string& path) {
+  const File table = File::OpenExclusive(path, Access::kRead);
+  return MeasureOpenTable(table);
 }
 
-int32_t CountDeletedRecords(WorkingState& ws, const std::string& path) {
-  File table = File::OpenExclusive(path, Access::kRead);
-  MeasureOpenTable(table, ws.Dbf);
-  RecordReader reader(table, ws.Dbf.Header, ws.Dbf.RecordsPresent());
-  const size_t record_length = ws.Dbf.Header.RecordLength;
+int32_t CountDeletedRecords(const WorkingState& state, const std::string& path) {
+  const File table = File::OpenExclusive(path, Access::kRead);
+  const TableCheck check = MeasureOpenTable(table);
+  RecordReader reader(table, check.Header, check.RecordsPresent());
+  const size_t record_length = check.Header.RecordLength;
   int32_t deleted = 0;
   for (auto chunk = reader.Next(); !chunk.empty(); chunk = reader.Next()) {
     for (size_t at = 0; at < chunk.size(); at += record_length) {
       deleted += chunk[at] == kDeletedFlag;
     }
-    ws.ReportProgress(reader.bytes_done(), reader.bytes_total());
+    state.ReportProgress(reader.bytes_done(), reader.bytes_total());
   }
   return deleted;
 }

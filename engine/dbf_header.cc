@@ -64,8 +64,8 @@ int64_t ExpectedLengthOf(const DbfHeader& h) {
   return int64_t{h.HeaderLength} + int64_t{h.RecordLength} * int64_t{h.RecordCount} + 1;
 }
 
-void DbfState::Measure(const uint8_t (&header)[kDbfHeaderSize], size_t bytes_read,
-                       int64_t file_length) {
+void TableCheck::Measure(const uint8_t (&header)[kDbfHeaderSize], size_t bytes_read,
+                         int64_t file_length) {
   Header = DbfHeader::Decode(header);
   FileLength = file_length;
   ExpectedLength = ExpectedLengthOf(Header);
@@ -76,7 +76,7 @@ void DbfState::Measure(const uint8_t (&header)[kDbfHeaderSize], size_t bytes_rea
   EndMarkPresent = true;
 }
 
-int64_t DbfState::RecordsPresent() const {
+int64_t TableCheck::RecordsPresent() const {
   if (!Trusted()) return 0;
   return std::clamp<int64_t>(ActualRecordCount, 0, Header.RecordCount);
 }

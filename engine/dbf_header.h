@@ -63,9 +63,10 @@ enum class HeaderProblem {
                         // add up to another RecordLength
 };
 
-// The one shared record of the last header read and its measurements. The
-// lengths are computed in 64 bits, so no header value can make them wrap.
-struct DbfState {
+// What a check of a table found: its header and its measurements, returned
+// by value to whoever asked. The lengths are computed in 64 bits, so no
+// header value can make them wrap.
+struct TableCheck {
   DbfHeader Header;
   int64_t FileLength = 0;
   // HeaderLength + RecordLength * RecordCount + 1 (the 1 is the EofMark).

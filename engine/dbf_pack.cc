@@ -50,7 +50,7 @@ bool IsLeftoverCopy(int64_t length, std::span<const uint8_t> first_bytes) {
 // place.
 class PackedCopy {
  public:
-  PackedCopy(const File& table, const DbfState& st, std::string path)
+  PackedCopy(const File& table, const TableCheck& st, std::string path)
       : table_(table), st_(st), path_(std::move(path)) {}
   ~PackedCopy() {
     if (!made_) return;
@@ -112,7 +112,7 @@ class PackedCopy {
   }
 
   const File& table_;
-  const DbfState& st_;
+  const TableCheck& st_;
   std::string path_;
   File file_;
   bool made_ = false;
@@ -122,7 +122,7 @@ class PackedCopy {
 };
 
 // The table's first HeaderLength bytes.
-std::vector<uint8_t> HeaderBytes(const File& table, const DbfState& st) {
+std::vector<uint8_t> HeaderBytes(const File& table, const TableCheck& st) {
   std::vector<uint8_t> header = AllocateBuffer(st.Header.HeaderLength);
   if (table.ReadAt(0, header.data(), header.size()) != header.size()) {
     ThrowReadError(table.path());
@@ -137,11 +137,7 @@ std::vector<uint8_t> HeaderBytes(const File& table, const DbfState& st) {
 // The pack itself, on the table held for writing.
 PackOutcome PackHeldTable(WorkingState& ws, const std::string& path) {
   File table = File::OpenExclusive(path, Access::kReadWrite);
-  MeasureOpenTable(table, ws.Dbf);
-  // The pack works from its own copy of the measurements: the progress it
-  // reports may let the windows run, and the header window reads another
-  // table's header into the shared record. It is handed back at the end.
-  DbfState st = ws.Dbf;
+  TableCheck st = MeasureOpenTable(table);
   // Changed by someone else since it was checked: leave it alone.
   if (!st.Consistent()) ThrowOpenedElsewhere(path);
   const File::Stamp stamp = table.StampNow();
@@ -198,25 +194,13 @@ PackOutcome PackHeldTable(WorkingState& ws, const std::string& path) {
   }
   DeleteIndexFileOf(path);
   ws.ReindexNeeded = true;
-  // Windows renames no open file: there both are let go only now, and the
-  // table is looked at once more by its name. A program that opens it from
-  // here on makes the rename fail; one that wrote it meanwhile is seen.
-  if (!CanReplaceHeldFile()) {
-    copy.file().Close();
-    const File::Stamp held = table.StampNow();
-    table.Close();
-    if (StampOf(path) != held) ThrowOpenedElsewhere(path);
-  }
-  RenameReplace(copy_path, path);
+  ReplaceWithCopy(table, copy.file());
   copy.TookThePlace();
   copy.file().Close();
   // The last hold on the replaced table: closing it gives its blocks back.
   WhileReportingDone(ws, total, [&table] { table.Close(); });
   ws.LogLine(path + ": Удалено " + std::to_string(removed) + " пустых фрагментов");
   WhileReportingDone(ws, total, [&directory] { SyncDirectory(directory); });
-  // Handed back last: while the pack reported progress the shared record
-  // may have been read into by another table's header.
-  ws.Dbf = st;
   return PackOutcome::kPacked;
 }
 
@@ -224,8 +208,8 @@ PackOutcome PackHeldTable(WorkingState& ws, const std::string& path) {
 
 PackOutcome PackFile(WorkingState& ws, const std::string& path) {
   if (RefuseLinkedTable(ws, path)) return PackOutcome::kRefused;
-  if (!CheckHeader(ws, path)) {
-    if (!ws.Dbf.Trusted()) {
+  if (const TableCheck check = CheckHeader(path); !check.Consistent()) {
+    if (!check.Trusted()) {
       ws.LogLine(path + kUntrustedHeaderLine);
       return PackOutcome::kRefused;
     }

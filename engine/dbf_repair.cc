@@ -18,14 +18,14 @@ namespace {
 
 struct RepairContext {
   const std::string& path;
-  DbfState& state;
+  TableCheck& state;
   std::vector<std::string> lines;
   // Something was written through the held table and must reach the disk.
   bool written = false;
 };
 
 void CorrectRecordCount(File& table, RepairContext& repair) {
-  DbfState& st = repair.state;
+  TableCheck& st = repair.state;
   st.Header.RecordCount = static_cast<int32_t>(st.ActualRecordCount);
   uint8_t header[kDbfHeaderSize];
   st.Header.Encode(header);
@@ -55,7 +55,7 @@ void WriteEofMark(File& table, RepairContext& repair) {
 // The table never leaves our hands between measuring and cutting, so nobody
 // can append to it or shorten it in between.
 void TruncateToExpected(File& table, RepairContext& repair) {
-  DbfState& st = repair.state;
+  TableCheck& st = repair.state;
   const int64_t old_size = table.Size();
   table.Truncate(st.ExpectedLength - 1);
   table.WriteAt(st.ExpectedLength - 1, &EofMark, 1);
@@ -86,8 +86,7 @@ void ReadExactly(const File& table, int64_t offset, void* buffer, size_t size) {
 RepairOutcome RepairHeldTable(WorkingState& ws, const std::string& path) {
   File table = File::OpenExclusive(path, Access::kReadWrite);
   // The question may have been up for a while: measure the held table again.
-  MeasureOpenTable(table, ws.Dbf);
-  DbfState& st = ws.Dbf;
+  TableCheck st = MeasureOpenTable(table);
   if (!st.Trusted()) {
     ws.LogLine(path + kUntrustedHeaderLine);
     return RepairOutcome::kRefused;
@@ -138,7 +137,6 @@ RepairOutcome RepairHeldTable(WorkingState& ws, const std::string& path) {
   } catch (const Error&) {
     try {
       RestoreTable(table, original_header, original_length, records_end, tail);
-      MeasureOpenTable(table, st);
     } catch (const Error&) {
       // The first failure is the one to report; the restore did what it could.
     }
@@ -153,23 +151,24 @@ RepairOutcome RepairHeldTable(WorkingState& ws, const std::string& path) {
 }  // namespace
 
 RepairOutcome RepairFile(WorkingState& ws, const std::string& path) {
-  if (CheckHeader(ws, path)) {
+  const TableCheck check = CheckHeader(path);
+  if (check.Consistent()) {
     ws.LogLine(path + ": Здоров");
     return RepairOutcome::kHealthy;
   }
   if (RefuseLinkedTable(ws, path)) return RepairOutcome::kRefused;
-  if (!ws.Dbf.Trusted()) {
+  if (!check.Trusted()) {
     ws.LogLine(path + kUntrustedHeaderLine);
     return RepairOutcome::kRefused;
   }
   if (ws.ConfirmPending) {
-    int answer = kConfirmCancel;
+    ConfirmAnswer answer = ConfirmAnswer::kCancel;
     try {
       answer = ws.AskConfirmation();
     } catch (const Error& error) {
       throw ConfirmationFailed(error.what());
     }
-    if (answer != kConfirmContinue) return RepairOutcome::kDeclined;
+    if (answer != ConfirmAnswer::kContinue) return RepairOutcome::kDeclined;
   }
   ws.ConfirmPending = false;
   return LeftAsIsOr(ws, path, RepairOutcome::kRefused, [&] { return RepairHeldTable(ws, path); });

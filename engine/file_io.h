@@ -121,7 +121,8 @@ class File {
   Guard guard_ = Guard::kNone;
 };
 
-// Deletes a file; false when it could not be deleted. Never throws.
+// Deletes a file; false when it could not be deleted. Never throws. One
+// step (kRemove) of the test seam.
 bool RemoveFile(const std::string& path) noexcept;
 // Deletes a file that must go; failure: "PATH: TEXT".
 void RemoveFileOrThrow(const std::string& path);
@@ -137,10 +138,15 @@ int64_t LinkCount(const std::string& path);
 // violation ("I/O error 32").
 void RenameReplace(const std::string& from, const std::string& to);
 
-// Whether RenameReplace may work on files that this process holds open.
-// POSIX: yes, and the locks keep everyone out until the rename is done.
-// Windows: no; the holder closes both right before the rename.
-bool CanReplaceHeldFile();
+// Replaces the held table `table` with its finished copy `copy`, held too:
+// RenameReplace from the copy's path to the table's, the commit point of a
+// pack. POSIX: both stay held through the rename, and their locks keep
+// everyone out until it is done. Windows renames no open file: both are
+// closed right before the rename, and the table is looked at once more by
+// its name; one whose length or time of last write changed since it was
+// held is TableLeftAsIs ("TABLE" kOpenedElsewhereLine), nothing renamed, and
+// a program that opens it from there on makes the rename fail.
+void ReplaceWithCopy(File& table, File& copy);
 
 // The stamp (File::StampNow) of the file under `path`, links not followed,
 // looked at by its name; nothing when there is none.
@@ -164,6 +170,9 @@ bool IsDirectory(const std::string& path);
 
 // The platform's path separator, with which BaseDirectory ends.
 char PathSeparator();
+// Every character that separates the parts of a path: PathSeparator(), and
+// on Windows "/" as well.
+const char* PathSeparators();
 
 // What stands under a name in a directory, links not followed: a regular
 // file, a directory, or anything else (a symbolic link or junction, a FIFO,
@@ -214,8 +223,7 @@ void SyncFile(const std::string& path);
 // from now on, for one flush of everything written to it meanwhile, where the
 // platform has one: Linux's syncfs, which costs one flush of the disk however
 // many files there are, and reports every failure to write back that the
-// file system met since this object was made. Elsewhere there is none: the
-// caller flushes each file and directory on its own.
+// file system met since this object was made.
 class FileSystemFlush {
  public:
   explicit FileSystemFlush(const std::string& directory);
@@ -223,11 +231,17 @@ class FileSystemFlush {
   FileSystemFlush(const FileSystemFlush&) = delete;
   FileSystemFlush& operator=(const FileSystemFlush&) = delete;
 
-  bool available() const { return handle_ >= 0; }
-  // Flushes; "DIRECTORY: TEXT" on failure. One step (kFlush).
-  void Flush();
+  // Flushes what was written since this object was made, `files` and
+  // `directories` being every file and directory written: with the one
+  // flush where the platform has it ("DIRECTORY: TEXT" on failure, one step
+  // kFlush), elsewhere each of `files` (SyncFile) and then each of
+  // `directories` (SyncDirectory) on its own, in the order given.
+  void Flush(const std::vector<std::string>& files, const std::vector<std::string>& directories);
 
  private:
+  // The one flush, where the platform has it; false where it has none.
+  bool FlushFileSystem();
+
   intptr_t handle_ = -1;
   std::string directory_;
 };

@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <span>
 #include <string>
@@ -30,6 +31,7 @@
 #include "engine/error.h"
 #include "engine/file_io.h"
 #include "engine/io_faults.h"
+#include "engine/local_time.h"
 
 namespace talvik {
 namespace {
@@ -361,7 +363,9 @@ void File::Close() noexcept {
   if (handle_ >= 0) ::close(ToFd(std::exchange(handle_, -1)));
 }
 
-bool RemoveFile(const std::string& path) noexcept { return ::unlink(path.c_str()) == 0; }
+bool RemoveFile(const std::string& path) noexcept {
+  return !InjectedFault(io_faults::Step::kRemove, path) && ::unlink(path.c_str()) == 0;
+}
 
 void RemoveFileOrThrow(const std::string& path) {
   if (InjectedFault(io_faults::Step::kRemove, path) || ::unlink(path.c_str()) != 0)
@@ -378,7 +382,7 @@ void RenameReplace(const std::string& from, const std::string& to) {
     ThrowIoError(to, errno);
 }
 
-bool CanReplaceHeldFile() { return true; }
+void ReplaceWithCopy(File& table, File& copy) { RenameReplace(copy.path(), table.path()); }
 
 std::optional<File::Stamp> StampOf(const std::string& path) {
   struct stat st {};
@@ -423,6 +427,15 @@ bool IsDirectory(const std::string& path) {
 }
 
 char PathSeparator() { return '/'; }
+
+const char* PathSeparators() { return "/"; }
+
+std::tm LocalTimeNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  return local;
+}
 
 namespace {
 
@@ -651,11 +664,13 @@ FileSystemFlush::~FileSystemFlush() {
   if (handle_ >= 0) ::close(ToFd(handle_));
 }
 
-void FileSystemFlush::Flush() {
+bool FileSystemFlush::FlushFileSystem() {
+  if (handle_ < 0) return false;
   if (InjectedFault(io_faults::Step::kFlush, directory_)) ThrowIoError(directory_, errno);
 #ifdef __linux__
   if (::syncfs(ToFd(handle_)) != 0) ThrowIoError(directory_, errno);
 #endif
+  return true;
 }
 
 void RemoveTree(const std::string& path) noexcept {

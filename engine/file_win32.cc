@@ -15,6 +15,7 @@
 #include <aclapi.h>
 
 #include <algorithm>
+#include <ctime>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -25,6 +26,7 @@
 #include "engine/error.h"
 #include "engine/file_io.h"
 #include "engine/io_faults.h"
+#include "engine/local_time.h"
 #include "engine/wide_text.h"
 
 namespace talvik {
@@ -282,13 +284,12 @@ void File::Close() noexcept {
 bool RemoveFile(const std::string& path) noexcept {
   try {
     std::wstring wide;
-    return ToWide(path, wide) && ::DeleteFileW(wide.c_str());
+    return !InjectedFault(io_faults::Step::kRemove, path) && ToWide(path, wide) &&
+           ::DeleteFileW(wide.c_str());
   } catch (...) {
     return false;
   }
 }
-
-bool CanReplaceHeldFile() { return false; }
 
 void RemoveFileOrThrow(const std::string& path) {
   std::wstring wide;
@@ -322,6 +323,16 @@ void RenameReplace(const std::string& from, const std::string& to) {
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     ThrowIoError(to, LastError());
   }
+}
+
+void ReplaceWithCopy(File& table, File& copy) {
+  const std::string from = copy.path();
+  const std::string to = table.path();
+  copy.Close();
+  const File::Stamp held = table.StampNow();
+  table.Close();
+  if (StampOf(to) != held) throw TableLeftAsIs(to + kOpenedElsewhereLine);
+  RenameReplace(from, to);
 }
 
 std::optional<File::Stamp> StampOf(const std::string& path) {
@@ -386,6 +397,15 @@ bool IsDirectory(const std::string& path) {
 }
 
 char PathSeparator() { return '\\'; }
+
+const char* PathSeparators() { return "/\\"; }
+
+std::tm LocalTimeNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_s(&local, &now);
+  return local;
+}
 
 namespace {
 
@@ -664,9 +684,7 @@ FileSystemFlush::FileSystemFlush(const std::string& directory) : directory_(dire
 
 FileSystemFlush::~FileSystemFlush() = default;
 
-void FileSystemFlush::Flush() {
-  if (InjectedFault(io_faults::Step::kFlush, directory_)) ThrowIoError(directory_, LastError());
-}
+bool FileSystemFlush::FlushFileSystem() { return false; }
 
 void RemoveTree(const std::string& path) noexcept {
   try {

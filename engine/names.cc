@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/file_io.h"
+
 namespace talvik {
 namespace {
 
@@ -92,12 +94,6 @@ std::vector<char32_t> FoldedCodePoints(std::string_view s) {
   return out;
 }
 
-#ifdef _WIN32
-constexpr const char* kSeparators = "/\\";
-#else
-constexpr const char* kSeparators = "/";
-#endif
-
 }  // namespace
 
 char32_t FoldCase(char32_t c) {
@@ -149,12 +145,12 @@ std::string DropLastCharacters(std::string_view text, size_t count) {
 }
 
 std::string DirectoryOf(const std::string& path) {
-  size_t slash = path.find_last_of(kSeparators);
+  size_t slash = path.find_last_of(PathSeparators());
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 std::string FileNameOf(const std::string& path) {
-  size_t slash = path.find_last_of(kSeparators);
+  size_t slash = path.find_last_of(PathSeparators());
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 

@@ -50,7 +50,7 @@ bool IsRecordFlag(uint8_t flag) { return flag == kLiveFlag || flag == kDeletedFl
 
 // The whole records past RecordCount that the file holds before the first
 // slot whose flag byte is not a record's.
-int64_t RecordsPastCount(const File& table, const DbfState& st) {
+int64_t RecordsPastCount(const File& table, const TableCheck& st) {
   const int64_t record_length = st.Header.RecordLength;
   RecordReader reader(table, record_length,
                       st.Header.HeaderLength + st.Header.RecordCount * record_length,
@@ -67,17 +67,18 @@ int64_t RecordsPastCount(const File& table, const DbfState& st) {
 
 }  // namespace
 
-void MeasureOpenTable(const File& table, DbfState& state) {
+TableCheck MeasureOpenTable(const File& table) {
+  TableCheck state;
   uint8_t header[kDbfHeaderSize] = {};
   const size_t read = table.ReadAt(0, header, sizeof header);
   state.Measure(header, read, table.Size());
-  if (!state.Trusted()) return;
+  if (!state.Trusted()) return state;
   std::vector<uint8_t> whole_header = AllocateBuffer(state.Header.HeaderLength);
   const size_t got = table.ReadAt(0, whole_header.data(), whole_header.size());
   const std::span<const uint8_t> held(whole_header.data(), got);
   if (!HeaderHoldsDescriptors(table, held, state.FileLength)) {
     state.Problem = HeaderProblem::kHeaderCutsDescriptors;
-    return;
+    return state;
   }
   const auto from_descriptors = RecordLengthFromDescriptors(held);
   state.DescriptorsDisagree = from_descriptors && *from_descriptors != state.Header.RecordLength;
@@ -87,13 +88,14 @@ void MeasureOpenTable(const File& table, DbfState& state) {
   // real bytes: such a header is not trusted.
   if (state.DescriptorsDisagree && state.FileLength != state.ExpectedLength) {
     state.Problem = HeaderProblem::kDescriptorMismatch;
-    return;
+    return state;
   }
   uint8_t last = 0;
   state.EndMarkPresent = table.ReadAt(state.FileLength - 1, &last, 1) == 1 && last == EofMark;
   if (state.ActualRecordCount > state.Header.RecordCount) {
     state.ActualRecordCount = state.Header.RecordCount + RecordsPastCount(table, state);
   }
+  return state;
 }
 
 bool RefuseLinkedTable(WorkingState& state, const std::string& path) {

@@ -21,9 +21,9 @@ namespace talvik {
 // Bytes read or written per system call when records are streamed.
 inline constexpr size_t kChunkBytes = size_t{1} << 20;
 
-// Reads the first 32 bytes and the length of `table` into `state`, and holds
-// the header untrusted when its field descriptors disagree with RecordLength.
-void MeasureOpenTable(const File& table, DbfState& state);
+// Measures `table` from its first 32 bytes and its length, and holds the
+// header untrusted when its field descriptors disagree with RecordLength.
+TableCheck MeasureOpenTable(const File& table);
 
 // A buffer of `size` bytes, or "Out of memory".
 std::vector<uint8_t> AllocateBuffer(size_t size);

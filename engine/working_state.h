@@ -12,18 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/dbf_header.h"
-
 namespace talvik {
 
-// Answers of the backup confirmation, as a modal dialog returns them.
-inline constexpr int kConfirmContinue = 1;
-inline constexpr int kConfirmCancel = 2;
+// Answers of the backup confirmation. Each window port maps its dialog's
+// result to one of them in one place.
+enum class ConfirmAnswer { kContinue, kCancel };
 
 class WorkingState {
  public:
   using LogListener = std::function<void(const std::string& line)>;
-  using ConfirmHandler = std::function<int()>;
+  using ConfirmHandler = std::function<ConfirmAnswer()>;
   // Bytes of the table in hand done so far, out of `total`.
   using ProgressListener = std::function<void(int64_t done, int64_t total)>;
 
@@ -42,8 +40,6 @@ class WorkingState {
   bool ReindexNeeded = false;
   // The user asked to finish; scans and runs stop after the file in hand.
   bool StopRequested = false;
-  // The header last read by an engine operation, with its measurements.
-  DbfState Dbf;
 
   // The results log, oldest line first. Append-only.
   const std::vector<std::string>& Log() const { return log_; }
@@ -59,7 +55,7 @@ class WorkingState {
   // Who answers the backup question; without one the answer is cancel, so
   // nothing is changed behind the user's back.
   void SetConfirmHandler(ConfirmHandler handler) { confirm_ = std::move(handler); }
-  int AskConfirmation() const { return confirm_ ? confirm_() : kConfirmCancel; }
+  ConfirmAnswer AskConfirmation() const { return confirm_ ? confirm_() : ConfirmAnswer::kCancel; }
 
   void SetProgressListener(ProgressListener listener) { progress_ = std::move(listener); }
   // The listener in place; for one that stands in for it a while.

@@ -16,9 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WorkingState state;
   const std::string path = fuzz::PrepareTable(state, data, size);
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  const bool consistent = CheckHeader(state, path);
-  if (consistent != fuzz::Consistent(bytes)) fuzz::Finding("CheckHeader disagrees with the model");
-  if (state.Dbf.FileLength != static_cast<int64_t>(size)) fuzz::Finding("wrong FileLength");
+  const TableCheck check = CheckHeader(path);
+  if (check.Consistent() != fuzz::Consistent(bytes)) {
+    fuzz::Finding("CheckHeader disagrees with the model");
+  }
+  if (check.FileLength != static_cast<int64_t>(size)) fuzz::Finding("wrong FileLength");
   if (CountDeletedRecords(state, path) != fuzz::DeletedRecords(bytes))
     fuzz::Finding("wrong deleted count");
   if (fuzz::ReadBack(path) != bytes) fuzz::Finding("a check changed the table");

@@ -19,7 +19,7 @@ const std::string& ScratchDirectory() {
 }
 
 std::string PrepareTable(WorkingState& state, const uint8_t* data, size_t size) {
-  state.SetConfirmHandler([] { return kConfirmContinue; });
+  state.SetConfirmHandler([] { return ConfirmAnswer::kContinue; });
   std::error_code ignored;
   for (const auto& entry : std::filesystem::directory_iterator(ScratchDirectory(), ignored)) {
     std::filesystem::remove(entry.path(), ignored);

@@ -53,17 +53,4 @@ struct RegisteredBases {
 // error.
 RegisteredBases ReadRegisteredBases();
 
-#ifndef _WIN32
-
-// The bases registered in the Wine prefix `wine_prefix`.
-RegisteredBases ReadRegisteredBases(const std::string& wine_prefix);
-
-// The prefix that Wine itself would use for this user: $WINEPREFIX when it is
-// set (an absolute path; trailing slashes dropped), otherwise ".wine" in the
-// home directory ($HOME, or the user's entry in the password database). ""
-// when that is not an existing directory owned by the user, which Wine
-// would refuse as well.
-std::string WinePrefix();
-#endif
-
 }  // namespace talvik

@@ -10,6 +10,7 @@
 
 #include "registry/dos_path.h"
 #include "registry/registered_bases.h"
+#include "registry/wine_bases.h"
 #include "registry/wine_registry.h"
 #include "registry/wine_text.h"
 

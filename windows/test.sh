@@ -68,7 +68,7 @@ start_wine() {
 build_project() {
   say "cross-build (${SUITES[*]})"
   cmake -S "$ROOT" -B "$OUT/build" -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DCMAKE_BUILD_TYPE=Debug \
-    -DTALVIK_WERROR=ON -DGTest_DIR="$OUT/deps/lib/cmake/GTest" \
+    -DTALVIK_WERROR=ON -DTALVIK_FAULT_SEAM=ON -DGTest_DIR="$OUT/deps/lib/cmake/GTest" \
     -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST \
     "-DCMAKE_CROSSCOMPILING_EMULATOR=env;WINEPREFIX=$OUT/wine;WINEDEBUG=-all;wine" >/dev/null
   # The desktop program and its splash library too, so that a link failure

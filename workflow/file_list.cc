@@ -20,7 +20,7 @@ void FileList::SetDeletedCount(int index, int32_t count) {
   Notify([index](FileListObserver& o) { o.EntryChanged(index); });
 }
 
-void FileList::SetMeasured(int index, const DbfState& measured) {
+void FileList::SetMeasured(int index, const TableCheck& measured) {
   FileEntry& entry = entries_.at(static_cast<size_t>(index));
   entry.Measured = measured;
   entry.CheckError.clear();

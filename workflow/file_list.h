@@ -21,7 +21,7 @@ struct FileEntry {
   MarkState Mark = Unmarked;
   int32_t DeletedCount = 0;
   // What the last scan measured of the table; nothing until it got to it.
-  std::optional<DbfState> Measured;
+  std::optional<TableCheck> Measured;
   // Why the last scan could not check the table ("Cannot open file ...");
   // empty when it could, or has not come to it.
   std::string CheckError;
@@ -51,7 +51,7 @@ class FileList {
 
   void SetMarkState(int index, MarkState mark);
   void SetDeletedCount(int index, int32_t count);
-  void SetMeasured(int index, const DbfState& measured);
+  void SetMeasured(int index, const TableCheck& measured);
   // The scan could not check the entry's table: why, and nothing measured.
   void SetCheckError(int index, const std::string& error);
   // A run left the entry's table as it was: why (empty: it did not).

@@ -9,7 +9,8 @@ std::string UpdateDateText(const DbfHeader& header) {
          std::to_string(header.UpdateYear);
 }
 
-std::array<std::string, kHeaderRows> HeaderTexts(const DbfState& dbf, const std::string& deleted) {
+std::array<std::string, kHeaderRows> HeaderTexts(const TableCheck& dbf,
+                                                 const std::string& deleted) {
   const DbfHeader& header = dbf.Header;
   std::array<std::string, kHeaderRows> texts;
   texts[kVersionRow] = std::to_string(header.Version);

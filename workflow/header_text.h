@@ -10,7 +10,7 @@
 namespace talvik {
 
 struct DbfHeader;
-struct DbfState;
+struct TableCheck;
 
 // The fields from top to bottom.
 enum HeaderRow {
@@ -40,6 +40,6 @@ std::string UpdateDateText(const DbfHeader& header);
 // What each field shows, in the order of HeaderRow: the header as it stands
 // (damaged or not) and the table's measured length as plain decimal
 // numbers, the date by UpdateDateText, and `deleted` as given.
-std::array<std::string, kHeaderRows> HeaderTexts(const DbfState& dbf, const std::string& deleted);
+std::array<std::string, kHeaderRows> HeaderTexts(const TableCheck& dbf, const std::string& deleted);
 
 }  // namespace talvik

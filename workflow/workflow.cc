@@ -136,8 +136,9 @@ void Workflow::Scan() {
     int32_t deleted = 0;
     try {
       const InHand in_hand(list_, i);
-      ok = CheckHeader(state_, path);
-      list_.SetMeasured(i, state_.Dbf);
+      const TableCheck check = CheckHeader(path);
+      list_.SetMeasured(i, check);
+      ok = check.Consistent();
       if (ok) deleted = CountDeletedRecords(state_, path);
     } catch (const Error& error) {
       // Not checked: the entry says why, and takes no mark (ok, nothing

@@ -18,6 +18,7 @@
 #include "engine/file_io.h"
 #include "engine/io_faults.h"
 #include "sample/dbf_builder.h"
+#include "tests/support/fault_codes.h"
 #include "tests/support/other_process.h"
 #include "tests/support/temp_dir.h"
 

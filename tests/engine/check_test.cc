@@ -20,7 +20,16 @@ using testing::TempDir;
 
 class CheckTest : public testing::TableTest {
  protected:
-  const DbfState& State() const { return Ws().Dbf; }
+  // Checks the table at `path`: whether it is consistent; State() is what
+  // the check found.
+  bool Check(const std::string& path) {
+    last_ = CheckHeader(path);
+    return last_.Consistent();
+  }
+  const TableCheck& State() const { return last_; }
+
+ private:
+  TableCheck last_;
 };
 
 struct LengthCase {
@@ -62,7 +71,7 @@ TEST_F(CheckTest, LengthAgainstHeader) {
   for (const LengthCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = Put("T.DBF", c.table);
-    EXPECT_EQ(CheckHeader(Ws(), path), c.consistent);
+    EXPECT_EQ(Check(path), c.consistent);
     EXPECT_EQ(State().FileLength, static_cast<int64_t>(c.table.Bytes().size()));
     EXPECT_EQ(State().ActualRecordCount, c.actual_records);
   }
@@ -103,7 +112,7 @@ TEST_F(CheckTest, UntrustedHeadersAreInconsistentWithoutThrowing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = PutBytes("BAD.DBF", c.bytes);
-    EXPECT_FALSE(CheckHeader(Ws(), path));
+    EXPECT_FALSE(Check(path));
     EXPECT_EQ(State().Problem, c.problem);
     EXPECT_EQ(CountDeletedRecords(Ws(), path), 0);
   }
@@ -114,16 +123,16 @@ TEST_F(CheckTest, ProductThatWrapsIn32BitsIsNotConsistent) {
   // 65, the real length of this header-only file.
   const std::string path = Put("BIG.DBF", TableBuilder().WithRecordLength(3).WithoutEofMark()
                                                 .WithRecordLengthField(65535).WithCount(65537));
-  EXPECT_FALSE(CheckHeader(Ws(), path));
+  EXPECT_FALSE(Check(path));
   EXPECT_EQ(State().FileLength, 65);
   EXPECT_EQ(State().ExpectedLength, 65 + INT64_C(65535) * 65537 + 1);
 }
 
 TEST_F(CheckTest, ShortFileShowsNoBytesOfThePreviousTable) {
   const std::string first = Put("A.DBF", TableBuilder().WithVersion(0x83).WithRecords(7));
-  ASSERT_TRUE(CheckHeader(Ws(), first));
+  ASSERT_TRUE(Check(first));
   const std::string second = PutBytes("B.DBF", std::string("\x03\x01", 2));
-  EXPECT_FALSE(CheckHeader(Ws(), second));
+  EXPECT_FALSE(Check(second));
   EXPECT_EQ(State().Header.Version, 0x03);
   EXPECT_EQ(State().Header.UpdateYear, 1);
   EXPECT_EQ(State().Header.RecordCount, 0);
@@ -134,8 +143,8 @@ TEST_F(CheckTest, ShortFileShowsNoBytesOfThePreviousTable) {
 TEST_F(CheckTest, StateDescribesOnlyTheLastTable) {
   const std::string a = Put("A.DBF", TableBuilder().WithRecordLength(30).WithRecords(9).WithDate(99, 12, 31));
   const std::string b = Put("B.DBF", TableBuilder().WithRecordLength(7).WithRecords(2).WithoutEofMark());
-  CheckHeader(Ws(), a);
-  EXPECT_FALSE(CheckHeader(Ws(), b));
+  Check(a);
+  EXPECT_FALSE(Check(b));
   EXPECT_EQ(State().Header.RecordLength, 7);
   EXPECT_EQ(State().Header.RecordCount, 2);
   EXPECT_EQ(State().Header.UpdateYear, 103);
@@ -145,7 +154,7 @@ TEST_F(CheckTest, StateDescribesOnlyTheLastTable) {
 TEST_F(CheckTest, HeaderFieldsDecodeLittleEndian) {
   const std::string path = Put("D.DBF", TableBuilder().WithVersion(0xF5).WithDate(103, 3, 5)
                                               .WithRecordLength(300).WithRecords(0x0102));
-  ASSERT_TRUE(CheckHeader(Ws(), path));
+  ASSERT_TRUE(Check(path));
   const DbfHeader& h = State().Header;
   EXPECT_EQ(h.Version, 0xF5);
   EXPECT_EQ(h.UpdateYear, 103);
@@ -187,12 +196,12 @@ TEST_F(CheckTest, TablesThatCannotBeOpened) {
   TempDir dir;
   const std::string missing = dir / "NONE.DBF";
   try {
-    CheckHeader(Ws(), missing);
+    Check(missing);
     FAIL() << "no error";
   } catch (const Error& e) {
     EXPECT_EQ(std::string(e.what()), "Cannot open file " + missing);
   }
-  EXPECT_THROW(CheckHeader(Ws(), dir.path()), Error);
+  EXPECT_THROW(Check(dir.path()), Error);
   EXPECT_THROW(CountDeletedRecords(Ws(), missing), Error);
 }
 
@@ -203,14 +212,14 @@ TEST_F(CheckTest, TableHeldByAnotherProcessCannotBeExamined) {
                    OtherProcess::Hold::kOpenOnly}) {
     OtherProcess other(path, how);
     try {
-      CheckHeader(Ws(), path);
+      Check(path);
       FAIL() << "no error";
     } catch (const Error& e) {
       EXPECT_EQ(std::string(e.what()), "Cannot open file " + path);
     }
     EXPECT_THROW(CountDeletedRecords(Ws(), path), Error);
   }
-  EXPECT_TRUE(CheckHeader(Ws(), path));  // free again once the other program is gone
+  EXPECT_TRUE(Check(path));  // free again once the other program is gone
 }
 
 // A Windows program under Wine holds its tables open with no Linux lock at
@@ -220,10 +229,9 @@ TEST_F(CheckTest, TableMerelyOpenInAnotherProcessIsNotChanged) {
   const std::string before = sample::ReadFile(path);
   OtherProcess other(path, OtherProcess::Hold::kOpenOnly);
   const std::string expected = "Cannot open file " + path;
-  for (const auto& operation :
-       {+[](WorkingState& ws, const std::string& p) { CheckHeader(ws, p); },
-        +[](WorkingState& ws, const std::string& p) { RepairFile(ws, p); },
-        +[](WorkingState& ws, const std::string& p) { PackFile(ws, p); }}) {
+  for (const auto& operation : {+[](WorkingState&, const std::string&p) { CheckHeader(p); },
+                                +[](WorkingState&ws, const std::string&p) { RepairFile(ws, p); },
+                                +[](WorkingState&ws, const std::string&p) { PackFile(ws, p); }}) {
     try {
       operation(Ws(), path);
       ADD_FAILURE() << "no error";

@@ -25,10 +25,10 @@ TEST_F(DescriptorTest, LongCharacterFieldsCountTheirHighByte) {
   ASSERT_EQ(table.record_length(), 316);
   const std::string path = PathOf("LONG.DBF");
   table.WriteTo(path);
-  EXPECT_TRUE(CheckHeader(Ws(), path));
+  EXPECT_TRUE(CheckHeader(path).Consistent());
   EXPECT_EQ(CountDeletedRecords(Ws(), path), 1);
   EXPECT_EQ(PackFile(Ws(), path), PackOutcome::kPacked);
-  EXPECT_TRUE(CheckHeader(Ws(), path));
+  EXPECT_TRUE(CheckHeader(path).Consistent());
 }
 
 TEST_F(DescriptorTest, MismatchIsRefusedAndNothingChanges) {
@@ -39,8 +39,9 @@ TEST_F(DescriptorTest, MismatchIsRefusedAndNothingChanges) {
   table.WriteTo(path);
   const std::string before = sample::ReadFile(path);
 
-  EXPECT_FALSE(CheckHeader(Ws(), path));
-  EXPECT_EQ(Ws().Dbf.Problem, HeaderProblem::kDescriptorMismatch);
+  const TableCheck check = CheckHeader(path);
+  EXPECT_FALSE(check.Consistent());
+  EXPECT_EQ(check.Problem, HeaderProblem::kDescriptorMismatch);
   EXPECT_EQ(RepairFile(Ws(), path), RepairOutcome::kRefused);
   EXPECT_EQ(PackFile(Ws(), path), PackOutcome::kRefused);
   EXPECT_EQ(sample::ReadFile(path), before);
@@ -60,18 +61,19 @@ TEST_F(DescriptorTest, MismatchOfASoundTableIsARemarkOnly) {
                                  .WithCount(20);
   const std::string path = PathOf("EXPORT.DBF");
   table.WriteTo(path);
-  const DbfState& state = Ws().Dbf;
 
-  EXPECT_TRUE(CheckHeader(Ws(), path));
-  EXPECT_TRUE(state.Trusted());
-  EXPECT_TRUE(state.DescriptorsDisagree);
+  const TableCheck before = CheckHeader(path);
+  EXPECT_TRUE(before.Consistent());
+  EXPECT_TRUE(before.Trusted());
+  EXPECT_TRUE(before.DescriptorsDisagree);
   EXPECT_EQ(RepairFile(Ws(), path), RepairOutcome::kHealthy);
   // The header rules: records of 19 bytes, whose first bytes decide.
   const int32_t deleted = CountDeletedRecords(Ws(), path);
   EXPECT_GE(deleted, 1);
   EXPECT_EQ(PackFile(Ws(), path), PackOutcome::kPacked);
-  EXPECT_TRUE(CheckHeader(Ws(), path));
-  EXPECT_EQ(state.Header.RecordCount, 20 - deleted);
+  const TableCheck after = CheckHeader(path);
+  EXPECT_TRUE(after.Consistent());
+  EXPECT_EQ(after.Header.RecordCount, 20 - deleted);
 }
 
 TEST_F(DescriptorTest, MalformedDescriptorsLeaveTheLengthRuleAlone) {
@@ -83,7 +85,7 @@ TEST_F(DescriptorTest, MalformedDescriptorsLeaveTheLengthRuleAlone) {
   bytes[terminator] = ' ';
   const std::string path = PathOf("NOEND.DBF");
   sample::WriteFile(path, bytes);
-  EXPECT_TRUE(CheckHeader(Ws(), path));
+  EXPECT_TRUE(CheckHeader(path).Consistent());
 }
 
 }  // namespace

@@ -3,14 +3,19 @@
 // without reaching step k. Whatever the step, the table holds its original
 // bytes or the complete result, never anything between, no copy is left
 // behind, and the log, the index file and the flags agree with the table.
+// Then the same with every step from k on failing, as on a disk that has
+// gone away, so that the cleanup after the first failure fails too.
 
 #include <algorithm>
 #include <set>
 #include <string>
 
+#include "engine/dbf_header.h"
 #include "engine/file_io.h"
 #include "engine/io_faults.h"
+#include "engine/working_state.h"
 #include "tests/engine/table_fixture.h"
+#include "tests/support/fault_codes.h"
 
 namespace talvik {
 namespace {
@@ -41,8 +46,9 @@ constexpr int kMaxSteps = 100;
 class FaultWalkTest : public testing::TableTest {
  protected:
   // Writes the bytes `table` as T.DBF beside an index file and runs
-  // `operation` on a fresh working state with step k failing, for k = 1, 2,
-  // ... until it completes without reaching step k. After each failed run,
+  // `operation` on a fresh working state with step k failing (and every
+  // step after it, when `persistent`), for k = 1, 2, ... until it completes
+  // without reaching step k. After each failed run,
   // `check(k, error)` looks at what it left. Returns the number of steps of
   // the complete run, which leaves the directory and the state to look at.
   template <typename Operation, typename Check>
@@ -53,7 +59,11 @@ class FaultWalkTest : public testing::TableTest {
       EmptyDirectory();
       PutBytes("T.DBF", table);
       PutBytes("T.CDX", "index");
-      io_faults::FailNth(k, FaultAt(k).code);
+      if (persistent) {
+        io_faults::FailFrom(k, FaultAt(k).code);
+      } else {
+        io_faults::FailNth(k, FaultAt(k).code);
+      }
       const std::string error = MessageOf(operation);
       const int steps = io_faults::Operations();
       if (!error.empty()) failed_kinds.insert(io_faults::Steps().at(static_cast<size_t>(k - 1)));
@@ -68,8 +78,17 @@ class FaultWalkTest : public testing::TableTest {
     return 0;
   }
 
-  // The kinds of the steps made to fail so far.
+  // A repair of T.DBF that failed at step k says so, naming the table or
+  // its index, with the failure's text.
+  void ExpectRepairFailure(int k, const std::string& error) const {
+    const std::string text = ": " + FaultAt(k).text;
+    EXPECT_TRUE(error == PathOf("T.DBF") + text || error == PathOf("T.CDX") + text) << error;
+  }
+
+  // The kinds of the steps made to fail first so far.
   std::set<io_faults::Step> failed_kinds;
+  // Every step from k on fails, not only step k.
+  bool persistent = false;
 };
 
 using io_faults::Step;
@@ -103,9 +122,7 @@ TEST_F(FaultWalkTest, RepairLeavesTheOriginalOrTheRepairedTable) {
         original, [&] { RepairFile(Ws(), path); },
         [&](int k, const std::string& error) {
           const std::string index = PathOf("T.CDX");
-          EXPECT_TRUE(error == path + ": " + FaultAt(k).text ||
-                      error == index + ": " + FaultAt(k).text)
-              << error;
+          ExpectRepairFailure(k, error);
           EXPECT_TRUE(SameBytes(sample::ReadFile(path), original));
           EXPECT_TRUE(Log().empty());
           // The index goes before the first change: a failure after that
@@ -233,6 +250,73 @@ TEST_F(FaultWalkTest, PackOfAnInconsistentTableLosesNoRecord) {
   EXPECT_TRUE(SameBytes(sample::ReadFile(path), packed));
   EXPECT_EQ(Log(), packed_log);
   EXPECT_EQ(Names(), std::vector<std::string>{"T.DBF"});
+}
+
+// A repair changes the table in place: when the steps that would put it back
+// fail as well, the table is left part way, but every whole record stays
+// where it was, nothing in the log tells of a change, and the user is told
+// of the first failure alone.
+TEST_F(FaultWalkTest, RepairOnADiskThatFailsFromThenOnKeepsEveryRecord) {
+  persistent = true;
+  const TableBuilder five = TableBuilder().WithRecordLength(10).WithRecords(5).WithReserved(0x5A);
+  const TableBuilder damaged = TableBuilder(five).WithCount(3).WithTail("abcd");
+  const std::string path = PathOf("T.DBF");
+  const std::string original = damaged.Bytes();
+  const auto records = [&](const std::string& bytes) {
+    return bytes.substr(static_cast<size_t>(damaged.header_length()), 5 * 10);
+  };
+  int left_part_way = 0;
+  WalkFaults(
+      original, [&] { RepairFile(Ws(), path); },
+      [&](int k, const std::string& error) {
+        const std::string index = PathOf("T.CDX");
+        ExpectRepairFailure(k, error);
+        const std::string bytes = sample::ReadFile(path);
+        EXPECT_EQ(records(bytes), records(original));
+        if (bytes != original) ++left_part_way;
+        EXPECT_TRUE(Log().empty());
+        EXPECT_EQ(Ws().ReindexNeeded, !FileExists(index));
+      });
+  // What a single failure never shows: the table could not be put back.
+  EXPECT_GT(left_part_way, 0);
+  EXPECT_TRUE(SameBytes(sample::ReadFile(path), five.Bytes()));
+}
+
+// A pack changes nothing until its rename: when the removal of its copy
+// fails too, the table still holds its original bytes, the user is told of
+// the first failure alone, and a copy left behind with its header not yet
+// written stands aside for the next pack.
+TEST_F(FaultWalkTest, PackOnADiskThatFailsFromThenOnLeavesTheTableAsItWas) {
+  persistent = true;
+  const TableBuilder table =
+      TableBuilder().WithRecordLength(333).WithRecords(16000).WithEveryDeleted(4);
+  const std::string path = PathOf("T.DBF");
+  const std::string original = table.Bytes();
+  const std::string packed = PackedBytes(original);
+  int copies_left = 0;
+  const int steps = WalkFaults(
+      original, [&] { PackFile(Ws(), path); },
+      [&](int k, const std::string& error) {
+        EXPECT_EQ(error.rfind(dir_.path() + PathSeparator(), 0), 0u) << error;
+        EXPECT_TRUE(error.ends_with(std::string(": ") + FaultAt(k).text)) << error;
+        const std::string bytes = sample::ReadFile(path);
+        if (bytes == packed) return;  // the flush of the directory, after the rename
+        EXPECT_TRUE(SameBytes(bytes, original));
+        EXPECT_TRUE(Log().empty());
+        const std::string copy = PathOf(kPackTemporaryName);
+        if (!FileExists(copy)) return;
+        ++copies_left;
+        if (sample::ReadFile(copy).substr(0, kDbfHeaderSize) != std::string(kDbfHeaderSize, '\0')) {
+          return;  // a complete copy: it blocks packing there, as a kill would leave it
+        }
+        WorkingState next;
+        EXPECT_EQ(PackFile(next, path), PackOutcome::kPacked);
+        EXPECT_TRUE(SameBytes(sample::ReadFile(path), packed));
+        EXPECT_FALSE(FileExists(copy));
+      });
+  EXPECT_GT(copies_left, 0) << "the removal of the copy never failed";
+  EXPECT_GE(steps, 8);
+  EXPECT_TRUE(SameBytes(sample::ReadFile(path), packed));
 }
 
 }  // namespace

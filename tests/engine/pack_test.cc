@@ -55,7 +55,7 @@ TEST_F(PackTest, KeepsLiveRecordsInOrderAndEveryOtherHeaderByte) {
   EXPECT_EQ(Log(), Lines(path, {PackedLine(4)}));
   EXPECT_EQ(Names(), std::vector<std::string>{"T.DBF"});
   EXPECT_TRUE(Ws().ReindexNeeded);
-  EXPECT_EQ(Ws().Dbf.Header.RecordCount, 6);
+  EXPECT_EQ(CheckHeader(path).Header.RecordCount, 6);
   EXPECT_EQ(questions(), 0);
 }
 
@@ -89,7 +89,7 @@ TEST_F(PackTest, RemovesEveryDeletedRecordWhateverTheShape) {
     EXPECT_TRUE(SameBytes(sample::ReadFile(path), expected));
     EXPECT_EQ(Log(), Lines(path, {PackedLine(removed)}));
     EXPECT_EQ(Names(), std::vector<std::string>{"T.DBF"});
-    EXPECT_TRUE(CheckHeader(Ws(), path));
+    EXPECT_TRUE(CheckHeader(path).Consistent());
   }
 }
 
@@ -100,8 +100,9 @@ TEST_F(PackTest, AllRecordsDeletedLeavesHeaderAndMark) {
   const std::string after = sample::ReadFile(path);
   ASSERT_EQ(after.size(), static_cast<size_t>(table.header_length()) + 1);
   EXPECT_EQ(after.back(), '\x1A');
-  ASSERT_TRUE(CheckHeader(Ws(), path));
-  EXPECT_EQ(Ws().Dbf.Header.RecordCount, 0);
+  const TableCheck packed = CheckHeader(path);
+  ASSERT_TRUE(packed.Consistent());
+  EXPECT_EQ(packed.Header.RecordCount, 0);
   EXPECT_EQ(Log(), Lines(path, {PackedLine(6)}));
 }
 
@@ -135,7 +136,7 @@ TEST_F(PackTest, InconsistentTableIsRepairedFirst) {
 }
 
 TEST_F(PackTest, DeclinedRepairSkipsThePack) {
-  Answer(kConfirmCancel);
+  Answer(ConfirmAnswer::kCancel);
   const std::string path =
       Put("T.DBF", Dressed(10).WithRecords(6).WithDeleted({1, 4}).WithCount(8));
   PutBytes("T.CDX", "index");
@@ -288,7 +289,7 @@ TEST_F(PackTest, AnotherHeaderReadWhileThePackReportsProgressChangesNothing) {
   int reports = 0;
   Ws().SetProgressListener([&](int64_t, int64_t) {
     ++reports;
-    EXPECT_TRUE(CheckHeader(Ws(), other));
+    EXPECT_TRUE(CheckHeader(other).Consistent());
   });
 
   EXPECT_EQ(PackFile(Ws(), path), PackOutcome::kPacked);
@@ -299,8 +300,9 @@ TEST_F(PackTest, AnotherHeaderReadWhileThePackReportsProgressChangesNothing) {
   expected[5] = static_cast<char>(9000 >> 8);
   EXPECT_TRUE(SameBytes(sample::ReadFile(path).substr(0, expected.size()), expected));
   EXPECT_EQ(sample::ReadFile(path).size(), expected.size() + 9000u * 333 + 1);
-  EXPECT_EQ(Ws().Dbf.Header.RecordCount, 9000);
-  EXPECT_EQ(Ws().Dbf.Header.RecordLength, 333);
+  const TableCheck packed = CheckHeader(path);
+  EXPECT_EQ(packed.Header.RecordCount, 9000);
+  EXPECT_EQ(packed.Header.RecordLength, 333);
 }
 
 // A flush of a big copy can take a while: meanwhile the pack keeps reporting

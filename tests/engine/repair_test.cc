@@ -105,7 +105,7 @@ TEST_F(RepairTest, EveryKindOfDamageEndsConsistent) {
     EXPECT_EQ(Log(), Lines(path, c.endings));
     const std::string after = sample::ReadFile(path);
     EXPECT_TRUE(SameBytes(after, c.repaired.Bytes()));
-    EXPECT_EQ(Ws().Dbf.FileLength, static_cast<int64_t>(after.size()));
+    EXPECT_EQ(CheckHeader(path).FileLength, static_cast<int64_t>(after.size()));
     const size_t header_length = static_cast<size_t>(c.damaged.header_length());
     EXPECT_EQ(after.substr(0, 4), before.substr(0, 4)) << "version and date";
     EXPECT_EQ(after.substr(8, header_length - 8), before.substr(8, header_length - 8))
@@ -114,7 +114,7 @@ TEST_F(RepairTest, EveryKindOfDamageEndsConsistent) {
     EXPECT_TRUE(Ws().ReindexNeeded);
     EXPECT_FALSE(Ws().ConfirmPending);
     EXPECT_EQ(questions(), 1);
-    EXPECT_TRUE(CheckHeader(Ws(), path));
+    EXPECT_TRUE(CheckHeader(path).Consistent());
   }
 }
 
@@ -134,7 +134,7 @@ TEST_F(RepairTest, ConsistentTableIsOnlyReported) {
 }
 
 TEST_F(RepairTest, DeclinedQuestionChangesNothingAndIsAskedAgain) {
-  Answer(kConfirmCancel);
+  Answer(ConfirmAnswer::kCancel);
   const std::string a = Put("A.DBF", Dressed(10).WithRecords(4).WithCount(5));
   const std::string b = Put("B.DBF", Dressed(10).WithRecords(4).WithTail("xy"));
   PutBytes("A.CDX", "index");
@@ -211,7 +211,7 @@ TEST_F(RepairTest, TableNamedLikeItsIndexIsNotDeleted) {
   const std::string path = Put("ODD.CDX", Dressed(10).WithRecords(2).WithoutEofMark());
   EXPECT_EQ(RepairFile(Ws(), path), RepairOutcome::kRepaired);
   EXPECT_EQ(Names(), std::vector<std::string>{"ODD.CDX"});
-  EXPECT_TRUE(CheckHeader(Ws(), path));
+  EXPECT_TRUE(CheckHeader(path).Consistent());
 }
 
 // Repair and pack alike: nothing asked, nothing changed, one line.
@@ -245,7 +245,7 @@ TEST_F(RepairTest, HeaderDamagedWhileTheQuestionWasUpIsLeftAlone) {
   const std::string damaged(20, 'x');
   Ws().SetConfirmHandler([&] {
     sample::WriteFile(path, damaged);
-    return kConfirmContinue;
+    return ConfirmAnswer::kContinue;
   });
   EXPECT_EQ(RepairFile(Ws(), path), RepairOutcome::kRefused);
   EXPECT_EQ(Log(), Lines(path, {kUntrustedHeaderLine}));
@@ -267,7 +267,7 @@ TEST_F(RepairTest, TableHeldByAnotherProgram) {
   std::optional<OtherProcess> other;
   Ws().SetConfirmHandler([&] {
     other.emplace(path, OtherProcess::Hold::kFlock);
-    return kConfirmContinue;
+    return ConfirmAnswer::kContinue;
   });
   EXPECT_EQ(MessageOf([&] { RepairFile(Ws(), path); }), "Cannot open file " + path);
   EXPECT_FALSE(Ws().ConfirmPending);

@@ -18,10 +18,10 @@ void TableTest::ResetState() {
   io_faults::Clear();
   io_faults::SetObserver(nullptr);
   questions_ = 0;
-  Answer(kConfirmContinue);
+  Answer(ConfirmAnswer::kContinue);
 }
 
-void TableTest::Answer(int answer) {
+void TableTest::Answer(ConfirmAnswer answer) {
   Ws().SetConfirmHandler([this, answer] {
     ++questions_;
     return answer;

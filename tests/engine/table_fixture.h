@@ -29,7 +29,7 @@ class TableTest : public ::testing::Test {
   // counted). References into the previous state no longer hold.
   void ResetState();
   // Answers every backup question with `answer` from now on.
-  void Answer(int answer);
+  void Answer(ConfirmAnswer answer);
   int questions() const { return questions_; }
 
   WorkingState& Ws() const { return *state_; }

@@ -26,6 +26,7 @@
 #include "engine/wide_text.h"
 #include "engine/working_state.h"
 #include "sample/dbf_builder.h"
+#include "tests/support/fault_codes.h"
 #include "tests/support/other_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -57,7 +58,7 @@ std::string ErrorOf(const std::function<void()>& operation) {
 class WindowsFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    state_.SetConfirmHandler([] { return kConfirmContinue; });
+    state_.SetConfirmHandler([] { return ConfirmAnswer::kContinue; });
     io_faults::Clear();
   }
   WorkingState& State() { return state_; }
@@ -77,7 +78,7 @@ TEST_F(WindowsFileTest, TableHeldWithoutSharingKeepsEveryOpenOut) {
   {
     OtherProcess other(path, kWithoutSharing);
     const std::string cannot_open = "Cannot open file " + path;
-    EXPECT_EQ(ErrorOf([&] { CheckHeader(State(), path); }), cannot_open);
+    EXPECT_EQ(ErrorOf([&] { CheckHeader(path); }), cannot_open);
     EXPECT_EQ(ErrorOf([&] { CountDeletedRecords(State(), path); }), cannot_open);
     EXPECT_EQ(ErrorOf([&] { RepairFile(State(), path); }), cannot_open);
     EXPECT_EQ(ErrorOf([&] { PackFile(State(), path); }), cannot_open);
@@ -88,14 +89,14 @@ TEST_F(WindowsFileTest, TableHeldWithoutSharingKeepsEveryOpenOut) {
   EXPECT_EQ(sample::ReadFile(path), table.Bytes());
   EXPECT_FALSE(FileExists(dir_ / kPackTemporaryName));
   EXPECT_TRUE(State().Log().empty());
-  EXPECT_FALSE(CheckHeader(State(), path));  // free again once the other program is gone
+  EXPECT_FALSE(CheckHeader(path).Consistent());  // free again once the other program is gone
 }
 
 TEST_F(WindowsFileTest, TableOpenElsewhereWithSharingAdmitsOnlyTheSharedOpen) {
   const TableBuilder table = TableBuilder().WithRecordLength(8).WithRecords(3).WithTail("xyz");
   const std::string path = Write("READ.DBF", table);
   OtherProcess other(path, kSharingReadWrite);
-  EXPECT_EQ(ErrorOf([&] { CheckHeader(State(), path); }), "Cannot open file " + path);
+  EXPECT_EQ(ErrorOf([&] { CheckHeader(path); }), "Cannot open file " + path);
   EXPECT_EQ(ErrorOf([&] { RepairFile(State(), path); }), "Cannot open file " + path);
 
   File shared = File::OpenShared(path);
@@ -241,11 +242,11 @@ TEST_F(WindowsFileTest, CyrillicNamesCrossTheUtf16Edge) {
   const std::string path = base + PathSeparator() + "Счета.DBF";
   EXPECT_EQ(DirectoryOf(path), base + "\\");
   EXPECT_EQ(IndexFilePath(path), base + "\\Счета.CDX");
-  EXPECT_FALSE(CheckHeader(State(), path));
+  EXPECT_FALSE(CheckHeader(path).Consistent());
   ASSERT_EQ(RepairFile(State(), path), RepairOutcome::kRepaired);
   EXPECT_EQ(State().Log().front(), path + ": Добавляю признак конца файла");
   EXPECT_EQ(::GetFileAttributesW((wide_dir + L"\\счета.cdx").c_str()), INVALID_FILE_ATTRIBUTES);
-  EXPECT_TRUE(CheckHeader(State(), path));
+  EXPECT_TRUE(CheckHeader(path).Consistent());
 
   // A table the engine creates carries the wide name Windows shows.
   const std::string created = base + PathSeparator() + "Проводки.DBF";
@@ -263,7 +264,7 @@ TEST_F(WindowsFileTest, CyrillicNamesCrossTheUtf16Edge) {
 
   // A missing Cyrillic table is named in the message byte for byte.
   const std::string missing = base + PathSeparator() + "Нет такой.DBF";
-  EXPECT_EQ(ErrorOf([&] { CheckHeader(State(), missing); }), "Cannot open file " + missing);
+  EXPECT_EQ(ErrorOf([&] { CheckHeader(missing); }), "Cannot open file " + missing);
   EXPECT_EQ(ErrorOf([&] { File::OpenShared(missing); }), missing + ": File not found");
 }
 

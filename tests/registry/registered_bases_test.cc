@@ -1,8 +1,6 @@
 // The registered 1C bases read from fake Wine prefixes: which bases are
 // listed, in which order, with which fields, and what stops the reading.
 
-#include "registry/registered_bases.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "registry/wine_bases.h"
 #include "tests/registry/base_entries.h"
 #include "tests/registry/fake_wine_prefix.h"
 #include "tests/support/temp_dir.h"

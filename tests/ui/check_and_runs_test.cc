@@ -242,7 +242,7 @@ TEST_F(UiTest, ATableThatCannotBeOpenedIsCountedAndTheScanGoesOn) {
 TEST_F(UiTest, BoxesAndDialogsAfterTheMainWindowClosedAnswerCancelAtOnce) {
   Program& program = StartProgram();
   program.fCure().close();
-  EXPECT_EQ(program.fConfirm().Ask(), kConfirmCancel);
+  EXPECT_EQ(program.fConfirm().Ask(), ConfirmAnswer::kCancel);
   ShowErrorBox(QStringLiteral("late"));
   ShowPlainBox(QStringLiteral("late"));
   EXPECT_TRUE(boxes_.empty());

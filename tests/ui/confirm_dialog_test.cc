@@ -10,11 +10,13 @@
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
+#include <optional>
 
 #include "engine/backup.h"
 #include "engine/io_faults.h"
 #include "engine/working_state.h"
 #include "sample/dbf_builder.h"
+#include "tests/support/fault_codes.h"
 #include "tests/ui/ui_fixture.h"
 #include "tests/ui_common/backup_copy.h"
 #include "ui/qt/app_info.h"
@@ -37,17 +39,23 @@ using common::cases::FilesUnder;
 class ConfirmDialogTest : public UiTest {
  protected:
   // Opens the dialog through Ask, lets `act` work on it while it is up,
-  // and returns Ask's answer.
-  int AskWhile(const std::function<void(TfConfirm&)>& act) {
-    answer_confirm_ = [act](TfConfirm& dialog) {
+  // and returns Ask's answer; none when the dialog was still open.
+  std::optional<ConfirmAnswer> AskWhile(const std::function<void(TfConfirm&)>& act) {
+    still_open_ = false;
+    answer_confirm_ = [this, act](TfConfirm& dialog) {
       dialog.show();
       act(dialog);
-      const int result = dialog.isVisible() ? -1 : dialog.result();
+      still_open_ = dialog.isVisible();
+      const int result = still_open_ ? -1 : dialog.result();
       dialog.hide();
       return result;
     };
-    return dialog_.Ask();
+    const ConfirmAnswer answer = dialog_.Ask();
+    if (still_open_) return std::nullopt;
+    return answer;
   }
+
+  bool still_open_ = false;
 
   static void Key(TfConfirm& dialog, Qt::Key key) {
     QWidget* target = dialog.focusWidget() != nullptr ? dialog.focusWidget() : &dialog;
@@ -107,7 +115,7 @@ TEST_F(ConfirmDialogTest, ShowsTheDesignedTextsAndPlaces) {
 }
 
 TEST_F(ConfirmDialogTest, EnterRightAfterTheFirstOpeningContinues) {
-  EXPECT_EQ(AskWhile([](TfConfirm& d) { Key(d, Qt::Key_Return); }), kConfirmContinue);
+  EXPECT_EQ(AskWhile([](TfConfirm& d) { Key(d, Qt::Key_Return); }), ConfirmAnswer::kContinue);
 }
 
 TEST_F(ConfirmDialogTest, EscDoesNothingAndTheCloseBoxCancels) {
@@ -116,7 +124,7 @@ TEST_F(ConfirmDialogTest, EscDoesNothingAndTheCloseBoxCancels) {
               EXPECT_TRUE(d.isVisible());
               d.close();
             }),
-            kConfirmCancel);
+            ConfirmAnswer::kCancel);
 }
 
 TEST_F(ConfirmDialogTest, FocusReturnsToTheButtonThatHadItWhenTheDialogClosed) {
@@ -125,12 +133,12 @@ TEST_F(ConfirmDialogTest, FocusReturnsToTheButtonThatHadItWhenTheDialogClosed) {
               EXPECT_EQ(d.focusWidget(), &d.CancelButton());
               Key(d, Qt::Key_Return);
             }),
-            kConfirmCancel);
+            ConfirmAnswer::kCancel);
   EXPECT_EQ(AskWhile([](TfConfirm& d) {
               EXPECT_EQ(d.focusWidget(), &d.CancelButton());
               Key(d, Qt::Key_Return);
             }),
-            kConfirmCancel);
+            ConfirmAnswer::kCancel);
 }
 
 TEST_F(ConfirmDialogTest, ExplorerOpensTheBaseDirectoryAsOneArgument) {
@@ -149,7 +157,7 @@ TEST_F(ConfirmDialogTest, ExplorerOpensTheBaseDirectoryAsOneArgument) {
               EXPECT_TRUE(d.isVisible());
               d.ContinueButton().click();
             }),
-            kConfirmContinue);
+            ConfirmAnswer::kContinue);
 
   ASSERT_EQ(started.size(), 2u);
   for (const auto& [program, arguments] : started) {
@@ -168,7 +176,7 @@ TEST_F(ConfirmDialogTest, SaveCopyCopiesTheBaseBesideItLogsItAndContinues) {
               EXPECT_EQ(d.focusWidget(), &d.SaveCopyButton());
               Key(d, Qt::Key_Return);
             }),
-            kConfirmContinue);
+            ConfirmAnswer::kContinue);
 
   ASSERT_EQ(State().Log().size(), 1u);
   const std::string copy = CopyLogged(State().Log());
@@ -191,7 +199,7 @@ TEST_F(ConfirmDialogTest, AFailedCopyShowsTheErrorBoxAndTheDialogStaysOpen) {
               EXPECT_TRUE(d.isVisible());
               d.CancelButton().click();
             }),
-            kConfirmCancel);
+            ConfirmAnswer::kCancel);
   io_faults::Clear();
 
   const std::vector<BoxSeen> boxes = BoxesOfKind(false);

@@ -43,8 +43,14 @@ TEST(LogWindowTest, LogLineShowsAHiddenWindowAppendsTheLineAndBringsItIntoView) 
 }
 
 TEST(ConfirmDialogTest, AnswersAndTexts) {
-  EXPECT_EQ(kConfirmContinue, 1);
-  EXPECT_EQ(kConfirmCancel, 2);
+  EXPECT_EQ(kContinueResult, 1);
+  EXPECT_EQ(kCancelResult, 2);
+  for (const ConfirmAnswer answer : {ConfirmAnswer::kContinue, ConfirmAnswer::kCancel}) {
+    EXPECT_EQ(AnswerOf(ResultOf(answer)), answer);
+  }
+  EXPECT_EQ(AnswerOf(0), ConfirmAnswer::kCancel);  // a dialog that ended with no answer
+  // Nobody to ask: nothing is changed behind the user's back.
+  EXPECT_EQ(WorkingState().AskConfirmation(), ConfirmAnswer::kCancel);
   EXPECT_STREQ(ConfirmDialogDesign::kCaption, "Требуется подтверждение");
   EXPECT_STREQ(ConfirmDialogDesign::kContinueCaption, "Продолжить");
   EXPECT_STREQ(ConfirmDialogDesign::kExplorerCaption, "Explorer");
@@ -94,7 +100,7 @@ TEST(ConfirmDialogTest, SaveCopyCopiesTheBaseLogsTheCopyAndContinues) {
     state.SetProgressListener([&program_reports](int64_t, int64_t) { ++program_reports; });
     RecordedSaveCopy port;
     port.tray = c.tray_before;
-    EXPECT_EQ(SaveCopyClick(state, port, port.busy), kConfirmContinue);
+    EXPECT_EQ(SaveCopyClick(state, port, port.busy), ConfirmAnswer::kContinue);
     EXPECT_EQ(port.calls, c.calls);
     EXPECT_EQ(port.tray, c.tray_before);
     EXPECT_EQ(state.Log(),

@@ -79,7 +79,7 @@ TEST_F(FileListWindowTest, EachButtonRunsItsCommand) {
   EXPECT_EQ(list_.GetMarkState(1), Marked);
   EXPECT_EQ(port_.calls.front(), "cursor:busy");
 
-  state_.SetConfirmHandler([] { return kConfirmCancel; });
+  state_.SetConfirmHandler([] { return ConfirmAnswer::kCancel; });
   const std::pair<FileListButton, const char*> runs[] = {
       {FileListButton::kRepair, "Обработка завершена."},
       {FileListButton::kPack, "Упаковка завершена."},
@@ -210,7 +210,7 @@ TEST(EntryToolTipTest, SaysWhatTheScanFound) {
        "Длина файла: 500\nЗаголовок поврежден: число записей отрицательно"},
   };
   for (const Case& c : cases) {
-    FileEntry entry{"T.DBF", Marked, c.deleted, DbfState{}, {}, {}};
+    FileEntry entry{"T.DBF", Marked, c.deleted, TableCheck{}, {}, {}};
     entry.Measured->FileLength = c.length;
     entry.Measured->ExpectedLength = c.expected;
     entry.Measured->Problem = c.problem;
@@ -222,7 +222,7 @@ TEST(EntryToolTipTest, SaysWhatTheScanFound) {
                 FileEntry{"T.DBF", Unmarked, 0, std::nullopt, "Cannot open file /b/T.DBF", {}}),
             "Не проверена: Cannot open file /b/T.DBF");
   // A table the last run left as it was says why on the last line.
-  FileEntry left{"T.DBF", Marked, 0, DbfState{}, {}, "таблица открыта другой программой"};
+  FileEntry left{"T.DBF", Marked, 0, TableCheck{}, {}, "таблица открыта другой программой"};
   left.Measured->FileLength = left.Measured->ExpectedLength = 1000;
   EXPECT_EQ(EntryToolTip(left),
             "Удаленных записей: 0\nДлина файла: 1000\n"

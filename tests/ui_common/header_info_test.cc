@@ -10,7 +10,6 @@
 
 #include "engine/dbf.h"
 #include "engine/error.h"
-#include "engine/working_state.h"
 #include "sample/dbf_builder.h"
 #include "tests/support/temp_dir.h"
 #include "workflow/file_list.h"
@@ -35,7 +34,7 @@ TEST(HeaderInfoTest, ColoursFollowTheLengthAndTheFragmentation) {
 }
 
 TEST(HeaderInfoTest, FieldsArePlainNumbersAndTheDateIsDayMonthYear) {
-  DbfState dbf;
+  TableCheck dbf;
   dbf.Header.Version = 245;
   dbf.Header.UpdateYear = 103;
   dbf.Header.UpdateMonth = 3;
@@ -84,7 +83,6 @@ TEST(HeaderInfoTest, AFillShowsTheTableAndTheSelectedEntrysDeletedCount) {
   testing::TempDir base;
   TableBuilder().WithRecordLength(20).WithRecords(5).WithDate(103, 3, 5).WriteTo(base / "A.DBF");
   TableBuilder().WithRecordLength(20).WithRecords(5).WithCount(7).WriteTo(base / "B.DBF");
-  WorkingState state;
   FileList list;
   list.AddFileName("A.DBF");
   list.AddFileName("B.DBF");
@@ -107,7 +105,7 @@ TEST(HeaderInfoTest, AFillShowsTheTableAndTheSelectedEntrysDeletedCount) {
   };
   for (const Case& c : cases) {
     list.SetSelectedIndex(c.selected);
-    ShowHeaderInfo(view, state, list, base / c.name);
+    ShowHeaderInfo(view, list, base / c.name);
     EXPECT_EQ(view.caption, base / c.name);
     EXPECT_EQ(view.fields.texts[kRecordCountRow], c.records) << c.name;
     EXPECT_EQ(view.fields.texts[kFileLengthRow],
@@ -119,39 +117,37 @@ TEST(HeaderInfoTest, AFillShowsTheTableAndTheSelectedEntrysDeletedCount) {
 
   // A table that cannot be opened: the caption names it, the fields stay.
   const HeaderFields before = view.fields;
-  EXPECT_THROW(ShowHeaderInfo(view, state, list, base / "GONE.DBF"), Error);
+  EXPECT_THROW(ShowHeaderInfo(view, list, base / "GONE.DBF"), Error);
   EXPECT_EQ(view.caption, base / "GONE.DBF");
   EXPECT_EQ(view.fills, 3);
   EXPECT_EQ(view.fields.texts, before.texts);
 }
 
 // The table a scan or run holds open cannot be opened meanwhile: a fill for
-// it shows what the scan measured, and leaves the shared record alone.
+// it shows what the scan measured.
 TEST(HeaderInfoTest, TheTableInHandShowsWhatTheScanMeasured) {
   testing::TempDir base;
   TableBuilder().WithRecordLength(20).WithRecords(5).WithCount(7).WriteTo(base / "B.DBF");
-  WorkingState state;
   FileList list;
   list.AddFileName("B.DBF");
-  ASSERT_FALSE(CheckHeader(state, base / "B.DBF"));
-  list.SetMeasured(0, state.Dbf);
+  const TableCheck measured = CheckHeader(base / "B.DBF");
+  ASSERT_FALSE(measured.Consistent());
+  list.SetMeasured(0, measured);
   list.SetDeletedCount(0, 3);
   list.SetSelectedIndex(0);
   list.SetInHand(0);
   ASSERT_EQ(std::remove((base / "B.DBF").c_str()), 0);  // nothing is read
-  state.Dbf = DbfState{};
   RecordedView view;
 
-  ShowHeaderInfo(view, state, list, base / "B.DBF");
+  ShowHeaderInfo(view, list, base / "B.DBF");
   EXPECT_EQ(view.caption, base / "B.DBF");
   EXPECT_EQ(view.fields.texts[kRecordCountRow], "7");
   EXPECT_EQ(view.fields.file_length_colour, kRed);
   EXPECT_EQ(view.fields.texts[kDeletedCountRow], "3");
-  EXPECT_EQ(state.Dbf.FileLength, 0);
 
   // Once it is let go, the table is read again.
   list.SetInHand(-1);
-  EXPECT_THROW(ShowHeaderInfo(view, state, list, base / "B.DBF"), Error);
+  EXPECT_THROW(ShowHeaderInfo(view, list, base / "B.DBF"), Error);
 }
 
 }  // namespace

@@ -68,9 +68,9 @@ class FakeToolkit : public ProgramPort, public PlacementWindow {
   void DisconnectWindows() override { calls.push_back("disconnect"); }
   DesktopWorkflowPort& DesktopPort() override { return desktop; }
   void LogLine(const std::string& line) override { calls.push_back("log " + line); }
-  int AskConfirmation() override {
+  ConfirmAnswer AskConfirmation() override {
     calls.push_back("confirm");
-    return kConfirmContinue;
+    return ConfirmAnswer::kContinue;
   }
   void ShowMainWindow() override {
     calls.push_back(ModalGate::MainWindowClosed() ? "show, gate closed" : "show");
@@ -118,7 +118,7 @@ TEST_F(ProgramTest, StartUpInItsOrder) {
                                    "create TfOpenDB", "connect", "show"}));
   toolkit_.calls.clear();
   state_.LogLine("first");
-  EXPECT_EQ(state_.AskConfirmation(), kConfirmContinue);
+  EXPECT_EQ(state_.AskConfirmation(), ConfirmAnswer::kContinue);
   EXPECT_EQ(toolkit_.calls, (Calls{"log first", "confirm"}));
 }
 
@@ -143,7 +143,7 @@ TEST_F(ProgramTest, TheEndSavesThePlacementsThenUndoesTheStartInReverse) {
   // The windows hear no more of the working state.
   toolkit_.calls.clear();
   state_.LogLine("late");
-  EXPECT_EQ(state_.AskConfirmation(), kConfirmCancel);
+  EXPECT_EQ(state_.AskConfirmation(), ConfirmAnswer::kCancel);
   EXPECT_TRUE(toolkit_.calls.empty());
   // Once is enough.
   program_.End();

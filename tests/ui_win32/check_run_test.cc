@@ -113,7 +113,7 @@ TEST_F(Win32UiTest, ATableThatCannotBeOpenedIsCountedAndTheCheckGoesOn) {
 TEST_F(Win32UiTest, BoxesAndDialogsAfterTheMainWindowClosedAnswerCancelAtOnce) {
   Program& program = StartProgram();
   program.fCure().Close();
-  EXPECT_EQ(program.fConfirm().Ask(), 2);
+  EXPECT_EQ(program.fConfirm().Ask(), ConfirmAnswer::kCancel);
   common::ShowErrorBox(MessageBoxes(), "late");
   common::ShowPlainBox(MessageBoxes(), "late");
   EXPECT_TRUE(boxes_.empty());

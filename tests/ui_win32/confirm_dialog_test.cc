@@ -9,11 +9,13 @@
 #include <shellapi.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "engine/backup.h"
 #include "engine/io_faults.h"
 #include "engine/wide_text.h"
 #include "sample/dbf_builder.h"
+#include "tests/support/fault_codes.h"
 #include "tests/ui_common/backup_copy.h"
 #include "tests/ui_win32/design_font_note.h"
 #include "tests/ui_win32/dialogs_fixture.h"
@@ -53,15 +55,21 @@ class ConfirmDialogTest : public DialogsTest {
   }
 
   // Opens the dialog through Ask, lets `act` work on it while it is up,
-  // and returns Ask's answer (-1: still open).
-  int AskWhile(const std::function<void(TfConfirm&)>& act) {
-    answer_confirm_ = [act](TfConfirm& dialog) {
+  // and returns Ask's answer; none when the dialog was still open.
+  std::optional<ConfirmAnswer> AskWhile(const std::function<void(TfConfirm&)>& act) {
+    still_open_ = false;
+    answer_confirm_ = [this, act](TfConfirm& dialog) {
       ShowActive(dialog.hwnd());
       act(dialog);
-      return dialog.result() == 0 ? -1 : dialog.result();
+      still_open_ = dialog.result() == 0;
+      return still_open_ ? -1 : dialog.result();
     };
-    return confirm_->Ask();
+    const ConfirmAnswer answer = confirm_->Ask();
+    if (still_open_) return std::nullopt;
+    return answer;
   }
+
+  bool still_open_ = false;
 
   static void ClickOn(TfConfirm& dialog, TfConfirm::Button button) {
     SendMessageW(dialog.ButtonOf(button), BM_CLICK, 0, 0);
@@ -135,15 +143,18 @@ TEST_F(ConfirmDialogTest, ButtonsAnswerAndTheCloseBoxCancels) {
   const struct {
     const char* name;
     std::function<void(TfConfirm&)> act;
-    int result;
+    std::optional<ConfirmAnswer> result;
   } cases[] = {
-      {"Продолжить", [](TfConfirm& d) { ClickOn(d, TfConfirm::kContinue); }, kConfirmContinue},
-      {"Отменить", [](TfConfirm& d) { ClickOn(d, TfConfirm::kCancel); }, kConfirmCancel},
-      {"close box", [](TfConfirm& d) { SendMessageW(d.hwnd(), WM_CLOSE, 0, 0); }, kConfirmCancel},
+      {"Продолжить", [](TfConfirm& d) { ClickOn(d, TfConfirm::kContinue); },
+       ConfirmAnswer::kContinue},
+      {"Отменить", [](TfConfirm& d) { ClickOn(d, TfConfirm::kCancel); }, ConfirmAnswer::kCancel},
+      {"close box", [](TfConfirm& d) { SendMessageW(d.hwnd(), WM_CLOSE, 0, 0); },
+       ConfirmAnswer::kCancel},
       {"system menu", [](TfConfirm& d) { SendMessageW(d.hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0); },
-       kConfirmCancel},
-      {"Enter at once", [](TfConfirm& d) { DialogKey(d.hwnd(), VK_RETURN); }, kConfirmContinue},
-      {"Esc does nothing", [](TfConfirm& d) { DialogKey(d.hwnd(), VK_ESCAPE); }, -1},
+       ConfirmAnswer::kCancel},
+      {"Enter at once", [](TfConfirm& d) { DialogKey(d.hwnd(), VK_RETURN); },
+       ConfirmAnswer::kContinue},
+      {"Esc does nothing", [](TfConfirm& d) { DialogKey(d.hwnd(), VK_ESCAPE); }, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -159,10 +170,10 @@ TEST_F(ConfirmDialogTest, TheModalLoopTakesEnterAndTabFromTheQueue) {
   Modal::SetHook({});
   const struct {
     std::vector<WPARAM> keys;
-    int result;
-  } cases[] = {{{VK_ESCAPE, VK_RETURN}, kConfirmContinue},
-               {{VK_TAB, VK_RETURN}, kConfirmCancel},
-               {{VK_RETURN}, kConfirmCancel}};  // the focus stayed on "Отменить"
+    ConfirmAnswer result;
+  } cases[] = {{{VK_ESCAPE, VK_RETURN}, ConfirmAnswer::kContinue},
+               {{VK_TAB, VK_RETURN}, ConfirmAnswer::kCancel},
+               {{VK_RETURN}, ConfirmAnswer::kCancel}};  // the focus stayed on "Отменить"
   // The owner takes no input while the dialog is up.
   HWND owner = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
                                nullptr, Instance(), nullptr);
@@ -198,12 +209,12 @@ TEST_F(ConfirmDialogTest, FocusStartsOnContinueAndReturnsToTheButtonThatHadIt) {
               EXPECT_EQ(GetFocus(), d.ButtonOf(TfConfirm::kCancel));
               DialogKey(d.hwnd(), VK_RETURN);
             }),
-            kConfirmCancel);
+            ConfirmAnswer::kCancel);
   EXPECT_EQ(AskWhile([](TfConfirm& d) {
               EXPECT_EQ(GetFocus(), d.ButtonOf(TfConfirm::kCancel));
               DialogKey(d.hwnd(), VK_RETURN);
             }),
-            kConfirmCancel);
+            ConfirmAnswer::kCancel);
 }
 
 TEST_F(ConfirmDialogTest, ExplorerStartsTheExplorerOnTheBaseDirectoryAsOneArgument) {
@@ -219,7 +230,7 @@ TEST_F(ConfirmDialogTest, ExplorerStartsTheExplorerOnTheBaseDirectoryAsOneArgume
               EXPECT_EQ(d.result(), 0);  // still open
               ClickOn(d, TfConfirm::kContinue);
             }),
-            kConfirmContinue);
+            ConfirmAnswer::kContinue);
 
   wchar_t windows[MAX_PATH] = L"";
   GetWindowsDirectoryW(windows, MAX_PATH);
@@ -271,7 +282,7 @@ TEST_F(ConfirmDialogTest, SaveCopyCopiesTheBaseBesideItLogsItAndContinues) {
               EXPECT_EQ(GetFocus(), d.ButtonOf(TfConfirm::kSaveCopy));
               DialogKey(d.hwnd(), VK_RETURN);
             }),
-            kConfirmContinue);
+            ConfirmAnswer::kContinue);
 
   ASSERT_EQ(state_.Log().size(), 1u);
   const std::string copy = CopyLogged(state_.Log());
@@ -289,14 +300,16 @@ TEST_F(ConfirmDialogTest, SaveCopyAnimatesTheTrayWhenItWasStill) {
   state_.BaseDirectory = BasePath() + "\\";
   bool animated = false;
   confirm_->SetTrayQuery([&animated] { return animated; });
-  EXPECT_EQ(AskWhile([](TfConfirm& d) { ClickOn(d, TfConfirm::kSaveCopy); }), kConfirmContinue);
+  EXPECT_EQ(AskWhile([](TfConfirm& d) { ClickOn(d, TfConfirm::kSaveCopy); }),
+            ConfirmAnswer::kContinue);
   // On for the copy, off again after it.
   EXPECT_EQ(tray_, (std::vector<bool>{true, false}));
   // Already animated: left alone.
   animated = true;
   tray_.clear();
   std::filesystem::remove_all(FsPath(CopyLogged(state_.Log())));
-  EXPECT_EQ(AskWhile([](TfConfirm& d) { ClickOn(d, TfConfirm::kSaveCopy); }), kConfirmContinue);
+  EXPECT_EQ(AskWhile([](TfConfirm& d) { ClickOn(d, TfConfirm::kSaveCopy); }),
+            ConfirmAnswer::kContinue);
   EXPECT_TRUE(tray_.empty());
   ASSERT_EQ(state_.Log().size(), 2u);
   std::filesystem::remove_all(FsPath(state_.Log()[1].substr(std::string(kBackupSavedLine).size())));
@@ -311,7 +324,7 @@ TEST_F(ConfirmDialogTest, AFailedCopyShowsTheErrorBoxAndTheDialogStaysOpen) {
               EXPECT_EQ(d.result(), 0);
               ClickOn(d, TfConfirm::kCancel);
             }),
-            kConfirmCancel);
+            ConfirmAnswer::kCancel);
   io_faults::Clear();
 
   const std::vector<Seen> boxes = SeenOfKind(false);

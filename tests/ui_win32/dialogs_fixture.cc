@@ -77,7 +77,8 @@ void DialogsTest::SetUp() {
     ShowWindow(dialog, SW_HIDE);
     return result;
   });
-  state_.SetConfirmHandler([this] { return confirm_ != nullptr ? confirm_->Ask() : 2; });
+  state_.SetConfirmHandler(
+      [this] { return confirm_ != nullptr ? confirm_->Ask() : ConfirmAnswer::kCancel; });
 }
 
 void DialogsTest::TearDown() {
@@ -94,7 +95,7 @@ void DialogsTest::TearDown() {
 
 void DialogsTest::MakeWindows() {
   file_list_ = std::make_unique<TfFileList>(list_, workflow_);
-  header_ = std::make_unique<TfHeaderInfo>(list_, state_);
+  header_ = std::make_unique<TfHeaderInfo>(list_);
   confirm_ = std::make_unique<TfConfirm>(state_);
   file_list_->AttachHeaderInfo(header_.get());
   port_.file_list = file_list_.get();

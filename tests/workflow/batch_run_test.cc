@@ -47,10 +47,10 @@ class BatchRunTest : public WorkflowTest {
   }
 
   // The backup question answers with `answers` in turn, then "continue".
-  void AnswerBackupQuestion(std::vector<int> answers) {
+  void AnswerBackupQuestion(std::vector<ConfirmAnswer> answers) {
     State().SetConfirmHandler([this, answers = std::move(answers)] {
       const size_t asked = questions_++;
-      return asked < answers.size() ? answers[asked] : kConfirmContinue;
+      return asked < answers.size() ? answers[asked] : ConfirmAnswer::kContinue;
     });
   }
 
@@ -93,7 +93,7 @@ TEST_F(BatchRunTest, RepairRunTakesMarkedAndGrayedEntries) {
   EXPECT_EQ(Entries(), (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Grayed 14",
                                                  "C.DBF Unmarked 0"}));
   EXPECT_EQ(LeftReasons(), (std::vector<std::string>{"", Workflow::kStillFragmentedReason, ""}));
-  EXPECT_TRUE(CheckHeader(State(), dir_ / "A.DBF"));
+  EXPECT_TRUE(CheckHeader(dir_ / "A.DBF").Consistent());
   EXPECT_EQ(Bytes("C.DBF"), c_before);
   EXPECT_EQ(questions_, 1u);
   const RunReport& report = workflow_.LastRun();
@@ -166,7 +166,7 @@ TEST_F(BatchRunTest, DeclinedQuestionEndsTheRunAndListsTheTablesLeft) {
   Write("C.DBF", FaultyTable());
   Scan();
   const std::string before = Bytes("A.DBF") + Bytes("B.DBF") + Bytes("C.DBF");
-  AnswerBackupQuestion({kConfirmCancel});
+  AnswerBackupQuestion({ConfirmAnswer::kCancel});
 
   workflow_.RepairRun();
   EXPECT_EQ(questions_, 1u);
@@ -189,7 +189,7 @@ TEST_F(BatchRunTest, DeclinedPackEndsTheRunAndListsTheTablesLeft) {
   Scan();
   const std::string a_before = Bytes("A.DBF");
   const std::string b_before = Bytes("B.DBF");
-  AnswerBackupQuestion({kConfirmCancel, kConfirmCancel});
+  AnswerBackupQuestion({ConfirmAnswer::kCancel, ConfirmAnswer::kCancel});
 
   workflow_.PackRun();
   EXPECT_EQ(questions_, 1u);
@@ -226,7 +226,7 @@ TEST_F(BatchRunTest, StopDuringTheFirstOfThreeMarkedEntries) {
     EXPECT_EQ(Entries(),
               (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Marked 0", "C.DBF Marked 0"}));
     EXPECT_TRUE(workflow_.LastRun().stopped);
-    EXPECT_FALSE(CheckHeader(State(), dir / "B.DBF"));
+    EXPECT_FALSE(CheckHeader(dir / "B.DBF").Consistent());
   }
 }
 
@@ -251,7 +251,7 @@ TEST_F(BatchRunTest, AFileErrorIsTheTablesLineAndTheRunGoesOn) {
     expected.insert(expected.end(),
                     {"dispatch", "tray:off", k.closing, "cursor:restore", kReminder});
     EXPECT_EQ(TakeCalls(), expected);
-    EXPECT_TRUE(CheckHeader(State(), dir / "C.DBF"));
+    EXPECT_TRUE(CheckHeader(dir / "C.DBF").Consistent());
     // B keeps its mark, and its tip the error.
     EXPECT_EQ(Entries(),
               (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Marked 0", "C.DBF Unmarked 0"}));
@@ -282,7 +282,7 @@ TEST_F(BatchRunTest, AFileInTheWayOfTheCopyIsSaidOnceAndTheRunGoesOn) {
   }
   EXPECT_EQ(blocked_lines, 1);
   EXPECT_EQ(Bytes("A.DBF"), a_before);
-  EXPECT_TRUE(CheckHeader(State(), dir_ / "B.DBF")) << "the repair before the pack is made";
+  EXPECT_TRUE(CheckHeader(dir_ / "B.DBF").Consistent()) << "the repair before the pack is made";
   EXPECT_EQ(sample::ReadFile(dir_ / kPackTemporaryName), "someone's table");
   EXPECT_EQ(workflow_.LastRun().refused, 3);
   EXPECT_TRUE(workflow_.LastRun().completed);
@@ -361,7 +361,7 @@ TEST_F(BatchRunTest, CommandsFromInsideTheDispatchAreIgnored) {
   EXPECT_EQ(TakeCalls(), expected);
   EXPECT_EQ(State().BaseDirectory, dir_.path() + PathSeparator());
   EXPECT_EQ(Entries(), (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Unmarked 0"}));
-  EXPECT_FALSE(CheckHeader(State(), other / "OTHER.DBF"));
+  EXPECT_FALSE(CheckHeader(other / "OTHER.DBF").Consistent());
 }
 
 TEST_F(BatchRunTest, UsersClicksDuringARunDecideTheEntriesAhead) {
@@ -382,7 +382,7 @@ TEST_F(BatchRunTest, UsersClicksDuringARunDecideTheEntriesAhead) {
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "log:C.DBF: Здоров"), 1);
   EXPECT_EQ(Entries(),
             (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Unmarked 0", "C.DBF Unmarked 0"}));
-  EXPECT_FALSE(CheckHeader(State(), dir_ / "B.DBF"));
+  EXPECT_FALSE(CheckHeader(dir_ / "B.DBF").Consistent());
 }
 
 // What each table's start tells the port: the work, the entry and its place

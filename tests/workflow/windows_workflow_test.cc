@@ -56,7 +56,7 @@ TEST(WindowsWorkflowTest, CyrillicTablesAreListedScannedAndRepaired) {
   TableBuilder().WithRecords(3).WriteTo(base + "\\Ёлка.DBF");
 
   WorkingState ws;
-  ws.SetConfirmHandler([] { return kConfirmContinue; });
+  ws.SetConfirmHandler([] { return ConfirmAnswer::kContinue; });
   FileList list;
   QuietPort port;
   Workflow workflow(list, port, ws);

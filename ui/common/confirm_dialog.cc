@@ -1,8 +1,6 @@
 #include "ui/common/confirm_dialog.h"
 
 #include <cstdint>
-#include <filesystem>
-#include <system_error>
 
 #include "engine/backup.h"
 #include "engine/working_state.h"
@@ -10,25 +8,20 @@
 
 namespace talvik::ui::common {
 
-Command ExplorerCommand(const std::string& base_directory) {
-#ifdef _WIN32
-  return {"explorer.exe", {base_directory}};
-#else
-  std::string directory = base_directory;
-  if (!directory.starts_with('/')) {
-    std::error_code error;
-    const std::filesystem::path current = std::filesystem::current_path(error);
-    if (!error) directory = directory.empty() ? current.string() : (current / directory).string();
-  }
-  return {"xdg-open", {directory}};
-#endif
+int ResultOf(ConfirmAnswer answer) {
+  return answer == ConfirmAnswer::kContinue ? kContinueResult : kCancelResult;
+}
+
+ConfirmAnswer AnswerOf(int result) {
+  return result == kContinueResult ? ConfirmAnswer::kContinue : ConfirmAnswer::kCancel;
 }
 
 std::string SaveCopyPort::CopyBase(WorkingState& state, const std::string& base_directory) {
   return BackupBase(state, base_directory);
 }
 
-std::optional<int> SaveCopyClick(WorkingState& state, SaveCopyPort& port, BusyPort& busy) {
+std::optional<ConfirmAnswer> SaveCopyClick(WorkingState& state, SaveCopyPort& port,
+                                           BusyPort& busy) {
   const bool was_animated = port.TrayAnimated();
   busy.BeginBusyCursor();
   if (!was_animated) port.SetTrayAnimated(true);
@@ -52,7 +45,7 @@ std::optional<int> SaveCopyClick(WorkingState& state, SaveCopyPort& port, BusyPo
     return std::nullopt;
   }
   state.LogLine(kBackupSavedLine + copy);
-  return kConfirmContinue;
+  return ConfirmAnswer::kContinue;
 }
 
 }  // namespace talvik::ui::common

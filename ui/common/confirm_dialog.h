@@ -2,10 +2,10 @@
 
 // The backup confirmation TfConfirm, without the dialog: asked before the
 // first change to an inconsistent table of a check run. "Продолжить"
-// answers kConfirmContinue (1), "Отменить" and the close box
-// kConfirmCancel (2); "Explorer" opens the base directory in the desktop's
+// answers ConfirmAnswer::kContinue, "Отменить" and the close box
+// ConfirmAnswer::kCancel; "Explorer" opens the base directory in the desktop's
 // file manager and leaves the dialog open; "Сохранить копию" copies the
-// base beside itself and then answers kConfirmContinue, or shows why the
+// base beside itself and then answers ConfirmAnswer::kContinue, or shows why the
 // copy failed and leaves the dialog open. No button is the default or the
 // cancel button: Enter presses the focused one and Esc does nothing. The
 // focus starts on "Продолжить" and afterwards returns to the button that
@@ -20,8 +20,9 @@
 #include "workflow/confirmation_text.h"
 
 namespace talvik {
+enum class ConfirmAnswer;
 class WorkingState;
-}
+}  // namespace talvik
 
 namespace talvik::ui::common {
 
@@ -73,13 +74,20 @@ class SaveCopyPort {
 // whole step of the base's bytes), however small the pieces are.
 inline constexpr int kSaveCopyDispatchSteps = 100;
 
+// The result codes both toolkits' modal TfConfirm ends with (0: not ended
+// yet), and the answers they stand for: the one place where the two meet.
+inline constexpr int kContinueResult = 1;
+inline constexpr int kCancelResult = 2;
+int ResultOf(ConfirmAnswer answer);
+ConfirmAnswer AnswerOf(int result);
+
 // "Сохранить копию": copies state.BaseDirectory with the busy cursor and
 // the tray animated (and switched off again only when it was off before),
 // letting events but the user's input run (BusyPort::Input::kHeld) as the
 // copy reports its progress. A copy made logs
-// "Копия базы сохранена: PATH" and answers kConfirmContinue; a failure
+// "Копия базы сохранена: PATH" and answers ConfirmAnswer::kContinue; a failure
 // shows the error box once the cursor and the tray are back, and answers
 // nothing: the dialog stays open.
-std::optional<int> SaveCopyClick(WorkingState& state, SaveCopyPort& port, BusyPort& busy);
+std::optional<ConfirmAnswer> SaveCopyClick(WorkingState& state, SaveCopyPort& port, BusyPort& busy);
 
 }  // namespace talvik::ui::common

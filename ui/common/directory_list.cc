@@ -5,19 +5,11 @@
 #include "engine/error.h"
 #include "engine/file_io.h"
 #include "engine/names.h"
+#include "ui/common/platform.h"
 #include "workflow/table_names.h"
 
 namespace talvik::ui::common {
 namespace {
-
-bool Hidden(const std::string& name) {
-#ifdef _WIN32
-  (void)name;
-  return false;
-#else
-  return name.starts_with('.');
-#endif
-}
 
 std::string Joined(const std::string& directory, const std::string& name) {
   return directory.ends_with(PathSeparator()) ? directory + name
@@ -40,19 +32,6 @@ void SortIgnoringCase(std::vector<std::string>& names) {
 }
 
 }  // namespace
-
-size_t RootLength(const std::string& path) {
-#ifdef _WIN32
-  if (path.starts_with("\\\\")) {
-    size_t end = path.find('\\', 2);
-    if (end != std::string::npos) end = path.find('\\', end + 1);
-    return end == std::string::npos ? path.size() : end + 1;
-  }
-  return std::min<size_t>(path.size(), 3);
-#else
-  return path.starts_with('/') ? 1 : 0;
-#endif
-}
 
 std::string NearestExistingDirectory(const std::string& directory) {
   const size_t root_length = RootLength(directory);
@@ -80,7 +59,7 @@ std::vector<DirectoryRow> DirectoryRows(const std::string& directory) {
 
   std::vector<std::string> subdirectories;
   for (const DirectoryEntry& entry : EntriesOf(directory)) {
-    if (Hidden(entry.name)) continue;
+    if (IsHiddenName(entry.name)) continue;
     const bool directory_entry =
         entry.kind == EntryKind::kDirectory ||
         (entry.kind == EntryKind::kOther && IsDirectory(Joined(directory, entry.name)));

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include "engine/names.h"
-#include "registry/registered_bases.h"
+#include "ui/common/platform.h"
 
 namespace talvik::ui::common {
 namespace {
@@ -90,20 +89,8 @@ void AddWineDrives(const DriveRoots& roots, std::vector<DriveEntry>& entries) {
 }  // namespace
 
 DriveRoots UserDriveRoots() {
-  DriveRoots roots;
-#ifndef _WIN32
-  if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') {
-    roots.home = Clean(home);
-  }
-  roots.wine_prefix = WinePrefix();
-  roots.mount_roots.push_back("/media");
-  const char* user = std::getenv("USER");
-  if (user == nullptr || *user == '\0') user = std::getenv("LOGNAME");
-  if (user != nullptr && *user != '\0' && std::string(user).find('/') == std::string::npos) {
-    roots.mount_roots.push_back(std::string("/media/") + user);
-  }
-  roots.mount_roots.push_back("/mnt");
-#endif
+  DriveRoots roots = PlatformDriveRoots();
+  if (!roots.home.empty()) roots.home = Clean(roots.home);
   return roots;
 }
 

@@ -13,7 +13,7 @@ namespace {
 std::string ScanToolTip(const FileEntry& entry) {
   if (!entry.CheckError.empty()) return "Не проверена: " + entry.CheckError;
   if (!entry.Measured) return "";
-  const DbfState& measured = *entry.Measured;
+  const TableCheck& measured = *entry.Measured;
   const std::string length = "Длина файла: " + std::to_string(measured.FileLength);
   if (!measured.Trusted()) {
     return length + "\nЗаголовок поврежден: " + HeaderProblemText(measured.Problem);

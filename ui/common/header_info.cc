@@ -1,7 +1,6 @@
 #include "ui/common/header_info.h"
 
 #include "engine/dbf.h"
-#include "engine/working_state.h"
 #include "workflow/file_list.h"
 #include "workflow/workflow.h"
 
@@ -15,7 +14,7 @@ Rgb DeletedCountColour(int32_t deleted) {
   return kRed;
 }
 
-HeaderFields HeaderFieldsOf(const DbfState& dbf, bool consistent, int32_t deleted) {
+HeaderFields HeaderFieldsOf(const TableCheck& dbf, bool consistent, int32_t deleted) {
   HeaderFields fields;
   fields.texts = HeaderTexts(dbf, std::to_string(deleted));
   // The length is right only when it agrees with a header that can be
@@ -25,22 +24,21 @@ HeaderFields HeaderFieldsOf(const DbfState& dbf, bool consistent, int32_t delete
   return fields;
 }
 
-void ShowHeaderInfo(HeaderInfoView& view, WorkingState& state, const FileList& list,
-                    const std::string& path) {
+void ShowHeaderInfo(HeaderInfoView& view, const FileList& list, const std::string& path) {
   view.SetCaption(path);
   const int selected = list.SelectedIndex();
   const bool listed = selected >= 0 && selected < list.Count();
   const int32_t deleted = listed ? list.DeletedCount(selected) : 0;
   if (listed && selected == list.InHandIndex() && list.Entry(selected).Measured) {
     // A scan or run holds this table open: what the scan measured stands in.
-    const DbfState& measured = *list.Entry(selected).Measured;
+    const TableCheck& measured = *list.Entry(selected).Measured;
     view.ShowFields(HeaderFieldsOf(measured, measured.Consistent(), deleted));
     return;
   }
-  // Refreshes the shared header record; a table that cannot be opened ends
-  // the fill here, with everything below as the last fill left it.
-  const bool consistent = CheckHeader(state, path);
-  view.ShowFields(HeaderFieldsOf(state.Dbf, consistent, deleted));
+  // A table that cannot be opened ends the fill here, with everything below
+  // as the last fill left it.
+  const TableCheck check = CheckHeader(path);
+  view.ShowFields(HeaderFieldsOf(check, check.Consistent(), deleted));
 }
 
 }  // namespace talvik::ui::common

@@ -22,9 +22,8 @@
 #include "workflow/header_text.h"
 
 namespace talvik {
-struct DbfState;
+struct TableCheck;
 class FileList;
-class WorkingState;
 }  // namespace talvik
 
 namespace talvik::ui::common {
@@ -68,7 +67,7 @@ struct HeaderFields {
   Rgb file_length_colour;
   Rgb deleted_colour;
 };
-HeaderFields HeaderFieldsOf(const DbfState& dbf, bool consistent, int32_t deleted);
+HeaderFields HeaderFieldsOf(const TableCheck& dbf, bool consistent, int32_t deleted);
 
 // The port to the window.
 class HeaderInfoView {
@@ -80,12 +79,12 @@ class HeaderInfoView {
 
 // ShowHeaderInfo: fills `view` for the table at `path`, the full path of
 // `list`'s selected entry, with that entry's deleted count (0 when none is
-// selected). Reads the header afresh into `state`, except for the table a
-// scan or run holds open right now (list.InHandIndex()), which cannot be
-// opened meanwhile: its fields are what the scan measured of it. Neither
-// shows the window nor brings it to the front. Throws talvik::Error ("Cannot open file
-// PATH") when the table cannot be opened, after the caption was set.
-void ShowHeaderInfo(HeaderInfoView& view, WorkingState& state, const FileList& list,
-                    const std::string& path);
+// selected). Reads the header afresh (CheckHeader), except for the table a
+// scan or run holds open right now (list.InHandIndex()): opening it again
+// would fail, or break the guard of a repair or pack (file_io.h), so its
+// fields are what the scan measured of it. Neither shows the window nor
+// brings it to the front. Throws talvik::Error ("Cannot open file PATH")
+// when the table cannot be opened, after the caption was set.
+void ShowHeaderInfo(HeaderInfoView& view, const FileList& list, const std::string& path);
 
 }  // namespace talvik::ui::common

@@ -34,6 +34,7 @@
 #include "ui/common/application_key.h"
 
 namespace talvik {
+enum class ConfirmAnswer;
 class WorkingState;
 }
 
@@ -85,7 +86,7 @@ class ProgramPort {
   // TfLog's side of a log line (LogLine of log_window.h).
   virtual void LogLine(const std::string& line) = 0;
   // TfConfirm's modal answer.
-  virtual int AskConfirmation() = 0;
+  virtual ConfirmAnswer AskConfirmation() = 0;
   virtual void ShowMainWindow() = 0;
   virtual FormPlacement& PlacementOf(ProgramWindow window) = 0;
   virtual void Destroy(ProgramWindow window) = 0;

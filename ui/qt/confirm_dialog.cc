@@ -98,8 +98,8 @@ TfConfirm::TfConfirm(WorkingState& state, TrayHook tray) : state_(state), tray_(
   setTabOrder(continue_, cancel_);
   setTabOrder(cancel_, explorer_);
   setTabOrder(explorer_, save_copy_);
-  connect(continue_, &QPushButton::clicked, this, [this] { done(kConfirmContinue); });
-  connect(cancel_, &QPushButton::clicked, this, [this] { done(kConfirmCancel); });
+  connect(continue_, &QPushButton::clicked, this, [this] { done(common::kContinueResult); });
+  connect(cancel_, &QPushButton::clicked, this, [this] { done(common::kCancelResult); });
   connect(explorer_, &QPushButton::clicked, this,
           [this] { RunHandler([this] { BitBtn3Click(); }); });
   connect(save_copy_, &QPushButton::clicked, this,
@@ -112,9 +112,9 @@ TfConfirm::TfConfirm(WorkingState& state, TrayHook tray) : state_(state), tray_(
   };
 }
 
-int TfConfirm::Ask() {
+ConfirmAnswer TfConfirm::Ask() {
   setResult(0);
-  return Modal::Run(*this, kConfirmCancel);
+  return common::AnswerOf(Modal::Run(*this, common::kCancelResult));
 }
 
 void TfConfirm::BitBtn3Click() {
@@ -127,7 +127,9 @@ void TfConfirm::BitBtn3Click() {
 }
 
 void TfConfirm::SaveCopyClick() {
-  if (const std::optional<int> answer = common::SaveCopyClick(state_, *this, Busy())) done(*answer);
+  if (const std::optional<ConfirmAnswer> answer = common::SaveCopyClick(state_, *this, Busy())) {
+    done(common::ResultOf(*answer));
+  }
 }
 
 bool TfConfirm::TrayAnimated() const {
@@ -149,7 +151,7 @@ void TfConfirm::done(int result) {
 }
 
 // Esc and the close box both end here; only the close box answers.
-void TfConfirm::reject() { done(kConfirmCancel); }
+void TfConfirm::reject() { done(common::kCancelResult); }
 
 void TfConfirm::showEvent(QShowEvent* event) {
   if (!placed_) {

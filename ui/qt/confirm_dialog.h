@@ -3,10 +3,10 @@
 // TfConfirm, "Требуется подтверждение", in Qt: the backup confirmation
 // asked before the first change to an inconsistent table of a check run.
 // Its texts, answers and focus rules, and what "Explorer" starts, are those
-// of ui/common/confirm_dialog.h: "Продолжить" answers 1, "Отменить" and
-// the close box 2; "Explorer" opens the base directory in the desktop's
+// of ui/common/confirm_dialog.h: "Продолжить" answers continue, "Отменить"
+// and the close box cancel; "Explorer" opens the base directory in the desktop's
 // file manager and leaves the dialog open; "Сохранить копию" copies the
-// base beside itself (common::SaveCopyClick) and answers 1, or shows the
+// base beside itself (common::SaveCopyClick) and answers continue, or shows the
 // error box and leaves the dialog open. No button is the default or the
 // cancel button: Enter presses the focused one and Esc does nothing.
 
@@ -39,15 +39,16 @@ class TfConfirm : public QDialog, private common::SaveCopyPort {
 
   explicit TfConfirm(WorkingState& state, TrayHook tray = {});
 
-  // Shows the dialog modally: 1 for "Продолжить", 2 for "Отменить" or the
-  // close box (2 at once once the main window has closed).
-  int Ask();
+  // Shows the dialog modally: kContinue for "Продолжить", kCancel for
+  // "Отменить" or the close box (kCancel at once once the main window has
+  // closed).
+  ConfirmAnswer Ask();
 
   // ExplorerButton's handler: common::ExplorerCommand on BaseDirectory, the
   // directory as one argument of "xdg-open" (no shell, no command line to
   // split).
   void BitBtn3Click();
-  // "Сохранить копию": the copy of BaseDirectory, then 1, or the error box
+  // "Сохранить копию": the copy of BaseDirectory, then continue, or the error box
   // and the dialog stays open.
   void SaveCopyClick();
   // Test seam: who starts the file manager.

@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <stdexcept>
 
-#include "engine/working_state.h"
 #include "ui/qt/app_info.h"
 #include "ui/qt/design_font.h"
 #include "ui/qt/gradient_caption.h"
@@ -35,10 +34,8 @@ void SetTextColour(QLineEdit& edit, const QColor& colour) {
 
 }  // namespace
 
-TfHeaderInfo::TfHeaderInfo(const FileList& list, WorkingState& state)
-    : list_(list),
-      state_(state),
-      placement_(*this, common::kHeaderSection, FormPlacement::Sizing::kFixed) {
+TfHeaderInfo::TfHeaderInfo(const FileList& list)
+    : list_(list), placement_(*this, common::kHeaderSection, FormPlacement::Sizing::kFixed) {
   setObjectName(QStringLiteral("fHeaderInfo"));
   // A title bar with no system menu and no buttons.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -95,7 +92,7 @@ QLabel& TfHeaderInfo::LabelOf(const QLineEdit& edit) {
 }
 
 void TfHeaderInfo::ShowHeaderInfo(const std::string& path) {
-  common::ShowHeaderInfo(*this, state_, list_, path);
+  common::ShowHeaderInfo(*this, list_, path);
 }
 
 void TfHeaderInfo::SetCaption(const std::string& caption) {

@@ -13,7 +13,6 @@
 #include <functional>
 #include <string>
 
-#include "engine/working_state.h"
 #include "ui/common/header_info.h"
 #include "ui/qt/form_placement.h"
 
@@ -32,7 +31,7 @@ class TfHeaderInfo : public QWidget, private common::HeaderInfoView {
   static constexpr int kClientHeight = common::HeaderWindowDesign::kClientHeight;
 
   // Shows the deleted count of `list`'s selected entry.
-  TfHeaderInfo(const FileList& list, WorkingState& state);
+  explicit TfHeaderInfo(const FileList& list);
 
   // common::ShowHeaderInfo: fills the window for the table at `path`, the
   // full path of the file list's selected entry. Neither shows the window
@@ -67,7 +66,6 @@ class TfHeaderInfo : public QWidget, private common::HeaderInfoView {
   void ShowFields(const common::HeaderFields& fields) override;
 
   const FileList& list_;
-  WorkingState& state_;
   std::array<QLabel*, common::kHeaderRows> labels_{};
   std::array<QLineEdit*, common::kHeaderRows> edits_{};
   FormPlacement placement_;

@@ -51,7 +51,7 @@ void Program::Create(ProgramWindow window) {
       file_list_ = std::make_unique<TfFileList>(list_, workflow_);
       return;
     case ProgramWindow::kHeaderInfo:
-      header_info_ = std::make_unique<TfHeaderInfo>(list_, state_);
+      header_info_ = std::make_unique<TfHeaderInfo>(list_);
       return;
     case ProgramWindow::kConfirm:
       // "Сохранить копию" animates the main window's tray while it copies.
@@ -83,7 +83,7 @@ void Program::DisconnectWindows() {
 
 void Program::LogLine(const std::string& line) { log_->LogLine(line); }
 
-int Program::AskConfirmation() { return confirm_->Ask(); }
+ConfirmAnswer Program::AskConfirmation() { return confirm_->Ask(); }
 
 void Program::ShowMainWindow() { cure_->show(); }
 

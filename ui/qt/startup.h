@@ -84,7 +84,7 @@ class Program : private common::ProgramPort {
   void DisconnectWindows() override;
   common::DesktopWorkflowPort& DesktopPort() override { return port_; }
   void LogLine(const std::string& line) override;
-  int AskConfirmation() override;
+  ConfirmAnswer AskConfirmation() override;
   void ShowMainWindow() override;
   common::FormPlacement& PlacementOf(common::ProgramWindow window) override;
   void Destroy(common::ProgramWindow window) override;

@@ -175,7 +175,7 @@ COLORREF TfConfirm::LabelColour(HWND label) const {
   return GetSysColor(COLOR_WINDOWTEXT);
 }
 
-int TfConfirm::Ask() {
+ConfirmAnswer TfConfirm::Ask() {
   if (!placed_) {
     // Centred the first time; afterwards where the user left it.
     CentreOnWorkArea(hwnd());
@@ -183,9 +183,9 @@ int TfConfirm::Ask() {
   }
   asking_ = true;
   result_ = 0;
-  const int result = Modal::Run(hwnd(), kConfirmCancel);
+  const int result = Modal::Run(hwnd(), common::kCancelResult);
   asking_ = false;
-  return result;
+  return common::AnswerOf(result);
 }
 
 void TfConfirm::BitBtn3Click() {
@@ -194,7 +194,9 @@ void TfConfirm::BitBtn3Click() {
 }
 
 void TfConfirm::SaveCopyClick() {
-  if (const std::optional<int> answer = common::SaveCopyClick(state_, *this, Busy())) End(*answer);
+  if (const std::optional<ConfirmAnswer> answer = common::SaveCopyClick(state_, *this, Busy())) {
+    End(common::ResultOf(*answer));
+  }
 }
 
 void TfConfirm::End(int result) {
@@ -207,10 +209,10 @@ void TfConfirm::End(int result) {
 void TfConfirm::Clicked(Button button) {
   switch (button) {
     case kContinue:
-      End(kConfirmContinue);
+      End(common::kContinueResult);
       return;
     case kCancel:
-      End(kConfirmCancel);
+      End(common::kCancelResult);
       return;
     case kExplorer:
       RunHandler([this] { BitBtn3Click(); });
@@ -276,7 +278,7 @@ LRESULT TfConfirm::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_CLOSE:
       // The close box and the system menu: as "Отменить".
-      End(kConfirmCancel);
+      End(common::kCancelResult);
       return 0;
     default:
       return DefaultHandling(message, wparam, lparam);

@@ -3,10 +3,10 @@
 // TfConfirm, "Требуется подтверждение", in Win32: the backup confirmation
 // asked before the first change to an inconsistent table of a check run.
 // Its texts, answers and focus rules are those of
-// ui/common/confirm_dialog.h: "Продолжить" answers 1, "Отменить" and the
-// close box 2; "Explorer" opens the base directory in the file explorer
-// and leaves the dialog open; "Сохранить копию" copies the base beside
-// itself (common::SaveCopyClick) and answers 1, or shows the error box and
+// ui/common/confirm_dialog.h: "Продолжить" answers continue, "Отменить" and
+// the close box cancel; "Explorer" opens the base directory in the file
+// explorer and leaves the dialog open; "Сохранить копию" copies the base
+// beside itself (common::SaveCopyClick) and answers continue, or shows the error box and
 // leaves the dialog open. No button is the default or the cancel button:
 // Enter presses the focused one and Esc does nothing. The focus starts on
 // "Продолжить" and comes back to the button that had it when the dialog
@@ -44,9 +44,10 @@ class TfConfirm : public ObjectWindow, private common::SaveCopyPort {
     tray_animated_ = std::move(tray_animated);
   }
 
-  // Shows the dialog modally: 1 for "Продолжить", 2 for "Отменить" or the
-  // close box (2 at once once the main window has closed).
-  int Ask();
+  // Shows the dialog modally: kContinue for "Продолжить", kCancel for
+  // "Отменить" or the close box (kCancel at once once the main window has
+  // closed).
+  ConfirmAnswer Ask();
 
   // "Explorer": the file explorer on BaseDirectory, started as
   // %WINDIR%\explorer.exe with the directory as its one argument, quoted
@@ -57,8 +58,8 @@ class TfConfirm : public ObjectWindow, private common::SaveCopyPort {
   // Test seam: who starts the file explorer.
   void SetLauncher(Launcher launcher) { launcher_ = std::move(launcher); }
 
-  // The answer the dialog last ended with; 0 while it has not ended since
-  // it was asked.
+  // The result code the dialog last ended with (1 continue, 2 cancel); 0
+  // while it has not ended since it was asked.
   int result() const { return result_; }
 
   HWND ButtonOf(Button button) const { return buttons_[button]; }

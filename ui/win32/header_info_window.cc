@@ -27,10 +27,8 @@ COLORREF ColourOf(const common::Rgb& colour) { return RGB(colour.red, colour.gre
 
 }  // namespace
 
-TfHeaderInfo::TfHeaderInfo(const FileList& list, WorkingState& state)
-    : list_(list),
-      state_(state),
-      placement_(nullptr, common::kHeaderSection, FormPlacement::Sizing::kFixed) {
+TfHeaderInfo::TfHeaderInfo(const FileList& list)
+    : list_(list), placement_(nullptr, common::kHeaderSection, FormPlacement::Sizing::kFixed) {
   RECT outer{0, 0, kClientWidth, kTop + kClientHeight};
   AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
   Create({.name = kClassName, .background = ButtonFaceBrush()}, 0, "", kStyle,
@@ -60,7 +58,7 @@ TfHeaderInfo::TfHeaderInfo(const FileList& list, WorkingState& state)
 }
 
 void TfHeaderInfo::ShowHeaderInfo(const std::string& path) {
-  common::ShowHeaderInfo(*this, state_, list_, path);
+  common::ShowHeaderInfo(*this, list_, path);
 }
 
 void TfHeaderInfo::ShowInFront() {

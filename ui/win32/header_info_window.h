@@ -15,7 +15,6 @@
 #include <functional>
 #include <string>
 
-#include "engine/working_state.h"
 #include "ui/common/header_info.h"
 #include "ui/win32/form_placement.h"
 #include "ui/win32/window.h"
@@ -32,7 +31,7 @@ class TfHeaderInfo : public ObjectWindow, private common::HeaderInfoView {
   static constexpr int kClientHeight = common::HeaderWindowDesign::kClientHeight;
 
   // Shows the deleted count of `list`'s selected entry. Created hidden.
-  TfHeaderInfo(const FileList& list, WorkingState& state);
+  explicit TfHeaderInfo(const FileList& list);
 
   common::FormPlacement& placement() { return placement_; }
 
@@ -67,7 +66,6 @@ class TfHeaderInfo : public ObjectWindow, private common::HeaderInfoView {
   void ShowFields(const common::HeaderFields& fields) override;
 
   const FileList& list_;
-  WorkingState& state_;
   HWND band_ = nullptr;
   std::array<HWND, common::kHeaderRows> labels_{};
   std::array<HWND, common::kHeaderRows> edits_{};
