@@ -1,18 +1,17 @@
 #include "ui/qt/quick_search_dialog.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include "ui/qt/design_font.h"
+#include "ui/qt/layout_geometry.h"
 #include "ui/qt/modal.h"
 
 namespace talvik::ui {
@@ -160,9 +159,7 @@ void TfOpenDB::reject() { done(kCancelled); }
 
 void TfOpenDB::showEvent(QShowEvent* event) {
   if (!placed_) {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-      move(screen->availableGeometry().center() - rect().center());
-    }
+    CentreOnWorkArea(*this);
     placed_ = true;
   }
   cancel_->setFocus(Qt::OtherFocusReason);
