@@ -197,5 +197,42 @@ TEST(LayoutTest, FileListFillsWhatThePanelLeaves) {
   }
 }
 
+TEST(LayoutTest, QuickSearchKeepsItsPanelsAndButtonsToTheRight) {
+  const struct {
+    Size client;
+    Rect label, list, bottom_panel, choose, cancel;
+  } cases[] = {
+      {{350, 285},
+       {8, 8, 334, 16},
+       {0, 29, 350, 215},
+       {0, 244, 350, 41},
+       {142, 252, 93, 25},
+       {241, 252, 97, 25}},
+      {{233, 148},
+       {8, 8, 217, 16},
+       {0, 29, 233, 78},
+       {0, 107, 233, 41},
+       {25, 115, 93, 25},
+       {124, 115, 97, 25}},
+      // Lower than both panels: the bottom one never rises above the top one.
+      {{10, 50},
+       {8, 8, 0, 16},
+       {0, 29, 10, 0},
+       {0, 29, 10, 21},
+       {-198, 37, 93, 25},
+       {-99, 37, 97, 25}},
+  };
+  for (const auto& c : cases) {
+    const QuickSearchPlaces places = QuickSearchLayout(c.client);
+    EXPECT_EQ(places.label, c.label) << c.client.width;
+    EXPECT_EQ(places.list, c.list) << c.client.width;
+    EXPECT_EQ(places.bottom_panel, c.bottom_panel) << c.client.width;
+    EXPECT_EQ(places.button_panel, (Rect{c.client.width - 212, c.bottom_panel.top, 212, 41}))
+        << c.client.width;
+    EXPECT_EQ(places.choose, c.choose) << c.client.width;
+    EXPECT_EQ(places.cancel, c.cancel) << c.client.width;
+  }
+}
+
 }  // namespace
 }  // namespace talvik::ui::common

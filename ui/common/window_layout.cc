@@ -5,6 +5,7 @@
 #include "ui/common/confirm_dialog.h"
 #include "ui/common/layout.h"
 #include "ui/common/main_window.h"
+#include "ui/common/quick_search.h"
 
 namespace talvik::ui::common {
 namespace {
@@ -24,6 +25,11 @@ constexpr int kLabelMargin = 6;
 constexpr int kButtonHeight = 25;
 constexpr int kButtonRight = 16;  // clear of the right edge
 constexpr int kTextsRight = 8;    // clear of the right edge
+
+// The quick search's label and buttons.
+constexpr int kFoundLabelMargin = 8;
+constexpr int kFoundLabelHeight = 16;
+constexpr int kSearchButtonTop = 8;
 
 // The file list's button panel.
 constexpr int kButtonSpacing = 6;
@@ -91,6 +97,24 @@ FileListPlaces FileListLayout(Size client) {
         kBand + kButtonSpacing + static_cast<int>(i) * (Design::kButtonHeight + kButtonSpacing);
     places.buttons[i] = {left, top, Design::kButtonWidth, Design::kButtonHeight};
   }
+  return places;
+}
+
+QuickSearchPlaces QuickSearchLayout(Size client) {
+  using Design = QuickSearchDesign;
+  QuickSearchPlaces places;
+  places.label = {kFoundLabelMargin, kFoundLabelMargin,
+                  std::max(0, client.width - 2 * kFoundLabelMargin), kFoundLabelHeight};
+  const int bottom_top =
+      std::max(Design::kTopPanelHeight, client.height - Design::kBottomPanelHeight);
+  places.list = {0, Design::kTopPanelHeight, client.width,
+                 std::max(0, bottom_top - Design::kTopPanelHeight)};
+  places.bottom_panel = {0, bottom_top, client.width, client.height - bottom_top};
+  const int buttons_left = client.width - Design::kButtonPanelWidth;
+  places.button_panel = {buttons_left, bottom_top, Design::kButtonPanelWidth,
+                         Design::kBottomPanelHeight};
+  places.choose = {buttons_left + 4, bottom_top + kSearchButtonTop, 93, kButtonHeight};
+  places.cancel = {buttons_left + 103, bottom_top + kSearchButtonTop, 97, kButtonHeight};
   return places;
 }
 

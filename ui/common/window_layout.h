@@ -67,4 +67,12 @@ struct FileListPlaces {
 };
 FileListPlaces FileListLayout(Size client);
 
+// TfOpenDB, sizeable: the label of the found bases across the top panel,
+// the list between the panels, the bottom panel (never above the top one)
+// with the button panel at its right end and "Выбрать", "Отмена" in it.
+struct QuickSearchPlaces {
+  Rect label, list, bottom_panel, button_panel, choose, cancel;
+};
+QuickSearchPlaces QuickSearchLayout(Size client);
+
 }  // namespace talvik::ui::common

@@ -57,6 +57,12 @@ inline RECT Bounds(int left, int top, int width, int height) {
 inline RECT Bounds(const common::Rect& rect) {
   return Bounds(rect.left, rect.top, rect.width, rect.height);
 }
+// The size of `window`'s client area.
+inline common::Size ClientSizeOf(HWND window) {
+  RECT client{};
+  GetClientRect(window, &client);
+  return {client.right, client.bottom};
+}
 inline COLORREF ColourOf(const common::Rgb& colour) {
   return RGB(colour.red, colour.green, colour.blue);
 }

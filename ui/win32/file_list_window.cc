@@ -146,9 +146,7 @@ TfFileList::~TfFileList() {
 }
 
 void TfFileList::Layout() {
-  RECT client{};
-  GetClientRect(hwnd(), &client);
-  const common::FileListPlaces places = common::FileListLayout({client.right, client.bottom});
+  const common::FileListPlaces places = common::FileListLayout(ClientSizeOf(hwnd()));
   const auto move = [](HWND control, const common::Rect& place) {
     MoveWindow(control, place.left, place.top, place.width, place.height, TRUE);
   };

@@ -42,10 +42,8 @@ int RunEventLoop();
 class Program : public common::DesktopProgram<TCure, TfLog, TfFileList, TfHeaderInfo, TfConfirm,
                                               TfOpenDB, SplashLibrary, StartupOptions> {
  public:
-  // `state` is main's working state; it outlives the program.
   explicit Program(WorkingState& state, StartupOptions options = {});
-  // The end of the program: placements saved, windows destroyed.
-  ~Program() override;
+  ~Program() override;  // End()
 
  private:
   int RunEventLoop() override { return win32::RunEventLoop(); }
