@@ -251,6 +251,24 @@ TEST_F(FileListWindowTest, WithoutAHeaderWindowTheHeaderHandlersDoNothing) {
   EXPECT_TRUE(header_.calls.empty());
 }
 
+TEST_F(FileListWindowTest, TheHeaderWindowsHookTellsOfItsClosingWhileItIsAttached) {
+  std::function<void()> on_closed;
+  window_.AttachHeaderWindow(&header_, &on_closed);
+  ASSERT_TRUE(on_closed);
+  on_closed();
+  EXPECT_EQ(header_.calls,
+            (Calls{std::string("caption ") + FileListWindowDesign::kShowHeaderAgainCaption}));
+
+  RecordedHeader other;
+  std::function<void()> other_closed;
+  window_.AttachHeaderWindow(&other, &other_closed);
+  EXPECT_FALSE(on_closed);  // taken back from the window no longer attached
+  EXPECT_TRUE(other_closed);
+  window_.AttachHeaderWindow(nullptr, &on_closed);
+  EXPECT_FALSE(other_closed);
+  EXPECT_FALSE(on_closed);  // nothing is attached
+}
+
 TEST(FileListKeysTest, EachCommandHasItsOwnKeyShownInItsTip) {
   const std::pair<FileListButton, const char*> tips[] = {
       {FileListButton::kScanAndMark, "Проверить и пометить (F5)"},

@@ -104,6 +104,18 @@ TEST_F(Win32UiTest, MainWindowHasItsCaptionSizeControlsAndTabOrder) {
   }
 }
 
+// With no stored place the first showing centres the window on the work
+// area, not on the whole screen: a task bar does not cover it.
+TEST_F(Win32UiTest, MainWindowFirstShownIsCentredOnTheWorkArea) {
+  Program& program = StartProgram();
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  RECT outer{};
+  GetWindowRect(program.fCure().hwnd(), &outer);
+  EXPECT_EQ(outer.left, work.left + (work.right - work.left - (outer.right - outer.left)) / 2);
+  EXPECT_EQ(outer.top, work.top + (work.bottom - work.top - (outer.bottom - outer.top)) / 2);
+}
+
 TEST_F(Win32UiTest, DirectoryListShowsLevelsAndSubdirectoriesAndEnterChangesDirectory) {
   MakeBase();
   std::filesystem::create_directory(testing::FsPath(InBase("Sub dir")));

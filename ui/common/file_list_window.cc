@@ -116,6 +116,14 @@ void FileListWindow::ListBoxDblClick() {
   header_->ShowHeaderInFront();
 }
 
+void FileListWindow::AttachHeaderWindow(HeaderWindowPort* header,
+                                        std::function<void()>* on_closed) {
+  if (header_closed_ != nullptr) *header_closed_ = nullptr;
+  header_ = header;
+  header_closed_ = header != nullptr ? on_closed : nullptr;
+  if (header_closed_ != nullptr) *header_closed_ = [this] { HeaderWindowClosed(); };
+}
+
 void FileListWindow::HeaderWindowClosed() {
   if (header_ != nullptr) {
     header_->SetHeaderButtonCaption(FileListWindowDesign::kShowHeaderAgainCaption);

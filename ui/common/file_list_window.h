@@ -26,6 +26,7 @@
 // handlers set break the line with "\r" alone.
 
 #include <array>
+#include <functional>
 #include <string>
 
 namespace talvik {
@@ -124,8 +125,11 @@ class FileListWindow {
   FileListWindow(FileList& list, Workflow& workflow) : list_(list), workflow_(workflow) {}
 
   // The header window, created after the file list window; until it is
-  // attached the header button and the list's clicks do nothing.
-  void AttachHeaderWindow(HeaderWindowPort* header) { header_ = header; }
+  // attached the header button and the list's clicks do nothing. However
+  // the header window goes, it runs `on_closed` (its hook, when it has one),
+  // set here to HeaderWindowClosed; attaching another window, or none,
+  // empties the hook again.
+  void AttachHeaderWindow(HeaderWindowPort* header, std::function<void()>* on_closed = nullptr);
 
   // A click on `button`. Failures (a table that cannot be opened) leave as
   // talvik::Error, for the toolkit's error box.
@@ -146,6 +150,7 @@ class FileListWindow {
   FileList& list_;
   Workflow& workflow_;
   HeaderWindowPort* header_ = nullptr;
+  std::function<void()>* header_closed_ = nullptr;
 };
 
 }  // namespace talvik::ui::common

@@ -21,6 +21,7 @@
 // directory; "Закончить работу" asks a running scan or run to stop after
 // the file in hand, then closes the window.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -88,6 +89,20 @@ class FirstShowPort {
   virtual void StopLogo() = 0;
   // The quick search: the directory of the base the user chose, or nothing.
   virtual std::optional<std::string> QuickSearch() = 0;
+};
+
+// What the program tells the main window its first showing does between
+// restoring its placement and becoming visible; `Path` is the toolkit's
+// text of a directory.
+template <class Path>
+struct FirstShowSteps {
+  // The quick search of registered bases: the directory of the base the
+  // user chose, or nothing.
+  using QuickSearch = std::function<std::optional<Path>()>;
+  int pause_ms = 0;                    // the splash stays up this long
+  std::function<void()> during_pause;  // runs as the pause begins
+  std::function<void()> stop_logo;     // the splash library's StopLogo
+  QuickSearch quick_search;            // may choose the directory
 };
 
 class MainWindow {

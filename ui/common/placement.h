@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "ui/common/application_key.h"
+#include "ui/common/geometry.h"
 
 namespace talvik::ui::common {
 
@@ -34,14 +35,6 @@ inline constexpr const char* kPixelsPerInchValue = "PixelsPerInch";
 inline constexpr const char* kMinMaxPosValue = "MinMaxPos";
 inline constexpr const char* kNormPosValue = "NormPos";
 inline constexpr const char* kVisibleValue = "Visible";
-
-struct Rect {
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int height = 0;
-  bool operator==(const Rect&) const = default;
-};
 
 enum class ShowCmd { kNormal = 1, kMinimized = 2, kMaximized = 3 };
 

@@ -1,31 +1,27 @@
 #include "ui/qt/confirm_dialog.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 
 #include "engine/working_state.h"
 #include "ui/common/colours.h"
+#include "ui/common/window_layout.h"
 #include "ui/qt/app_info.h"
 #include "ui/qt/design_font.h"
 #include "ui/qt/events.h"
 #include "ui/qt/gradient_caption.h"
+#include "ui/qt/layout_geometry.h"
 #include "ui/qt/modal.h"
 #include "ui/qt/tray_animation.h"
 
 namespace talvik::ui {
 namespace {
 
-constexpr int kTop = GradientCaption::kHeight;
-constexpr int kButtonHeight = 25;
-
-// A bold label at its designed place, widened when the font needs more room
-// than the design gave it.
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, QRect place, int points,
+// A bold label of `points`, its place given later.
+QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, int points,
                   const QColor* colour) {
   auto* label = new QLabel(DisplayText(text), parent);
   label->setObjectName(QString::fromLatin1(name));
@@ -36,21 +32,15 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, QRect pla
     palette.setColor(QPalette::WindowText, *colour);
     label->setPalette(palette);
   }
-  const QSize needed = label->sizeHint();
-  place.setWidth(std::max(place.width(), needed.width()));
-  place.setHeight(std::max(place.height(), needed.height()));
-  place.translate(0, kTop);
-  label->setGeometry(place);
   return label;
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
-                        QStyle::StandardPixmap picture, QRect place) {
+                        QStyle::StandardPixmap picture) {
   auto* button = new QPushButton(parent->style()->standardIcon(picture), caption, parent);
   button->setObjectName(QString::fromLatin1(name));
   button->setAutoDefault(true);  // Enter presses the focused button
   button->setDefault(false);
-  button->setGeometry(place);
   return button;
 }
 
@@ -64,37 +54,36 @@ TfConfirm::TfConfirm(WorkingState& state, TrayHook tray) : state_(state), tray_(
   setFont(DesignFont());
 
   auto* caption = new GradientCaption(*this);
-  caption->setGeometry(0, 0, kClientWidth, GradientCaption::kHeight);
 
-  const QColor maroon(common::kMaroon.red, common::kMaroon.green, common::kMaroon.blue);
-  heading_ = MakeLabel(this, "Label3", Design::kAttention, QRect(132, 8, 90, 20), 12, nullptr);
-  advice_ = MakeLabel(this, "Label1", Design::kBackupAdvice, QRect(12, 40, 343, 39), 8, &maroon);
-  how_to_go_on_ = MakeLabel(this, "Label2", Design::kHowToGoOn, QRect(8, 92, 330, 39), 8, nullptr);
-
-  int width = kClientWidth;
-  for (const QLabel* label : {heading_, advice_, how_to_go_on_}) {
-    width = std::max(width, label->geometry().right() + 1 + 8);
-  }
-
-  // "Сохранить копию" has a row of its own between the texts and the
-  // panel, right-aligned with "Отменить"; the dialog grows only when the
-  // texts leave no room for it.
-  const int texts_bottom = how_to_go_on_->geometry().bottom() + 1;
-  const int panel_top =
-      std::max(kTop + kClientHeight - Design::kPanelHeight, texts_bottom + kButtonHeight);
+  const QColor maroon = ToQColor(common::kMaroon);
+  heading_ = MakeLabel(this, "Label3", Design::kAttention, 12, nullptr);
+  advice_ = MakeLabel(this, "Label1", Design::kBackupAdvice, 8, &maroon);
+  how_to_go_on_ = MakeLabel(this, "Label2", Design::kHowToGoOn, 8, nullptr);
   auto* button_panel = new QWidget(this);
   button_panel->setObjectName(QStringLiteral("Panel1"));
-  button_panel->setGeometry(0, panel_top, width, Design::kPanelHeight);
   continue_ = MakeButton(button_panel, "BitBtn1", QString::fromUtf8(Design::kContinueCaption),
-                         QStyle::SP_DialogApplyButton, QRect(16, 8, 105, 25));
+                         QStyle::SP_DialogApplyButton);
   explorer_ = MakeButton(button_panel, "BitBtn3", QString::fromUtf8(Design::kExplorerCaption),
-                         QStyle::SP_DirOpenIcon, QRect(144, 8, 85, 25));
+                         QStyle::SP_DirOpenIcon);
   cancel_ = MakeButton(button_panel, "BitBtn2", QString::fromUtf8(Design::kCancelCaption),
-                       QStyle::SP_DialogCancelButton, QRect(248, 8, 101, 25));
+                       QStyle::SP_DialogCancelButton);
   save_copy_ = MakeButton(this, "BitBtn4", QString::fromUtf8(Design::kSaveCopyCaption),
-                          QStyle::SP_DialogSaveButton, QRect());
-  const int copy_width = std::max(cancel_->width(), save_copy_->sizeHint().width());
-  save_copy_->setGeometry(width - 16 - copy_width, texts_bottom, copy_width, kButtonHeight);
+                          QStyle::SP_DialogSaveButton);
+
+  const common::ConfirmPlaces places =
+      common::ConfirmLayout(SizeOf(heading_->sizeHint()), SizeOf(advice_->sizeHint()),
+                            SizeOf(how_to_go_on_->sizeHint()), save_copy_->sizeHint().width());
+  caption->setGeometry(ToQRect(places.band));
+  heading_->setGeometry(ToQRect(places.heading));
+  advice_->setGeometry(ToQRect(places.advice));
+  how_to_go_on_->setGeometry(ToQRect(places.how_to_go_on));
+  button_panel->setGeometry(ToQRect(places.panel));
+  // The panel's buttons in its own coordinates.
+  const int panel_top = places.panel.top;
+  continue_->setGeometry(ToQRect(places.continue_button.Moved(0, -panel_top)));
+  explorer_->setGeometry(ToQRect(places.explorer.Moved(0, -panel_top)));
+  cancel_->setGeometry(ToQRect(places.cancel.Moved(0, -panel_top)));
+  save_copy_->setGeometry(ToQRect(places.save_copy));
   setTabOrder(continue_, cancel_);
   setTabOrder(cancel_, explorer_);
   setTabOrder(explorer_, save_copy_);
@@ -106,7 +95,7 @@ TfConfirm::TfConfirm(WorkingState& state, TrayHook tray) : state_(state), tray_(
           [this] { RunHandler([this] { SaveCopyClick(); }); });
   focused_ = continue_;
 
-  setFixedSize(width, panel_top + Design::kPanelHeight);
+  setFixedSize(ToQSize(places.client));
   launcher_ = [](const QString& program, const QStringList& arguments) {
     QProcess::startDetached(program, arguments);
   };
@@ -156,9 +145,7 @@ void TfConfirm::reject() { done(common::kCancelResult); }
 void TfConfirm::showEvent(QShowEvent* event) {
   if (!placed_) {
     // Centred the first time; afterwards where the user left it.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-      move(screen->availableGeometry().center() - rect().center());
-    }
+    CentreOnWorkArea(*this);
     placed_ = true;
   }
   focused_->setFocus(Qt::OtherFocusReason);

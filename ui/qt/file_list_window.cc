@@ -1,17 +1,18 @@
 #include "ui/qt/file_list_window.h"
 
 #include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QKeySequence>
 #include <QListView>
+#include <QResizeEvent>
 #include <QShortcut>
 #include <QStyle>
-#include <QVBoxLayout>
 
+#include "ui/common/window_layout.h"
 #include "ui/qt/design_font.h"
 #include "ui/qt/file_list_model.h"
 #include "ui/qt/gradient_caption.h"
 #include "ui/qt/header_info_window.h"
+#include "ui/qt/layout_geometry.h"
 #include "ui/qt/modal.h"
 #include "ui/qt/speed_button.h"
 #include "workflow/file_list.h"
@@ -43,6 +44,7 @@ TfFileList::TfFileList(FileList& list, Workflow& workflow)
       rules_(list, workflow),
       model_(new FileListModel(list)),
       table_list_(new QListView(this)),
+      caption_(new GradientCaption(*this)),
       placement_(*this, common::kFileListSection, FormPlacement::Sizing::kSizeable) {
   setObjectName(QStringLiteral("fFileList"));
   setWindowTitle(QString::fromUtf8(Design::kCaption));
@@ -55,19 +57,11 @@ TfFileList::TfFileList(FileList& list, Workflow& workflow)
   table_list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_list_->setUniformItemSizes(true);
 
-  auto* button_panel = new QWidget(this);
-  button_panel->setObjectName(QStringLiteral("Panel1"));
-  button_panel->setFixedWidth(Design::kPanelWidth);
-  auto* panel_layout = new QVBoxLayout(button_panel);
-  panel_layout->setContentsMargins((Design::kPanelWidth - Design::kButtonWidth) / 2, 6, 0, 6);
-  panel_layout->setSpacing(6);
-
   for (size_t i = 0; i < buttons_.size(); ++i) {
     const common::FileListButtonDesign& design = common::kFileListButtonDesigns[i];
     auto* button = new SpeedButton(style()->standardIcon(kPictures[i]),
-                                   QString::fromUtf8(design.caption), button_panel);
+                                   QString::fromUtf8(design.caption), this);
     button->setObjectName(QString::fromLatin1(design.name));
-    button->setFixedSize(Design::kButtonWidth, Design::kButtonHeight);
     const FileListButton pressed = design.button;
     connect(button, &QPushButton::clicked, this, [this, pressed] { Press(pressed); });
     button->setToolTip(QString::fromStdString(common::ButtonToolTip(design.caption, pressed)));
@@ -75,10 +69,8 @@ TfFileList::TfFileList(FileList& list, Workflow& workflow)
     auto* shortcut = new QShortcut(SequenceOf(common::ShortcutOf(pressed)), this);
     shortcut->setContext(Qt::WindowShortcut);
     connect(shortcut, &QShortcut::activated, button, &QPushButton::click);
-    panel_layout->addWidget(button);
     buttons_[i] = button;
   }
-  panel_layout->addStretch(1);
 
   // The selection belongs to the list; the view follows the user into it.
   // The selected entry, not the current one: focus entering the list makes
@@ -102,19 +94,9 @@ TfFileList::TfFileList(FileList& list, Workflow& workflow)
   connect(table_list_, &QListView::doubleClicked, this, [this] { ListBoxDblClick(); });
   connect(model_, &QAbstractItemModel::modelReset, this, [this] { list_.SetSelectedIndex(-1); });
 
-  auto* body = new QHBoxLayout;
-  body->setContentsMargins(0, 0, 0, 0);
-  body->setSpacing(0);
-  body->addWidget(table_list_, 1);
-  body->addWidget(button_panel);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->addWidget(new GradientCaption(*this));
-  layout->addLayout(body, 1);
-
   setMinimumSize(kDesignedWidth, kDesignedHeight);
   resize(kDesignedWidth, kDesignedHeight);
+  PlaceControls();
 }
 
 TfFileList::~TfFileList() {
@@ -135,12 +117,9 @@ void TfFileList::ListBoxDblClick() {
 }
 
 void TfFileList::AttachHeaderInfo(TfHeaderInfo* header_info) {
-  if (header_info_ != nullptr) header_info_->OnClosed = nullptr;
   header_info_ = header_info;
-  rules_.AttachHeaderWindow(header_info_ != nullptr ? this : nullptr);
-  if (header_info_ == nullptr) return;
-  // However the window went, the button offers to show it again.
-  header_info_->OnClosed = [this] { rules_.HeaderWindowClosed(); };
+  if (header_info == nullptr) return rules_.AttachHeaderWindow(nullptr);
+  rules_.AttachHeaderWindow(this, &header_info->OnClosed);
 }
 
 bool TfFileList::HeaderVisible() const { return header_info_->isVisible(); }
@@ -164,6 +143,18 @@ void TfFileList::SetHeaderButtonCaption(const std::string& caption) {
 void TfFileList::setVisible(bool visible) {
   if (visible && !isVisible()) RunHandler([this] { placement_.Restore(); });
   QWidget::setVisible(visible);
+}
+
+void TfFileList::resizeEvent(QResizeEvent* event) {
+  PlaceControls();
+  QWidget::resizeEvent(event);
+}
+
+void TfFileList::PlaceControls() {
+  const common::FileListPlaces places = common::FileListLayout(SizeOf(size()));
+  caption_->setGeometry(ToQRect(places.band));
+  table_list_->setGeometry(ToQRect(places.list));
+  for (size_t i = 0; i < buttons_.size(); ++i) buttons_[i]->setGeometry(ToQRect(places.buttons[i]));
 }
 
 void TfFileList::closeEvent(QCloseEvent* event) {

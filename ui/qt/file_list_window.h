@@ -24,6 +24,7 @@ class Workflow;
 namespace talvik::ui {
 
 class FileListModel;
+class GradientCaption;
 class SpeedButton;
 class TfHeaderInfo;
 
@@ -64,8 +65,11 @@ class TfFileList : public QWidget, private common::HeaderWindowPort {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // Places the controls by common::FileListLayout.
+  void PlaceControls();
   SpeedButton& ButtonOf(common::FileListButton button) {
     return *buttons_[static_cast<size_t>(button)];
   }
@@ -80,6 +84,7 @@ class TfFileList : public QWidget, private common::HeaderWindowPort {
   common::FileListWindow rules_;
   FileListModel* model_;
   QListView* table_list_;
+  GradientCaption* caption_;
   std::array<SpeedButton*, common::kFileListButtons> buttons_{};
   FormPlacement placement_;
   TfHeaderInfo* header_info_ = nullptr;

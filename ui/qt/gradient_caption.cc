@@ -4,7 +4,11 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include "ui/qt/layout_geometry.h"
+
 namespace talvik::ui {
+
+using common::CaptionBandDesign;
 
 GradientCaption::GradientCaption(QWidget& window) : QWidget(&window), window_(window) {
   setObjectName(QStringLiteral("GradientCaption"));
@@ -25,11 +29,11 @@ bool GradientCaption::eventFilter(QObject* watched, QEvent* event) {
 void GradientCaption::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   QLinearGradient gradient(rect().topLeft(), rect().topRight());
-  gradient.setColorAt(0.0, QColor(0, 0, 128));
-  gradient.setColorAt(1.0, QColor(16, 132, 208));
+  gradient.setColorAt(0.0, ToQColor(CaptionBandDesign::kLeftColour));
+  gradient.setColorAt(1.0, ToQColor(CaptionBandDesign::kRightColour));
   painter.fillRect(rect(), gradient);
-  painter.setPen(Qt::white);
-  const QRect text_rect = rect().adjusted(6, 0, -6, 0);
+  painter.setPen(ToQColor(CaptionBandDesign::kTextColour));
+  const QRect text_rect = ToQRect(common::CaptionTextRect({0, 0, width(), height()}));
   const QString shown = fontMetrics().elidedText(text(), elide_mode_, text_rect.width());
   painter.drawText(text_rect, Qt::AlignLeft | Qt::AlignVCenter, shown);
 }

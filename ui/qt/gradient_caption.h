@@ -1,16 +1,17 @@
 #pragma once
 
-// The painted caption band at the top of a window: the window's caption in
-// white bold on a navy-to-blue gradient, the same whether the window is
-// active or not. It follows the window's title.
+// The painted caption band at the top of a window (CaptionBandDesign of
+// ui/common/layout.h): it follows the window's title.
 
 #include <QWidget>
+
+#include "ui/common/layout.h"
 
 namespace talvik::ui {
 
 class GradientCaption : public QWidget {
  public:
-  static constexpr int kHeight = 20;
+  static constexpr int kHeight = common::CaptionBandDesign::kHeight;
 
   // Shows `window`'s title and keeps showing it when the title changes.
   explicit GradientCaption(QWidget& window);

@@ -1,30 +1,20 @@
 #include "ui/qt/header_info_window.h"
 
 #include <QCloseEvent>
-#include <QColor>
 #include <QLabel>
 #include <QLineEdit>
 #include <stdexcept>
 
+#include "ui/common/window_layout.h"
 #include "ui/qt/app_info.h"
 #include "ui/qt/design_font.h"
 #include "ui/qt/gradient_caption.h"
+#include "ui/qt/layout_geometry.h"
 #include "ui/qt/modal.h"
 #include "workflow/file_list.h"
 
 namespace talvik::ui {
 namespace {
-
-constexpr int kTop = GradientCaption::kHeight;
-constexpr int kFirstRowTop = 8;
-constexpr int kRowPitch = 30;
-constexpr int kEditLeft = 122;
-constexpr int kEditWidth = 95;
-constexpr int kEditHeight = 21;
-constexpr int kLabelGap = 6;
-constexpr int kMargin = 6;
-
-QColor ColourOf(const common::Rgb& colour) { return {colour.red, colour.green, colour.blue}; }
 
 void SetTextColour(QLineEdit& edit, const QColor& colour) {
   QPalette palette = edit.palette();
@@ -45,12 +35,11 @@ TfHeaderInfo::TfHeaderInfo(const FileList& list)
   setAttribute(Qt::WA_ShowWithoutActivating);
   setFont(DesignFont());
   auto* caption = new GradientCaption(*this);
-  caption->setGeometry(0, 0, kClientWidth, GradientCaption::kHeight);
+  caption->setGeometry(ToQRect(common::CaptionBandRect(kClientWidth)));
   // The caption is a path: its end, the table's name, is the part to keep.
   caption->SetElideMode(Qt::ElideMiddle);
 
   for (size_t i = 0; i < common::kHeaderRowDesigns.size(); ++i) {
-    const int top = kTop + kFirstRowTop + static_cast<int>(i) * kRowPitch;
     auto* edit = new QLineEdit(this);
     edit->setObjectName(QString::fromLatin1(common::kHeaderRowDesigns[i].edit_name));
     edit->setReadOnly(true);
@@ -60,9 +49,8 @@ TfHeaderInfo::TfHeaderInfo(const FileList& list)
     edit->setFont(DesignFont(8, true));
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-    palette.setColor(QPalette::Text, ColourOf(common::kNavy));
+    palette.setColor(QPalette::Text, ToQColor(common::kNavy));
     edit->setPalette(palette);
-    edit->setGeometry(kEditLeft, top, kEditWidth, kEditHeight);
 
     auto* label = new QLabel(DisplayText(common::kHeaderRowDesigns[i].label), this);
     label->setObjectName(QStringLiteral("Label%1").arg(i + 1));
@@ -70,18 +58,15 @@ TfHeaderInfo::TfHeaderInfo(const FileList& list)
     label->setFont(DesignFont(8, true));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setBuddy(edit);
-    // Right-aligned against its edit, widened to the left when the font
-    // needs more room.
-    const QSize needed = label->sizeHint();
-    const int right = kEditLeft - kLabelGap;
-    const int left = std::min(kMargin, right - needed.width());
-    const int height = std::max(kEditHeight, needed.height());
-    label->setGeometry(left, top + (kEditHeight - height) / 2, right - left, height);
+    const common::HeaderRowPlaces places =
+        common::HeaderRowLayout(static_cast<int>(i), SizeOf(label->sizeHint()));
+    label->setGeometry(ToQRect(places.label));
+    edit->setGeometry(ToQRect(places.edit));
 
     labels_[i] = label;
     edits_[i] = edit;
   }
-  setFixedSize(kClientWidth, kTop + kClientHeight);
+  setFixedSize(ToQSize(common::HeaderWindowClient()));
 }
 
 QLabel& TfHeaderInfo::LabelOf(const QLineEdit& edit) {
@@ -103,8 +88,8 @@ void TfHeaderInfo::ShowFields(const common::HeaderFields& fields) {
   for (size_t i = 0; i < edits_.size(); ++i) {
     edits_[i]->setText(QString::fromStdString(fields.texts[i]));
   }
-  SetTextColour(FileLengthField(), ColourOf(fields.file_length_colour));
-  SetTextColour(DeletedCountField(), ColourOf(fields.deleted_colour));
+  SetTextColour(FileLengthField(), ToQColor(fields.file_length_colour));
+  SetTextColour(DeletedCountField(), ToQColor(fields.deleted_colour));
 }
 
 void TfHeaderInfo::setVisible(bool visible) {

@@ -4,27 +4,26 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QThread>
 #include <QTimer>
 
 #include "engine/working_state.h"
+#include "ui/common/layout.h"
+#include "ui/common/window_layout.h"
 #include "ui/qt/application_key.h"
 #include "ui/qt/design_font.h"
 #include "ui/qt/directory_chooser.h"
 #include "ui/qt/events.h"
 #include "ui/qt/gradient_caption.h"
+#include "ui/qt/layout_geometry.h"
 #include "ui/qt/modal.h"
 
 namespace talvik::ui {
 namespace {
-
-constexpr int kTop = GradientCaption::kHeight;
 
 // A label with its text shadowed below and to the right.
 class ShadowLabel : public QLabel {
@@ -36,9 +35,11 @@ class ShadowLabel : public QLabel {
     QPainter painter(this);
     painter.setFont(font());
     const QRect area = contentsRect();
-    painter.setPen(QColor(160, 160, 160));
-    painter.drawText(area.translated(1, 1), static_cast<int>(alignment()), text());
-    painter.setPen(QColor(0, 0, 128));
+    using Footer = common::FooterDesign;
+    painter.setPen(ToQColor(Footer::kShadowColour));
+    painter.drawText(area.translated(Footer::kShadowOffset, Footer::kShadowOffset),
+                     static_cast<int>(alignment()), text());
+    painter.setPen(ToQColor(Footer::kColour));
     painter.drawText(area, static_cast<int>(alignment()), text());
   }
 };
@@ -54,29 +55,31 @@ TCure::TCure(Workflow& workflow, WorkingState& state, const common::DriveRoots& 
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
   setFont(DesignFont());
+  // Below a caption band of the window's title.
   auto* caption = new GradientCaption(*this);
-  caption->setGeometry(0, 0, kClientWidth, GradientCaption::kHeight);
+  caption->setGeometry(ToQRect(common::CaptionBandRect(kClientWidth)));
+  const common::MainWindowPlaces places = common::MainWindowLayout(GradientCaption::kHeight);
 
   prompt_ = new QLabel(QString::fromUtf8(Design::kPrompt), this);
   prompt_->setObjectName(QStringLiteral("Label1"));
   prompt_->setFont(DesignFont(8, true));
-  prompt_->setGeometry(8, kTop + 6, 314, 16);
+  prompt_->setGeometry(ToQRect(places.prompt));
 
   drive_ = new DriveComboBox(this, drive_roots);
-  drive_->setGeometry(8, kTop + 26, 145, 22);
+  drive_->setGeometry(ToQRect(places.drive));
   directories_ = new DirectoryListBox(this);
-  directories_->setGeometry(8, kTop + 52, 145, 170);
+  directories_->setGeometry(ToQRect(places.directories));
   dbf_files_ = new FileListBox(this);
-  dbf_files_->setGeometry(161, kTop + 26, 161, 196);
+  dbf_files_->setGeometry(ToQRect(places.files));
 
   check_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton),
                            QString::fromUtf8(Design::kCheckCaption), this);
   check_->setObjectName(QStringLiteral("BitBtn1"));
-  check_->setGeometry(8, kTop + 232, 314, 27);
+  check_->setGeometry(ToQRect(places.check));
   finish_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
                             QString::fromUtf8(Design::kFinishCaption), this);
   finish_->setObjectName(QStringLiteral("BitBtn2"));
-  finish_->setGeometry(8, kTop + 265, 314, 27);
+  finish_->setGeometry(ToQRect(places.finish));
   connect(check_, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
   connect(finish_, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
 
@@ -86,7 +89,7 @@ TCure::TCure(Workflow& workflow, WorkingState& state, const common::DriveRoots& 
   footer_font.setItalic(true);
   footer_->setFont(footer_font);
   footer_->setAlignment(Qt::AlignCenter);
-  footer_->setGeometry(8, kTop + 298, 314, 20);
+  footer_->setGeometry(ToQRect(places.footer));
 
   setTabOrder(directories_, drive_);
   setTabOrder(drive_, dbf_files_);
@@ -107,7 +110,7 @@ TCure::TCure(Workflow& workflow, WorkingState& state, const common::DriveRoots& 
 
   placement_.OnRestorePlacement = [this] { FormPlacement1RestorePlacement(); };
   placement_.OnSavePlacement = [this] { FormPlacement1SavePlacement(); };
-  setFixedSize(kClientWidth, kTop + kClientHeight);
+  setFixedSize(ToQSize(places.client));
   FormCreate();
 }
 
@@ -125,10 +128,8 @@ void TCure::FormPlacement1SavePlacement() { rules_.SavePlacement(); }
 void TCure::setVisible(bool visible) {
   if (visible && !isVisible()) {
     if (!rules_.ShownOnce()) {
-      // Centred on the screen until a stored place says otherwise.
-      if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        move(screen->availableGeometry().center() - rect().center());
-      }
+      // Centred on the work area until a stored place says otherwise.
+      CentreOnWorkArea(*this);
     }
     rules_.Showing(placement_, *this, MessageBoxes());
   }

@@ -1,18 +1,18 @@
 #include "ui/qt/quick_search_dialog.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include "ui/common/window_layout.h"
 #include "ui/qt/design_font.h"
+#include "ui/qt/layout_geometry.h"
 #include "ui/qt/modal.h"
 
 namespace talvik::ui {
@@ -88,11 +88,17 @@ TfOpenDB::TfOpenDB() {
   bottom->setFixedHeight(Design::kBottomPanelHeight);
   auto* buttons = new QWidget(bottom);
   buttons->setObjectName(QStringLiteral("Panel3"));
-  buttons->setFixedWidth(Design::kButtonPanelWidth);
+  // The buttons' places in their panel; Qt's layouts place the panels.
+  const common::QuickSearchPlaces places =
+      common::QuickSearchLayout({Design::kWidth, Design::kHeight});
+  const auto in_panel = [&places](const common::Rect& place) {
+    return ToQRect(place.Moved(-places.button_panel.left, -places.button_panel.top));
+  };
+  buttons->setFixedWidth(places.button_panel.width);
   choose_ = MakeButton(buttons, "btnOk", Design::kChooseCaption, QStyle::SP_DialogOkButton,
-                       QRect(4, 8, 93, 25));
+                       in_panel(places.choose));
   cancel_ = MakeButton(buttons, "btnCancel", Design::kCancelCaption, QStyle::SP_DialogCancelButton,
-                       QRect(103, 8, 97, 25));
+                       in_panel(places.cancel));
   choose_->setDefault(true);  // answers Enter while the focus is on no button
   auto* bottom_layout = new QHBoxLayout(bottom);
   bottom_layout->setContentsMargins(0, 0, 0, 0);
@@ -160,9 +166,7 @@ void TfOpenDB::reject() { done(kCancelled); }
 
 void TfOpenDB::showEvent(QShowEvent* event) {
   if (!placed_) {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-      move(screen->availableGeometry().center() - rect().center());
-    }
+    CentreOnWorkArea(*this);
     placed_ = true;
   }
   cancel_->setFocus(Qt::OtherFocusReason);

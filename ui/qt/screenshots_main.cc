@@ -24,7 +24,7 @@
 #include <cstdlib>
 
 #include "engine/working_state.h"
-#include "sample/dbf_builder.h"
+#include "sample/screenshot_base.h"
 #include "ui/common/drive_entries.h"
 #include "ui/qt/confirm_dialog.h"
 #include "ui/qt/directory_chooser.h"
@@ -41,7 +41,6 @@
 
 namespace {
 
-using talvik::sample::TableBuilder;
 namespace ui = talvik::ui;
 
 QString g_out;
@@ -79,18 +78,6 @@ void Save(QWidget& widget, const QString& name) {
     return;
   }
   std::printf("%s (%dx%d)\n", qPrintable(path), widget.width(), widget.height());
-}
-
-void MakeBase(const QString& dir) {
-  const std::string base = dir.toStdString() + "/";
-  TableBuilder().WithRecordLength(40).WithRecords(120).WriteTo(base + "SC12.DBF");
-  TableBuilder().WithRecordLength(32).WithRecords(50).WithCount(53).WriteTo(base + "RG405.DBF");
-  TableBuilder().WithRecordLength(24).WithRecords(30).WithoutEofMark().WriteTo(base + "DH1234.DBF");
-  TableBuilder().WithRecordLength(24).WithRecords(200).WithEveryDeleted(5).WriteTo(base +
-                                                                                   "SC84.DBF");
-  TableBuilder().WithRecordLength(16).WithRecords(20).WithDeleted({1, 2, 3}).WriteTo(base +
-                                                                                     "1SJOURN.DBF");
-  TableBuilder().WithRecordLength(16).WithRecords(5).WriteTo(base + "Справочник.dbf");
 }
 
 // `text` between quotes in user.reg: backslashes and quotes escaped, every
@@ -192,7 +179,7 @@ int main(int argc, char** argv) {
   QDir().mkpath(base);
   QDir().mkpath(base + QStringLiteral("/ExtForms"));
   QDir().mkpath(base + QStringLiteral("/NEW_STRU"));
-  MakeBase(base);
+  talvik::sample::WriteScreenshotBase(base.toStdString() + "/");
   const QString home = places.path() + QStringLiteral("/home/ann");
   const QString wine_prefix = home + QStringLiteral("/.wine");
   QDir(places.path()).mkpath(QStringLiteral("media/ann/FLASH-1C"));

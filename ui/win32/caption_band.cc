@@ -7,8 +7,19 @@
 namespace talvik::ui::win32 {
 namespace {
 
+using common::CaptionBandDesign;
+
 constexpr const wchar_t* kClassName = L"TalvikCaptionBand";
-constexpr int kTextMargin = 6;
+
+TRIVERTEX Vertex(LONG x, LONG y, const common::Rgb& colour) {
+  TRIVERTEX vertex{};
+  vertex.x = x;
+  vertex.y = y;
+  vertex.Red = static_cast<COLOR16>(colour.red << 8);
+  vertex.Green = static_cast<COLOR16>(colour.green << 8);
+  vertex.Blue = static_cast<COLOR16>(colour.blue << 8);
+  return vertex;
+}
 
 void Paint(HWND band) {
   PAINTSTRUCT paint{};
@@ -16,17 +27,8 @@ void Paint(HWND band) {
   RECT area{};
   GetClientRect(band, &area);
 
-  TRIVERTEX ends[2] = {};
-  ends[0].x = area.left;
-  ends[0].y = area.top;
-  ends[0].Red = static_cast<COLOR16>(GetRValue(CaptionBand::kLeftColour) << 8);
-  ends[0].Green = static_cast<COLOR16>(GetGValue(CaptionBand::kLeftColour) << 8);
-  ends[0].Blue = static_cast<COLOR16>(GetBValue(CaptionBand::kLeftColour) << 8);
-  ends[1].x = area.right;
-  ends[1].y = area.bottom;
-  ends[1].Red = static_cast<COLOR16>(GetRValue(CaptionBand::kRightColour) << 8);
-  ends[1].Green = static_cast<COLOR16>(GetGValue(CaptionBand::kRightColour) << 8);
-  ends[1].Blue = static_cast<COLOR16>(GetBValue(CaptionBand::kRightColour) << 8);
+  TRIVERTEX ends[2] = {Vertex(area.left, area.top, CaptionBandDesign::kLeftColour),
+                       Vertex(area.right, area.bottom, CaptionBandDesign::kRightColour)};
   GRADIENT_RECT rect{0, 1};
   GradientFill(dc, ends, 2, &rect, 1, GRADIENT_FILL_RECT_H);
 
@@ -34,14 +36,13 @@ void Paint(HWND band) {
   std::wstring title(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
   title.resize(
       static_cast<size_t>(GetWindowTextW(window, title.data(), static_cast<int>(title.size()))));
-  RECT text_area = area;
-  text_area.left += kTextMargin;
-  text_area.right -= kTextMargin;
+  RECT text_area = Bounds(common::CaptionTextRect(
+      {area.left, area.top, area.right - area.left, area.bottom - area.top}));
   const UINT elide =
       GetWindowLongPtrW(band, GWLP_USERDATA) == 1 ? DT_PATH_ELLIPSIS : DT_END_ELLIPSIS;
-  HGDIOBJ old_font = SelectObject(dc, DesignFont(8, true));
+  HGDIOBJ old_font = SelectObject(dc, DesignFont(CaptionBandDesign::kTextPoints, true));
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, RGB(255, 255, 255));
+  SetTextColor(dc, ColourOf(CaptionBandDesign::kTextColour));
   DrawTextW(dc, title.c_str(), static_cast<int>(title.size()), &text_area,
             DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | elide);
   SelectObject(dc, old_font);
@@ -64,8 +65,9 @@ LRESULT CALLBACK BandProc(HWND band, UINT message, WPARAM wparam, LPARAM lparam)
 
 HWND CaptionBand::Create(HWND window, int width, Elide elide) {
   RegisterWindowClass({kClassName, BandProc});
-  HWND band = CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, width, kHeight,
-                              window, nullptr, Instance(), nullptr);
+  const common::Rect place = common::CaptionBandRect(width);
+  HWND band = CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE, place.left, place.top,
+                              place.width, place.height, window, nullptr, Instance(), nullptr);
   if (band != nullptr) SetWindowLongPtrW(band, GWLP_USERDATA, elide == Elide::kPath ? 1 : 0);
   return band;
 }

@@ -4,6 +4,7 @@
 
 #include "engine/wide_text.h"
 #include "ui/common/colours.h"
+#include "ui/common/window_layout.h"
 #include "ui/win32/caption_band.h"
 #include "ui/win32/controls.h"
 #include "ui/win32/events.h"
@@ -16,24 +17,36 @@ namespace {
 constexpr const wchar_t* kClassName = L"TfConfirm";
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME;
-constexpr int kTop = CaptionBand::kHeight;
-constexpr int kButtonHeight = 25;
 constexpr int kFirstButtonId = 101;  // clear of IDOK and IDCANCEL
 constexpr int kPadding = 6;
 
 struct ButtonDesign {
   TfConfirm::Button button;
   const char* caption;
-  RECT place;  // in the panel; the copy button's is worked out
 };
 
 // In tab order: "Продолжить", "Отменить", "Explorer", "Сохранить копию".
 constexpr ButtonDesign kButtonDesigns[] = {
-    {TfConfirm::kContinue, TfConfirm::Design::kContinueCaption, {16, 8, 16 + 105, 8 + 25}},
-    {TfConfirm::kCancel, TfConfirm::Design::kCancelCaption, {248, 8, 248 + 101, 8 + 25}},
-    {TfConfirm::kExplorer, TfConfirm::Design::kExplorerCaption, {144, 8, 144 + 85, 8 + 25}},
-    {TfConfirm::kSaveCopy, TfConfirm::Design::kSaveCopyCaption, {}},
+    {TfConfirm::kContinue, TfConfirm::Design::kContinueCaption},
+    {TfConfirm::kCancel, TfConfirm::Design::kCancelCaption},
+    {TfConfirm::kExplorer, TfConfirm::Design::kExplorerCaption},
+    {TfConfirm::kSaveCopy, TfConfirm::Design::kSaveCopyCaption},
 };
+
+const common::Rect& PlaceOf(const common::ConfirmPlaces& places, TfConfirm::Button button) {
+  switch (button) {
+    case TfConfirm::kContinue:
+      return places.continue_button;
+    case TfConfirm::kExplorer:
+      return places.explorer;
+    case TfConfirm::kCancel:
+      return places.cancel;
+    case TfConfirm::kSaveCopy:
+    case TfConfirm::kButtons:
+      break;
+  }
+  return places.save_copy;
+}
 
 Picture PictureOf(TfConfirm::Button button) {
   switch (button) {
@@ -62,14 +75,15 @@ SIZE TextSize(HFONT font, const std::string& text) {
   return SIZE{measured.right, measured.bottom};
 }
 
-// A bold label at its designed place, widened when the font needs more room
-// than the design gave it.
-HWND MakeLabel(HWND parent, const char* text, RECT place, int points) {
+// What a bold label of `points` needs for `text`.
+common::Size LabelNeeds(const char* text, int points) {
   const SIZE needed = TextSize(DesignFont(points, true), text);
-  place.right = std::max<LONG>(place.right, place.left + needed.cx);
-  place.bottom = std::max<LONG>(place.bottom, place.top + needed.cy);
-  OffsetRect(&place, 0, kTop);
-  HWND label = AddControl(parent, L"STATIC", text, SS_LEFT | SS_NOPREFIX, place, -1);
+  return {needed.cx, needed.cy};
+}
+
+// A bold label of `points` at `place`.
+HWND MakeLabel(HWND parent, const char* text, const common::Rect& place, int points) {
+  HWND label = AddControl(parent, L"STATIC", text, SS_LEFT | SS_NOPREFIX, Bounds(place), -1);
   SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(DesignFont(points, true)), FALSE);
   return label;
 }
@@ -128,41 +142,24 @@ TfConfirm::TfConfirm(WorkingState& state, std::function<void(bool on)> animate_t
   Create({.name = kClassName, .background = ButtonFaceBrush()}, kExStyle, Design::kCaption, kStyle,
          {0, 0}, {Design::kClientWidth, Design::kClientHeight});
 
-  heading_ = MakeLabel(hwnd(), Design::kAttention, Bounds(132, 8, 90, 20), 12);
-  advice_ = MakeLabel(hwnd(), Design::kBackupAdvice, Bounds(12, 40, 343, 39), 8);
-  how_to_go_on_ = MakeLabel(hwnd(), Design::kHowToGoOn, Bounds(8, 92, 330, 39), 8);
-  int width = Design::kClientWidth;
-  int texts_bottom = 0;
-  for (HWND label : {heading_, advice_, how_to_go_on_}) {
-    RECT place{};
-    GetWindowRect(label, &place);
-    MapWindowPoints(nullptr, hwnd(), reinterpret_cast<POINT*>(&place), 2);
-    width = std::max<int>(width, place.right + 8);
-    texts_bottom = std::max<int>(texts_bottom, place.bottom);
-  }
-  band_ = CaptionBand::Create(hwnd(), width);
-
-  // "Сохранить копию" has a row of its own between the texts and the
-  // panel, right-aligned with "Отменить"; the dialog grows only when the
-  // texts leave no room for it.
-  const int panel_top =
-      std::max(kTop + Design::kClientHeight - Design::kPanelHeight, texts_bottom + kButtonHeight);
+  // The copy button's picture and caption, as DrawPictureButton lays them.
+  const int save_copy_needed =
+      kPadding * 3 + kPictureSize + TextSize(DesignFont(), Design::kSaveCopyCaption).cx;
+  const common::ConfirmPlaces places = common::ConfirmLayout(
+      LabelNeeds(Design::kAttention, 12), LabelNeeds(Design::kBackupAdvice, 8),
+      LabelNeeds(Design::kHowToGoOn, 8), save_copy_needed);
+  heading_ = MakeLabel(hwnd(), Design::kAttention, places.heading, 12);
+  advice_ = MakeLabel(hwnd(), Design::kBackupAdvice, places.advice, 8);
+  how_to_go_on_ = MakeLabel(hwnd(), Design::kHowToGoOn, places.how_to_go_on, 8);
+  band_ = CaptionBand::Create(hwnd(), places.band.width);
   for (const ButtonDesign& design : kButtonDesigns) {
-    RECT place = design.place;
-    if (design.button == kSaveCopy) {
-      const int copy_width = std::max<int>(
-          101, kPadding * 3 + kPictureSize + TextSize(DesignFont(), design.caption).cx);
-      place = Bounds(width - 16 - copy_width, texts_bottom, copy_width, kButtonHeight);
-    } else {
-      OffsetRect(&place, 0, panel_top);
-    }
     buttons_[design.button] =
-        AddControl(hwnd(), L"BUTTON", design.caption, BS_OWNERDRAW | WS_TABSTOP, place,
-                   kFirstButtonId + design.button);
+        AddControl(hwnd(), L"BUTTON", design.caption, BS_OWNERDRAW | WS_TABSTOP,
+                   Bounds(PlaceOf(places, design.button)), kFirstButtonId + design.button);
   }
   focused_ = buttons_[kContinue];
 
-  RECT outer{0, 0, width, panel_top + Design::kPanelHeight};
+  RECT outer{0, 0, places.client.width, places.client.height};
   AdjustWindowRectEx(&outer, kStyle, FALSE, kExStyle);
   SetWindowPos(hwnd(), nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -170,7 +167,7 @@ TfConfirm::TfConfirm(WorkingState& state, std::function<void(bool on)> animate_t
 
 COLORREF TfConfirm::LabelColour(HWND label) const {
   if (label == advice_) {
-    return RGB(common::kMaroon.red, common::kMaroon.green, common::kMaroon.blue);
+    return ColourOf(common::kMaroon);
   }
   return GetSysColor(COLOR_WINDOWTEXT);
 }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/wide_text.h"
+#include "ui/common/layout.h"
 
 namespace talvik::ui::win32 {
 
@@ -94,10 +95,10 @@ void CentreOnWorkArea(HWND window) {
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   RECT outer{};
   GetWindowRect(window, &outer);
-  const int width = outer.right - outer.left;
-  const int height = outer.bottom - outer.top;
-  SetWindowPos(window, nullptr, work.left + (work.right - work.left - width) / 2,
-               work.top + (work.bottom - work.top - height) / 2, 0, 0,
+  const common::Point corner =
+      common::CentredOn({work.left, work.top, work.right - work.left, work.bottom - work.top},
+                        {outer.right - outer.left, outer.bottom - outer.top});
+  SetWindowPos(window, nullptr, corner.x, corner.y, 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

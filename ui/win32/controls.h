@@ -8,6 +8,9 @@
 
 #include <string>
 
+#include "ui/common/colours.h"
+#include "ui/common/geometry.h"
+
 namespace talvik::ui::win32 {
 
 // The module the window classes and resources belong to.
@@ -50,6 +53,19 @@ HWND AddControl(HWND parent, const wchar_t* window_class, const std::string& tex
 inline RECT Bounds(int left, int top, int width, int height) {
   return RECT{left, top, left + width, top + height};
 }
+// The bounds of a rectangle of the shared layout (ui/common/layout.h).
+inline RECT Bounds(const common::Rect& rect) {
+  return Bounds(rect.left, rect.top, rect.width, rect.height);
+}
+// The size of `window`'s client area.
+inline common::Size ClientSizeOf(HWND window) {
+  RECT client{};
+  GetClientRect(window, &client);
+  return {client.right, client.bottom};
+}
+inline COLORREF ColourOf(const common::Rgb& colour) {
+  return RGB(colour.red, colour.green, colour.blue);
+}
 
 // A window's text, UTF-8 on our side.
 void SetText(HWND window, const std::string& text);
@@ -58,7 +74,8 @@ std::string Text(HWND window);
 // The size `text` (UTF-8, lines broken by "\r\n" or "\n") takes in `font`.
 SIZE TextExtent(HFONT font, const std::string& text);
 
-// Moves `window` to the middle of the screen's work area, its size kept.
+// Moves `window` to the middle of the screen's work area, its size kept
+// (common::CentredOn).
 void CentreOnWorkArea(HWND window);
 
 // The screen's pixels per inch (96 at 100 %).

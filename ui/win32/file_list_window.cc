@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "engine/wide_text.h"
+#include "ui/common/window_layout.h"
 #include "ui/win32/caption_band.h"
 #include "ui/win32/controls.h"
 #include "ui/win32/header_info_window.h"
@@ -16,10 +17,8 @@ using common::FileListButton;
 
 constexpr const wchar_t* kClassName = L"TfFileList";
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
-constexpr int kTop = CaptionBand::kHeight;
 constexpr int kListId = 100;
 constexpr int kFirstButtonId = 200;
-constexpr int kButtonSpacing = 6;
 constexpr int kCheckImages = 3;
 constexpr UINT_PTR kListSubclass = 1;
 
@@ -98,19 +97,18 @@ TfFileList::TfFileList(FileList& list, Workflow& workflow)
   Create({.name = kClassName, .background = ButtonFaceBrush()}, 0, Design::kCaption, kStyle,
          {CW_USEDEFAULT, CW_USEDEFAULT}, {outer.right - outer.left, outer.bottom - outer.top});
   placement_.set_window(hwnd());
-  band_ = CaptionBand::Create(hwnd(), Design::kWidth);
+  const common::FileListPlaces places = common::FileListLayout({Design::kWidth, Design::kHeight});
+  band_ = CaptionBand::Create(hwnd(), places.band.width);
 
-  table_list_ =
-      AddControl(hwnd(), WC_LISTVIEWW, "",
-                 LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
-                     LVS_SHAREIMAGELISTS | WS_TABSTOP,
-                 Bounds(0, kTop, Design::kWidth - Design::kPanelWidth, Design::kHeight - kTop),
-                 kListId, WS_EX_CLIENTEDGE);
+  table_list_ = AddControl(hwnd(), WC_LISTVIEWW, "",
+                           LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
+                               LVS_SHAREIMAGELISTS | WS_TABSTOP,
+                           Bounds(places.list), kListId, WS_EX_CLIENTEDGE);
   SendMessageW(table_list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_INFOTIP | LVS_EX_FULLROWSELECT,
                LVS_EX_INFOTIP | LVS_EX_FULLROWSELECT);
   LVCOLUMNW column{};
   column.mask = LVCF_WIDTH;
-  column.cx = Design::kWidth - Design::kPanelWidth;
+  column.cx = places.list.width;
   SendMessageW(table_list_, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
   check_images_ = MakeCheckImages();
   SendMessageW(table_list_, LVM_SETIMAGELIST, LVSIL_STATE, reinterpret_cast<LPARAM>(check_images_));
@@ -120,8 +118,7 @@ TfFileList::TfFileList(FileList& list, Workflow& workflow)
   for (size_t i = 0; i < buttons_.size(); ++i) {
     buttons_[i] =
         SpeedButton::Create(hwnd(), common::kFileListButtonDesigns[i].caption, pictures[i],
-                            Bounds(0, 0, Design::kButtonWidth, Design::kButtonHeight),
-                            kFirstButtonId + static_cast<int>(i));
+                            Bounds(places.buttons[i]), kFirstButtonId + static_cast<int>(i));
   }
   // Each button's tip: its caption and its key.
   button_tips_ =
@@ -141,7 +138,7 @@ TfFileList::TfFileList(FileList& list, Workflow& workflow)
 
 TfFileList::~TfFileList() {
   list_.RemoveObserver(this);
-  if (header_info_ != nullptr) header_info_->OnClosed = nullptr;
+  rules_.AttachHeaderWindow(nullptr);
   if (hwnd() != nullptr) RemoveWindowSubclass(table_list_, ListProc, kListSubclass);
   // Before the check images the list view shows.
   Destroy();
@@ -149,20 +146,14 @@ TfFileList::~TfFileList() {
 }
 
 void TfFileList::Layout() {
-  RECT client{};
-  GetClientRect(hwnd(), &client);
-  const int width = client.right;
-  const int height = client.bottom;
-  const int list_width = std::max(0, width - Design::kPanelWidth);
-  MoveWindow(band_, 0, 0, width, CaptionBand::kHeight, TRUE);
-  MoveWindow(table_list_, 0, kTop, list_width, std::max(0, height - kTop), TRUE);
+  const common::FileListPlaces places = common::FileListLayout(ClientSizeOf(hwnd()));
+  const auto move = [](HWND control, const common::Rect& place) {
+    MoveWindow(control, place.left, place.top, place.width, place.height, TRUE);
+  };
+  move(band_, places.band);
+  move(table_list_, places.list);
   FitColumn();
-  const int left = list_width + (Design::kPanelWidth - Design::kButtonWidth) / 2;
-  for (size_t i = 0; i < buttons_.size(); ++i) {
-    const int top =
-        kTop + kButtonSpacing + static_cast<int>(i) * (Design::kButtonHeight + kButtonSpacing);
-    MoveWindow(buttons_[i], left, top, Design::kButtonWidth, Design::kButtonHeight, TRUE);
-  }
+  for (size_t i = 0; i < buttons_.size(); ++i) move(buttons_[i], places.buttons[i]);
 }
 
 // The one column as wide as the list's inside, scroll bar or not.
@@ -181,12 +172,9 @@ void TfFileList::Show() {
 }
 
 void TfFileList::AttachHeaderInfo(TfHeaderInfo* header_info) {
-  if (header_info_ != nullptr) header_info_->OnClosed = nullptr;
   header_info_ = header_info;
-  rules_.AttachHeaderWindow(header_info_ != nullptr ? this : nullptr);
-  if (header_info_ == nullptr) return;
-  // However the window went, the button offers to show it again.
-  header_info_->OnClosed = [this] { rules_.HeaderWindowClosed(); };
+  if (header_info == nullptr) return rules_.AttachHeaderWindow(nullptr);
+  rules_.AttachHeaderWindow(this, &header_info->OnClosed);
 }
 
 void TfFileList::Press(FileListButton button) {

@@ -1,8 +1,7 @@
 #include "ui/win32/header_info_window.h"
 
-#include <algorithm>
-
 #include "ui/common/colours.h"
+#include "ui/common/window_layout.h"
 #include "ui/win32/caption_band.h"
 #include "ui/win32/controls.h"
 #include "ui/win32/modal.h"
@@ -13,44 +12,32 @@ namespace {
 
 constexpr const wchar_t* kClassName = L"TfHeaderInfo";
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION;  // no system menu, no buttons
-constexpr int kTop = CaptionBand::kHeight;
-constexpr int kFirstRowTop = 8;
-constexpr int kRowPitch = 30;
-constexpr int kEditLeft = 122;
-constexpr int kEditWidth = 95;
-constexpr int kEditHeight = 21;
-constexpr int kLabelGap = 6;
-constexpr int kMargin = 6;
 constexpr int kFirstEditId = 100;
-
-COLORREF ColourOf(const common::Rgb& colour) { return RGB(colour.red, colour.green, colour.blue); }
 
 }  // namespace
 
 TfHeaderInfo::TfHeaderInfo(const FileList& list)
     : list_(list), placement_(nullptr, common::kHeaderSection, FormPlacement::Sizing::kFixed) {
-  RECT outer{0, 0, kClientWidth, kTop + kClientHeight};
+  const common::Size client = common::HeaderWindowClient();
+  RECT outer{0, 0, client.width, client.height};
   AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
   Create({.name = kClassName, .background = ButtonFaceBrush()}, 0, "", kStyle,
          {CW_USEDEFAULT, CW_USEDEFAULT}, {outer.right - outer.left, outer.bottom - outer.top});
   placement_.set_window(hwnd());
-  band_ = CaptionBand::Create(hwnd(), kClientWidth, CaptionBand::Elide::kPath);
+  band_ = CaptionBand::Create(hwnd(), client.width, CaptionBand::Elide::kPath);
 
   for (size_t i = 0; i < common::kHeaderRowDesigns.size(); ++i) {
     const common::HeaderRowDesign& design = common::kHeaderRowDesigns[i];
-    const int top = kTop + kFirstRowTop + static_cast<int>(i) * kRowPitch;
-    // Right-aligned against its edit, widened to the left when the font
-    // needs more room, so that no label wraps where it was drawn on one line.
+    // Widened to the left when the font needs more room, so that no label
+    // wraps where it was drawn on one line.
     const SIZE needed = TextExtent(DesignFont(8, true), design.label);
-    const int right = kEditLeft - kLabelGap;
-    const int left = std::max(0, std::min(kMargin, right - static_cast<int>(needed.cx)));
-    const int height = std::max(kEditHeight, static_cast<int>(needed.cy) + 2);
-    labels_[i] =
-        AddControl(hwnd(), L"STATIC", design.label, SS_RIGHT | SS_NOPREFIX,
-                   Bounds(left, top + (kEditHeight - height) / 2, right - left, height), -1);
-    edits_[i] = AddControl(hwnd(), L"EDIT", "", ES_READONLY | ES_AUTOHSCROLL | WS_TABSTOP,
-                           Bounds(kEditLeft, top, kEditWidth, kEditHeight),
-                           kFirstEditId + static_cast<int>(i), WS_EX_CLIENTEDGE);
+    const common::HeaderRowPlaces places =
+        common::HeaderRowLayout(static_cast<int>(i), {needed.cx, needed.cy});
+    labels_[i] = AddControl(hwnd(), L"STATIC", design.label, SS_RIGHT | SS_NOPREFIX,
+                            Bounds(places.label), -1);
+    edits_[i] =
+        AddControl(hwnd(), L"EDIT", "", ES_READONLY | ES_AUTOHSCROLL | WS_TABSTOP,
+                   Bounds(places.edit), kFirstEditId + static_cast<int>(i), WS_EX_CLIENTEDGE);
     SendMessageW(labels_[i], WM_SETFONT, reinterpret_cast<WPARAM>(DesignFont(8, true)), FALSE);
     SendMessageW(edits_[i], WM_SETFONT, reinterpret_cast<WPARAM>(DesignFont(8, true)), FALSE);
     colours_[i] = ColourOf(common::kNavy);

@@ -4,6 +4,7 @@
 
 #include "engine/wide_text.h"
 #include "engine/working_state.h"
+#include "ui/common/window_layout.h"
 #include "ui/win32/application_key.h"
 #include "ui/win32/button_pictures.h"
 #include "ui/win32/controls.h"
@@ -31,7 +32,9 @@ TCure::TCure(Workflow& workflow, WorkingState& state)
       footer_font_(FooterFont()),
       placement_(nullptr, common::kMainWindowSection, FormPlacement::Sizing::kFixed) {
   RegisterCommonControls();
-  RECT outer{0, 0, kClientWidth, kClientHeight};
+  // The window's own title bar stands where the Qt window draws a band.
+  const common::MainWindowPlaces places = common::MainWindowLayout(0);
+  RECT outer{0, 0, places.client.width, places.client.height};
   AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
   Create({.name = kWindowClass, .background = ButtonFaceBrush(), .program_icon = true}, 0, "",
          kStyle, {CW_USEDEFAULT, CW_USEDEFAULT},
@@ -40,22 +43,22 @@ TCure::TCure(Workflow& workflow, WorkingState& state)
 
   // Created in tab order: the directory list first.
   prompt_ = AddControl(hwnd(), L"STATIC", Design::kPrompt, SS_LEFT | SS_NOPREFIX,
-                       Bounds(8, 6, 314, 16), kPromptId);
+                       Bounds(places.prompt), kPromptId);
   SendMessageW(prompt_, WM_SETFONT, reinterpret_cast<WPARAM>(DesignFont(8, true)), FALSE);
   directories_ =
-      std::make_unique<DirectoryListBox>(hwnd(), Bounds(8, 52, 145, 170), kDirectoryListId);
-  drive_ = std::make_unique<DriveComboBox>(hwnd(), Bounds(8, 26, 145, 22), kDriveId);
-  dbf_files_ = std::make_unique<FileListBox>(hwnd(), Bounds(161, 26, 161, 196), kFileListId);
+      std::make_unique<DirectoryListBox>(hwnd(), Bounds(places.directories), kDirectoryListId);
+  drive_ = std::make_unique<DriveComboBox>(hwnd(), Bounds(places.drive), kDriveId);
+  dbf_files_ = std::make_unique<FileListBox>(hwnd(), Bounds(places.files), kFileListId);
   check_ = AddControl(hwnd(), L"BUTTON", Design::kCheckCaption, BS_PUSHBUTTON | WS_TABSTOP,
-                      Bounds(8, 232, 314, 27), kCheckId);
+                      Bounds(places.check), kCheckId);
   finish_ = AddControl(hwnd(), L"BUTTON", Design::kFinishCaption, BS_PUSHBUTTON | WS_TABSTOP,
-                       Bounds(8, 265, 314, 27), kFinishId);
+                       Bounds(places.finish), kFinishId);
   // The buttons' pictures, left of their captions.
   check_picture_ = DrawCheckPicture();
   finish_picture_ = DrawClosePicture();
   SendMessageW(check_, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(check_picture_.get()));
   SendMessageW(finish_, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(finish_picture_.get()));
-  footer_ = AddControl(hwnd(), L"STATIC", Design::kFooter, SS_OWNERDRAW, Bounds(8, 298, 314, 20),
+  footer_ = AddControl(hwnd(), L"STATIC", Design::kFooter, SS_OWNERDRAW, Bounds(places.footer),
                        kFooterId);
 
   directories_->OnDirectoryChanged = [this](const std::string& directory) {
@@ -95,13 +98,8 @@ void TCure::FormPlacement1SavePlacement() { rules_.SavePlacement(); }
 void TCure::Show() {
   if (IsWindowVisible(hwnd())) return;
   if (!rules_.ShownOnce()) {
-    // Centred on the screen until a stored place says otherwise.
-    RECT outer{};
-    GetWindowRect(hwnd(), &outer);
-    const int width = outer.right - outer.left, height = outer.bottom - outer.top;
-    SetWindowPos(hwnd(), nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // Centred on the work area until a stored place says otherwise.
+    CentreOnWorkArea(hwnd());
   }
   closed_ = false;
   rules_.Showing(placement_, *this, MessageBoxes());
@@ -197,13 +195,14 @@ void TCure::DrawFooter(const DRAWITEMSTRUCT& item) const {
   const std::wstring text = Utf8ToWide(Design::kFooter);
   HGDIOBJ old_font = SelectObject(dc, footer_font_.get());
   SetBkMode(dc, TRANSPARENT);
+  using Footer = common::FooterDesign;
   RECT shadow = item.rcItem;
-  OffsetRect(&shadow, 1, 1);
+  OffsetRect(&shadow, Footer::kShadowOffset, Footer::kShadowOffset);
   constexpr UINT kFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
-  SetTextColor(dc, RGB(160, 160, 160));
+  SetTextColor(dc, ColourOf(Footer::kShadowColour));
   DrawTextW(dc, text.c_str(), -1, &shadow, kFormat);
   RECT area = item.rcItem;
-  SetTextColor(dc, RGB(0, 0, 128));
+  SetTextColor(dc, ColourOf(Footer::kColour));
   DrawTextW(dc, text.c_str(), -1, &area, kFormat);
   SelectObject(dc, old_font);
 }

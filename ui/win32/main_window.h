@@ -32,18 +32,8 @@ class Workflow;
 
 namespace talvik::ui::win32 {
 
-// The quick search of registered bases: the directory of the base the user
-// chose, or nothing.
-using QuickSearchHook = std::function<std::optional<std::string>()>;
-
-// What the first showing of the main window does between restoring its
-// placement and becoming visible.
-struct FirstShowSteps {
-  int pause_ms = 0;                    // the splash stays up this long
-  std::function<void()> during_pause;  // runs as the pause begins
-  std::function<void()> stop_logo;     // the splash library's StopLogo
-  QuickSearchHook quick_search;        // may choose the directory
-};
+using FirstShowSteps = common::FirstShowSteps<std::string>;
+using QuickSearchHook = FirstShowSteps::QuickSearch;
 
 class TCure : public ObjectWindow,
               private common::DirectoryChooserPort,

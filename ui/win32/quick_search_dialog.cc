@@ -1,8 +1,7 @@
 #include "ui/win32/quick_search_dialog.h"
 
-#include <algorithm>
-
 #include "engine/wide_text.h"
+#include "ui/common/window_layout.h"
 #include "ui/win32/controls.h"
 #include "ui/win32/modal.h"
 #include "ui/win32/pictures.h"
@@ -15,15 +14,6 @@ constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
 constexpr int kListId = 100;
 constexpr int kChooseId = 101;  // clear of IDOK and IDCANCEL
 constexpr int kCancelId = 102;
-constexpr int kLabelLeft = 8;
-constexpr int kLabelTop = 8;
-constexpr int kButtonTop = 8;
-constexpr int kButtonHeight = 25;
-constexpr int kChooseLeft = 4;
-constexpr int kChooseWidth = 93;
-constexpr int kCancelLeft = 103;
-constexpr int kCancelWidth = 97;
-constexpr int kLabelHeight = 16;
 
 const Picture& ChoosePicture() {
   static const Picture picture = DrawnPicture(Drawing::kCheckMark);
@@ -40,17 +30,15 @@ const Picture& CancelPicture() {
 TfOpenDB::TfOpenDB() {
   Create({.name = kClassName, .style = CS_HREDRAW | CS_VREDRAW, .background = ButtonFaceBrush()}, 0,
          Design::kCaption, kStyle, {0, 0}, {Design::kWidth, Design::kHeight});
-  label_ =
-      AddControl(hwnd(), L"STATIC", Design::kFoundLabel, SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS,
-                 Bounds(kLabelLeft, kLabelTop, 0, kLabelHeight), -1);
+  // Placed by Layout.
+  label_ = AddControl(hwnd(), L"STATIC", Design::kFoundLabel,
+                      SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS, Bounds(0, 0, 0, 0), -1);
   SendMessageW(label_, WM_SETFONT, reinterpret_cast<WPARAM>(DesignFont(8, true)), FALSE);
   // Tab order: "Отмена", "Выбрать", the list.
-  cancel_ =
-      AddControl(hwnd(), L"BUTTON", Design::kCancelCaption, BS_OWNERDRAW | BS_NOTIFY | WS_TABSTOP,
-                 Bounds(0, 0, kCancelWidth, kButtonHeight), kCancelId);
-  choose_ =
-      AddControl(hwnd(), L"BUTTON", Design::kChooseCaption, BS_OWNERDRAW | BS_NOTIFY | WS_TABSTOP,
-                 Bounds(0, 0, kChooseWidth, kButtonHeight), kChooseId);
+  cancel_ = AddControl(hwnd(), L"BUTTON", Design::kCancelCaption,
+                       BS_OWNERDRAW | BS_NOTIFY | WS_TABSTOP, Bounds(0, 0, 0, 0), kCancelId);
+  choose_ = AddControl(hwnd(), L"BUTTON", Design::kChooseCaption,
+                       BS_OWNERDRAW | BS_NOTIFY | WS_TABSTOP, Bounds(0, 0, 0, 0), kChooseId);
   list_ = AddControl(hwnd(), L"LISTBOX", "",
                      LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP,
                      Bounds(0, 0, 0, 0), kListId, WS_EX_CLIENTEDGE);
@@ -61,20 +49,14 @@ TfOpenDB::TfOpenDB() {
 }
 
 void TfOpenDB::Layout() {
-  RECT client{};
-  GetClientRect(hwnd(), &client);
-  const int width = client.right;
-  const int height = client.bottom;
-  const int bottom_top = std::max(Design::kTopPanelHeight, height - Design::kBottomPanelHeight);
-  MoveWindow(label_, kLabelLeft, kLabelTop, std::max(0, width - 2 * kLabelLeft), kLabelHeight,
-             TRUE);
-  MoveWindow(list_, 0, Design::kTopPanelHeight, width,
-             std::max(0, bottom_top - Design::kTopPanelHeight), TRUE);
-  const int buttons_left = width - Design::kButtonPanelWidth;
-  MoveWindow(choose_, buttons_left + kChooseLeft, bottom_top + kButtonTop, kChooseWidth,
-             kButtonHeight, TRUE);
-  MoveWindow(cancel_, buttons_left + kCancelLeft, bottom_top + kButtonTop, kCancelWidth,
-             kButtonHeight, TRUE);
+  const common::QuickSearchPlaces places = common::QuickSearchLayout(ClientSizeOf(hwnd()));
+  const auto move = [](HWND control, const common::Rect& place) {
+    MoveWindow(control, place.left, place.top, place.width, place.height, TRUE);
+  };
+  move(label_, places.label);
+  move(list_, places.list);
+  move(choose_, places.choose);
+  move(cancel_, places.cancel);
   InvalidateRect(hwnd(), nullptr, TRUE);
 }
 
@@ -172,11 +154,7 @@ LRESULT TfOpenDB::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       // The bottom panel's lowered border.
       PAINTSTRUCT paint{};
       HDC dc = BeginPaint(hwnd(), &paint);
-      RECT client{};
-      GetClientRect(hwnd(), &client);
-      RECT panel{
-          0, std::max<LONG>(Design::kTopPanelHeight, client.bottom - Design::kBottomPanelHeight),
-          client.right, client.bottom};
+      RECT panel = Bounds(common::QuickSearchLayout(ClientSizeOf(hwnd())).bottom_panel);
       DrawEdge(dc, &panel, BDR_SUNKENOUTER, BF_RECT);
       EndPaint(hwnd(), &paint);
       return 0;

@@ -15,7 +15,7 @@
 
 #include "engine/wide_text.h"
 #include "engine/working_state.h"
-#include "sample/dbf_builder.h"
+#include "sample/screenshot_base.h"
 #include "ui/common/app_info.h"
 #include "ui/win32/application_key.h"
 #include "ui/win32/confirm_dialog.h"
@@ -37,7 +37,6 @@ namespace win32 = talvik::ui::win32;
 namespace common = talvik::ui::common;
 using talvik::Utf8ToWide;
 using talvik::WideToUtf8;
-using talvik::sample::TableBuilder;
 
 constexpr wchar_t kSettingsKey[] = L"Software\\Grimbol\\talvik-screenshots";
 constexpr wchar_t kBasesKey[] = L"Software\\1C\\1Cv7";
@@ -69,18 +68,6 @@ void Save(HWND window, const std::string& name) {
 void ShowInFront(HWND window) {
   ShowWindow(window, SW_SHOW);
   SetForegroundWindow(window);
-}
-
-void MakeBase(const std::string& dir) {
-  const std::string base = dir + "\\";
-  TableBuilder().WithRecordLength(40).WithRecords(120).WriteTo(base + "SC12.DBF");
-  TableBuilder().WithRecordLength(32).WithRecords(50).WithCount(53).WriteTo(base + "RG405.DBF");
-  TableBuilder().WithRecordLength(24).WithRecords(30).WithoutEofMark().WriteTo(base + "DH1234.DBF");
-  TableBuilder().WithRecordLength(24).WithRecords(200).WithEveryDeleted(5).WriteTo(base +
-                                                                                   "SC84.DBF");
-  TableBuilder().WithRecordLength(16).WithRecords(20).WithDeleted({1, 2, 3}).WriteTo(base +
-                                                                                     "1SJOURN.DBF");
-  TableBuilder().WithRecordLength(16).WithRecords(5).WriteTo(base + "Справочник.dbf");
 }
 
 bool SetString(const std::wstring& key, const std::wstring& name, const std::wstring& value) {
@@ -200,7 +187,7 @@ int wmain(int argc, wchar_t** argv) {
   std::filesystem::create_directories(base_path / L"ExtForms");
   std::filesystem::create_directories(base_path / L"NEW_STRU");
   const std::string base = WideToUtf8(base_path.wstring());
-  MakeBase(base);
+  talvik::sample::WriteScreenshotBase(base + "\\");
   if (!RegisterBases(base)) {
     std::fprintf(stderr, "talvik-screenshots: cannot register the bases\n");
     return 1;

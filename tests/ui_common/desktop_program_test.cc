@@ -1,0 +1,241 @@
+// The table of the program's windows over a toolkit of stand-ins: what is
+// made when, how the windows are bound to one another and to the workflow,
+// what the main window's first showing is told, and the end in reverse.
+
+#include "ui/common/desktop_program.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/working_state.h"
+#include "tests/ui_common/fakes.h"
+#include "ui/common/placement.h"
+
+namespace talvik::ui::common {
+namespace {
+
+// Where the stand-ins record what was done to them.
+Calls* recorded = nullptr;
+void Record(const std::string& call) { recorded->push_back(call); }
+
+// A window that makes, keeps a placement and is destroyed on the record.
+class FakeWindow : private PlacementWindow {
+ public:
+  explicit FakeWindow(std::string name)
+      : name_(std::move(name)), placement_(store_, *this, name_, Sizing::kSizeable) {
+    Record("make " + name_);
+  }
+  ~FakeWindow() override { Record("destroy " + name_); }
+  FormPlacement& placement() {
+    Record("placement " + name_);
+    return placement_;
+  }
+
+ private:
+  Screen CurrentScreen() const override { return {}; }
+  ShowCmd CurrentShowCmd() const override { return ShowCmd::kNormal; }
+  Rect NormalRect() const override { return {}; }
+  void MoveTo(int, int) override {}
+  void SetNormalRect(const Rect&) override {}
+  void Maximize() override {}
+
+  std::string name_;
+  MemoryStore store_;
+  FormPlacement placement_;
+};
+
+struct FakeSteps {
+  int pause_ms = 0;
+  std::function<void()> during_pause;
+  std::function<void()> stop_logo;
+  std::function<std::optional<std::string>()> quick_search;
+};
+
+struct FakeTray {
+  void SetAnimated(bool on) { Record(on ? "tray turns" : "tray still"); }
+  void SetToolTip(const std::string& tip) { Record("tray tip '" + tip + "'"); }
+};
+
+class FakeCure : public FakeWindow {
+ public:
+  FakeCure(Workflow&, WorkingState&) : FakeWindow("TCure") {}
+  FakeTray& Tray() { return tray_; }
+  void SetFirstShowSteps(FakeSteps steps) { steps_ = std::move(steps); }
+  FakeSteps steps_;
+
+ private:
+  FakeTray tray_;
+};
+
+class FakeLog : public FakeWindow {
+ public:
+  FakeLog() : FakeWindow("TfLog") {}
+  void LogLine(const std::string& line) { Record("log " + line); }
+};
+
+class FakeHeaderInfo : public FakeWindow {
+ public:
+  explicit FakeHeaderInfo(const FileList&) : FakeWindow("TfHeaderInfo") {}
+};
+
+class FakeFileList : public FakeWindow {
+ public:
+  FakeFileList(FileList&, Workflow&) : FakeWindow("TfFileList") {}
+  void AttachHeaderInfo(FakeHeaderInfo* header) {
+    Record(header != nullptr ? "header attached" : "header detached");
+  }
+};
+
+class FakeConfirm : public FakeWindow {
+ public:
+  explicit FakeConfirm(WorkingState&) : FakeWindow("TfConfirm") {}
+  ConfirmAnswer Ask() {
+    Record("ask");
+    return ConfirmAnswer::kContinue;
+  }
+};
+
+class FakeOpenDB : public FakeWindow {
+ public:
+  FakeOpenDB() : FakeWindow("TfOpenDB") {}
+  std::optional<std::string> QuickSearch() {
+    Record("quick search");
+    return "/bases/one";
+  }
+};
+
+struct FakeSplash {
+  static std::vector<std::string> DefaultCandidates() { return {"beside"}; }
+  void Load(const std::vector<std::string>& candidates) { Record("load " + candidates.front()); }
+  void ShowLogoInfo() { Record("ShowLogoInfo"); }
+  void StopLogo() { Record("StopLogo"); }
+};
+
+struct FakeOptions {
+  int pause_ms = 3000;
+  std::vector<std::string> splash_candidates;
+  std::function<void()> during_pause;
+  std::function<std::optional<std::string>()> quick_search;
+};
+
+class FakeProgram : public DesktopProgram<FakeCure, FakeLog, FakeFileList, FakeHeaderInfo,
+                                          FakeConfirm, FakeOpenDB, FakeSplash, FakeOptions> {
+ public:
+  FakeProgram(WorkingState& state, FakeOptions options)
+      : DesktopProgram(state, std::move(options), Boxes(), Busy()) {}
+  ~FakeProgram() override { End(); }
+  DesktopWorkflowPort& desktop() { return port_; }
+
+ private:
+  std::unique_ptr<FakeCure> MakeCure() override {
+    return std::make_unique<FakeCure>(workflow_, state_);
+  }
+  std::unique_ptr<FakeConfirm> MakeConfirm() override {
+    return std::make_unique<FakeConfirm>(state_);
+  }
+  void ConnectToolkit() override { Record("toolkit connects"); }
+  void DisconnectToolkit() override { Record("toolkit disconnects"); }
+  void ShowFileList() override { Record("show file list"); }
+  void ShowMainWindow() override { Record("show main window"); }
+  int RunEventLoop() override {
+    Record("event loop");
+    return 7;
+  }
+
+  static RecordedBoxes& Boxes() {
+    static RecordedBoxes boxes;
+    return boxes;
+  }
+  static RecordedBusy& Busy() {
+    static RecordedBusy busy;
+    return busy;
+  }
+};
+
+class DesktopProgramTest : public ::testing::Test {
+ protected:
+  DesktopProgramTest() { recorded = &calls_; }
+  ~DesktopProgramTest() override {
+    program_.reset();
+    ModalGate::SetMainWindowClosed(false);
+    recorded = nullptr;
+  }
+
+  FakeProgram& Start(FakeOptions options = {}) {
+    program_ = std::make_unique<FakeProgram>(state_, std::move(options));
+    program_->Start();
+    return *program_;
+  }
+
+  Calls calls_;
+  WorkingState state_;
+  std::unique_ptr<FakeProgram> program_;
+};
+
+TEST_F(DesktopProgramTest, WindowsAreMadeInOrderThenBoundThenTheMainWindowShown) {
+  Start();
+  EXPECT_EQ(calls_,
+            (Calls{"load beside", "ShowLogoInfo", "make TCure", "make TfLog", "make TfFileList",
+                   "make TfHeaderInfo", "make TfConfirm", "make TfOpenDB", "header attached",
+                   "toolkit connects", "show main window"}));
+}
+
+TEST_F(DesktopProgramTest, TheWorkflowAndTheWorkingStateReachTheWindows) {
+  FakeProgram& program = Start();
+  calls_.clear();
+  program.desktop().SetTrayAnimated(true);
+  program.desktop().ShowFileList();
+  state_.LogLine("a line");
+  EXPECT_EQ(state_.AskConfirmation(), ConfirmAnswer::kContinue);
+  EXPECT_EQ(calls_, (Calls{"tray turns", "show file list", "log a line", "ask"}));
+}
+
+TEST_F(DesktopProgramTest, TheFirstShowingIsToldThePauseTheSplashAndTheQuickSearch) {
+  FakeOptions options;
+  options.pause_ms = 25;
+  options.splash_candidates = {"here"};
+  FakeProgram& program = Start(std::move(options));
+  EXPECT_EQ(calls_.front(), "load here");
+  const FakeSteps& steps = program.fCure().steps_;
+  EXPECT_EQ(steps.pause_ms, 25);
+  calls_.clear();
+  steps.stop_logo();
+  EXPECT_EQ(steps.quick_search(), "/bases/one");
+  EXPECT_EQ(calls_, (Calls{"StopLogo", "quick search"}));
+}
+
+TEST_F(DesktopProgramTest, AQuickSearchOfTheOptionsTakesTheDialogsPlace) {
+  FakeOptions options;
+  options.quick_search = [] { return std::optional<std::string>("/bases/two"); };
+  FakeProgram& program = Start(std::move(options));
+  calls_.clear();
+  EXPECT_EQ(program.fCure().steps_.quick_search(), "/bases/two");
+  EXPECT_TRUE(calls_.empty());
+}
+
+TEST_F(DesktopProgramTest, TheEventLoopRunsWhileTheMainWindowIsOpen) {
+  FakeProgram& program = Start();
+  calls_.clear();
+  EXPECT_EQ(program.Exec(), 7);
+  EXPECT_EQ(calls_, (Calls{"event loop"}));
+}
+
+TEST_F(DesktopProgramTest, TheEndSavesPlacementsUnbindsAndDestroysInReverse) {
+  Start();
+  calls_.clear();
+  program_.reset();
+  EXPECT_EQ(calls_, (Calls{"placement TCure", "placement TfLog", "placement TfFileList",
+                           "placement TfHeaderInfo", "toolkit disconnects", "tray still",
+                           "tray tip ''", "header detached", "destroy TfOpenDB",
+                           "destroy TfConfirm", "destroy TfHeaderInfo", "destroy TfFileList",
+                           "destroy TfLog", "destroy TCure"}));
+}
+
+}  // namespace
+}  // namespace talvik::ui::common
