@@ -24,8 +24,10 @@ PREFIX      ?= /usr/local
 INSTALLED_TARGETS = talvik talvik-cli Talvikx talvik-icons talvik-manual talvik-cli-manual \
                     talvik-changelog
 
-# The sources that `make format` and `make format-check` cover.
-FORMAT_SOURCES = $(sort $(foreach dir,engine workflow sample fuzz,$(wildcard $(dir)/*.cc $(dir)/*.h)))
+# The sources that `make format` and `make format-check` cover: every
+# first-party C++ file.
+FORMAT_DIRS    = engine workflow registry cli ui splash sample fuzz bench packaging tests
+FORMAT_SOURCES = $(sort $(shell find $(FORMAT_DIRS) -name '*.cc' -o -name '*.h'))
 
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 APT  = $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600

@@ -1,9 +1,9 @@
-#include "cli/interrupt.h"
-
 #include <signal.h>
 #include <unistd.h>
 
 #include <csignal>
+
+#include "cli/interrupt.h"
 
 namespace talvik::cli {
 namespace {

@@ -1,5 +1,3 @@
-#include "tests/cli/cli_process.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -9,6 +7,8 @@
 
 #include <cerrno>
 #include <stdexcept>
+
+#include "tests/cli/cli_process.h"
 
 namespace talvik::testing {
 namespace {

@@ -630,11 +630,9 @@ TEST(CliHeaderTest, ShowsTheSevenFieldsAndWhetherTheLengthAgrees) {
 TEST(CliHeaderTest, UntrustedHeaderIsExplainedNotMeasured) {
   Base base;
   base.Put("NEG.DBF", TableBuilder().WithRecordLength(10).WithRecords(3).WithCount(-3));
-  base.Put("EXPORT.DBF", TableBuilder()
-                             .WithRecordLength(20)
-                             .WithRecords(19)
-                             .WithRecordLengthField(19)
-                             .WithCount(20));
+  base.Put(
+      "EXPORT.DBF",
+      TableBuilder().WithRecordLength(20).WithRecords(19).WithRecordLengthField(19).WithCount(20));
 
   const CliResult check = RunCli({"check", base.dir()});
   EXPECT_EQ(check.exit_code, 1);
@@ -651,14 +649,16 @@ TEST(CliHeaderTest, UntrustedHeaderIsExplainedNotMeasured) {
 
   const CliResult negative = RunCli({"header", base.Path("NEG.DBF")});
   EXPECT_EQ(negative.exit_code, 1);
-  EXPECT_TRUE(negative.out.ends_with("Заголовок поврежден: число записей отрицательно\n"
-                                     "Длина файла не согласуется с заголовком\n"))
+  EXPECT_TRUE(
+      negative.out.ends_with("Заголовок поврежден: число записей отрицательно\n"
+                             "Длина файла не согласуется с заголовком\n"))
       << negative.out;
 
   const CliResult remark = RunCli({"header", base.Path("EXPORT.DBF")});
   EXPECT_EQ(remark.exit_code, 0);
-  EXPECT_TRUE(remark.out.ends_with("Замечание: описания полей не сходятся с размером записи\n"
-                                   "Длина файла согласуется с заголовком\n"))
+  EXPECT_TRUE(
+      remark.out.ends_with("Замечание: описания полей не сходятся с размером записи\n"
+                           "Длина файла согласуется с заголовком\n"))
       << remark.out;
 }
 

@@ -87,12 +87,18 @@ int main(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string name = argv[i];
     const std::string value = argv[i + 1];
-    if (name == "--cli") o.cli = value;
-    else if (name == "--operation") o.operation = value;
-    else if (name == "--kills") o.kills = std::atoi(value.c_str());
-    else if (name == "--megabytes") o.megabytes = std::atoi(value.c_str());
-    else if (name == "--seed") o.seed = static_cast<unsigned>(std::atoi(value.c_str()));
-    else Fail("unknown option " + name);
+    if (name == "--cli")
+      o.cli = value;
+    else if (name == "--operation")
+      o.operation = value;
+    else if (name == "--kills")
+      o.kills = std::atoi(value.c_str());
+    else if (name == "--megabytes")
+      o.megabytes = std::atoi(value.c_str());
+    else if (name == "--seed")
+      o.seed = static_cast<unsigned>(std::atoi(value.c_str()));
+    else
+      Fail("unknown option " + name);
   }
   if (o.cli.empty() || (o.operation != "pack" && o.operation != "repair")) {
     Fail("usage: crash_driver --cli PATH --operation pack|repair [--kills N] [--megabytes M]");
@@ -106,7 +112,8 @@ int main(int argc, char** argv) {
   if (o.operation == "pack") {
     builder.WithEveryDeleted(10);
   } else {
-    builder.WithCount(static_cast<int32_t>(int64_t{o.megabytes} * 1024 * 1024 / 200 + 2)).WithTail("stray bytes");
+    builder.WithCount(static_cast<int32_t>(int64_t{o.megabytes} * 1024 * 1024 / 200 + 2))
+        .WithTail("stray bytes");
   }
   const std::string original = builder.Bytes();
   // Where the last whole record ends: nothing before it but the record count
@@ -117,7 +124,8 @@ int main(int argc, char** argv) {
 
   // A kill is not a power cut: the base may live in memory, where flushing
   // costs nothing and many more kills fit in the time.
-  std::string pattern = fs::exists("/dev/shm") ? "/dev/shm/talvik-crash-XXXXXX" : "/tmp/talvik-crash-XXXXXX";
+  std::string pattern =
+      fs::exists("/dev/shm") ? "/dev/shm/talvik-crash-XXXXXX" : "/tmp/talvik-crash-XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) Fail("mkdtemp failed");
   const fs::path root = pattern;
   const fs::path dir = root / "base";
@@ -151,7 +159,8 @@ int main(int argc, char** argv) {
       // replace a file with a header, so the user moves it away, as the
       // README says, and packs again.
       if (after != original || ReadFile((dir / kCopy).string()) != result) {
-        Fail("kill " + std::to_string(kill) + ": a copy with a header that is not the complete result");
+        Fail("kill " + std::to_string(kill) +
+             ": a copy with a header that is not the complete result");
       }
       ++complete_copies;
       fs::remove(dir / kCopy);
@@ -164,21 +173,24 @@ int main(int argc, char** argv) {
                after.compare(32, records_end - 32, original, 32, records_end - 32) == 0) {
       ++in_between;
     } else {
-      Fail("kill " + std::to_string(kill) + ": the table is neither the original nor the packed result");
+      Fail("kill " + std::to_string(kill) +
+           ": the table is neither the original nor the packed result");
     }
     // Whatever the kill left, one more run of the same job finishes it.
     // A leftover copy is listed and refused with its line; the run still completes.
-    if (RunToEnd(o, dir, o.operation) > 1) Fail("kill " + std::to_string(kill) + ": the next run failed");
+    if (RunToEnd(o, dir, o.operation) > 1)
+      Fail("kill " + std::to_string(kill) + ": the next run failed");
     if (ReadFile((dir / kTable).string()) != result) {
       Fail("kill " + std::to_string(kill) + ": the next run did not reach the complete result");
     }
-    if (fs::exists(dir / kCopy)) Fail("kill " + std::to_string(kill) + ": a temporary copy outlived the next run");
+    if (fs::exists(dir / kCopy))
+      Fail("kill " + std::to_string(kill) + ": a temporary copy outlived the next run");
   }
   fs::remove_all(root);
-  std::printf("%s: %d kills over %.1f ms runs: %d original, %d complete, %d between steps; "
-              "%d left a temporary copy (%d complete, moved away), each finished by the next run\n",
-              o.operation.c_str(), o.kills,
-              std::chrono::duration<double, std::milli>(span).count(), as_original, as_result,
-              in_between, leftovers, complete_copies);
+  std::printf(
+      "%s: %d kills over %.1f ms runs: %d original, %d complete, %d between steps; "
+      "%d left a temporary copy (%d complete, moved away), each finished by the next run\n",
+      o.operation.c_str(), o.kills, std::chrono::duration<double, std::milli>(span).count(),
+      as_original, as_result, in_between, leftovers, complete_copies);
   return 0;
 }

@@ -121,8 +121,10 @@ TEST_F(CheckTest, UntrustedHeadersAreInconsistentWithoutThrowing) {
 TEST_F(CheckTest, ProductThatWrapsIn32BitsIsNotConsistent) {
   // 65535 * 65537 is 2^32 - 1: in 32 bits the expected length would wrap to
   // 65, the real length of this header-only file.
-  const std::string path = Put("BIG.DBF", TableBuilder().WithRecordLength(3).WithoutEofMark()
-                                                .WithRecordLengthField(65535).WithCount(65537));
+  const std::string path = Put(
+      "BIG.DBF",
+      TableBuilder().WithRecordLength(3).WithoutEofMark().WithRecordLengthField(65535).WithCount(
+          65537));
   EXPECT_FALSE(Check(path));
   EXPECT_EQ(State().FileLength, 65);
   EXPECT_EQ(State().ExpectedLength, 65 + INT64_C(65535) * 65537 + 1);
@@ -141,19 +143,25 @@ TEST_F(CheckTest, ShortFileShowsNoBytesOfThePreviousTable) {
 }
 
 TEST_F(CheckTest, StateDescribesOnlyTheLastTable) {
-  const std::string a = Put("A.DBF", TableBuilder().WithRecordLength(30).WithRecords(9).WithDate(99, 12, 31));
-  const std::string b = Put("B.DBF", TableBuilder().WithRecordLength(7).WithRecords(2).WithoutEofMark());
+  const std::string a =
+      Put("A.DBF", TableBuilder().WithRecordLength(30).WithRecords(9).WithDate(99, 12, 31));
+  const std::string b =
+      Put("B.DBF", TableBuilder().WithRecordLength(7).WithRecords(2).WithoutEofMark());
   Check(a);
   EXPECT_FALSE(Check(b));
   EXPECT_EQ(State().Header.RecordLength, 7);
   EXPECT_EQ(State().Header.RecordCount, 2);
   EXPECT_EQ(State().Header.UpdateYear, 103);
-  EXPECT_EQ(State().FileLength, static_cast<int64_t>(TableBuilder().WithRecordLength(7).WithRecords(2).Bytes().size()) - 1);
+  EXPECT_EQ(
+      State().FileLength,
+      static_cast<int64_t>(TableBuilder().WithRecordLength(7).WithRecords(2).Bytes().size()) - 1);
 }
 
 TEST_F(CheckTest, HeaderFieldsDecodeLittleEndian) {
-  const std::string path = Put("D.DBF", TableBuilder().WithVersion(0xF5).WithDate(103, 3, 5)
-                                              .WithRecordLength(300).WithRecords(0x0102));
+  const std::string path =
+      Put("D.DBF",
+          TableBuilder().WithVersion(0xF5).WithDate(103, 3, 5).WithRecordLength(300).WithRecords(
+              0x0102));
   ASSERT_TRUE(Check(path));
   const DbfHeader& h = State().Header;
   EXPECT_EQ(h.Version, 0xF5);
@@ -170,11 +178,13 @@ TEST_F(CheckTest, HeaderFieldsDecodeLittleEndian) {
 }
 
 TEST_F(CheckTest, OnlyTheAsteriskMarksARecordDeleted) {
-  const std::string path = Put("F.DBF", TableBuilder().WithRecordLength(5).WithRecords(8)
-                                              .WithDeleted({1, 6})
-                                              .WithFlag(2, 0x00)
-                                              .WithFlag(3, 'A')
-                                              .WithFlag(4, ' '));
+  const std::string path = Put("F.DBF", TableBuilder()
+                                            .WithRecordLength(5)
+                                            .WithRecords(8)
+                                            .WithDeleted({1, 6})
+                                            .WithFlag(2, 0x00)
+                                            .WithFlag(3, 'A')
+                                            .WithFlag(4, ' '));
   EXPECT_EQ(CountDeletedRecords(Ws(), path), 2);
 }
 
@@ -187,8 +197,8 @@ TEST_F(CheckTest, CountSpansManyBufferFulls) {
 
 TEST_F(CheckTest, CountNeverReadsRecordsTheFileDoesNotHold) {
   // Counts 10 records but holds 3 whole ones, two of them deleted.
-  const std::string path =
-      Put("S.DBF", TableBuilder().WithRecordLength(4).WithRecords(3).WithDeleted({0, 2}).WithCount(10));
+  const std::string path = Put(
+      "S.DBF", TableBuilder().WithRecordLength(4).WithRecords(3).WithDeleted({0, 2}).WithCount(10));
   EXPECT_EQ(CountDeletedRecords(Ws(), path), 2);
 }
 
@@ -225,7 +235,8 @@ TEST_F(CheckTest, TableHeldByAnotherProcessCannotBeExamined) {
 // A Windows program under Wine holds its tables open with no Linux lock at
 // all: the table must still be out of reach for a check, a repair or a pack.
 TEST_F(CheckTest, TableMerelyOpenInAnotherProcessIsNotChanged) {
-  const std::string path = Put("OPEN.DBF", TableBuilder().WithRecords(12).WithEveryDeleted(2).WithCount(13));
+  const std::string path =
+      Put("OPEN.DBF", TableBuilder().WithRecords(12).WithEveryDeleted(2).WithCount(13));
   const std::string before = sample::ReadFile(path);
   OtherProcess other(path, OtherProcess::Hold::kOpenOnly);
   const std::string expected = "Cannot open file " + path;

@@ -34,7 +34,8 @@ TEST_F(DescriptorTest, LongCharacterFieldsCountTheirHighByte) {
 TEST_F(DescriptorTest, MismatchIsRefusedAndNothingChanges) {
   // Descriptors add up to 20 bytes a record; the header says 19, and the file
   // is long enough for 6 records of 19 plus stray bytes.
-  const TableBuilder table = TableBuilder().WithRecordLength(20).WithRecords(6).WithRecordLengthField(19);
+  const TableBuilder table =
+      TableBuilder().WithRecordLength(20).WithRecords(6).WithRecordLengthField(19);
   const std::string path = PathOf("ODD.DBF");
   table.WriteTo(path);
   const std::string before = sample::ReadFile(path);

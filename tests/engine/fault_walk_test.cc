@@ -226,26 +226,27 @@ TEST_F(FaultWalkTest, PackOfAnInconsistentTableLosesNoRecord) {
   packed_log.push_back(path + ": Удалено 750 пустых фрагментов");
 
   std::set<std::string> outcomes;
-  WalkFaults(original, [&] { PackFile(Ws(), path); },
-             [&](int, const std::string&) {
-               EXPECT_FALSE(FileExists(PathOf(kPackTemporaryName)));
-               const std::string bytes = sample::ReadFile(path);
-               if (bytes == original) {
-                 outcomes.insert("original");
-                 EXPECT_TRUE(Log().empty());
-                 EXPECT_EQ(Ws().ReindexNeeded, !FileExists(PathOf("T.CDX")));
-               } else if (bytes == repaired) {
-                 outcomes.insert("repaired");
-                 EXPECT_EQ(Log(), repair_log);
-                 EXPECT_FALSE(FileExists(PathOf("T.CDX")));
-                 EXPECT_TRUE(Ws().ReindexNeeded);
-               } else {
-                 outcomes.insert("packed");
-                 EXPECT_TRUE(SameBytes(bytes, packed))
-                     << "neither the original, the repaired nor the packed table";
-                 EXPECT_EQ(Log(), packed_log);
-               }
-             });
+  WalkFaults(
+      original, [&] { PackFile(Ws(), path); },
+      [&](int, const std::string&) {
+        EXPECT_FALSE(FileExists(PathOf(kPackTemporaryName)));
+        const std::string bytes = sample::ReadFile(path);
+        if (bytes == original) {
+          outcomes.insert("original");
+          EXPECT_TRUE(Log().empty());
+          EXPECT_EQ(Ws().ReindexNeeded, !FileExists(PathOf("T.CDX")));
+        } else if (bytes == repaired) {
+          outcomes.insert("repaired");
+          EXPECT_EQ(Log(), repair_log);
+          EXPECT_FALSE(FileExists(PathOf("T.CDX")));
+          EXPECT_TRUE(Ws().ReindexNeeded);
+        } else {
+          outcomes.insert("packed");
+          EXPECT_TRUE(SameBytes(bytes, packed))
+              << "neither the original, the repaired nor the packed table";
+          EXPECT_EQ(Log(), packed_log);
+        }
+      });
   EXPECT_EQ(outcomes, (std::set<std::string>{"original", "repaired", "packed"}));
   EXPECT_TRUE(SameBytes(sample::ReadFile(path), packed));
   EXPECT_EQ(Log(), packed_log);

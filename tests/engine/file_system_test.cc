@@ -66,9 +66,7 @@ TEST_F(FileSystemTest, NothingButALeftoverStandsAsideForTheCopy) {
          ASSERT_EQ(::symlink("B.DBF", Temporary().c_str()), 0);
        }},
       {"a dangling link",
-       [&] {
-         ASSERT_EQ(::symlink((outside / "new").c_str(), Temporary().c_str()), 0);
-       }},
+       [&] { ASSERT_EQ(::symlink((outside / "new").c_str(), Temporary().c_str()), 0); }},
       {"a hard link to a sound table",
        [&] {
          PutBytes("B.DBF", sound_table);
@@ -214,8 +212,7 @@ TEST_F(FileSystemTest, TableReachedThroughALinkIsNeitherRepairedNorPacked) {
 }
 
 TEST_F(FileSystemTest, RepairCutsTheTableWhileHoldingIt) {
-  const std::string path =
-      Put("T.DBF", Dressed(10).WithRecords(4).WithCount(2).WithTail("abcde"));
+  const std::string path = Put("T.DBF", Dressed(10).WithRecords(4).WithCount(2).WithTail("abcde"));
   int held_at_cut = 0;
   io_faults::SetObserver([&](io_faults::Step step, const std::string& file) {
     if (step != io_faults::Step::kTruncate || file != path) return;

@@ -2,9 +2,9 @@
 
 #include "engine/names.h"
 
-#include <cstdint>
-
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 namespace talvik {
 namespace {

@@ -217,7 +217,8 @@ TEST_F(RepairTest, TableNamedLikeItsIndexIsNotDeleted) {
 // Repair and pack alike: nothing asked, nothing changed, one line.
 TEST_F(RepairTest, UntrustedHeaderIsLeftAloneByRepairAndPack) {
   const std::pair<const char*, std::function<bool(const std::string&)>> operations[] = {
-      {"repair", [this](const std::string& p) { return RepairFile(Ws(), p) == RepairOutcome::kRefused; }},
+      {"repair",
+       [this](const std::string& p) { return RepairFile(Ws(), p) == RepairOutcome::kRefused; }},
       {"pack", [this](const std::string& p) { return PackFile(Ws(), p) == PackOutcome::kRefused; }},
   };
   for (const auto& [operation, refused] : operations) {

@@ -1,5 +1,3 @@
-#include "tests/support/other_process.h"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -7,6 +5,8 @@
 #include <unistd.h>
 
 #include <stdexcept>
+
+#include "tests/support/other_process.h"
 
 namespace talvik::testing {
 

@@ -168,8 +168,8 @@ TEST_F(FileListWindowTest, ACheckBoxClickTogglesTheMarkAndSelectsItsEntry) {
 TEST_F(FileListWindowTest, MarksStayAsTheyAreDuringARun) {
   Write("C.DBF", talvik::testing::FaultyTable());
   workflow_.ListDbfFiles(dir_.path());
-  ASSERT_EQ(Entries(), (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Marked 0",
-                                                 "C.DBF Marked 0"}));
+  ASSERT_EQ(Entries(),
+            (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Marked 0", "C.DBF Marked 0"}));
   state_.ConfirmPending = false;
   port_.on_dispatch = [this](int) {
     window_.CheckBoxClick(2);
@@ -181,8 +181,8 @@ TEST_F(FileListWindowTest, MarksStayAsTheyAreDuringARun) {
   int c_lines = 0;
   for (const std::string& line : state_.Log()) c_lines += line.starts_with(dir_ / "C.DBF") ? 1 : 0;
   EXPECT_GT(c_lines, 0) << "C.DBF was left out";
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Unmarked 0",
-                                                 "C.DBF Unmarked 0"}));
+  EXPECT_EQ(Entries(),
+            (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Unmarked 0", "C.DBF Unmarked 0"}));
   // Once the run is over, clicks count again.
   window_.CheckBoxClick(0);
   EXPECT_EQ(list_.GetMarkState(0), Marked);
@@ -218,9 +218,9 @@ TEST(EntryToolTipTest, SaysWhatTheScanFound) {
     EXPECT_EQ(EntryToolTip(entry), c.tip);
   }
   EXPECT_EQ(EntryToolTip(FileEntry{"T.DBF", Unmarked, 0, std::nullopt, {}, {}}), "");
-  EXPECT_EQ(EntryToolTip(
-                FileEntry{"T.DBF", Unmarked, 0, std::nullopt, "Cannot open file /b/T.DBF", {}}),
-            "Не проверена: Cannot open file /b/T.DBF");
+  EXPECT_EQ(
+      EntryToolTip(FileEntry{"T.DBF", Unmarked, 0, std::nullopt, "Cannot open file /b/T.DBF", {}}),
+      "Не проверена: Cannot open file /b/T.DBF");
   // A table the last run left as it was says why on the last line.
   FileEntry left{"T.DBF", Marked, 0, TableCheck{}, {}, "таблица открыта другой программой"};
   left.Measured->FileLength = left.Measured->ExpectedLength = 1000;

@@ -90,8 +90,8 @@ TEST_F(BatchRunTest, RepairRunTakesMarkedAndGrayedEntries) {
   EXPECT_EQ(TakeCalls(), expected);
   // Counts stay those of the last scan. A repair removes no record: B is
   // as fragmented as before and keeps its mark, and says so.
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Grayed 14",
-                                                 "C.DBF Unmarked 0"}));
+  EXPECT_EQ(Entries(),
+            (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Grayed 14", "C.DBF Unmarked 0"}));
   EXPECT_EQ(LeftReasons(), (std::vector<std::string>{"", Workflow::kStillFragmentedReason, ""}));
   EXPECT_TRUE(CheckHeader(dir_ / "A.DBF").Consistent());
   EXPECT_EQ(Bytes("C.DBF"), c_before);
@@ -287,8 +287,8 @@ TEST_F(BatchRunTest, AFileInTheWayOfTheCopyIsSaidOnceAndTheRunGoesOn) {
   EXPECT_EQ(workflow_.LastRun().refused, 3);
   EXPECT_TRUE(workflow_.LastRun().completed);
   // None was packed: all keep their marks and say what is in the way.
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"A.DBF Marked 12", "B.DBF Marked 0",
-                                                 "C.DBF Marked 15"}));
+  EXPECT_EQ(Entries(),
+            (std::vector<std::string>{"A.DBF Marked 12", "B.DBF Marked 0", "C.DBF Marked 15"}));
   EXPECT_EQ(LeftReasons(), std::vector<std::string>(
                                3, std::string(kPackTemporaryName) + Workflow::kPackBlockedLine));
 }

@@ -36,7 +36,7 @@
 namespace talvik {
 enum class ConfirmAnswer;
 class WorkingState;
-}
+}  // namespace talvik
 
 namespace talvik::ui::common {
 

@@ -9,9 +9,9 @@
 // is one of our windows, created hidden and kept by its owner; Modal::Run
 // shows it and runs a message loop until the dialog calls Modal::End (or
 // the program is quitting), then hides it. A box belongs to the program's
-// active window (else its top visible one), and stays in front of it. Tests answer through hooks: a dialog hook gets
-// the real, fully built dialog in place of the modal loop; a box hook gets
-// the box in place of MessageBoxW.
+// active window (else its top visible one), and stays in front of it. Tests answer through hooks: a
+// dialog hook gets the real, fully built dialog in place of the modal loop; a box hook gets the box
+// in place of MessageBoxW.
 
 #include <windows.h>
 
