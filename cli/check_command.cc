@@ -120,7 +120,8 @@ int CheckCommand(const Arguments& arguments, Console& console, WorkingState& wor
       continue;
     }
     const TableCheck& state = *entry.Measured;
-    left_to_do |= entry.Mark != Unmarked;
+    // A table past the size limit takes no mark, but is no sound table.
+    left_to_do |= entry.Mark != Unmarked || state.Problem == HeaderProblem::kTableTooLarge;
     if (arguments.json) {
       if (tables_json.size() > 1) tables_json += ',';
       tables_json += TableJson(entry, state);

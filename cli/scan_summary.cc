@@ -1,5 +1,7 @@
 #include "cli/scan_summary.h"
 
+#include <algorithm>
+
 #include "cli/platform.h"
 #include "engine/names.h"
 #include "workflow/workflow.h"
@@ -41,11 +43,13 @@ std::string ScanSummary(std::string_view summary, std::string_view directory) {
   if (fragmentation) {
     out += "Обнаружены файлы с фрагментацией\rЗапустите talvik-cli pack " + ShellWord(directory);
   }
-  // The count of tables that could not be checked stays as it is.
-  if (const size_t unchecked = summary.find(Workflow::kUncheckedSummary);
-      unchecked != std::string_view::npos) {
+  // What follows the advice (tables past the size limit, the count of tables
+  // that could not be checked) stays as it is.
+  const size_t tail = std::min(summary.find(Workflow::kTooLargeSummary),
+                               summary.find(Workflow::kUncheckedSummary));
+  if (tail != std::string_view::npos) {
     if (!out.empty() && out.back() != '\r') out += '\r';
-    out += summary.substr(unchecked);
+    out += summary.substr(tail);
   }
   return out;
 }

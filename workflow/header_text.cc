@@ -6,7 +6,7 @@ namespace talvik {
 
 std::string UpdateDateText(const DbfHeader& header) {
   return std::to_string(header.UpdateDay) + "-" + std::to_string(header.UpdateMonth) + "-" +
-         std::to_string(header.UpdateYear);
+         std::to_string(1900 + header.UpdateYear);
 }
 
 std::array<std::string, kHeaderRows> HeaderTexts(const TableCheck& dbf,

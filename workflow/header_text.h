@@ -33,8 +33,8 @@ inline constexpr std::array<const char*, kHeaderRows> kHeaderLabels = {
     "Удаленных\r\nзаписей",
 };
 
-// The date of last update: day-month-year, each byte an unsigned decimal
-// number, the year byte as stored ("5-3-103").
+// The date of last update: day-month-year, each an unsigned decimal number,
+// the year as the byte counts it, from 1900 ("5-3-2003" for 103).
 std::string UpdateDateText(const DbfHeader& header);
 
 // What each field shows, in the order of HeaderRow: the header as it stands

@@ -122,6 +122,7 @@ void Workflow::Scan() {
   state_.StopRequested = false;
   bool header_fault = false;
   bool fragmentation = false;
+  bool too_large = false;
   summary_.clear();
   unchecked_ = 0;
 
@@ -139,7 +140,14 @@ void Workflow::Scan() {
       const TableCheck check = CheckHeader(path);
       list_.SetMeasured(i, check);
       ok = check.Consistent();
-      if (ok) deleted = CountDeletedRecords(state_, path);
+      if (check.Problem == HeaderProblem::kTableTooLarge) {
+        // Past the limit of the format: neither a repair nor a pack can
+        // help it, so it takes no mark, and the summary says so.
+        too_large = true;
+        ok = true;
+      } else if (ok) {
+        deleted = CountDeletedRecords(state_, path);
+      }
     } catch (const Error& error) {
       // Not checked: the entry says why, and takes no mark (ok, nothing
       // deleted). The scan goes on.
@@ -161,6 +169,10 @@ void Workflow::Scan() {
 
   if (header_fault) summary_ = kHeaderFaultSummary;
   if (fragmentation) summary_ += kFragmentationSummary;
+  if (too_large) {
+    if (!summary_.empty() && summary_.back() != '\r') summary_ += '\r';
+    summary_ += kTooLargeSummary;
+  }
   if (unchecked_ > 0) {
     if (!summary_.empty() && summary_.back() != '\r') summary_ += '\r';
     summary_ += kUncheckedSummary + std::to_string(unchecked_);

@@ -75,6 +75,9 @@ class Workflow {
   static constexpr const char* kRepairDoneLine = "Обработка завершена.";
   static constexpr const char* kPackDoneLine = "Упаковка завершена.";
   static constexpr const char* kReindexReminder = "Переиндексируйте базу данных.";
+  // The summary's lines for tables past the 2 GB limit of the format.
+  static constexpr const char* kTooLargeSummary =
+      "Обнаружены файлы длиннее 2 ГБ:\rих нельзя исправить или упаковать";
   // The summary's line for tables the scan could not check, before their count.
   static constexpr const char* kUncheckedSummary = "Не удалось проверить файлов: ";
   // After a table's path: the run ended at the declined question and left it.

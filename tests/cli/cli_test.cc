@@ -600,7 +600,7 @@ TEST(CliHeaderTest, ShowsTheSevenFieldsAndWhetherTheLengthAgrees) {
   EXPECT_EQ(good.out, base.Path("SOUND.DBF") +
                           "\n"
                           "Версия DBF-файла:           131\n"
-                          "Дата последней модификации: 5-3-99\n"
+                          "Дата последней модификации: 5-3-1999\n"
                           "Размер заголовка:           " +
                           header_length +
                           "\n"

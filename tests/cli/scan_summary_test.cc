@@ -27,6 +27,9 @@ TEST(ScanSummaryTest, NamesTheCommandInPlaceOfTheButton) {
       {header + fragmentation,
        "Обнаружены файлы с нарушениями\rв структуре заголовка!\rЗапустите talvik-cli repair "
        "/b/Base\rОбнаружены файлы с фрагментацией\rЗапустите talvik-cli pack /b/Base"},
+      {header + Workflow::kTooLargeSummary,
+       "Обнаружены файлы с нарушениями\rв структуре заголовка!\rЗапустите talvik-cli repair "
+       "/b/Base\rОбнаружены файлы длиннее 2 ГБ:\rих нельзя исправить или упаковать"},
       {"", ""},
       {"Другой текст", "Другой текст"},
   };

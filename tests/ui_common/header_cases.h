@@ -30,33 +30,33 @@ inline std::vector<HeaderCase> HeaderCases() {
   using sample::TableBuilder;
   const TableBuilder sound = TableBuilder().WithRecordLength(20).WithRecords(5);
   return {
-      {"SOUND.DBF", TableBuilder(sound).WithVersion(3).WithDate(103, 3, 5), "3", "5-3-103", "65",
+      {"SOUND.DBF", TableBuilder(sound).WithVersion(3).WithDate(103, 3, 5), "3", "5-3-2003", "65",
        "5", "20", true, 0, kNavy},
-      {"OLD.DBF", TableBuilder(sound).WithVersion(245).WithDate(99, 12, 31), "245", "31-12-99",
+      {"OLD.DBF", TableBuilder(sound).WithVersion(245).WithDate(99, 12, 31), "245", "31-12-1999",
        "65", "5", "20", true, 0, kNavy},
-      {"ONE.DBF", TableBuilder(sound).WithDeleted({4}), "3", "5-3-103", "65", "5", "20", true, 1,
+      {"ONE.DBF", TableBuilder(sound).WithDeleted({4}), "3", "5-3-2003", "65", "5", "20", true, 1,
        kMaroon},
       {"TEN.DBF",
        TableBuilder().WithRecordLength(20).WithRecords(30).WithEveryDeleted(3).WithDate(103, 3, 5),
-       "3", "5-3-103", "65", "30", "20", true, 10, kMaroon},
+       "3", "5-3-2003", "65", "30", "20", true, 10, kMaroon},
       {"ELEVEN.DBF",
        TableBuilder()
            .WithRecordLength(20)
            .WithRecords(20)
            .WithDeleted({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10})
            .WithDate(103, 3, 5),
-       "3", "5-3-103", "65", "20", "20", true, 11, kRed},
-      {"COUNT.DBF", TableBuilder(sound).WithCount(7), "3", "5-3-103", "65", "7", "20", false, 0,
+       "3", "5-3-2003", "65", "20", "20", true, 11, kRed},
+      {"COUNT.DBF", TableBuilder(sound).WithCount(7), "3", "5-3-2003", "65", "7", "20", false, 0,
        kNavy},
-      {"NOEOF.DBF", TableBuilder(sound).WithoutEofMark(), "3", "5-3-103", "65", "5", "20", false, 0,
+      {"NOEOF.DBF", TableBuilder(sound).WithoutEofMark(), "3", "5-3-2003", "65", "5", "20", false, 0,
        kNavy},
-      {"TAIL.DBF", TableBuilder(sound).WithTail("x"), "3", "5-3-103", "65", "5", "20", false, 0,
+      {"TAIL.DBF", TableBuilder(sound).WithTail("x"), "3", "5-3-2003", "65", "5", "20", false, 0,
        kNavy},
-      {"NEGATIVE.DBF", TableBuilder(sound).WithCount(-1), "3", "5-3-103", "65", "-1", "20", false,
+      {"NEGATIVE.DBF", TableBuilder(sound).WithCount(-1), "3", "5-3-2003", "65", "-1", "20", false,
        0, kNavy},
-      {"SHORTHDR.DBF", TableBuilder(sound).WithHeaderLength(10), "3", "5-3-103", "10", "5", "20",
+      {"SHORTHDR.DBF", TableBuilder(sound).WithHeaderLength(10), "3", "5-3-2003", "10", "5", "20",
        false, 0, kNavy},
-      {"ZEROREC.DBF", TableBuilder(sound).WithRecordLengthField(0), "3", "5-3-103", "65", "5", "0",
+      {"ZEROREC.DBF", TableBuilder(sound).WithRecordLengthField(0), "3", "5-3-2003", "65", "5", "0",
        false, 0, kNavy},
   };
 }

@@ -44,12 +44,12 @@ TEST(HeaderInfoTest, FieldsArePlainNumbersAndTheDateIsDayMonthYear) {
   dbf.Header.RecordLength = 20;
   dbf.FileLength = 3000000000;
   const HeaderFields fields = HeaderFieldsOf(dbf, false, 11);
-  EXPECT_EQ(fields.texts, (std::array<std::string, kHeaderRows>{"245", "5-3-103", "65535", "-1",
+  EXPECT_EQ(fields.texts, (std::array<std::string, kHeaderRows>{"245", "5-3-2003", "65535", "-1",
                                                                 "20", "3000000000", "11"}));
   EXPECT_EQ(fields.file_length_colour, kRed);
   EXPECT_EQ(fields.deleted_colour, kRed);
   dbf.Header.UpdateYear = 99;
-  EXPECT_EQ(HeaderFieldsOf(dbf, true, 0).texts[kUpdateDateRow], "5-3-99");
+  EXPECT_EQ(HeaderFieldsOf(dbf, true, 0).texts[kUpdateDateRow], "5-3-1999");
 }
 
 TEST(HeaderInfoTest, LabelsAndEditsAsDesigned) {

@@ -16,6 +16,7 @@
 
 #include "engine/io_faults.h"
 #include "sample/dbf_builder.h"
+#include "ui/common/work_progress.h"
 #include "workflow/file_list.h"
 
 namespace talvik::ui::common::cases {
@@ -51,8 +52,10 @@ class IoObserver {
   IoObserver& operator=(const IoObserver&) = delete;
 };
 
-// The percent at the end of a tip ("…, 45 %").
+// The percent at the end of a tip ("…, 45 %"); 100 once the table is being
+// written to the disk.
 inline int PercentOf(const std::string& tip) {
+  if (tip.ends_with(kWritingToDisk)) return 100;
   const size_t end = tip.rfind(" %");
   const size_t start = tip.rfind(' ', end - 1);
   return std::stoi(tip.substr(start + 1, end - start - 1));

@@ -63,8 +63,10 @@ TEST(WorkProgressTest, TipSaysTheWorkTheTablePlaceAndPercent) {
       {Start(TableWork::kCheck, "/base/1SJOURN.DBF", 1, 40), 0,
        "Проверка 1SJOURN.DBF — 1 из 40, 0 %"},
       {Start(TableWork::kRepair, "/home/ann/Бухгалтерия/Справочник.dbf", 2, 2), 100,
-       "Ремонт Справочник.dbf — 2 из 2, 100 %"},
-      {Start(TableWork::kPack, "/base/SC12.DBF", 1, 1), 140, "Упаковка SC12.DBF — 1 из 1, 100 %"},
+       "Ремонт Справочник.dbf — 2 из 2, запись на диск"},
+      {Start(TableWork::kPack, "/base/SC12.DBF", 1, 1), 140,
+       "Упаковка SC12.DBF — 1 из 1, запись на диск"},
+      {Start(TableWork::kCheck, "/base/SC12.DBF", 1, 1), 100, "Проверка SC12.DBF — 1 из 1, 100 %"},
   };
   for (const Case& c : cases) EXPECT_EQ(WorkToolTip(c.start, c.percent), c.tip);
 

@@ -105,6 +105,27 @@ TEST_F(ScanTest, UntrustedHeadersAreMarkedAndTheScanGoesOn) {
   EXPECT_EQ(workflow_.LastSummary(), kHeaderText + kFragmentationText);
 }
 
+// A table past the 2 GB limit of the format cannot be repaired or packed:
+// it takes no mark, and the summary says so rather than sending the user to
+// the repair.
+TEST_F(ScanTest, ATablePastTheSizeLimitTakesNoMarkAndIsSaidApart) {
+  for (const bool with_fault : {false, true}) {
+    SCOPED_TRACE(with_fault);
+    TempDir dir;
+    TableWithDeleted(2).WriteTo(dir / "BIG.DBF");
+    std::filesystem::resize_file(FsPath(dir / "BIG.DBF"), kMaxTableLength + 1);  // sparse
+    if (with_fault) FaultyTable().WriteTo(dir / "A.DBF");
+    workflow_.ListDbfFiles(dir.path());
+    const std::vector<std::string> expected =
+        with_fault ? std::vector<std::string>{"A.DBF Marked 0", "BIG.DBF Unmarked 0"}
+                   : std::vector<std::string>{"BIG.DBF Unmarked 0"};
+    EXPECT_EQ(Entries(), expected);
+    EXPECT_EQ(list_.Entry(with_fault ? 1 : 0).Measured->Problem, HeaderProblem::kTableTooLarge);
+    EXPECT_EQ(workflow_.LastSummary(),
+              (with_fault ? kHeaderText : "") + Workflow::kTooLargeSummary);
+  }
+}
+
 TEST_F(ScanTest, SummaryBoxComesWhileBusyAndOnlyWhenSomethingIsFound) {
   struct Case {
     const char* what;

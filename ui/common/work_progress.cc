@@ -34,8 +34,14 @@ int PercentDone(int64_t done, int64_t total) {
 std::string WorkToolTip(const TableStart& start, int percent) {
   const std::string name = FileNameOf(start.path);
   const std::string head = std::string(WorkName(start.work)) + " ";
+  const int done = std::clamp(percent, 0, 100);
+  // A repair or pack has all of the table read at 100 %, and is writing it
+  // out to the disk, which on a big table takes a while yet.
+  const std::string how_far = done == 100 && start.work != TableWork::kCheck
+                                  ? std::string(kWritingToDisk)
+                                  : std::to_string(done) + " %";
   const std::string tail = " — " + std::to_string(start.place) + " из " + std::to_string(start.of) +
-                           ", " + std::to_string(std::clamp(percent, 0, 100)) + " %";
+                           ", " + how_far;
   const size_t room = kTrayToolTipMaxCharacters - CharacterCount(head) - CharacterCount(tail);
   if (CharacterCount(name) <= room) return head + name + tail;
   return head + std::string(FirstCharacters(name, room - 1)) + "…" + tail;

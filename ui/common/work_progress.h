@@ -9,6 +9,7 @@
 // after the table in hand; the workflow keeps ignoring other commands), and
 // the tray icon's tip says how far the work is:
 //   "Упаковка SC12.DBF — 3 из 8, 45 %"
+//   "Упаковка SC12.DBF — 3 из 8, запись на диск" (read, now flushed)
 // ("Проверка" for the check-and-mark scan, "Ремонт" for a repair run,
 // "Упаковка" for a pack run).
 
@@ -34,7 +35,9 @@ inline constexpr size_t kTrayToolTipMaxCharacters = 127;
 int PercentDone(int64_t done, int64_t total);
 
 // The tray's tip for the table `start` with `percent` of it done: the work,
-// the table's file name, its place in the scan or run and the percentage.
+// the table's file name, its place in the scan or run and the percentage;
+// for a repair or pack at 100 %, that it is being written to the disk.
+inline constexpr const char* kWritingToDisk = "запись на диск";
 std::string WorkToolTip(const TableStart& start, int percent);
 
 // Says when the next dispatch is due: at least `interval` of `clock` after
