@@ -45,8 +45,8 @@ std::string ScanSummary(std::string_view summary, std::string_view directory) {
   }
   // What follows the advice (tables past the size limit, the count of tables
   // that could not be checked) stays as it is.
-  const size_t tail = std::min(summary.find(Workflow::kTooLargeSummary),
-                               summary.find(Workflow::kUncheckedSummary));
+  const size_t tail =
+      std::min(summary.find(Workflow::kTooLargeSummary), summary.find(Workflow::kUncheckedSummary));
   if (tail != std::string_view::npos) {
     if (!out.empty() && out.back() != '\r') out += '\r';
     out += summary.substr(tail);

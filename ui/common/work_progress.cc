@@ -40,8 +40,8 @@ std::string WorkToolTip(const TableStart& start, int percent) {
   const std::string how_far = done == 100 && start.work != TableWork::kCheck
                                   ? std::string(kWritingToDisk)
                                   : std::to_string(done) + " %";
-  const std::string tail = " — " + std::to_string(start.place) + " из " + std::to_string(start.of) +
-                           ", " + how_far;
+  const std::string tail =
+      " — " + std::to_string(start.place) + " из " + std::to_string(start.of) + ", " + how_far;
   const size_t room = kTrayToolTipMaxCharacters - CharacterCount(head) - CharacterCount(tail);
   if (CharacterCount(name) <= room) return head + name + tail;
   return head + std::string(FirstCharacters(name, room - 1)) + "…" + tail;
