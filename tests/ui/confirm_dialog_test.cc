@@ -149,6 +149,7 @@ TEST_F(ConfirmDialogTest, ExplorerOpensTheBaseDirectoryAsOneArgument) {
   std::vector<std::pair<QString, QStringList>> started;
   dialog_.SetLauncher([&started](const QString& program, const QStringList& arguments) {
     started.emplace_back(program, arguments);
+    return true;
   });
 
   EXPECT_EQ(AskWhile([](TfConfirm& d) {
@@ -164,6 +165,22 @@ TEST_F(ConfirmDialogTest, ExplorerOpensTheBaseDirectoryAsOneArgument) {
     EXPECT_EQ(program, "xdg-open");
     EXPECT_EQ(arguments, QStringList{QString::fromStdString(base)});
   }
+}
+
+// No file manager on the machine: the button says so, and the question
+// stays to be answered.
+TEST_F(ConfirmDialogTest, ExplorerWithNothingToStartSaysSo) {
+  State().BaseDirectory = "/tmp/base/";
+  dialog_.SetLauncher([](const QString&, const QStringList&) { return false; });
+  EXPECT_EQ(AskWhile([](TfConfirm& d) {
+              d.ExplorerButton().click();
+              EXPECT_TRUE(d.isVisible());
+              d.CancelButton().click();
+            }),
+            ConfirmAnswer::kCancel);
+  const std::vector<BoxSeen> boxes = BoxesOfKind(false);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Не удалось запустить файловый менеджер xdg-open.");
 }
 
 TEST_F(ConfirmDialogTest, SaveCopyCopiesTheBaseBesideItLogsItAndContinues) {

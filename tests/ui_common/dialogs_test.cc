@@ -136,7 +136,9 @@ TEST(ConfirmDialogTest, AFailedCopyShowsItsErrorAndAnswersNothing) {
 TEST(ConfirmDialogTest, ExplorerOpensTheBaseDirectoryAsOneArgument) {
 #ifdef _WIN32
   const std::pair<const char*, Command> cases[] = {
-      {"C:\\1C\\Бухгалтерия 2003\\", {"explorer.exe", {"C:\\1C\\Бухгалтерия 2003\\"}}},
+      {"C:\\1C\\Бухгалтерия 2003\\", {"explorer.exe", {"C:\\1C\\Бухгалтерия 2003"}}},
+      {"C:\\", {"explorer.exe", {"C:\\"}}},
+      {"\\\\server\\share\\", {"explorer.exe", {"\\\\server\\share\\"}}},
   };
 #else
   const std::string current = std::filesystem::current_path().string();

@@ -238,7 +238,9 @@ TEST_F(ConfirmDialogTest, ExplorerStartsTheExplorerOnTheBaseDirectoryAsOneArgume
   ASSERT_EQ(started.size(), 2u);
   for (const auto& [application, line] : started) {
     EXPECT_EQ(application, explorer);
-    EXPECT_EQ(Split(line), (std::vector<std::wstring>{explorer, Utf8ToWide(state_.BaseDirectory)}));
+    std::wstring base = Utf8ToWide(state_.BaseDirectory);
+    base.pop_back();  // no trailing backslash
+    EXPECT_EQ(Split(line), (std::vector<std::wstring>{explorer, base}));
   }
 }
 
@@ -270,8 +272,9 @@ TEST_F(ConfirmDialogTest, ExplorerIsTheWindowsDirectorysOwnWithTheRealBaseWhole)
   ASSERT_TRUE(std::filesystem::create_directory(FsPath(base)));
   const ExplorerLaunch launch = ExplorerLaunchFor(base);
   EXPECT_TRUE(std::filesystem::exists(launch.application));
-  EXPECT_EQ(Split(launch.command_line),
-            (std::vector<std::wstring>{launch.application, Utf8ToWide(base)}));
+  EXPECT_EQ(
+      Split(launch.command_line),
+      (std::vector<std::wstring>{launch.application, Utf8ToWide(base.substr(0, base.size() - 1))}));
 }
 
 TEST_F(ConfirmDialogTest, SaveCopyCopiesTheBaseBesideItLogsItAndContinues) {

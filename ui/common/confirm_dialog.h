@@ -49,11 +49,15 @@ struct Command {
 };
 
 // What "Explorer" starts for `base_directory`. On Windows "explorer.exe"
-// with the directory unchanged (the command line is the two joined by a
-// space, the directory not quoted); elsewhere "xdg-open" with the directory
-// made absolute, as one argument, so that no shell splits it and it never
-// reads as an option.
+// with the directory without its trailing backslash (but on a root): by the
+// C runtime's quoting rules C:\BASE\ goes as "C:\BASE\\", which
+// explorer.exe, parsing its command line its own way, takes for another
+// path. Elsewhere "xdg-open" with the directory made absolute, as one
+// argument, so that no shell splits it and it never reads as an option.
 Command ExplorerCommand(const std::string& base_directory);
+// The error when the file manager cannot be started at all, before the
+// program's name.
+inline constexpr const char* kNoFileManagerText = "Не удалось запустить файловый менеджер ";
 
 // What "Сохранить копию" needs of the dialog while the copy runs, beside
 // the toolkit's busy cursor and pump (BusyPort).

@@ -25,7 +25,9 @@ size_t RootLength(const std::string& path) {
 bool IsHiddenName(const std::string& /*name*/) { return false; }
 
 Command ExplorerCommand(const std::string& base_directory) {
-  return {"explorer.exe", {base_directory}};
+  std::string directory = base_directory;
+  if (directory.size() > RootLength(directory) && directory.ends_with('\\')) directory.pop_back();
+  return {"explorer.exe", {directory}};
 }
 
 DriveRoots PlatformDriveRoots() { return {}; }

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "engine/error.h"
 #include "engine/working_state.h"
 #include "ui/common/colours.h"
 #include "ui/common/window_layout.h"
@@ -97,7 +98,7 @@ TfConfirm::TfConfirm(WorkingState& state, TrayHook tray) : state_(state), tray_(
 
   setFixedSize(ToQSize(places.client));
   launcher_ = [](const QString& program, const QStringList& arguments) {
-    QProcess::startDetached(program, arguments);
+    return QProcess::startDetached(program, arguments);
   };
 }
 
@@ -112,7 +113,9 @@ void TfConfirm::BitBtn3Click() {
   for (const std::string& argument : command.arguments) {
     arguments << QString::fromStdString(argument);
   }
-  launcher_(QString::fromStdString(command.program), arguments);
+  if (!launcher_(QString::fromStdString(command.program), arguments)) {
+    throw Error(common::kNoFileManagerText + command.program);
+  }
 }
 
 void TfConfirm::SaveCopyClick() {

@@ -31,8 +31,9 @@ class TfConfirm : public QDialog, private common::SaveCopyPort {
   static constexpr int kClientWidth = Design::kClientWidth;
   static constexpr int kClientHeight = Design::kClientHeight;
 
-  // Starts a program with its arguments, detached; the result is ignored.
-  using Launcher = std::function<void(const QString& program, const QStringList& arguments)>;
+  // Starts a program with its arguments, detached; false when it could not
+  // be started at all.
+  using Launcher = std::function<bool(const QString& program, const QStringList& arguments)>;
 
   // The tray the copy animates: the main window's, once it exists.
   using TrayHook = std::function<TrayAnimation*()>;
@@ -46,7 +47,8 @@ class TfConfirm : public QDialog, private common::SaveCopyPort {
 
   // ExplorerButton's handler: common::ExplorerCommand on BaseDirectory, the
   // directory as one argument of "xdg-open" (no shell, no command line to
-  // split).
+  // split). Throws talvik::Error (common::kNoFileManagerText) when there is
+  // none to start; the dialog stays.
   void BitBtn3Click();
   // "Сохранить копию": the copy of BaseDirectory, then continue, or the error box
   // and the dialog stays open.
