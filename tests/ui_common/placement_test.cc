@@ -32,8 +32,10 @@ class FakeWindow : public PlacementWindow {
     show_cmd = ShowCmd::kMaximized;
     calls.push_back("Maximize");
   }
+  std::vector<Rect> WorkAreas() const override { return work_areas; }
 
   Screen screen = kScreen;
+  std::vector<Rect> work_areas;
   ShowCmd show_cmd = ShowCmd::kNormal;
   Rect normal{10, 20, 300, 200};
   Calls calls;
@@ -54,6 +56,41 @@ TEST(PlacementTest, NormPosIsLeftTopRightBottom) {
   };
   for (const auto& [text, rect] : cases) EXPECT_EQ(DecodeNormPos(text), rect) << text;
   EXPECT_EQ(WithScreenSize("NormPos", kScreen), "NormPos(1024x768)");
+}
+
+TEST(PlacementTest, APlaceOffTheScreensComesBackInSight) {
+  const Rect left{0, 0, 1024, 738};       // a task bar below
+  const Rect right{1024, 0, 1280, 1024};  // a second screen
+  struct Case {
+    const char* what;
+    Rect stored;
+    std::vector<Rect> areas;
+    Rect placed;
+  };
+  const Case cases[] = {
+      {"whole on a screen", {100, 100, 300, 200}, {left, right}, {100, 100, 300, 200}},
+      {"whole on the second", {1500, 500, 300, 200}, {left, right}, {1500, 500, 300, 200}},
+      {"half off to the right", {900, 100, 300, 200}, {left}, {724, 100, 300, 200}},
+      {"above the top", {100, -150, 300, 200}, {left}, {100, 0, 300, 200}},
+      {"under the task bar", {100, 700, 300, 200}, {left}, {100, 538, 300, 200}},
+      {"on a screen that is gone", {3000, 2000, 300, 200}, {left}, {724, 538, 300, 200}},
+      {"mostly on the second", {1000, 100, 300, 200}, {left, right}, {1024, 100, 300, 200}},
+      {"larger than the screen", {-50, -50, 2000, 900}, {left}, {0, 0, 1024, 738}},
+      {"no screens known", {3000, 2000, 300, 200}, {}, {3000, 2000, 300, 200}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(OnVisibleScreen(c.stored, c.areas), c.placed) << c.what;
+
+  // A restore applies the place in sight, to a fixed window too.
+  MemoryStore store;
+  for (const Sizing sizing : {Sizing::kSizeable, Sizing::kFixed}) {
+    store.WriteAll("Log", PlacementValues(ShowCmd::kNormal, {900, 700, 300, 200}, kScreen, true));
+    FakeWindow window;
+    window.normal = {0, 0, 300, 200};
+    window.work_areas = {left};
+    FormPlacement placement(store, window, "Log", sizing);
+    placement.Restore();
+    EXPECT_EQ(window.normal, (Rect{724, 538, 300, 200}));
+  }
 }
 
 TEST(PlacementTest, SaveWritesEveryValueOnCloseAndAtTheEnd) {

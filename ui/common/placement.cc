@@ -1,6 +1,8 @@
 #include "ui/common/placement.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 
 namespace talvik::ui::common {
 namespace {
@@ -79,15 +81,34 @@ FormPlacement::FormPlacement(SettingsStore& store, PlacementWindow& window, std:
                              Sizing sizing)
     : store_(store), window_(window), section_(std::move(section)), sizing_(sizing) {}
 
+Rect OnVisibleScreen(const Rect& rect, const std::vector<Rect>& work_areas) {
+  if (work_areas.empty()) return rect;
+  const auto overlap = [&rect](const Rect& area) {
+    const int64_t width = std::min(rect.Right(), area.Right()) - std::max(rect.left, area.left);
+    const int64_t height = std::min(rect.Bottom(), area.Bottom()) - std::max(rect.top, area.top);
+    return width > 0 && height > 0 ? width * height : int64_t{0};
+  };
+  const Rect& area = *std::max_element(
+      work_areas.begin(), work_areas.end(),
+      [&overlap](const Rect& a, const Rect& b) { return overlap(a) < overlap(b); });
+  Rect placed = rect;
+  placed.width = std::min(rect.width, area.width);
+  placed.height = std::min(rect.height, area.height);
+  placed.left = std::clamp(rect.left, area.left, area.Right() - placed.width);
+  placed.top = std::clamp(rect.top, area.top, area.Bottom() - placed.height);
+  return placed;
+}
+
 void FormPlacement::Restore() {
   shown_since_save_ = true;
   const std::optional<StoredPlacement> stored =
       StoredPlacementFor(store_, section_, window_.CurrentScreen());
   if (stored) {
+    const Rect placed = OnVisibleScreen(stored->normal, window_.WorkAreas());
     if (sizing_ == Sizing::kFixed) {
-      window_.MoveTo(stored->normal.left, stored->normal.top);
+      window_.MoveTo(placed.left, placed.top);
     } else {
-      window_.SetNormalRect(stored->normal);
+      window_.SetNormalRect(placed);
       if (stored->maximized) window_.Maximize();
     }
     restored_ = true;

@@ -17,7 +17,8 @@
 //   "Visible"        "1" saved as the program ended, "0" saved on close
 // A restore takes "NormPos(WxH)" of the current screen size first, then
 // "NormPos"; a fixed-size window takes only its position from it, and only
-// a sizeable one is maximised again.
+// a sizeable one is maximised again. What it applies always lies on a
+// screen there is now (OnVisibleScreen).
 
 #include <functional>
 #include <optional>
@@ -68,6 +69,12 @@ struct StoredPlacement {
 std::optional<StoredPlacement> StoredPlacementFor(const SettingsStore& store,
                                                   const std::string& section, const Screen& screen);
 
+// `rect` moved, and cut to size if need be, so that it lies whole on the
+// work area it overlaps most (the first when it overlaps none): a place
+// stored on a screen that has since gone or shrunk comes back in sight.
+// Unchanged when it lies whole on one already, or when none is known.
+Rect OnVisibleScreen(const Rect& rect, const std::vector<Rect>& work_areas);
+
 // The port to the window whose placement is kept.
 class PlacementWindow {
  public:
@@ -83,6 +90,9 @@ class PlacementWindow {
   // A sizeable window: its position and size.
   virtual void SetNormalRect(const Rect& rect) = 0;
   virtual void Maximize() = 0;
+  // The work areas of the screens there are now (the desktop without its
+  // task bars); none when the toolkit cannot tell.
+  virtual std::vector<Rect> WorkAreas() const { return {}; }
 };
 
 class FormPlacement {

@@ -17,6 +17,15 @@ common::Screen WidgetPlacementWindow::CurrentScreen() const {
           size.height()};
 }
 
+std::vector<common::Rect> WidgetPlacementWindow::WorkAreas() const {
+  std::vector<common::Rect> areas;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect area = screen->availableGeometry();
+    areas.push_back({area.x(), area.y(), area.width(), area.height()});
+  }
+  return areas;
+}
+
 common::ShowCmd WidgetPlacementWindow::CurrentShowCmd() const {
   if (window_.isMinimized()) return common::ShowCmd::kMinimized;
   if (window_.isMaximized()) return common::ShowCmd::kMaximized;

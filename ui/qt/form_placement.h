@@ -27,6 +27,7 @@ class WidgetPlacementWindow : public common::PlacementWindow {
   void MoveTo(int left, int top) override;
   void SetNormalRect(const common::Rect& rect) override;
   void Maximize() override;
+  std::vector<common::Rect> WorkAreas() const override;
 
  private:
   QWidget& window_;

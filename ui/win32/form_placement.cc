@@ -56,6 +56,29 @@ void HwndPlacementWindow::Maximize() {
   }
 }
 
+std::vector<common::Rect> HwndPlacementWindow::WorkAreas() const {
+  std::vector<common::Rect> areas;
+  EnumDisplayMonitors(
+      nullptr, nullptr,
+      [](HMONITOR monitor, HDC, LPRECT, LPARAM out) {
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        if (GetMonitorInfoW(monitor, &info)) {
+          const RECT& work = info.rcWork;
+          reinterpret_cast<std::vector<common::Rect>*>(out)->push_back(
+              {work.left, work.top, work.right - work.left, work.bottom - work.top});
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&areas));
+  // In workspace coordinates, as the normal rectangle: from the corner of
+  // the primary screen's work area.
+  RECT primary{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &primary, 0);
+  for (common::Rect& area : areas) area = area.Moved(-primary.left, -primary.top);
+  return areas;
+}
+
 void ShowPlaced(HWND window) {
   const bool maximize = RemovePropW(window, kMaximizeOnShow) != nullptr;
   ShowWindow(window, maximize ? SW_SHOWMAXIMIZED : SW_SHOW);

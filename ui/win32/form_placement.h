@@ -24,6 +24,7 @@ class HwndPlacementWindow : public common::PlacementWindow {
   void MoveTo(int left, int top) override;
   void SetNormalRect(const common::Rect& rect) override;
   void Maximize() override;
+  std::vector<common::Rect> WorkAreas() const override;
 
  private:
   HWND window_;
