@@ -93,6 +93,37 @@ TEST(PlacementTest, APlaceOffTheScreensComesBackInSight) {
   }
 }
 
+// First shown with nothing stored, the file list sits in the corner and
+// the header window beside it, not on top of it; later showings and stored
+// places leave the rule out.
+TEST(PlacementTest, FirstPlacesSideBySide) {
+  const std::vector<Rect> areas = {{0, 0, 1024, 738}};
+  const Rect list = FileListFirstPlace({0, 0, 254, 330}, areas);
+  EXPECT_EQ(list, (Rect{8, 8, 254, 330}));
+  EXPECT_EQ(HeaderFirstPlace({0, 0, 231, 270}, list, areas), (Rect{270, 8, 231, 270}));
+  // Beside a list at the right edge, it stays on the screen.
+  EXPECT_EQ(HeaderFirstPlace({0, 0, 231, 270}, {900, 8, 254, 330}, areas).Right(), 1024);
+
+  MemoryStore store;
+  FakeWindow window;
+  window.work_areas = areas;
+  FormPlacement placement(store, window, "List", Sizing::kSizeable);
+  placement.FirstPlace = FileListFirstPlace;
+  window.normal = {0, 0, 254, 330};
+  placement.Restore();
+  EXPECT_EQ(window.normal, (Rect{8, 8, 254, 330}));
+  window.normal = {300, 300, 254, 330};  // moved, not saved
+  placement.Restore();
+  EXPECT_EQ(window.normal, (Rect{300, 300, 254, 330}));
+
+  FakeWindow stored_window;
+  store.WriteAll("Header", PlacementValues(ShowCmd::kNormal, {500, 60, 231, 270}, kScreen, true));
+  FormPlacement stored(store, stored_window, "Header", Sizing::kFixed);
+  stored.FirstPlace = FileListFirstPlace;
+  stored.Restore();
+  EXPECT_EQ(stored_window.normal.left, 500);
+}
+
 TEST(PlacementTest, SaveWritesEveryValueOnCloseAndAtTheEnd) {
   MemoryStore store;
   FakeWindow window;

@@ -24,9 +24,11 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/working_state.h"
 #include "ui/common/desktop_port.h"
+#include "ui/common/placement.h"
 #include "ui/common/program.h"
 #include "workflow/file_list.h"
 #include "workflow/workflow.h"
@@ -132,6 +134,12 @@ class DesktopProgram : private ProgramPort {
 
   void ConnectWindows() override {
     file_list_->AttachHeaderInfo(header_info_.get());
+    // First shown with no place stored, the two sit side by side.
+    file_list_->placement().FirstPlace = FileListFirstPlace;
+    header_info_->placement().FirstPlace = [this](const Rect& window,
+                                                  const std::vector<Rect>& work_areas) {
+      return HeaderFirstPlace(window, file_list_->placement().WindowRect(), work_areas);
+    };
     ConnectToolkit();
     port_.Attach([this](bool on) { cure_->Tray().SetAnimated(on); }, [this] { ShowFileList(); },
                  [this](const std::string& tip) { cure_->Tray().SetToolTip(tip); });

@@ -99,8 +99,23 @@ Rect OnVisibleScreen(const Rect& rect, const std::vector<Rect>& work_areas) {
   return placed;
 }
 
+Rect FileListFirstPlace(const Rect& window, const std::vector<Rect>& work_areas) {
+  const Rect area = work_areas.empty() ? Rect{} : work_areas.front();
+  return OnVisibleScreen(
+      {area.left + kFirstPlaceGap, area.top + kFirstPlaceGap, window.width, window.height},
+      work_areas);
+}
+
+Rect HeaderFirstPlace(const Rect& window, const Rect& file_list,
+                      const std::vector<Rect>& work_areas) {
+  return OnVisibleScreen(
+      {file_list.Right() + kFirstPlaceGap, file_list.top, window.width, window.height}, work_areas);
+}
+
 void FormPlacement::Restore() {
   shown_since_save_ = true;
+  const bool first = !placed_;
+  placed_ = true;
   const std::optional<StoredPlacement> stored =
       StoredPlacementFor(store_, section_, window_.CurrentScreen());
   if (stored) {
@@ -112,6 +127,9 @@ void FormPlacement::Restore() {
       if (stored->maximized) window_.Maximize();
     }
     restored_ = true;
+  } else if (first && FirstPlace) {
+    const Rect place = FirstPlace(window_.NormalRect(), window_.WorkAreas());
+    window_.MoveTo(place.left, place.top);
   }
   if (OnRestorePlacement) OnRestorePlacement();
 }

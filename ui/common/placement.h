@@ -75,6 +75,18 @@ std::optional<StoredPlacement> StoredPlacementFor(const SettingsStore& store,
 // Unchanged when it lies whole on one already, or when none is known.
 Rect OnVisibleScreen(const Rect& rect, const std::vector<Rect>& work_areas);
 
+// Where a window goes when it is first shown and no place is stored, from
+// its rectangle as created and the work areas (FormPlacement::FirstPlace).
+using FirstPlaceRule = std::function<Rect(const Rect& window, const std::vector<Rect>& work_areas)>;
+// The gap between the first places and the work area's edge.
+inline constexpr int kFirstPlaceGap = 8;
+// The file list's: the top left corner of the first work area, a gap in.
+Rect FileListFirstPlace(const Rect& window, const std::vector<Rect>& work_areas);
+// The header window's: beside `file_list`, to its right, tops level, so
+// that neither covers the other.
+Rect HeaderFirstPlace(const Rect& window, const Rect& file_list,
+                      const std::vector<Rect>& work_areas);
+
 // The port to the window whose placement is kept.
 class PlacementWindow {
  public:
@@ -109,6 +121,12 @@ class FormPlacement {
   // written), after which its handler does not run.
   std::function<void()> OnRestorePlacement;
   std::function<void()> OnSavePlacement;
+  // Where the window goes on its first showing when no place is stored;
+  // empty: where the toolkit puts it. Only its position is taken.
+  FirstPlaceRule FirstPlace;
+
+  // The window's normal rectangle now.
+  Rect WindowRect() const { return window_.NormalRect(); }
 
   // The window is about to become visible.
   void Restore();
@@ -130,6 +148,7 @@ class FormPlacement {
   Sizing sizing_;
   bool shown_since_save_ = false;
   bool restored_ = false;
+  bool placed_ = false;  // shown once at least
 };
 
 }  // namespace talvik::ui::common
