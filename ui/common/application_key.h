@@ -45,8 +45,9 @@ class SettingsStore {
   virtual std::optional<std::string> Read(const std::string& section,
                                           const std::string& name) const = 0;
   // Stores the values of one section in one go. Throws talvik::Error
-  // "Failed to set data for 'NAME'" (NAME the first value's name) when they
-  // cannot be stored.
+  // "Failed to create key PATH" when the section's key cannot be made, and
+  // "Failed to set data for 'NAME'" (NAME the first value's name) when the
+  // values cannot be stored.
   virtual void WriteAll(const std::string& section, const std::vector<Value>& values) = 0;
 };
 

@@ -69,7 +69,7 @@ void RegistryStore::WriteAll(const std::string& section, const std::vector<Value
   if (RegCreateKeyExW(HKEY_CURRENT_USER, Utf8ToWide(SectionPath(section)).c_str(), 0, nullptr,
                       REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, key.out(),
                       nullptr) != ERROR_SUCCESS) {
-    fail();
+    throw Error("Failed to create key " + SectionPath(section));
   }
   for (const Value& value : values) {
     const std::wstring text = Utf8ToWide(value.value);
