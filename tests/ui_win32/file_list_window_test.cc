@@ -15,6 +15,7 @@
 #include "tests/ui_win32/dialogs_fixture.h"
 #include "ui/win32/application_key.h"
 #include "ui/win32/controls.h"
+#include "ui/win32/events.h"
 #include "ui/win32/modal.h"
 #include "ui/win32/pictures.h"
 
@@ -232,6 +233,29 @@ TEST_F(FileListTest, ACheckImageClickTogglesTheMarkAndSelectsTheRow) {
     EXPECT_EQ(SelectedRow(), RowOf(click.name));
   }
   EXPECT_TRUE(seen_.size() == 1u);  // the summary only
+}
+
+// A click below the last row leaves the selection where it was, and the
+// header window on it.
+TEST_F(FileListTest, AClickBelowTheRowsKeepsTheSelection) {
+  MakeBase();
+  MakeWindows();
+  CheckBase();
+  ClickName("b.dbf");
+  ASSERT_EQ(list_.SelectedIndex(), RowOf("b.dbf"));
+  HWND view = file_list_->TableList();
+  RECT last{};
+  last.left = LVIR_BOUNDS;
+  SendMessageW(view, LVM_GETITEMRECT, static_cast<WPARAM>(list_.Count() - 1),
+               reinterpret_cast<LPARAM>(&last));
+  const LPARAM below = MAKELPARAM(last.left + 20, last.bottom + 10);
+  for (const UINT message : {WM_LBUTTONDOWN, WM_RBUTTONDOWN}) {
+    PostMessageW(view, message + 1, 0, below);  // the release, as in ClickName
+    SendMessageW(view, message, message == WM_LBUTTONDOWN ? MK_LBUTTON : MK_RBUTTON, below);
+    win32::DispatchPendingEvents();
+    EXPECT_EQ(list_.SelectedIndex(), RowOf("b.dbf")) << message;
+    EXPECT_EQ(SelectedRow(), RowOf("b.dbf")) << message;
+  }
 }
 
 TEST_F(FileListTest, SpaceBarTogglesTheSelectedRowAndEnterDoesNothing) {

@@ -356,12 +356,20 @@ LRESULT TfFileList::HandleListKeyOrClick(UINT message, WPARAM wparam, LPARAM lpa
                                          bool& handled) {
   switch (message) {
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN: {
       LVHITTESTINFO hit{};
       hit.pt = POINT{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
       const int row = static_cast<int>(
           SendMessageW(table_list_, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
-      if (row < 0 || (hit.flags & LVHT_ONITEMSTATEICON) == 0) return 0;
+      if (row < 0) {
+        // Below the last row: the list view would clear the selection, and
+        // the header window would stop following it. It stays.
+        handled = true;
+        SetFocus(table_list_);
+        return 0;
+      }
+      if (message == WM_RBUTTONDOWN || (hit.flags & LVHT_ONITEMSTATEICON) == 0) return 0;
       handled = true;
       SetFocus(table_list_);
       CheckBoxClick(row);
