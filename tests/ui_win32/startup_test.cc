@@ -9,8 +9,10 @@
 #include "engine/wide_text.h"
 #include "tests/ui_win32/win32_ui_fixture.h"
 #include "ui/common/app_info.h"
+#include "ui/win32/confirm_dialog.h"
 #include "ui/win32/controls.h"
 #include "ui/win32/file_list_window.h"
+#include "ui/win32/header_info_window.h"
 #include "ui/win32/log_window.h"
 #include "ui/win32/main_window.h"
 #include "ui/win32/modal.h"
@@ -259,6 +261,18 @@ TEST_F(Win32UiTest, ABaseChosenInTheQuickSearchBecomesTheDirectory) {
   EXPECT_EQ(program.fCure().DirectoryList().Directory(), base);
   EXPECT_EQ(CurrentDirectory(), base);
   EXPECT_EQ(program.fCure().DriveSelector().Drive(), "c");
+}
+
+// One task bar button: every other window belongs to the main window.
+TEST_F(Win32UiTest, TheOtherWindowsBelongToTheMainWindow) {
+  Program& program = StartProgram();
+  HWND main = program.fCure().hwnd();
+  for (HWND window : {program.fLog().hwnd(), program.fFileList().hwnd(),
+                      program.fHeaderInfo().hwnd(), program.fConfirm().hwnd()}) {
+    EXPECT_EQ(GetWindow(window, GW_OWNER), main);
+    EXPECT_EQ(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_APPWINDOW, 0);
+  }
+  EXPECT_EQ(GetWindow(main, GW_OWNER), nullptr);
 }
 
 TEST_F(Win32UiTest, ClosingTheMainWindowEndsTheEventLoop) {

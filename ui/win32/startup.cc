@@ -36,6 +36,11 @@ std::unique_ptr<TfConfirm> Program::MakeConfirm() {
 }
 
 void Program::ConnectToolkit() {
+  // The other windows belong to the main window: the task bar shows the
+  // program once, and minimising the main window takes them along.
+  for (HWND window : {log_->hwnd(), file_list_->hwnd(), header_info_->hwnd()}) {
+    SetWindowLongPtrW(window, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(cure_->hwnd()));
+  }
   // The dialogs keep the main window from input while they are up; the
   // confirmation knows whether the run that asks animates the tray.
   confirm_->SetOwner(cure_->hwnd());
