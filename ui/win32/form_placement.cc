@@ -16,6 +16,19 @@ WINDOWPLACEMENT PlacementOf(HWND window) {
   return placement;
 }
 
+// EnumDisplayMonitors' callback: adds the monitor's work area to the
+// vector of rectangles at `out`.
+BOOL CALLBACK AddWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM out) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (GetMonitorInfoW(monitor, &info)) {
+    const RECT& work = info.rcWork;
+    reinterpret_cast<std::vector<common::Rect>*>(out)->push_back(
+        {work.left, work.top, work.right - work.left, work.bottom - work.top});
+  }
+  return TRUE;
+}
+
 }  // namespace
 
 common::Screen HwndPlacementWindow::CurrentScreen() const {
@@ -58,19 +71,7 @@ void HwndPlacementWindow::Maximize() {
 
 std::vector<common::Rect> HwndPlacementWindow::WorkAreas() const {
   std::vector<common::Rect> areas;
-  EnumDisplayMonitors(
-      nullptr, nullptr,
-      [](HMONITOR monitor, HDC, LPRECT, LPARAM out) {
-        MONITORINFO info{};
-        info.cbSize = sizeof info;
-        if (GetMonitorInfoW(monitor, &info)) {
-          const RECT& work = info.rcWork;
-          reinterpret_cast<std::vector<common::Rect>*>(out)->push_back(
-              {work.left, work.top, work.right - work.left, work.bottom - work.top});
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&areas));
+  EnumDisplayMonitors(nullptr, nullptr, AddWorkArea, reinterpret_cast<LPARAM>(&areas));
   // In workspace coordinates, as the normal rectangle: from the corner of
   // the primary screen's work area.
   RECT primary{};

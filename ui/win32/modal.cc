@@ -62,19 +62,20 @@ class OtherWindowsDisabled {
   std::vector<HWND> disabled_;
 };
 
+// EnumThreadWindows' callback: the first visible window, into the HWND at
+// `out`.
+BOOL CALLBACK TakeFirstVisible(HWND window, LPARAM out) {
+  if (!IsWindowVisible(window)) return TRUE;
+  *reinterpret_cast<HWND*>(out) = window;
+  return FALSE;
+}
+
 // The window a box belongs to: the program's active one, else its top
 // visible window, so that the box stays in front of the program's windows.
 HWND BoxOwner() {
   if (HWND active = GetActiveWindow()) return active;
   HWND found = nullptr;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM out) {
-        if (!IsWindowVisible(window)) return TRUE;
-        *reinterpret_cast<HWND*>(out) = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&found));
+  EnumThreadWindows(GetCurrentThreadId(), TakeFirstVisible, reinterpret_cast<LPARAM>(&found));
   return found;
 }
 
