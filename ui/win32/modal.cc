@@ -110,7 +110,9 @@ class Win32MessageBoxes : public common::MessageBoxPort {
     common::ModalGate::Run(
         [&box] {
           HWND owner = BoxOwner();
-          const OtherWindowsDisabled others(nullptr);
+          // The box itself disables its owner and enables it again before
+          // it goes, so that the owner gets the activation back.
+          const OtherWindowsDisabled others(owner);
           if (BoxHookOf()) {
             BoxHookOf()(box);
             return IDOK;
