@@ -41,8 +41,12 @@ class BusyIndication {
   BusyIndication(const BusyIndication&) = delete;
   BusyIndication& operator=(const BusyIndication&) = delete;
 
+  // The animation stops, and the windows learn that the work has ended.
   void StopAnimation() {
-    if (animated_) windows_->SetTrayAnimated(false);
+    if (animated_) {
+      windows_->SetTrayAnimated(false);
+      windows_->WorkEnded();
+    }
     animated_ = false;
   }
   void RestoreCursor() {
@@ -188,6 +192,14 @@ void Workflow::UnmarkAll() {
   if (!busy_) list_.UnmarkAll();
 }
 
+void Workflow::RequestStop() {
+  if (busy_ && !state_.StopRequested) {
+    state_.LogLine(kEndsAfterTableLine);
+    if (WindowPort* windows = port_.windows()) windows->WorkEndsAfterTable();
+  }
+  state_.StopRequested = true;
+}
+
 void Workflow::RepairRun() { Run(RunKind::kRepair); }
 
 void Workflow::PackRun() { Run(RunKind::kPack); }
@@ -218,6 +230,7 @@ void Workflow::Run(RunKind kind) {
     std::string left_reason;
     const TableResult result = RunOne(kind, i, path, pack_blocked, left_reason);
     if (result == TableResult::kRunEnds) break;
+    if (result == TableResult::kDone) Remeasure(kind, i, path);
     if (result == TableResult::kDone && kind == RunKind::kRepair &&
         list_.DeletedCount(i) > kFragmentationThreshold) {
       // A repair removes no record: the table is as fragmented as before.
@@ -293,6 +306,17 @@ Workflow::TableResult Workflow::RunOne(RunKind kind, int i, const std::string& p
     return TableResult::kLeftAsIs;
   }
   return TableResult::kDone;
+}
+
+void Workflow::Remeasure(RunKind kind, int i, const std::string& path) {
+  // A pack leaves no deleted record; a repair removes none, so the scan's
+  // count stands.
+  if (kind == RunKind::kPack) list_.SetDeletedCount(i, 0);
+  try {
+    list_.SetMeasured(i, CheckHeader(path));
+  } catch (const Error&) {
+    // Gone again at once: the next scan will say so.
+  }
 }
 
 std::string Workflow::ReasonLoggedFor(const std::string& path, size_t from) const {

@@ -53,6 +53,11 @@ class Workflow {
   void UnmarkAll();
   void RepairRun();
   void PackRun();
+  // "Закончить работу", or closing the main window: a scan or run in
+  // progress ends after the table in hand, which the log and the windows
+  // say once. Outside one it only sets StopRequested, which the next scan or
+  // run clears as it starts.
+  void RequestStop();
 
   // The full path of an entry: BaseDirectory followed by its name.
   std::string FullPath(int index) const;
@@ -75,6 +80,9 @@ class Workflow {
   static constexpr const char* kRepairDoneLine = "Обработка завершена.";
   static constexpr const char* kPackDoneLine = "Упаковка завершена.";
   static constexpr const char* kReindexReminder = "Переиндексируйте базу данных.";
+  // Logged when the user asks a scan or run in progress to end.
+  static constexpr const char* kEndsAfterTableLine =
+      "Работа будет закончена после текущей таблицы.";
   // The summary's lines for tables past the 2 GB limit of the format.
   static constexpr const char* kTooLargeSummary =
       "Обнаружены файлы длиннее 2 ГБ:\rих нельзя исправить или упаковать";
@@ -110,6 +118,9 @@ class Workflow {
   // was, says why in `left_reason`.
   TableResult RunOne(RunKind kind, int i, const std::string& path, bool& pack_blocked,
                      std::string& left_reason);
+  // The entry `i` after the run did its work on the table: its header and
+  // length measured again, and no deleted record left by a pack.
+  void Remeasure(RunKind kind, int i, const std::string& path);
   // The reason of the last line logged for `path` since line `from`.
   std::string ReasonLoggedFor(const std::string& path, size_t from) const;
   // The run ends at the declined question of entry `i`: logs it and every

@@ -38,6 +38,11 @@ class WindowPort {
   virtual void SetTrayAnimated(bool on) = 0;
   // Show the file list window and bring it to the front.
   virtual void ShowFileList() = 0;
+  // The user asked the scan or run in progress to end after the table in
+  // hand: the windows say so until it has.
+  virtual void WorkEndsAfterTable() {}
+  // A scan or run has ended: the tables it took may have changed.
+  virtual void WorkEnded() {}
 };
 
 class WorkflowPort {

@@ -210,12 +210,16 @@ TEST_P(FinishDuringRunTest, EndsTheRunAsTheUserAsked) {
   }
   program.fFileList().PackButton().click();
 
+  // The windows stayed up for the table in hand, and tell what was done.
+  EXPECT_TRUE(program.fCure().isVisible());
+  EXPECT_FALSE(Modal::MainWindowClosed());
+  common::cases::ExpectRunEndedAfterTheFirst(program.workflow(), program.file_list(),
+                                             State().Log());
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, "Переиндексируйте базу данных.");
+  // Then the program ends, back in its event loop.
+  EXPECT_EQ(program.Exec(), 0);
   EXPECT_FALSE(program.fCure().isVisible());
-  EXPECT_TRUE(Modal::MainWindowClosed());
-  common::cases::ExpectRunEndedAsAsked(GetParam(), program.workflow(), program.file_list());
-  // The run still ends with its closing line; the reminder answers at once.
-  EXPECT_EQ(program.fLog().Lines().back(), "Упаковка завершена.");
-  EXPECT_TRUE(boxes_.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(, FinishDuringRunTest, ::testing::ValuesIn(common::cases::kFinishCases),

@@ -204,12 +204,13 @@ TEST_F(HeaderInfoTest, WithNoEntrySelectedTheButtonOnlyHides) {
   list_->TableList().setCurrentIndex(IndexOf("C.Dbf"));
   list_->HeaderButton().click();
   ASSERT_TRUE(header_->isVisible());
-  // A new check run empties the selection and leaves the window as it was.
+  // A new check run empties the selection, and the window with it.
   CheckBase();
   ASSERT_EQ(program_->file_list().SelectedIndex(), -1);
   EXPECT_TRUE(header_->isVisible());
-  EXPECT_EQ(header_->windowTitle(), PathOf("C.Dbf"));
-  EXPECT_EQ(header_->DeletedCountField().text(), "11");
+  EXPECT_EQ(header_->windowTitle(), "Таблица не выбрана");
+  EXPECT_EQ(header_->DeletedCountField().text(), "");
+  EXPECT_EQ(header_->RecordCountField().text(), "");
   list_->HeaderButton().click();
   EXPECT_FALSE(header_->isVisible());
   EXPECT_EQ(ButtonCaption(), "Показать\rзаголовок");
@@ -280,36 +281,38 @@ TEST_F(HeaderInfoTest, AClickOnACheckBoxSelectsItsRowAndTheWindowFollows) {
   EXPECT_TRUE(boxes_.empty());
 }
 
-TEST_F(HeaderInfoTest, PackRunLeavesTheWindowAsItWasUntilTheNextFill) {
+// After a scan or run the window shows its table as it is now; emptied,
+// with the reason in its caption, once the table is gone.
+TEST_F(HeaderInfoTest, TheWindowFollowsTheWorkOnItsTable) {
   MakeBase();
   Start();
   list_->TableList().setCurrentIndex(IndexOf("C.Dbf"));
   list_->HeaderButton().click();
-  const QString size_before = header_->FileLengthField().text();
-  list_->PackButton().click();  // pack
-  EXPECT_EQ(header_->RecordCountField().text(), "20");
-  EXPECT_EQ(header_->FileLengthField().text(), size_before);
-
-  list_->ListBoxClick();  // refilled: the new header, the last scan's count
+  ASSERT_EQ(header_->DeletedCountField().text(), "11");
+  list_->PackButton().click();
   EXPECT_EQ(header_->RecordCountField().text(), "9");
   EXPECT_EQ(header_->FileLengthField().text(), QString::number(ReadFile(InBase("C.Dbf")).size()));
-  EXPECT_EQ(header_->DeletedCountField().text(), "11");
+  EXPECT_EQ(header_->DeletedCountField().text(), "0");
+  EXPECT_EQ(TextColour(header_->DeletedCountField()), kNavy);
+
+  ASSERT_EQ(std::remove(InBase("C.Dbf").c_str()), 0);
+  list_->ScanAndMarkButton().click();
+  EXPECT_EQ(header_->windowTitle(), "Cannot open file " + PathOf("C.Dbf"));
+  EXPECT_EQ(header_->RecordCountField().text(), "");
+  EXPECT_TRUE(header_->isVisible());
 }
 
-// A table that cannot be opened: the caption already names it, the rest
-// stays as the last fill left it, and the handler ends in the error box.
-TEST_F(HeaderInfoTest, ATableThatCannotBeOpenedKeepsTheLastFieldsAndShowsTheError) {
+// A table that cannot be opened: the caption already names it, nothing of
+// the table shown before stays under it, and the handler ends in the error
+// box.
+TEST_F(HeaderInfoTest, ATableThatCannotBeOpenedEmptiesTheFieldsAndShowsTheError) {
   MakeBase();
   Start();
   QListView& view = list_->TableList();
   view.setCurrentIndex(IndexOf("b.dbf"));
   list_->HeaderButton().click();
   ASSERT_EQ(TextColour(header_->FileLengthField()), kRed);
-  const QStringList before = {
-      header_->VersionField().text(),      header_->UpdateDateField().text(),
-      header_->HeaderLengthField().text(), header_->RecordCountField().text(),
-      header_->RecordLengthField().text(), header_->FileLengthField().text(),
-      header_->DeletedCountField().text()};
+  const QStringList empty(common::kHeaderRows, QString());
   const auto fields = [this] {
     return QStringList{header_->VersionField().text(),      header_->UpdateDateField().text(),
                        header_->HeaderLengthField().text(), header_->RecordCountField().text(),
@@ -325,8 +328,8 @@ TEST_F(HeaderInfoTest, ATableThatCannotBeOpenedKeepsTheLastFieldsAndShowsTheErro
   EXPECT_EQ(boxes_[0].title, ApplicationTitle());
   EXPECT_EQ(boxes_[0].text, "Cannot open file " + PathOf("C.Dbf") + ".");
   EXPECT_EQ(header_->windowTitle(), PathOf("C.Dbf"));
-  EXPECT_EQ(fields(), before);
-  EXPECT_EQ(TextColour(header_->FileLengthField()), kRed);
+  EXPECT_EQ(fields(), empty);
+  EXPECT_EQ(TextColour(header_->FileLengthField()), kNavy);    // not B's red
   EXPECT_EQ(TextColour(header_->DeletedCountField()), kNavy);  // not C's red
   EXPECT_TRUE(header_->isVisible());
 
@@ -339,7 +342,7 @@ TEST_F(HeaderInfoTest, ATableThatCannotBeOpenedKeepsTheLastFieldsAndShowsTheErro
   EXPECT_EQ(boxes_[0].text, "Cannot open file " + PathOf("C.Dbf") + ".");
   EXPECT_FALSE(header_->isVisible());
   EXPECT_EQ(ButtonCaption(), "Показать\rзаголовок");
-  EXPECT_EQ(fields(), before);
+  EXPECT_EQ(fields(), empty);
 }
 
 TEST_F(HeaderInfoTest, ATableHeldByAnotherProgramGivesTheErrorBox) {

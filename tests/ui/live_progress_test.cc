@@ -55,7 +55,7 @@ TEST_F(UiTest, WindowsStayAliveWhileOneBigTableIsPacked) {
   const std::string big1 = InBase("BIG1.DBF");
   std::vector<cases::Moment> moments;
   cases::IoObserver observer([&](io_faults::Step step, const std::string& path) {
-    if (step != io_faults::Step::kRead || path != big1) return;
+    if (step != io_faults::Step::kRead || path != big1 || !tray.Animated()) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     moments.push_back(
         {tray.Frame(), tray.ToolTip().toStdString(), paints.painted, State().StopRequested});
@@ -79,8 +79,10 @@ TEST_F(UiTest, WindowsStayAliveWhileOneBigTableIsPacked) {
 
   cases::ExpectWindowsStayedAlive(moments);
   cases::ExpectRunStoppedAfterTheFirst(in_base, program.file_list());
-  // The header window came up for the table in hand without a word.
-  EXPECT_TRUE(boxes_.empty());
+  // The header window came up for the table in hand without a word; the
+  // windows stayed for the reminder of the pack.
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, Workflow::kReindexReminder);
   EXPECT_TRUE(program.fHeaderInfo().isVisible());
   EXPECT_EQ(program.fHeaderInfo().windowTitle().toStdString(), big1);
   // The tray is still and silent again.

@@ -88,6 +88,19 @@ TEST_F(UiTest, DirectoryListShowsLevelsAndSubdirectoriesAndEnterChangesDirectory
   EXPECT_TRUE(boxes_.empty());
 }
 
+// Tab reaches "Проверить базу данных", and Enter presses it.
+TEST_F(UiTest, EnterOnTheFocusedCheckButtonChecksTheBase) {
+  MakeBase();
+  Program& program = StartProgram();
+  program.fCure().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&program.fCure()));
+  program.fCure().DirectoryList().SetDirectory(QString::fromStdString(BasePath()));
+  program.fCure().CheckButton().setFocus(Qt::TabFocusReason);
+  QTest::keyClick(&program.fCure().CheckButton(), Qt::Key_Return);
+  EXPECT_EQ(program.file_list().Count(), 4);
+  EXPECT_TRUE(program.fFileList().isVisible());
+}
+
 TEST_F(UiTest, MovingToADirectoryThatIsGoneShowsTheErrorAndStaysPut) {
   Program& program = StartProgram();
   DirectoryListBox& list = program.fCure().DirectoryList();

@@ -260,6 +260,21 @@ TEST_F(QuickSearchAnswerTest, DoubleClickOnTheSecondEntryOpensTheMainWindowThere
   EXPECT_TRUE(program_->fCure().isVisible());
 }
 
+// As a user does it: a click on the second base, then Enter in the list;
+// each entry's tip names its directory.
+TEST_F(QuickSearchAnswerTest, EnterAfterAClickOnABaseChoosesIt) {
+  QStringList tips;
+  StartWith(reg_, [&tips](TfOpenDB& dialog) {
+    QListWidget& list = dialog.BaseList();
+    for (int row = 0; row < list.count(); ++row) tips.push_back(list.item(row)->toolTip());
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                      list.visualItemRect(list.item(1)).center());
+    Key(dialog, Qt::Key_Return);
+  });
+  EXPECT_EQ(tips, (QStringList{QString::fromStdString(first_), QString::fromStdString(second_)}));
+  EXPECT_EQ(program_->fCure().ChosenBasePath(), QString::fromStdString(second_));
+}
+
 TEST_F(QuickSearchAnswerTest, ArrowKeysMoveTheSelectionAndLabelShowsItsDirectory) {
   QString label_after_down;
   StartWith(reg_, [&label_after_down](TfOpenDB& dialog) {

@@ -90,6 +90,7 @@ class FakeFileList : public FakeWindow {
   void AttachHeaderInfo(FakeHeaderInfo* header) {
     Record(header != nullptr ? "header attached" : "header detached");
   }
+  void RefreshHeader() { Record("header refreshed"); }
 };
 
 class FakeConfirm : public FakeWindow {
@@ -193,7 +194,9 @@ TEST_F(DesktopProgramTest, TheWorkflowAndTheWorkingStateReachTheWindows) {
   program.desktop().ShowFileList();
   state_.LogLine("a line");
   EXPECT_EQ(state_.AskConfirmation(), ConfirmAnswer::kContinue);
-  EXPECT_EQ(calls_, (Calls{"tray turns", "show file list", "log a line", "ask"}));
+  program.desktop().WorkEnded();
+  EXPECT_EQ(calls_,
+            (Calls{"tray turns", "show file list", "log a line", "ask", "header refreshed"}));
 }
 
 TEST_F(DesktopProgramTest, TheFirstShowingIsToldThePauseTheSplashAndTheQuickSearch) {

@@ -33,6 +33,7 @@ class RecordedHeader : public HeaderWindowPort {
   void SetHeaderButtonCaption(const std::string& caption) override {
     calls.push_back("caption " + caption);
   }
+  void EmptyHeader(const std::string& caption) override { calls.push_back("empty " + caption); }
 
   bool visible = false;
   bool fail = false;
@@ -139,6 +140,27 @@ TEST_F(FileListWindowTest, HeaderButtonClicksAndDoubleClicksDriveTheHeaderWindow
     Do(window_, c.act);
     EXPECT_EQ(header_.calls, c.calls) << "act " << static_cast<int>(c.act) << ", visible "
                                       << c.visible << ", selected " << c.selected;
+  }
+}
+
+// After a scan or run the header window shows its table as it is now, or
+// nothing, and says why.
+TEST_F(FileListWindowTest, TheHeaderWindowIsRefreshedWhenTheWorkEnds) {
+  const std::string gone = "empty Cannot open file " + workflow_.FullPath(0);
+  // Visible, the entry selected, whether its table can be opened.
+  const std::tuple<bool, int, bool, Calls> cases[] = {
+      {true, 0, true, {"fill A.DBF"}},
+      {true, -1, true, {"empty Таблица не выбрана"}},
+      {true, 0, false, {gone}},
+      {false, 0, true, {}},
+  };
+  for (const auto& [visible, selected, opens, calls] : cases) {
+    header_.visible = visible;
+    header_.fail = !opens;
+    header_.calls.clear();
+    list_.SetSelectedIndex(selected);
+    window_.RefreshHeader();
+    EXPECT_EQ(header_.calls, calls) << visible << " " << selected << " " << opens;
   }
 }
 

@@ -2,14 +2,16 @@
 
 // Three fragmented tables; the user ends the program while the pack run
 // works on the first one, with the finish button or the main window's close
-// box. Both desktop programs drive it through their real windows and check
-// here what the run did to the tables.
+// box. Either way the run ends after the table in hand, says so, and the
+// program ends once it has. Both desktop programs drive it through their
+// real windows and check here what the run did.
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "sample/dbf_builder.h"
 #include "workflow/file_list.h"
@@ -20,12 +22,11 @@ namespace talvik::ui::common::cases {
 struct FinishCase {
   const char* name;
   bool finish_button;  // else the close box
-  int packed;          // the finish button stops after the table in hand
 };
 
 inline void PrintTo(const FinishCase& finish, std::ostream* os) { *os << finish.name; }
 
-inline const FinishCase kFinishCases[] = {{"FinishButton", true, 1}, {"CloseBox", false, 3}};
+inline const FinishCase kFinishCases[] = {{"FinishButton", true}, {"CloseBox", false}};
 
 inline std::string FinishCaseName(const ::testing::TestParamInfo<FinishCase>& info) {
   return info.param.name;
@@ -41,15 +42,17 @@ inline void WriteFinishTables(const std::function<std::string(const char*)>& in_
   }
 }
 
-// The tables packed as asked, and marks cleared on those alone.
-inline void ExpectRunEndedAsAsked(const FinishCase& finish, const Workflow& workflow,
-                                  const FileList& list) {
-  int packed = 0;
+// The table in hand packed, its mark cleared, the others as they were; the
+// log says the work ends after it, then the run's closing line.
+inline void ExpectRunEndedAfterTheFirst(const Workflow& workflow, const FileList& list,
+                                        const std::vector<std::string>& log) {
   for (int i = 0; i < kFinishTables; ++i) {
-    packed += sample::ReadFile(workflow.FullPath(i)).size() < kFinishTableSize ? 1 : 0;
-    EXPECT_EQ(list.GetMarkState(i), i < finish.packed ? Unmarked : Grayed) << i;
+    EXPECT_EQ(sample::ReadFile(workflow.FullPath(i)).size() < kFinishTableSize, i == 0) << i;
+    EXPECT_EQ(list.GetMarkState(i), i == 0 ? Unmarked : Grayed) << i;
   }
-  EXPECT_EQ(packed, finish.packed);
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[log.size() - 2], Workflow::kEndsAfterTableLine);
+  EXPECT_EQ(log.back(), Workflow::kPackDoneLine);
 }
 
 }  // namespace talvik::ui::common::cases

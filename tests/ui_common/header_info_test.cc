@@ -115,12 +115,13 @@ TEST(HeaderInfoTest, AFillShowsTheTableAndTheSelectedEntrysDeletedCount) {
     EXPECT_EQ(view.fields.deleted_colour, c.deleted_colour) << c.name;
   }
 
-  // A table that cannot be opened: the caption names it, the fields stay.
-  const HeaderFields before = view.fields;
+  // A table that cannot be opened: the caption names it, the fields are
+  // emptied, nothing of the table before left under its name.
   EXPECT_THROW(ShowHeaderInfo(view, list, base / "GONE.DBF"), Error);
   EXPECT_EQ(view.caption, base / "GONE.DBF");
-  EXPECT_EQ(view.fills, 3);
-  EXPECT_EQ(view.fields.texts, before.texts);
+  EXPECT_EQ(view.fills, 4);
+  EXPECT_EQ(view.fields.texts, EmptyHeaderFields().texts);
+  EXPECT_EQ(view.fields.file_length_colour, kNavy);
 }
 
 // The table a scan or run holds open cannot be opened meanwhile: a fill for

@@ -18,6 +18,7 @@
 #include "sample/dbf_builder.h"
 #include "ui/common/work_progress.h"
 #include "workflow/file_list.h"
+#include "workflow/workflow.h"
 
 namespace talvik::ui::common::cases {
 
@@ -52,19 +53,21 @@ class IoObserver {
   IoObserver& operator=(const IoObserver&) = delete;
 };
 
-// The percent at the end of a tip ("…, 45 %"); 100 once the table is being
-// written to the disk.
+// The percent at the end of a tip's first line ("…, 45 %"); 100 once the
+// table is being written to the disk.
 inline int PercentOf(const std::string& tip) {
-  if (tip.ends_with(kWritingToDisk)) return 100;
-  const size_t end = tip.rfind(" %");
+  const std::string first = tip.substr(0, tip.find('\n'));
+  if (first.ends_with(kWritingToDisk)) return 100;
+  const size_t end = first.rfind(" %");
   const size_t start = tip.rfind(' ', end - 1);
-  return std::stoi(tip.substr(start + 1, end - start - 1));
+  return std::stoi(first.substr(start + 1, end - start - 1));
 }
 
 // The windows stayed alive while BIG1.DBF was read: a new tray frame after
 // each of its first five pieces, repaints, the finish button seen while the
 // table was read (not after it), and a tip that names the table and its
-// place and climbs.
+// place and climbs, and from the finish button on says the work ends after
+// this table.
 inline void ExpectWindowsStayedAlive(const std::vector<Moment>& moments) {
   ASSERT_GE(moments.size(), 6u);
   int new_frames = 0;
@@ -85,6 +88,8 @@ inline void ExpectWindowsStayedAlive(const std::vector<Moment>& moments) {
   int tips_within = 0;
   for (const Moment& moment : moments) {
     ASSERT_TRUE(moment.tip.starts_with("Упаковка BIG1.DBF — 1 из 2, ")) << moment.tip;
+    EXPECT_EQ(moment.tip.ends_with(Workflow::kEndsAfterTableLine), moment.stop_requested)
+        << moment.tip;
     const int percent = PercentOf(moment.tip);
     EXPECT_GE(percent, last_percent);
     tips_within += percent > 0 && percent < 100 ? 1 : 0;

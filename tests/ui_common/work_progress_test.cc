@@ -75,6 +75,11 @@ TEST(WorkProgressTest, TipSaysTheWorkTheTablePlaceAndPercent) {
   EXPECT_TRUE(tip.starts_with("Упаковка XXX")) << tip;
   EXPECT_TRUE(tip.ends_with("X… — 3 из 8, 45 %")) << tip;
   EXPECT_EQ(CharacterCount(tip), kTrayToolTipMaxCharacters);
+  // A last line takes its room from the name too.
+  const std::string ending =
+      WorkToolTip(Start(TableWork::kPack, "/b/" + long_name, 3, 8), 45, "Конец после таблицы.");
+  EXPECT_TRUE(ending.ends_with("X… — 3 из 8, 45 %\nКонец после таблицы.")) << ending;
+  EXPECT_EQ(CharacterCount(ending), kTrayToolTipMaxCharacters);
 }
 
 TEST(WorkProgressTest, PacerIsDueOnceTheIntervalHasRunOut) {
@@ -121,12 +126,11 @@ TEST(WorkProgressTest, ALongTableKeepsTheTrayMovingAndItsTipCurrent) {
   TimePoint now{};
   FakeToolkit port(boxes, now);
   std::vector<std::string> tips;
-  port.Attach(
-      [&port](bool on) {
-        port.tray.SetAnimated(on);
-        if (on) port.StartTimer();
-      },
-      nullptr, [&tips](const std::string& tip) { tips.push_back(tip); });
+  port.Attach({[&port](bool on) {
+                 port.tray.SetAnimated(on);
+                 if (on) port.StartTimer();
+               },
+               nullptr, [&tips](const std::string& tip) { tips.push_back(tip); }, nullptr});
 
   // Nothing in hand: progress reports (from anywhere else) let nothing run.
   now += milliseconds(500);

@@ -81,14 +81,16 @@ TEST_P(FinishDuringRunTest, EndsTheRunAsTheUserAsked) {
   }
   program.workflow().PackRun();
 
-  EXPECT_FALSE(IsWindowVisible(program.fCure().hwnd()));
-  EXPECT_TRUE(common::ModalGate::MainWindowClosed());
-  common::cases::ExpectRunEndedAsAsked(GetParam(), program.workflow(), program.file_list());
-  // The run still ends with its closing line; the reminder answers at once.
-  EXPECT_EQ(program.fLog().Lines().back(), "Упаковка завершена.");
-  EXPECT_TRUE(boxes_.empty());
-  // And the event loop ends at once.
+  // The windows stayed up for the table in hand, and tell what was done.
+  EXPECT_TRUE(IsWindowVisible(program.fCure().hwnd()));
+  EXPECT_FALSE(common::ModalGate::MainWindowClosed());
+  common::cases::ExpectRunEndedAfterTheFirst(program.workflow(), program.file_list(),
+                                             State().Log());
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, "Переиндексируйте базу данных.");
+  // Then the program ends, back in its event loop.
   EXPECT_EQ(program.Exec(), 0);
+  EXPECT_FALSE(IsWindowVisible(program.fCure().hwnd()));
 }
 
 INSTANTIATE_TEST_SUITE_P(, FinishDuringRunTest, ::testing::ValuesIn(common::cases::kFinishCases),

@@ -41,6 +41,10 @@ class DialogsPort : public WorkflowPort, public WindowPort {
   void ShowFileList() override {
     if (file_list != nullptr) file_list->Show();
   }
+  // As the program does: the header window shows its table afresh.
+  void WorkEnded() override {
+    if (file_list != nullptr) file_list->RefreshHeader();
+  }
 
   bool busy = false;
   bool tray_animated = false;

@@ -187,12 +187,13 @@ TEST_F(HeaderInfoTest, WithNoEntrySelectedTheButtonAndADoubleClickDoNothing) {
   SelectRow("C.Dbf");
   Click(FileListButton::kHeader);
   ASSERT_TRUE(header_->Visible());
-  // A new check run empties the selection and leaves the window as it was.
+  // A new check run empties the selection, and the window with it.
   CheckBase();
   ASSERT_EQ(list_.SelectedIndex(), -1);
   EXPECT_EQ(SelectedRow(), -1);
   EXPECT_TRUE(header_->Visible());
-  EXPECT_EQ(Caption(), InBase("C.Dbf"));
+  EXPECT_EQ(Caption(), "Таблица не выбрана");
+  EXPECT_EQ(Field(common::kDeletedCountRow), "");
   Click(FileListButton::kHeader);
   EXPECT_FALSE(header_->Visible());
 }
@@ -254,30 +255,38 @@ TEST_F(HeaderInfoTest, ACheckImageClickSelectsItsRowAndTheWindowFollows) {
   EXPECT_TRUE(seen_.empty());
 }
 
-TEST_F(HeaderInfoTest, PackRunLeavesTheWindowAsItWasUntilTheNextFill) {
+// After a scan or run the window shows its table as it is now; emptied,
+// with the reason in its caption, once the table is gone.
+TEST_F(HeaderInfoTest, TheWindowFollowsTheWorkOnItsTable) {
   MakeBase();
   Start();
   SelectRow("C.Dbf");
   Click(FileListButton::kHeader);
-  const std::string size_before = Field(common::kFileLengthRow);
+  ASSERT_EQ(Field(common::kDeletedCountRow), "11");
   Click(FileListButton::kPack);
-  EXPECT_EQ(Field(common::kRecordCountRow), "20");
-  EXPECT_EQ(Field(common::kFileLengthRow), size_before);
-
-  file_list_->ListBoxClick();  // refilled: the new header, the last scan's count
   EXPECT_EQ(Field(common::kRecordCountRow), "9");
   EXPECT_EQ(Field(common::kFileLengthRow), std::to_string(ReadFile(InBase("C.Dbf")).size()));
-  EXPECT_EQ(Field(common::kDeletedCountRow), "11");
+  EXPECT_EQ(Field(common::kDeletedCountRow), "0");
+  EXPECT_EQ(header_->FieldColour(common::kDeletedCountRow), kNavy);
+
+  ASSERT_TRUE(std::filesystem::remove(testing::FsPath(InBase("C.Dbf"))));
+  Click(FileListButton::kScanAndMark);
+  EXPECT_EQ(Caption(), "Cannot open file " + InBase("C.Dbf"));
+  EXPECT_EQ(Field(common::kRecordCountRow), "");
+  EXPECT_TRUE(header_->Visible());
 }
 
-TEST_F(HeaderInfoTest, ATableThatCannotBeOpenedKeepsTheLastFieldsAndShowsTheError) {
+// A table that cannot be opened: the caption already names it, nothing of
+// the table shown before stays under it, and the handler ends in the error
+// box.
+TEST_F(HeaderInfoTest, ATableThatCannotBeOpenedEmptiesTheFieldsAndShowsTheError) {
   MakeBase();
   Start();
   HWND view = file_list_->TableList();
   SelectRow("b.dbf");
   Click(FileListButton::kHeader);
   ASSERT_EQ(header_->FieldColour(common::kFileLengthRow), kRed);
-  const auto before = Fields();
+  const std::array<std::string, common::kHeaderRows> empty{};
   ASSERT_TRUE(std::filesystem::remove(testing::FsPath(InBase("C.Dbf"))));
 
   SendMessageW(view, WM_KEYDOWN, VK_DOWN, 1);
@@ -285,8 +294,8 @@ TEST_F(HeaderInfoTest, ATableThatCannotBeOpenedKeepsTheLastFieldsAndShowsTheErro
   EXPECT_EQ(seen_[0].box.icon, common::BoxIcon::kError);
   EXPECT_EQ(seen_[0].box.text, "Cannot open file " + InBase("C.Dbf") + ".");
   EXPECT_EQ(Caption(), InBase("C.Dbf"));
-  EXPECT_EQ(Fields(), before);
-  EXPECT_EQ(header_->FieldColour(common::kFileLengthRow), kRed);
+  EXPECT_EQ(Fields(), empty);
+  EXPECT_EQ(header_->FieldColour(common::kFileLengthRow), kNavy);  // not B's red
   EXPECT_EQ(header_->FieldColour(common::kDeletedCountRow), kNavy);
   EXPECT_TRUE(header_->Visible());
 
@@ -299,7 +308,7 @@ TEST_F(HeaderInfoTest, ATableThatCannotBeOpenedKeepsTheLastFieldsAndShowsTheErro
   EXPECT_EQ(seen_[0].box.text, "Cannot open file " + InBase("C.Dbf") + ".");
   EXPECT_FALSE(header_->Visible());
   EXPECT_EQ(HeaderButtonCaption(), "Показать\rзаголовок");
-  EXPECT_EQ(Fields(), before);
+  EXPECT_EQ(Fields(), empty);
 }
 
 TEST_F(HeaderInfoTest, PlacementLivesInSectionHeader) {

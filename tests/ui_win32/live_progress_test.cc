@@ -58,7 +58,7 @@ TEST_F(Win32UiTest, WindowsStayAliveWhileOneBigTableIsPacked) {
   // time the tray's timer is due for its next frame.
   std::vector<cases::Moment> moments;
   cases::IoObserver observer([&](io_faults::Step step, const std::string& path) {
-    if (step != io_faults::Step::kRead || !path.ends_with("BIG1.DBF")) return;
+    if (step != io_faults::Step::kRead || !path.ends_with("BIG1.DBF") || !tray.Animated()) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     moments.push_back({tray.Frame(), tray.ToolTip(), g_painted, State().StopRequested});
     g_painted = false;
@@ -81,8 +81,10 @@ TEST_F(Win32UiTest, WindowsStayAliveWhileOneBigTableIsPacked) {
 
   cases::ExpectWindowsStayedAlive(moments);
   cases::ExpectRunStoppedAfterTheFirst(in_base, program.file_list());
-  // The header window came up for the table in hand without a word.
-  EXPECT_TRUE(boxes_.empty());
+  // The header window came up for the table in hand without a word; the
+  // windows stayed for the reminder of the pack.
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, Workflow::kReindexReminder);
   EXPECT_TRUE(IsWindowVisible(program.fHeaderInfo().hwnd()));
   // The tray is still and silent again.
   EXPECT_FALSE(tray.Animated());

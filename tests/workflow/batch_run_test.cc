@@ -120,7 +120,8 @@ TEST_F(BatchRunTest, PackRunTakesMarkedAndGrayedEntries) {
                                    "file:B.DBF", "log:B.DBF: Удалено 12 пустых фрагментов",
                                    "dispatch", "tray:off", kPackDone, "cursor:restore", kReminder});
   EXPECT_EQ(TakeCalls(), expected);
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Unmarked 12",
+  // A packed table has no deleted record left.
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Unmarked 0",
                                                  "C.DBF Unmarked 12"}));
   EXPECT_EQ(Bytes("C.DBF"), c_before);
 
@@ -328,8 +329,8 @@ TEST_F(BatchRunTest, LeftoverCopyTakenByAnEarlierPackDoesNotEndTheRun) {
                                 "log:#A.DBF: Удалено 12 пустых фрагментов", "dispatch",
                                 "file:C.DBF", "log:C.DBF: Удалено 12 пустых фрагментов", "dispatch",
                                 "tray:off", kPackDone, "cursor:restore", kReminder}));
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"#A.DBF Unmarked 12", "$$$$$$$$.DBF Unmarked 0",
-                                                 "C.DBF Unmarked 12"}));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"#A.DBF Unmarked 0", "$$$$$$$$.DBF Unmarked 0",
+                                                 "C.DBF Unmarked 0"}));
 }
 
 TEST_F(BatchRunTest, CommandsFromInsideTheDispatchAreIgnored) {

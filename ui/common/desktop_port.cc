@@ -1,15 +1,12 @@
 #include "ui/common/desktop_port.h"
 
 #include "ui/common/handlers.h"
+#include "workflow/workflow.h"
 
 namespace talvik::ui::common {
 
-void DesktopWorkflowPort::Attach(std::function<void(bool on)> set_tray_animated,
-                                 std::function<void()> show_file_list,
-                                 std::function<void(const std::string& tip)> set_tray_tip) {
-  set_tray_animated_ = std::move(set_tray_animated);
-  show_file_list_ = std::move(show_file_list);
-  set_tray_tip_ = std::move(set_tray_tip);
+void DesktopWorkflowPort::Attach(Windows windows) {
+  windows_ = std::move(windows);
   tip_.clear();
 }
 
@@ -24,13 +21,23 @@ void DesktopWorkflowPort::DispatchPendingEvents() {
 void DesktopWorkflowPort::SetTrayAnimated(bool on) {
   if (!on) {
     table_in_hand_ = false;
+    ends_after_table_ = false;
     SetTip("");
   }
-  if (set_tray_animated_) set_tray_animated_(on);
+  if (windows_.set_tray_animated) windows_.set_tray_animated(on);
 }
 
 void DesktopWorkflowPort::ShowFileList() {
-  if (show_file_list_) show_file_list_();
+  if (windows_.show_file_list) windows_.show_file_list();
+}
+
+void DesktopWorkflowPort::WorkEndsAfterTable() {
+  ends_after_table_ = true;
+  if (table_in_hand_) SetWorkTip(percent_);
+}
+
+void DesktopWorkflowPort::WorkEnded() {
+  if (windows_.work_ended) windows_.work_ended();
 }
 
 void DesktopWorkflowPort::ShowWarning(const std::string& text) { ShowWarningBox(boxes_, text); }
@@ -41,19 +48,24 @@ void DesktopWorkflowPort::FileStarted(const TableStart& start) {
   in_hand_ = start;
   table_in_hand_ = true;
   pacer_.Restart();
-  SetTip(WorkToolTip(in_hand_, 0));
+  SetWorkTip(0);
 }
 
 void DesktopWorkflowPort::TableProgress(int64_t done, int64_t total) {
   if (!table_in_hand_ || !pacer_.Due()) return;
-  SetTip(WorkToolTip(in_hand_, PercentDone(done, total)));
+  SetWorkTip(PercentDone(done, total));
   DispatchPendingEvents();
+}
+
+void DesktopWorkflowPort::SetWorkTip(int percent) {
+  percent_ = percent;
+  SetTip(WorkToolTip(in_hand_, percent, ends_after_table_ ? Workflow::kEndsAfterTableLine : ""));
 }
 
 void DesktopWorkflowPort::SetTip(const std::string& tip) {
   if (tip == tip_) return;
   tip_ = tip;
-  if (set_tray_tip_) set_tray_tip_(tip_);
+  if (windows_.set_tray_tip) windows_.set_tray_tip(tip_);
 }
 
 }  // namespace talvik::ui::common

@@ -30,17 +30,28 @@ class DesktopWorkflowPort : public WorkflowPort, public WindowPort {
                       DispatchPacer::Clock clock = &std::chrono::steady_clock::now)
       : boxes_(boxes), busy_(busy), pacer_(std::move(clock)) {}
 
-  // The tray and the file list window come to life after the workflow; the
+  // The tray and the windows, which come to life after the workflow; the
   // port works without them until they are attached (empty functions:
-  // detached). `set_tray_tip` sets the tray icon's tip ("": none).
-  void Attach(std::function<void(bool on)> set_tray_animated, std::function<void()> show_file_list,
-              std::function<void(const std::string& tip)> set_tray_tip = nullptr);
+  // detached).
+  struct Windows {
+    std::function<void(bool on)> set_tray_animated;
+    std::function<void()> show_file_list;
+    // Sets the tray icon's tip ("": none).
+    std::function<void(const std::string& tip)> set_tray_tip;
+    // A scan or run has ended: the header window shows its table afresh.
+    std::function<void()> work_ended;
+  };
+  void Attach(Windows windows);
 
   void BeginBusyCursor() override;
   void RestoreCursor() override;
   void DispatchPendingEvents() override;
   void SetTrayAnimated(bool on) override;
   void ShowFileList() override;
+  // The tip keeps a last line saying that the work ends after the table in
+  // hand (Workflow::kEndsAfterTableLine), until it has.
+  void WorkEndsAfterTable() override;
+  void WorkEnded() override;
   // The warning box, and the plain box with the application title.
   void ShowWarning(const std::string& text) override;
   void ShowMessage(const std::string& text) override;
@@ -51,16 +62,18 @@ class DesktopWorkflowPort : public WorkflowPort, public WindowPort {
   void TableProgress(int64_t done, int64_t total);
 
  private:
+  // The tip for the table in hand, `percent` of it done.
+  void SetWorkTip(int percent);
   void SetTip(const std::string& tip);
 
   MessageBoxPort& boxes_;
   BusyPort& busy_;
-  std::function<void(bool on)> set_tray_animated_;
-  std::function<void()> show_file_list_;
-  std::function<void(const std::string& tip)> set_tray_tip_;
+  Windows windows_;
   DispatchPacer pacer_;
   TableStart in_hand_;
   bool table_in_hand_ = false;
+  int percent_ = 0;
+  bool ends_after_table_ = false;
   std::string tip_;
 };
 

@@ -13,8 +13,8 @@
 // DesktopProgram, and supplies only what makes and shows its windows and
 // runs its event loop (the virtual functions below). Each window has the
 // members the binding uses: Cure's Tray() (SetAnimated, SetToolTip),
-// SetFirstShowSteps and placement(); FileList's AttachHeaderInfo and
-// placement(); Log's LogLine and placement(); HeaderInfo's placement();
+// SetFirstShowSteps and placement(); FileList's AttachHeaderInfo,
+// RefreshHeader and placement(); Log's LogLine and placement(); HeaderInfo's placement();
 // Confirm's Ask; OpenDB's QuickSearch.
 //
 // The derived class's destructor ends the program (End) while its own
@@ -141,8 +141,9 @@ class DesktopProgram : private ProgramPort {
       return HeaderFirstPlace(window, file_list_->placement().WindowRect(), work_areas);
     };
     ConnectToolkit();
-    port_.Attach([this](bool on) { cure_->Tray().SetAnimated(on); }, [this] { ShowFileList(); },
-                 [this](const std::string& tip) { cure_->Tray().SetToolTip(tip); });
+    port_.Attach({[this](bool on) { cure_->Tray().SetAnimated(on); }, [this] { ShowFileList(); },
+                  [this](const std::string& tip) { cure_->Tray().SetToolTip(tip); },
+                  [this] { file_list_->RefreshHeader(); }});
     auto quick_search = options_.quick_search;
     if (!quick_search) quick_search = [this] { return open_db_->QuickSearch(); };
     cure_->SetFirstShowSteps({options_.pause_ms, options_.during_pause,
@@ -150,7 +151,7 @@ class DesktopProgram : private ProgramPort {
   }
 
   void DisconnectWindows() override {
-    port_.Attach(nullptr, nullptr);
+    port_.Attach({});
     DisconnectToolkit();
     cure_->Tray().SetAnimated(false);
     cure_->Tray().SetToolTip("");

@@ -1,5 +1,6 @@
 #include "ui/common/file_list_window.h"
 
+#include "engine/error.h"
 #include "engine/utf8_text.h"
 #include "workflow/file_list.h"
 #include "workflow/header_problem_text.h"
@@ -122,6 +123,20 @@ void FileListWindow::AttachHeaderWindow(HeaderWindowPort* header,
   header_ = header;
   header_closed_ = header != nullptr ? on_closed : nullptr;
   if (header_closed_ != nullptr) *header_closed_ = [this] { HeaderWindowClosed(); };
+}
+
+void FileListWindow::RefreshHeader() {
+  if (header_ == nullptr || !header_->HeaderVisible()) return;
+  const int selected = list_.SelectedIndex();
+  if (selected < 0) {
+    header_->EmptyHeader(kNoTableSelectedCaption);
+    return;
+  }
+  try {
+    header_->FillHeader(workflow_.FullPath(selected));
+  } catch (const Error& error) {
+    header_->EmptyHeader(error.what());
+  }
 }
 
 void FileListWindow::HeaderWindowClosed() {

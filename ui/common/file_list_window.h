@@ -56,6 +56,8 @@ struct FileListWindowDesign {
 // file length and why. Empty until a scan measured the table. A table the
 // last run left as it was (it keeps its mark) adds a last line saying why.
 std::string EntryToolTip(const FileEntry& entry);
+// The header window's caption when no entry is selected.
+inline constexpr const char* kNoTableSelectedCaption = "Таблица не выбрана";
 inline constexpr const char* kLeftReasonPrefix = "После обработки: ";
 
 // The buttons from top to bottom.
@@ -117,6 +119,8 @@ class HeaderWindowPort {
   virtual void FillHeader(const std::string& path) = 0;
   // Shows the header window in front; the keyboard stays with the list.
   virtual void ShowHeaderInFront() = 0;
+  // ShowNoHeaderInfo(caption): no table, and `caption` says why.
+  virtual void EmptyHeader(const std::string& caption) = 0;
   virtual void SetHeaderButtonCaption(const std::string& caption) = 0;
 };
 
@@ -143,6 +147,11 @@ class FileListWindow {
   // The header window was closed (hidden), by the header button or by the
   // window system: the button offers to show it again.
   void HeaderWindowClosed();
+  // A scan or run has ended: a visible header window shows the selected
+  // entry's table afresh. With no entry selected (another base listed, the
+  // list emptied) or a table that cannot be opened (removed, its base gone)
+  // it is emptied, and its caption says why; no box comes up.
+  void RefreshHeader();
 
  private:
   void bShowHeaderClick();

@@ -1,6 +1,7 @@
 #include "ui/common/header_info.h"
 
 #include "engine/dbf.h"
+#include "engine/error.h"
 #include "workflow/file_list.h"
 #include "workflow/workflow.h"
 
@@ -24,6 +25,13 @@ HeaderFields HeaderFieldsOf(const TableCheck& dbf, bool consistent, int32_t dele
   return fields;
 }
 
+HeaderFields EmptyHeaderFields() { return {{}, kNavy, kNavy}; }
+
+void ShowNoHeaderInfo(HeaderInfoView& view, const std::string& caption) {
+  view.SetCaption(caption);
+  view.ShowFields(EmptyHeaderFields());
+}
+
 void ShowHeaderInfo(HeaderInfoView& view, const FileList& list, const std::string& path) {
   view.SetCaption(path);
   const int selected = list.SelectedIndex();
@@ -35,9 +43,14 @@ void ShowHeaderInfo(HeaderInfoView& view, const FileList& list, const std::strin
     view.ShowFields(HeaderFieldsOf(measured, measured.Consistent(), deleted));
     return;
   }
-  // A table that cannot be opened ends the fill here, with everything below
-  // as the last fill left it.
-  const TableCheck check = CheckHeader(path);
+  TableCheck check;
+  try {
+    check = CheckHeader(path);
+  } catch (const Error&) {
+    // Nothing of the last table shown stays under this one's name.
+    view.ShowFields(EmptyHeaderFields());
+    throw;
+  }
   view.ShowFields(HeaderFieldsOf(check, check.Consistent(), deleted));
 }
 

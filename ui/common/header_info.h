@@ -11,8 +11,8 @@
 // fragmented. The caption is the full path of the table shown.
 //
 // A fill sets the caption first, then reads the header; a table that
-// cannot be opened ends the fill there, so the caption names it while the
-// fields and colours keep what the last fill showed.
+// cannot be opened ends the fill there with every field empty, so nothing
+// of another table stays under its name.
 
 #include <array>
 #include <cstdint>
@@ -68,6 +68,8 @@ struct HeaderFields {
   Rgb deleted_colour;
 };
 HeaderFields HeaderFieldsOf(const TableCheck& dbf, bool consistent, int32_t deleted);
+// Every field empty, in the colours of a sound table.
+HeaderFields EmptyHeaderFields();
 
 // The port to the window.
 class HeaderInfoView {
@@ -84,7 +86,10 @@ class HeaderInfoView {
 // would fail, or break the guard of a repair or pack (file_io.h), so its
 // fields are what the scan measured of it. Neither shows the window nor
 // brings it to the front. Throws talvik::Error ("Cannot open file PATH")
-// when the table cannot be opened, after the caption was set.
+// when the table cannot be opened, after the caption was set and the fields
+// emptied.
 void ShowHeaderInfo(HeaderInfoView& view, const FileList& list, const std::string& path);
+// Shows no table: `caption` says why, every field empty.
+void ShowNoHeaderInfo(HeaderInfoView& view, const std::string& caption);
 
 }  // namespace talvik::ui::common

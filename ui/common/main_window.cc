@@ -132,7 +132,18 @@ void MainWindow::CheckClick() {
   }
 }
 
-void MainWindow::FinishClick() { state_.StopRequested = true; }
+void MainWindow::FinishClick() { workflow_.RequestStop(); }
+
+bool MainWindow::CloseRequested() {
+  close_put_off_ = workflow_.Busy();
+  // Closing while a run works would leave it writing the base behind
+  // windows that are gone: it ends after the table in hand instead, with
+  // the windows up until then.
+  if (close_put_off_) workflow_.RequestStop();
+  return !close_put_off_;
+}
+
+bool MainWindow::CloseDue() const { return close_put_off_ && !workflow_.Busy(); }
 
 void MainWindow::Closing(FormPlacement& placement, bool visible, MessageBoxPort& boxes) {
   if (visible) RunHandler(boxes, [&placement] { placement.SaveOnClose(); });

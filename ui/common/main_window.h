@@ -18,8 +18,9 @@
 // to keep the splash up, is skipped.
 //
 // "Проверить базу данных" is the check run on the directory list's current
-// directory; "Закончить работу" asks a running scan or run to stop after
-// the file in hand, then closes the window.
+// directory; "Закончить работу" and the close box both ask a running scan
+// or run to stop after the file in hand (the log and the tray tip say so),
+// and close the window once it has: the windows stay up until then.
 
 #include <functional>
 #include <optional>
@@ -143,8 +144,18 @@ class MainWindow {
   // removed since it was chosen ends with the error (Workflow::CheckRun),
   // and the list moves to what is left of its path.
   void CheckClick();
-  // BitBtn2Click, before the window closes: StopRequested.
+  // BitBtn2Click, before the window closes: a scan or run in progress ends
+  // after the table in hand (Workflow::RequestStop).
   void FinishClick();
+  // The user asks the window to close (the finish button, the close box,
+  // the system menu). True when it closes now. During a scan or run it
+  // stays (false): the work ends after the table in hand, and the toolkit
+  // asks CloseDue now and then, closing the window once it says so.
+  bool CloseRequested();
+  // A close was put off, and the work it waited for has ended.
+  bool CloseDue() const;
+  // How often the toolkit asks CloseDue while a close is put off.
+  static constexpr int kCloseRetryMs = 50;
   // The window is closing (the finish button, the close box, the system
   // menu): its placement is saved when it is visible (a failure shown
   // through `boxes`; the window closes all the same), then every box and
@@ -169,6 +180,7 @@ class MainWindow {
   int pause_ms_ = kStartupPauseMs;
   bool shown_once_ = false;
   std::string chosen_base_path_;
+  bool close_put_off_ = false;
 };
 
 }  // namespace talvik::ui::common

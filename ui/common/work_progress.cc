@@ -31,7 +31,7 @@ int PercentDone(int64_t done, int64_t total) {
   return static_cast<int>(std::clamp<int64_t>(percent, 0, 100));
 }
 
-std::string WorkToolTip(const TableStart& start, int percent) {
+std::string WorkToolTip(const TableStart& start, int percent, const std::string& last_line) {
   const std::string name = FileNameOf(start.path);
   const std::string head = std::string(WorkName(start.work)) + " ";
   const int done = std::clamp(percent, 0, 100);
@@ -40,8 +40,9 @@ std::string WorkToolTip(const TableStart& start, int percent) {
   const std::string how_far = done == 100 && start.work != TableWork::kCheck
                                   ? std::string(kWritingToDisk)
                                   : std::to_string(done) + " %";
-  const std::string tail =
+  std::string tail =
       " — " + std::to_string(start.place) + " из " + std::to_string(start.of) + ", " + how_far;
+  if (!last_line.empty()) tail += "\n" + last_line;
   const size_t room = kTrayToolTipMaxCharacters - CharacterCount(head) - CharacterCount(tail);
   if (CharacterCount(name) <= room) return head + name + tail;
   return head + std::string(FirstCharacters(name, room - 1)) + "…" + tail;

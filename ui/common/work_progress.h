@@ -36,9 +36,10 @@ int PercentDone(int64_t done, int64_t total);
 
 // The tray's tip for the table `start` with `percent` of it done: the work,
 // the table's file name, its place in the scan or run and the percentage;
-// for a repair or pack at 100 %, that it is being written to the disk.
+// for a repair or pack at 100 %, that it is being written to the disk; then
+// `last_line`, when there is one, on a line of its own.
 inline constexpr const char* kWritingToDisk = "запись на диск";
-std::string WorkToolTip(const TableStart& start, int percent);
+std::string WorkToolTip(const TableStart& start, int percent, const std::string& last_line = "");
 
 // Says when the next dispatch is due: at least `interval` of `clock` after
 // the last one or the last Restart (before either: after the clock's

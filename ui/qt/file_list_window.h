@@ -40,6 +40,9 @@ class TfFileList : public QWidget, private common::HeaderWindowPort {
   // The header information window, created after this one; until it is
   // attached the header button and the list's clicks do nothing.
   void AttachHeaderInfo(TfHeaderInfo* header_info);
+  // A scan or run has ended: the header window shows its table afresh
+  // (common::FileListWindow::RefreshHeader).
+  void RefreshHeader() { rules_.RefreshHeader(); }
 
   // A click on `button`, in the error box's care.
   void Press(common::FileListButton button);
@@ -77,6 +80,7 @@ class TfFileList : public QWidget, private common::HeaderWindowPort {
   bool HeaderVisible() const override;
   void HideHeader() override;
   void FillHeader(const std::string& path) override;
+  void EmptyHeader(const std::string& caption) override;
   void ShowHeaderInFront() override;
   void SetHeaderButtonCaption(const std::string& caption) override;
 

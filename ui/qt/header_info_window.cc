@@ -80,6 +80,10 @@ void TfHeaderInfo::ShowHeaderInfo(const std::string& path) {
   common::ShowHeaderInfo(*this, list_, path);
 }
 
+void TfHeaderInfo::ShowNoTable(const std::string& caption) {
+  common::ShowNoHeaderInfo(*this, caption);
+}
+
 void TfHeaderInfo::SetCaption(const std::string& caption) {
   setWindowTitle(QString::fromStdString(caption));
 }

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -55,6 +56,11 @@ TCure::TCure(Workflow& workflow, WorkingState& state, const common::DriveRoots& 
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
   setFont(DesignFont());
+  close_retry_ = new QTimer(this);
+  close_retry_->setInterval(common::MainWindow::kCloseRetryMs);
+  connect(close_retry_, &QTimer::timeout, this, [this] {
+    if (rules_.CloseDue()) close();
+  });
   // Below a caption band of the window's title.
   auto* caption = new GradientCaption(*this);
   caption->setGeometry(ToQRect(common::CaptionBandRect(kClientWidth)));
@@ -189,10 +195,28 @@ void TCure::BitBtn2Click() {
   close();
 }
 
+void TCure::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && event->modifiers() == Qt::NoModifier) {
+    QWidget* focus = focusWidget();
+    if (focus == check_ || focus == finish_) {
+      static_cast<QPushButton*>(focus)->click();
+      return;
+    }
+  }
+  QWidget::keyPressEvent(event);
+}
+
 void TCure::closeEvent(QCloseEvent* event) {
-  // The program ends once control is back in its event loop; a run still
-  // going on inside a handler finishes first, and every box or dialog it
-  // opens from now on answers "cancel" at once.
+  if (!rules_.CloseRequested()) {
+    // The work in hand ends first; the window closes then.
+    event->ignore();
+    close_retry_->start();
+    return;
+  }
+  close_retry_->stop();
+  // The program ends once control is back in its event loop, and every box
+  // or dialog opened from now on answers "cancel" at once.
   rules_.Closing(placement_, isVisible(), MessageBoxes());
   event->accept();
   if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);

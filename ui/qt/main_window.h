@@ -11,6 +11,7 @@
 // and "Directory" in ApplicationKey itself.
 
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -75,6 +76,8 @@ class TCure : public QWidget, private common::DirectoryChooserPort, private comm
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Enter on a focused button presses it, as Windows buttons do.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   // common::DirectoryChooserPort
@@ -100,6 +103,8 @@ class TCure : public QWidget, private common::DirectoryChooserPort, private comm
   TrayAnimation tray_;
   FormPlacement placement_;
   FirstShowSteps first_show_;
+  // Asks again while a close waits for the work in hand to end.
+  QTimer* close_retry_;
 };
 
 }  // namespace talvik::ui

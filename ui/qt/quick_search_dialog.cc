@@ -132,7 +132,14 @@ void TfOpenDB::ShowBases(const std::vector<std::string>& titles, int selected_ro
   // text.
   const QSignalBlocker quiet(base_list_);
   base_list_->clear();
-  for (const std::string& title : titles) base_list_->addItem(QString::fromStdString(title));
+  for (const std::string& title : titles) {
+    auto* item = new QListWidgetItem(QString::fromStdString(title), base_list_);
+    // Two bases may share a title: the tip tells them apart.
+    const int row = base_list_->count() - 1;
+    if (row < quick_search_.Count()) {
+      item->setToolTip(QString::fromStdString(quick_search_.Parameters(row).Path));
+    }
+  }
   if (selected_row >= 0) base_list_->setCurrentRow(selected_row);
 }
 

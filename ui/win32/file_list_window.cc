@@ -249,6 +249,8 @@ void TfFileList::HideHeader() { header_info_->Close(); }
 
 void TfFileList::FillHeader(const std::string& path) { header_info_->ShowHeaderInfo(path); }
 
+void TfFileList::EmptyHeader(const std::string& caption) { header_info_->ShowNoTable(caption); }
+
 // In front; the keyboard stays with the list.
 void TfFileList::ShowHeaderInFront() { header_info_->ShowInFront(); }
 

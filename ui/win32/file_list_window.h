@@ -43,6 +43,9 @@ class TfFileList : public ObjectWindow, private common::HeaderWindowPort, privat
   // The header information window, created after this one; until it is
   // attached the header button and the list's clicks do nothing.
   void AttachHeaderInfo(TfHeaderInfo* header_info);
+  // A scan or run has ended: the header window shows its table afresh
+  // (common::FileListWindow::RefreshHeader).
+  void RefreshHeader() { rules_.RefreshHeader(); }
   common::FormPlacement& placement() { return placement_; }
   // Shows the window where it was placed, in front and active.
   void Show();
@@ -90,6 +93,7 @@ class TfFileList : public ObjectWindow, private common::HeaderWindowPort, privat
   bool HeaderVisible() const override;
   void HideHeader() override;
   void FillHeader(const std::string& path) override;
+  void EmptyHeader(const std::string& caption) override;
   void ShowHeaderInFront() override;
   void SetHeaderButtonCaption(const std::string& caption) override;
 

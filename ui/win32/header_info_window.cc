@@ -48,6 +48,10 @@ void TfHeaderInfo::ShowHeaderInfo(const std::string& path) {
   common::ShowHeaderInfo(*this, list_, path);
 }
 
+void TfHeaderInfo::ShowNoTable(const std::string& caption) {
+  common::ShowNoHeaderInfo(*this, caption);
+}
+
 void TfHeaderInfo::ShowInFront() {
   if (!Visible()) placement_.Restore();
   ShowWindow(hwnd(), SW_SHOWNA);

@@ -39,8 +39,10 @@ class TfHeaderInfo : public ObjectWindow, private common::HeaderInfoView {
   // full path of the file list's selected entry. Neither shows the window
   // nor brings it to the front. Throws talvik::Error ("Cannot open file
   // PATH") when the table cannot be opened; the caption already shows
-  // `path` then, and the fields and colours keep what the last fill showed.
+  // `path` then, and the fields are empty.
   void ShowHeaderInfo(const std::string& path);
+  // common::ShowNoHeaderInfo: no table, `caption` saying why.
+  void ShowNoTable(const std::string& caption);
 
   // Restores the placement when hidden, shows the window and brings it to
   // the front without activating it.

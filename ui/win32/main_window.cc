@@ -145,10 +145,19 @@ LRESULT TCure::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       }
       break;
     }
+    case WM_TIMER:
+      if (wparam != kCloseRetryTimer) break;
+      if (rules_.CloseDue()) Close();
+      return 0;
     case WM_CLOSE:
-      // The program ends once control is back in its event loop; a run
-      // still going on inside a handler finishes first, and every box or
-      // dialog it opens from now on answers "cancel" at once.
+      if (!rules_.CloseRequested()) {
+        // The work in hand ends first; the window closes then.
+        SetTimer(hwnd(), kCloseRetryTimer, common::MainWindow::kCloseRetryMs, nullptr);
+        return 0;
+      }
+      KillTimer(hwnd(), kCloseRetryTimer);
+      // The program ends once control is back in its event loop, and every
+      // box or dialog opened from now on answers "cancel" at once.
       rules_.Closing(placement_, IsWindowVisible(hwnd()) != FALSE, MessageBoxes());
       closed_ = true;
       ShowWindow(hwnd(), SW_HIDE);

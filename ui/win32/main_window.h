@@ -52,6 +52,8 @@ class TCure : public ObjectWindow,
     kFinishId,
     kFooterId,
   };
+  // The timer that asks again while a close waits for the work in hand.
+  static constexpr UINT_PTR kCloseRetryTimer = 1;
 
   TCure(Workflow& workflow, WorkingState& state);
   void SetFirstShowSteps(FirstShowSteps steps);
