@@ -66,9 +66,16 @@ TEST_F(DriveBoxTest, OffersTheRootHomeWineDrivesAndMounts) {
   EXPECT_EQ(Labels(box), (QStringList{"/", "~ (домашний каталог)", "C: (~/.wine/drive_c)",
                                       "D: (" + root_ + "/mnt/archive)", root_ + "/media/ann/USB",
                                       root_ + "/mnt/archive"}));
-  // The list opens wide enough for the longest entry.
-  EXPECT_GE(box.view()->minimumWidth(),
-            box.fontMetrics().horizontalAdvance(root_ + "/media/ann/USB"));
+  // The list opens wide enough for every entry as it draws them, and the
+  // closed box's tip holds the entry shown whole.
+  box.showPopup();
+  for (int row = 0; row < box.count(); ++row) {
+    EXPECT_GE(box.view()->viewport()->width(),
+              box.view()->sizeHintForIndex(box.model()->index(row, 0)).width())
+        << Labels(box)[row].toStdString();
+  }
+  box.hidePopup();
+  EXPECT_EQ(box.toolTip(), box.currentText());
 }
 
 TEST_F(DriveBoxTest, PickingAPlaceMovesTheListThereAndARestartComesBack) {

@@ -13,6 +13,7 @@
 #include <commctrl.h>
 
 #include "engine/wide_text.h"
+#include "ui/common/layout.h"
 #include "ui/win32/controls.h"
 #include "ui/win32/main_window.h"
 
@@ -63,7 +64,7 @@ TEST_F(Win32UiTest, MainWindowHasItsCaptionSizeControlsAndTabOrder) {
   EXPECT_EQ(Text(window), common::MainWindow::Caption());
   const RECT client = ClientRectOf(window);
   EXPECT_EQ(client.right, 330);
-  EXPECT_EQ(client.bottom, 323);
+  EXPECT_EQ(client.bottom, 323 + common::CaptionBandDesign::kHeight);  // the design's, below a band
   const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
   EXPECT_EQ(style & (WS_MAXIMIZEBOX | WS_THICKFRAME), 0u);
   EXPECT_NE(style & WS_MINIMIZEBOX, 0u);

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -109,6 +111,8 @@ DriveComboBox::DriveComboBox(QWidget* parent, const common::DriveRoots& roots) :
   // Entries may be longer than the box: the list opens as wide as they are.
   setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   view()->setTextElideMode(Qt::ElideNone);
+  connect(this, &QComboBox::currentTextChanged, this,
+          [this](const QString& text) { setToolTip(text); });
 #ifdef _WIN32
   (void)roots;
   std::vector<common::DriveEntry> entries;
@@ -139,12 +143,25 @@ void DriveComboBox::SetEntries(std::vector<common::DriveEntry> entries) {
     addItem(home ? home_icon : drive_icon, QString::fromStdString(entry.label),
             QString::fromStdString(entry.root));
   }
-  int width = 0;
-  for (int i = 0; i < count(); ++i) {
-    width = std::max(width, fontMetrics().horizontalAdvance(itemText(i)));
-  }
-  view()->setMinimumWidth(width + iconSize().width() + 32);
+  // The list opens as wide as its longest entry, measured as its own
+  // delegate draws it, with room for the frame and a scroll bar.
+  view()->setMinimumWidth(view()->sizeHintForColumn(0) + 2 * view()->frameWidth() +
+                          style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
   if (!shown.isEmpty()) FollowDirectory(shown);
+}
+
+void DriveComboBox::paintEvent(QPaintEvent* /*event*/) {
+  // An entry longer than the box loses its middle, so both its drive and
+  // the end of its directory stay in sight; the tip holds it whole.
+  QStylePainter painter(this);
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  painter.drawComplexControl(QStyle::CC_ComboBox, option);
+  const QRect field =
+      style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+  const int room = field.width() - option.iconSize.width() - 6;
+  option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideMiddle, room);
+  painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
 QString DriveComboBox::Drive() const {

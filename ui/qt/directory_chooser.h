@@ -77,6 +77,9 @@ class DriveComboBox : public QComboBox {
   // The user picked another drive; gets its root.
   std::function<void(const QString& root)> OnDrivePicked;
 
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
  private:
   std::vector<common::DriveEntry> entries_;
 };

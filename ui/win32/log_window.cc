@@ -1,6 +1,9 @@
 #include "ui/win32/log_window.h"
 
+#include <algorithm>
+
 #include "engine/wide_text.h"
+#include "ui/win32/caption_band.h"
 #include "ui/win32/controls.h"
 #include "ui/win32/modal.h"
 
@@ -9,6 +12,12 @@ namespace {
 
 constexpr const wchar_t* kWindowClass = L"TfLog";
 constexpr int kMemoId = 100;
+
+// The text below the caption band, filling the rest of a `width` × `height`
+// client area.
+RECT MemoPlace(int width, int height) {
+  return {0, CaptionBand::kHeight, width, std::max<int>(height, CaptionBand::kHeight)};
+}
 
 }  // namespace
 
@@ -19,19 +28,25 @@ TfLog::TfLog() : placement_(nullptr, common::kLogSection, FormPlacement::Sizing:
   placement_.set_window(hwnd());
   RECT client{};
   GetClientRect(hwnd(), &client);
+  band_ = CaptionBand::Create(hwnd(), client.right);
   // Read-only, a vertical scroll bar and no horizontal one: long lines wrap.
   memo_ = AddControl(hwnd(), L"EDIT", "",
-                     ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP, client,
-                     kMemoId, WS_EX_CLIENTEDGE);
+                     ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP,
+                     MemoPlace(client.right, client.bottom), kMemoId, WS_EX_CLIENTEDGE);
   // No limit of its own on the log's length.
   SendMessageW(memo_, EM_SETLIMITTEXT, 0, 0);
 }
 
 LRESULT TfLog::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
-    case WM_SIZE:
-      if (memo_ != nullptr) MoveWindow(memo_, 0, 0, LOWORD(lparam), HIWORD(lparam), TRUE);
+    case WM_SIZE: {
+      if (memo_ == nullptr) return 0;
+      const int width = LOWORD(lparam);
+      MoveWindow(band_, 0, 0, width, CaptionBand::kHeight, TRUE);
+      const RECT memo = MemoPlace(width, HIWORD(lparam));
+      MoveWindow(memo_, memo.left, memo.top, memo.right - memo.left, memo.bottom - memo.top, TRUE);
       return 0;
+    }
     case WM_SETFOCUS:
       SetFocus(memo_);
       return 0;

@@ -47,6 +47,7 @@ class TfLog : public ObjectWindow, private common::LogView {
   void AppendLine(const std::string& line) override;
   void ShowLastLine() override;
 
+  HWND band_ = nullptr;
   HWND memo_ = nullptr;
   FormPlacement placement_;
 };

@@ -7,6 +7,7 @@
 #include "ui/common/window_layout.h"
 #include "ui/win32/application_key.h"
 #include "ui/win32/button_pictures.h"
+#include "ui/win32/caption_band.h"
 #include "ui/win32/controls.h"
 #include "ui/win32/events.h"
 #include "ui/win32/modal.h"
@@ -32,14 +33,15 @@ TCure::TCure(Workflow& workflow, WorkingState& state)
       footer_font_(FooterFont()),
       placement_(nullptr, common::kMainWindowSection, FormPlacement::Sizing::kFixed) {
   RegisterCommonControls();
-  // The window's own title bar stands where the Qt window draws a band.
-  const common::MainWindowPlaces places = common::MainWindowLayout(0);
+  // Below a caption band of the window's title.
+  const common::MainWindowPlaces places = common::MainWindowLayout(CaptionBand::kHeight);
   RECT outer{0, 0, places.client.width, places.client.height};
   AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
   Create({.name = kWindowClass, .background = ButtonFaceBrush(), .program_icon = true}, 0, "",
          kStyle, {CW_USEDEFAULT, CW_USEDEFAULT},
          {outer.right - outer.left, outer.bottom - outer.top});
   placement_.set_window(hwnd());
+  band_ = CaptionBand::Create(hwnd(), places.client.width);
 
   // Created in tab order: the directory list first.
   prompt_ = AddControl(hwnd(), L"STATIC", Design::kPrompt, SS_LEFT | SS_NOPREFIX,
@@ -84,7 +86,10 @@ TCure::TCure(Workflow& workflow, WorkingState& state)
   FormCreate();
 }
 
-void TCure::FormCreate() { SetText(hwnd(), common::MainWindow::Caption()); }
+void TCure::FormCreate() {
+  SetText(hwnd(), common::MainWindow::Caption());
+  CaptionBand::TitleChanged(band_);
+}
 
 void TCure::SetFirstShowSteps(FirstShowSteps steps) {
   first_show_ = std::move(steps);

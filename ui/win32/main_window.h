@@ -109,6 +109,7 @@ class TCure : public ObjectWindow,
   };
 
   common::MainWindow rules_;
+  HWND band_ = nullptr;
   HWND prompt_ = nullptr;
   std::unique_ptr<DirectoryListBox> directories_;
   std::unique_ptr<DriveComboBox> drive_;
