@@ -30,16 +30,17 @@ wine_environment() {
   export WINEPREFIX=$1 WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
 }
 
-# make_wine_prefix PREFIX DRIVER: makes PREFIX once and brings it up to date
-# every time. DRIVER is `null` (windows without an X server: the tests) or
-# `x11` (a virtual screen: the screenshots; run it under Xvfb). Every prefix
+# make_wine_prefix PREFIX DRIVER [DPI]: makes PREFIX once and brings it up to
+# date every time. DRIVER is `null` (windows without an X server: the tests)
+# or `x11` (a virtual screen: the screenshots; run it under Xvfb). DPI is the
+# screen's pixels per inch (96, the default, is 100 %; 144 is 150 %). Every prefix
 # gets Wine's own fonts in its windows/Fonts (Wine 8 does not find Debian's
 # where they are installed) and reports a crash on stderr instead of in
 # winedbg's dialog, which would wait for a click. Leaves no Wine server
 # running; the graphics driver is fixed when a server starts, so the
 # caller's next Wine program starts one that draws with DRIVER.
 make_wine_prefix() {
-  local prefix=$1 driver=$2
+  local prefix=$1 driver=$2 dpi=${3:-96}
   wine_environment "$prefix"
   mkdir -p "$prefix"
   if [ ! -f "$prefix/.talvik-ready" ]; then
@@ -63,6 +64,13 @@ make_wine_prefix() {
     wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
       >/dev/null 2>&1 </dev/null
     touch "$prefix/.talvik-$driver"
+  fi
+  # The screen's pixels per inch, as the control panel sets it (96: 100 %).
+  if [ ! -f "$prefix/.talvik-dpi-$dpi" ]; then
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
+      >/dev/null 2>&1 </dev/null
+    rm -f "$prefix"/.talvik-dpi-*
+    touch "$prefix/.talvik-dpi-$dpi"
   fi
   wineserver -k 2>/dev/null || true
   wineserver -w

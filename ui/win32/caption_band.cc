@@ -36,8 +36,7 @@ void Paint(HWND band) {
   std::wstring title(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
   title.resize(
       static_cast<size_t>(GetWindowTextW(window, title.data(), static_cast<int>(title.size()))));
-  RECT text_area = Bounds(common::CaptionTextRect(
-      {area.left, area.top, area.right - area.left, area.bottom - area.top}));
+  RECT text_area = Bounds(common::CaptionTextRect(Unscaled(area)));
   const UINT elide =
       GetWindowLongPtrW(band, GWLP_USERDATA) == 1 ? DT_PATH_ELLIPSIS : DT_END_ELLIPSIS;
   HGDIOBJ old_font = SelectObject(dc, DesignFont(CaptionBandDesign::kTextPoints, true));
@@ -65,9 +64,10 @@ LRESULT CALLBACK BandProc(HWND band, UINT message, WPARAM wparam, LPARAM lparam)
 
 HWND CaptionBand::Create(HWND window, int width, Elide elide) {
   RegisterWindowClass({kClassName, BandProc});
-  const common::Rect place = common::CaptionBandRect(width);
+  const RECT place = Bounds(common::CaptionBandRect(width));
   HWND band = CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE, place.left, place.top,
-                              place.width, place.height, window, nullptr, Instance(), nullptr);
+                              place.right - place.left, place.bottom - place.top, window, nullptr,
+                              Instance(), nullptr);
   if (band != nullptr) SetWindowLongPtrW(band, GWLP_USERDATA, elide == Elide::kPath ? 1 : 0);
   return band;
 }

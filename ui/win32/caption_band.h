@@ -16,8 +16,8 @@ class CaptionBand {
   // Where a title too long for the band loses letters.
   enum class Elide { kEnd, kPath };
 
-  // A child of `window` along its top edge, `width` pixels wide
-  // (common::CaptionBandRect).
+  // A child of `window` along its top edge, `width` designed pixels wide
+  // (common::CaptionBandRect), scaled with the screen.
   static HWND Create(HWND window, int width, Elide elide = Elide::kEnd);
   // The parent's text changed: the band shows the new one.
   static void TitleChanged(HWND band);

@@ -77,8 +77,7 @@ SIZE TextSize(HFONT font, const std::string& text) {
 
 // What a bold label of `points` needs for `text`.
 common::Size LabelNeeds(const char* text, int points) {
-  const SIZE needed = TextSize(DesignFont(points, true), text);
-  return {needed.cx, needed.cy};
+  return Unscaled(TextSize(DesignFont(points, true), text));
 }
 
 // A bold label of `points` at `place`.
@@ -144,7 +143,7 @@ TfConfirm::TfConfirm(WorkingState& state, std::function<void(bool on)> animate_t
 
   // The copy button's picture and caption, as DrawPictureButton lays them.
   const int save_copy_needed =
-      kPadding * 3 + kPictureSize + TextSize(DesignFont(), Design::kSaveCopyCaption).cx;
+      kPadding * 3 + kPictureSize + Unscaled(TextSize(DesignFont(), Design::kSaveCopyCaption).cx);
   const common::ConfirmPlaces places = common::ConfirmLayout(
       LabelNeeds(Design::kAttention, 12), LabelNeeds(Design::kBackupAdvice, 8),
       LabelNeeds(Design::kHowToGoOn, 8), save_copy_needed);
@@ -159,9 +158,8 @@ TfConfirm::TfConfirm(WorkingState& state, std::function<void(bool on)> animate_t
   }
   focused_ = buttons_[kContinue];
 
-  RECT outer{0, 0, places.client.width, places.client.height};
-  AdjustWindowRectEx(&outer, kStyle, FALSE, kExStyle);
-  SetWindowPos(hwnd(), nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+  const SIZE outer = OuterSizeFor(places.client, kStyle, kExStyle);
+  SetWindowPos(hwnd(), nullptr, 0, 0, outer.cx, outer.cy,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

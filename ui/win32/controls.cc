@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <map>
+#include <tuple>
 #include <utility>
 
 #include "engine/wide_text.h"
@@ -12,12 +13,56 @@ namespace talvik::ui::win32 {
 
 HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
 
+namespace {
+
+int& PixelsPerInchForTesting() {
+  static int dpi = 0;
+  return dpi;
+}
+
+}  // namespace
+
+int ScreenPixelsPerInch() {
+  if (PixelsPerInchForTesting() > 0) return PixelsPerInchForTesting();
+  static const int system = [] {
+    HDC screen = GetDC(nullptr);
+    const int pixels = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return pixels > 0 ? pixels : 96;
+  }();
+  return system;
+}
+
+void SetPixelsPerInchForTesting(int dpi) { PixelsPerInchForTesting() = dpi; }
+
+int Scaled(int design) { return MulDiv(design, ScreenPixelsPerInch(), 96); }
+
+int Unscaled(int pixels) {
+  const int dpi = ScreenPixelsPerInch();
+  return pixels >= 0 ? (pixels * 96 + dpi - 1) / dpi : -((-pixels * 96) / dpi);
+}
+
+common::Size Unscaled(SIZE measured) { return {Unscaled(measured.cx), Unscaled(measured.cy)}; }
+
+common::Rect Unscaled(const RECT& rect) {
+  const int left = Unscaled(rect.left);
+  const int top = Unscaled(rect.top);
+  return {left, top, Unscaled(rect.right) - left, Unscaled(rect.bottom) - top};
+}
+
+SIZE OuterSizeFor(common::Size client, DWORD style, DWORD ex_style) {
+  RECT outer{0, 0, Scaled(client.width), Scaled(client.height)};
+  AdjustWindowRectEx(&outer, style, FALSE, ex_style);
+  return {outer.right - outer.left, outer.bottom - outer.top};
+}
+
 HFONT DesignFont(int points, bool bold) {
-  static std::map<std::pair<int, bool>, HFONT> fonts;
-  HFONT& font = fonts[{points, bold}];
+  static std::map<std::tuple<int, bool, int>, HFONT> fonts;
+  const int dpi = ScreenPixelsPerInch();
+  HFONT& font = fonts[{points, bold, dpi}];
   if (font == nullptr) {
     LOGFONTW face{};
-    face.lfHeight = -((points * 96 + 36) / 72);
+    face.lfHeight = -((points * dpi + 36) / 72);
     face.lfWeight = bold ? FW_BOLD : FW_NORMAL;
     face.lfCharSet = DEFAULT_CHARSET;
     face.lfQuality = DEFAULT_QUALITY;
@@ -100,13 +145,6 @@ void CentreOnWorkArea(HWND window) {
                         {outer.right - outer.left, outer.bottom - outer.top});
   SetWindowPos(window, nullptr, corner.x, corner.y, 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-int ScreenPixelsPerInch() {
-  HDC screen = GetDC(nullptr);
-  const int pixels = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-  return pixels;
 }
 
 }  // namespace talvik::ui::win32

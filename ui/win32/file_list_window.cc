@@ -57,10 +57,9 @@ HIMAGELIST MakeCheckImages() {
   return images;
 }
 
-RECT OuterOf(int client_width, int client_height) {
-  RECT outer{0, 0, client_width, client_height};
-  AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
-  return outer;
+SIZE DesignedOuterSize() {
+  using Design = common::FileListWindowDesign;
+  return OuterSizeFor({Design::kWidth, Design::kHeight}, kStyle);
 }
 
 int SelectedRow(HWND list) {
@@ -93,9 +92,9 @@ TfFileList::TfFileList(FileList& list, Workflow& workflow)
     : list_(list),
       rules_(list, workflow),
       placement_(nullptr, common::kFileListSection, FormPlacement::Sizing::kSizeable) {
-  const RECT outer = OuterOf(Design::kWidth, Design::kHeight);
+  const SIZE outer = DesignedOuterSize();
   Create({.name = kClassName, .background = ButtonFaceBrush()}, 0, Design::kCaption, kStyle,
-         {CW_USEDEFAULT, CW_USEDEFAULT}, {outer.right - outer.left, outer.bottom - outer.top});
+         {CW_USEDEFAULT, CW_USEDEFAULT}, {outer.cx, outer.cy});
   placement_.set_window(hwnd());
   const common::FileListPlaces places = common::FileListLayout({Design::kWidth, Design::kHeight});
   band_ = CaptionBand::Create(hwnd(), places.band.width);
@@ -108,7 +107,7 @@ TfFileList::TfFileList(FileList& list, Workflow& workflow)
                LVS_EX_INFOTIP | LVS_EX_FULLROWSELECT);
   LVCOLUMNW column{};
   column.mask = LVCF_WIDTH;
-  column.cx = places.list.width;
+  column.cx = Scaled(places.list.width);
   SendMessageW(table_list_, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
   check_images_ = MakeCheckImages();
   SendMessageW(table_list_, LVM_SETIMAGELIST, LVSIL_STATE, reinterpret_cast<LPARAM>(check_images_));
@@ -147,13 +146,10 @@ TfFileList::~TfFileList() {
 
 void TfFileList::Layout() {
   const common::FileListPlaces places = common::FileListLayout(ClientSizeOf(hwnd()));
-  const auto move = [](HWND control, const common::Rect& place) {
-    MoveWindow(control, place.left, place.top, place.width, place.height, TRUE);
-  };
-  move(band_, places.band);
-  move(table_list_, places.list);
+  MoveTo(band_, places.band);
+  MoveTo(table_list_, places.list);
   FitColumn();
-  for (size_t i = 0; i < buttons_.size(); ++i) move(buttons_[i], places.buttons[i]);
+  for (size_t i = 0; i < buttons_.size(); ++i) MoveTo(buttons_[i], places.buttons[i]);
 }
 
 // The one column as wide as the list's inside, scroll bar or not.
@@ -416,9 +412,9 @@ LRESULT TfFileList::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       Layout();
       return 0;
     case WM_GETMINMAXINFO: {
-      const RECT outer = OuterOf(Design::kWidth, Design::kHeight);
+      const SIZE outer = DesignedOuterSize();
       auto* limits = reinterpret_cast<MINMAXINFO*>(lparam);
-      limits->ptMinTrackSize = POINT{outer.right - outer.left, outer.bottom - outer.top};
+      limits->ptMinTrackSize = POINT{outer.cx, outer.cy};
       return 0;
     }
     case WM_SETFOCUS:

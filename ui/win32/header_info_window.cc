@@ -19,10 +19,9 @@ constexpr int kFirstEditId = 100;
 TfHeaderInfo::TfHeaderInfo(const FileList& list)
     : list_(list), placement_(nullptr, common::kHeaderSection, FormPlacement::Sizing::kFixed) {
   const common::Size client = common::HeaderWindowClient();
-  RECT outer{0, 0, client.width, client.height};
-  AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
+  const SIZE outer = OuterSizeFor(client, kStyle);
   Create({.name = kClassName, .background = ButtonFaceBrush()}, 0, "", kStyle,
-         {CW_USEDEFAULT, CW_USEDEFAULT}, {outer.right - outer.left, outer.bottom - outer.top});
+         {CW_USEDEFAULT, CW_USEDEFAULT}, {outer.cx, outer.cy});
   placement_.set_window(hwnd());
   band_ = CaptionBand::Create(hwnd(), client.width, CaptionBand::Elide::kPath);
 
@@ -30,9 +29,8 @@ TfHeaderInfo::TfHeaderInfo(const FileList& list)
     const common::HeaderRowDesign& design = common::kHeaderRowDesigns[i];
     // Widened to the left when the font needs more room, so that no label
     // wraps where it was drawn on one line.
-    const SIZE needed = TextExtent(DesignFont(8, true), design.label);
-    const common::HeaderRowPlaces places =
-        common::HeaderRowLayout(static_cast<int>(i), {needed.cx, needed.cy});
+    const common::HeaderRowPlaces places = common::HeaderRowLayout(
+        static_cast<int>(i), Unscaled(TextExtent(DesignFont(8, true), design.label)));
     labels_[i] = AddControl(hwnd(), L"STATIC", design.label, SS_RIGHT | SS_NOPREFIX,
                             Bounds(places.label), -1);
     edits_[i] =

@@ -16,19 +16,20 @@ constexpr int kMemoId = 100;
 // The text below the caption band, filling the rest of a `width` × `height`
 // client area.
 RECT MemoPlace(int width, int height) {
-  return {0, CaptionBand::kHeight, width, std::max<int>(height, CaptionBand::kHeight)};
+  const int band = Scaled(CaptionBand::kHeight);
+  return {0, band, width, std::max<int>(height, band)};
 }
 
 }  // namespace
 
 TfLog::TfLog() : placement_(nullptr, common::kLogSection, FormPlacement::Sizing::kSizeable) {
   Create({.name = kWindowClass, .background = ButtonFaceBrush(), .program_icon = true}, 0,
-         Design::kCaption, WS_OVERLAPPEDWINDOW, {Design::kLeft, Design::kTop},
-         {Design::kWidth, Design::kHeight});
+         Design::kCaption, WS_OVERLAPPEDWINDOW, {Scaled(Design::kLeft), Scaled(Design::kTop)},
+         {Scaled(Design::kWidth), Scaled(Design::kHeight)});
   placement_.set_window(hwnd());
   RECT client{};
   GetClientRect(hwnd(), &client);
-  band_ = CaptionBand::Create(hwnd(), client.right);
+  band_ = CaptionBand::Create(hwnd(), Unscaled(client.right));
   // Read-only, a vertical scroll bar and no horizontal one: long lines wrap.
   memo_ = AddControl(hwnd(), L"EDIT", "",
                      ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP,
@@ -42,7 +43,7 @@ LRESULT TfLog::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_SIZE: {
       if (memo_ == nullptr) return 0;
       const int width = LOWORD(lparam);
-      MoveWindow(band_, 0, 0, width, CaptionBand::kHeight, TRUE);
+      MoveWindow(band_, 0, 0, width, Scaled(CaptionBand::kHeight), TRUE);
       const RECT memo = MemoPlace(width, HIWORD(lparam));
       MoveWindow(memo_, memo.left, memo.top, memo.right - memo.left, memo.bottom - memo.top, TRUE);
       return 0;

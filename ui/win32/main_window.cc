@@ -35,11 +35,9 @@ TCure::TCure(Workflow& workflow, WorkingState& state)
   RegisterCommonControls();
   // Below a caption band of the window's title.
   const common::MainWindowPlaces places = common::MainWindowLayout(CaptionBand::kHeight);
-  RECT outer{0, 0, places.client.width, places.client.height};
-  AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
+  const SIZE outer = OuterSizeFor(places.client, kStyle);
   Create({.name = kWindowClass, .background = ButtonFaceBrush(), .program_icon = true}, 0, "",
-         kStyle, {CW_USEDEFAULT, CW_USEDEFAULT},
-         {outer.right - outer.left, outer.bottom - outer.top});
+         kStyle, {CW_USEDEFAULT, CW_USEDEFAULT}, {outer.cx, outer.cy});
   placement_.set_window(hwnd());
   band_ = CaptionBand::Create(hwnd(), places.client.width);
 
@@ -211,7 +209,7 @@ void TCure::DrawFooter(const DRAWITEMSTRUCT& item) const {
   SetBkMode(dc, TRANSPARENT);
   using Footer = common::FooterDesign;
   RECT shadow = item.rcItem;
-  OffsetRect(&shadow, Footer::kShadowOffset, Footer::kShadowOffset);
+  OffsetRect(&shadow, Scaled(Footer::kShadowOffset), Scaled(Footer::kShadowOffset));
   constexpr UINT kFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
   SetTextColor(dc, ColourOf(Footer::kShadowColour));
   DrawTextW(dc, text.c_str(), -1, &shadow, kFormat);

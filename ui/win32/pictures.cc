@@ -4,6 +4,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "ui/win32/controls.h"
+
 namespace talvik::ui::win32 {
 namespace {
 
@@ -135,7 +137,9 @@ std::wstring LinesOf(const std::wstring& text) {
 
 void DrawPictureButton(const DRAWITEMSTRUCT& item, const Picture& picture, bool left_aligned,
                        bool is_default) {
-  constexpr int kPadding = 6;
+  // The designed 6-pixel padding and 16-pixel picture, scaled.
+  const int padding = Scaled(6);
+  const int picture_size = Scaled(kPictureSize);
   HDC dc = item.hDC;
   RECT face = item.rcItem;
   if (is_default) {
@@ -159,19 +163,19 @@ void DrawPictureButton(const DRAWITEMSTRUCT& item, const Picture& picture, bool 
   const int text_width = measured.right - measured.left;
   const int text_height = measured.bottom - measured.top;
   const int height = face.bottom - face.top;
-  int left = face.left + kPadding;
+  int left = face.left + padding;
   if (!left_aligned) {
-    const int content = kPictureSize + (text_width > 0 ? kPadding + text_width : 0);
-    left = std::max<int>(face.left + kPadding, face.left + (face.right - face.left - content) / 2);
+    const int content = picture_size + (text_width > 0 ? padding + text_width : 0);
+    left = std::max<int>(face.left + padding, face.left + (face.right - face.left - content) / 2);
   }
-  const int picture_top = face.top + (height - kPictureSize) / 2;
+  const int picture_top = face.top + (height - picture_size) / 2;
   if (picture) {
-    const RECT box{left + shift, picture_top + shift, left + shift + kPictureSize,
-                   picture_top + shift + kPictureSize};
+    const RECT box{left + shift, picture_top + shift, left + shift + picture_size,
+                   picture_top + shift + picture_size};
     picture(dc, box, enabled);
   }
-  RECT text_area{left + kPictureSize + kPadding + shift,
-                 face.top + (height - text_height) / 2 + shift, face.right - kPadding + shift,
+  RECT text_area{left + picture_size + padding + shift,
+                 face.top + (height - text_height) / 2 + shift, face.right - padding + shift,
                  face.bottom};
   text_area.bottom = text_area.top + text_height;
   SetBkMode(dc, TRANSPARENT);

@@ -29,7 +29,7 @@ const Picture& CancelPicture() {
 
 TfOpenDB::TfOpenDB() {
   Create({.name = kClassName, .style = CS_HREDRAW | CS_VREDRAW, .background = ButtonFaceBrush()}, 0,
-         Design::kCaption, kStyle, {0, 0}, {Design::kWidth, Design::kHeight});
+         Design::kCaption, kStyle, {0, 0}, {Scaled(Design::kWidth), Scaled(Design::kHeight)});
   // Placed by Layout.
   label_ = AddControl(hwnd(), L"STATIC", Design::kFoundLabel,
                       SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS, Bounds(0, 0, 0, 0), -1);
@@ -42,7 +42,7 @@ TfOpenDB::TfOpenDB() {
   list_ = AddControl(hwnd(), L"LISTBOX", "",
                      LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP,
                      Bounds(0, 0, 0, 0), kListId, WS_EX_CLIENTEDGE);
-  SendMessageW(list_, LB_SETITEMHEIGHT, 0, Design::kItemHeight);
+  SendMessageW(list_, LB_SETITEMHEIGHT, 0, Scaled(Design::kItemHeight));
   focused_ = cancel_;
   Layout();
   RunHandler([this] { FormCreate(); });
@@ -50,13 +50,10 @@ TfOpenDB::TfOpenDB() {
 
 void TfOpenDB::Layout() {
   const common::QuickSearchPlaces places = common::QuickSearchLayout(ClientSizeOf(hwnd()));
-  const auto move = [](HWND control, const common::Rect& place) {
-    MoveWindow(control, place.left, place.top, place.width, place.height, TRUE);
-  };
-  move(label_, places.label);
-  move(list_, places.list);
-  move(choose_, places.choose);
-  move(cancel_, places.cancel);
+  MoveTo(label_, places.label);
+  MoveTo(list_, places.list);
+  MoveTo(choose_, places.choose);
+  MoveTo(cancel_, places.cancel);
   InvalidateRect(hwnd(), nullptr, TRUE);
 }
 
