@@ -33,14 +33,14 @@ if [ "$quick" = 1 ]; then
   table_bytes=$((64 * MiB))
   base_bytes=$((64 * MiB))
   peer_bytes=$((8 * MiB))        # python3-dbf count and GDAL REPACK
-  runs=3; pack_runs=3; repair_runs=11; peer_runs=1
+  runs=3; pack_runs=3; repair_runs=11; peer_runs=1; tray_runs=1
   data="$BUILD/bench-data/quick"
   results="$root/bench/RESULTS-quick.md"
 else
   table_bytes=$GiB
   base_bytes=$((2 * GiB))
   peer_bytes=$((64 * MiB))
-  runs=7; pack_runs=5; repair_runs=21; peer_runs=3
+  runs=7; pack_runs=5; repair_runs=21; peer_runs=3; tray_runs=3
   data="$BUILD/bench-data/full"
   results="$root/bench/RESULTS.md"
 fi
@@ -424,6 +424,17 @@ if [ "$have_dbf" = 1 ]; then
 fi
 rm -rf "${work:?}"/*
 
+# The desktop program while it packs the table: the tray icon's frames.
+declare -A tray_percent tray_runs_text
+while read -r toolkit percent rest; do
+  tray_percent[$toolkit]=$percent
+  tray_runs_text[$toolkit]=$rest
+done < <(bench/tray_frames.sh "$BUILD" "$table" "$work" "$tray_runs")
+tray_row() {
+  local toolkit=$1 how=$2
+  echo "| the desktop program alive while it packs the table: tray icon frames that moved on, of the 150 ms frames the pack took ($how) | ${tray_percent[$toolkit]} % | runs (moved/frames): ${tray_runs_text[$toolkit]} | | ≥ 90 % | $(verdict "${tray_percent[$toolkit]}" 90 ge) |"
+}
+
 # ---------------------------------------------------------------------------
 # The report.
 fs_line=$(df -PT "$data" | awk 'NR == 2 { print $2 " on " $1 }')
@@ -483,6 +494,8 @@ fi
   echo "| pack of the table, against the same replacement by hand | $(seconds "$m_pack") | \`cp\` + \`sync\` + \`mv\` of the copy over the table: $(seconds "$m_replace") | $r_replace × | ≤ 1.15 × (cp + sync + mv) | $(verdict "$r_replace" 1.15 le) |"
   echo "| repair of the $(size_text $table_bytes) table with $stray stray bytes (\`repair --yes\`), beyond the program's start and end | $(millis "$own_repair_big") (whole process $(millis "$m_repair_big")) | 1 MiB table: $(millis "$own_repair_small") (whole process $(millis "$m_repair_small")) | | < 10 ms | $(verdict "$((own_repair_big > own_repair_small ? own_repair_big : own_repair_small))" 10000 lt) |"
   echo "| copy of the base before a repair (\`repair --backup=COPY DIR TABLE\`), beyond the same run without it | $(seconds "$m_backup_own") (whole run $(seconds "$m_with_backup")) | \`cp -r\` + \`sync\` of the base: $(seconds "$m_copy_r") | $r_backup_own × (cp -r + sync) | ≤ 1.2 × (cp -r + sync) | $(verdict "$r_backup_own" 1.2 le) |"
+  tray_row qt "Qt, offscreen"
+  tray_row win32 "Win32, under Wine"
   echo "| peak resident memory, $(size_text $table_bytes) table (check and pack) | $(mib "$rss_big") | 1 MiB table: $(mib "$rss_small") | $(awk -v d="$rss_diff" 'BEGIN { printf "%+.1f MiB", d / 1024 }') | < 16 MiB, within 1 MiB | $( [ "$rss_big" -lt $((16 * 1024)) ] && [ "${rss_diff#-}" -le 1024 ] && echo met || echo '**missed**') |"
   echo
   if [ "$(verdict "$r_pack" 1.3 le)" != met ]; then
@@ -514,6 +527,7 @@ fi
   echo "- Repair: $repair_runs runs for each table, alternating. Before each run, untimed, $stray stray bytes are put after the end mark, an index file is written, and both are flushed. \`talvik-cli repair --yes\` then runs its check run (which measures the table's header and length and reads none of the records of an inconsistent table), the repair (truncation, end mark, flush) and the index deletion. All it read, of every file (program libraries included), by strace: $repair_read bytes; its flushes (count, time waited): $repair_fsyncs. Each repair is timed beside \`talvik-cli --version\`, the same program starting and ending without work (median $(millis "$m_start")); a process that does nothing at all, \`/bin/true\`, takes $(millis "$m_true") here, so the target is held against the repair's own time: the median over the runs of each repair's time less that of the \`--version\` run just before it."
   echo "- Copy of the base: $pack_runs runs each, interleaved: \`talvik-cli repair --backup=COPY DIR $damaged\` (the check run of the base, the copy of all its ${#base_files[@]} files, $(size_text "$base_bytes_all"), with its flush and comparison, the repair of that damaged table), the same run with \`--yes\` instead, and \`cp -r DIR COPY\` followed by \`sync\`. Before each run of any, untimed: the last copy removed, the damaged table and its index put back, everything flushed, every file of the base read into the cache. The copy's own time is the median over the runs of the difference between the run with \`--backup\` and the run with \`--yes\` after it; the whole run with \`--backup\` took $r_backup_whole × cp -r + sync. The copy was compared with the base (\`diff -r\`) once."
   echo "- Memory: peak resident set size from \`/usr/bin/time -f %M\`, the larger of \`check\` and \`pack --yes\`: check $(mib "$rss_check_big") / pack $(mib "$rss_pack_big") for the $(size_text $table_bytes) table, check $(mib "$rss_check_small") / pack $(mib "$rss_pack_small") for the 1 MiB table."
+  echo "- Desktop program: \`talvik-tray-frames\` of each toolkit (bench/tray_frames_*.cc) starts the program's windows, checks a directory holding a fresh copy of the table and packs it with the file list's pack button, as a user does; it counts the tray icon's frame changes during the pack against the pack's time in 150 ms frames. $tray_runs run(s) each; Qt on its offscreen platform, Win32 under Wine with its null graphics driver."
   echo "- The machine is shared: other jobs ran beside the benchmark, so single runs vary; the runs are listed below. Every command ran at priority $priority (the benchmark's shell and all it started, references and peers included)."
   echo
   echo "### Every run (seconds)"

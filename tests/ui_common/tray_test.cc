@@ -33,6 +33,8 @@ TEST(TrayFramesTest, SevenFramesEvery150MsStartingOverWhenSwitchedOnAgain) {
   EXPECT_EQ(tray.Frame(), 0);
   tray.SetAnimated(true);
   EXPECT_EQ(tray.Frame(), 0);
+  // Every move counted, across the switches, late ticks not.
+  EXPECT_EQ(tray.Advanced(), 8);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ bool TrayFrames::SetAnimated(bool on) {
 bool TrayFrames::AdvanceFrame() {
   if (!animated_) return false;
   frame_ = (frame_ + 1) % kFrameCount;
+  ++advanced_;
   return true;
 }
 

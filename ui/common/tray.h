@@ -24,10 +24,14 @@ class TrayFrames {
   int Frame() const { return frame_; }
   // The timer's tick; false (and nothing changes) while switched off.
   bool AdvanceFrame();
+  // How many times the frame has moved on since these frames were made:
+  // how alive the icon kept during a long table (bench/tray_frames.h).
+  int Advanced() const { return advanced_; }
 
  private:
   bool animated_ = false;
   int frame_ = 0;
+  int advanced_ = 0;
 };
 
 }  // namespace talvik::ui::common

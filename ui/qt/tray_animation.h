@@ -29,6 +29,8 @@ class TrayAnimation {
   bool Animated() const { return frames_.Animated(); }
   // The frame shown, 0 .. kFrameCount - 1; 0 while switched off.
   int Frame() const { return frames_.Frame(); }
+  // How many times the frame has moved on since the icon was made.
+  int FramesAdvanced() const { return frames_.Advanced(); }
   // The icon is in the notification area (when the platform has one).
   bool IconPresent() const { return frames_.Animated(); }
   // What the timer does every kFrameIntervalMs.

@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/wide_text.h"
@@ -72,6 +73,7 @@ TrayIcon::~TrayIcon() { SetAnimated(false); }
 LRESULT TrayIcon::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_TIMER && wparam == kTimerId) {
     AdvanceFrame();
+    ScheduleNextFrame();
     return 0;
   }
   return DefaultHandling(message, wparam, lparam);
@@ -81,6 +83,7 @@ void TrayIcon::SetAnimated(bool on) {
   if (!frames_.SetAnimated(on)) return;
   if (on) {
     ShowFrame(NIM_ADD);
+    next_frame_due_ = GetTickCount64() + kFrameIntervalMs;
     timer_running_ = hwnd() != nullptr && SetTimer(hwnd(), kTimerId, kFrameIntervalMs, nullptr);
   } else {
     if (timer_running_) KillTimer(hwnd(), kTimerId);
@@ -89,9 +92,21 @@ void TrayIcon::SetAnimated(bool on) {
   }
 }
 
+void TrayIcon::ScheduleNextFrame() {
+  if (!timer_running_) return;
+  // A tick handled late (the program dispatches events between pieces of
+  // a long table) would push every later frame back as well, since the
+  // timer counts its period again from there: the next one comes that much
+  // sooner, so that the frames keep their 150 ms on average.
+  next_frame_due_ += kFrameIntervalMs;
+  const ULONGLONG now = GetTickCount64();
+  if (next_frame_due_ + kFrameIntervalMs < now) next_frame_due_ = now;  // hopelessly behind
+  const ULONGLONG wait = next_frame_due_ > now ? next_frame_due_ - now : 0;
+  SetTimer(hwnd(), kTimerId, std::max<UINT>(USER_TIMER_MINIMUM, static_cast<UINT>(wait)), nullptr);
+}
+
 void TrayIcon::AdvanceFrame() {
   if (!frames_.AdvanceFrame()) return;
-  ++frames_advanced_;
   if (icon_added_) ShowFrame(NIM_MODIFY);
 }
 

@@ -53,7 +53,7 @@ class TrayIcon : public ObjectWindow {
   // What the timer does every kFrameIntervalMs.
   void AdvanceFrame();
   // How many times the frame has moved on since the icon was made.
-  int FramesAdvanced() const { return frames_advanced_; }
+  int FramesAdvanced() const { return frames_.Advanced(); }
   // The icon's tip: what a scan or run is doing ("": none); the
   // notification area shows at most 127 characters of it.
   void SetToolTip(const std::string& tip);
@@ -62,13 +62,15 @@ class TrayIcon : public ObjectWindow {
  private:
   LRESULT OnMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
   void ShowFrame(DWORD what);
+  // Sets the timer for the frame after the one just shown.
+  void ScheduleNextFrame();
 
   std::array<UniqueIcon, kFrameCount> pictures_;
   common::TrayFrames frames_;
   bool icon_added_ = false;
   bool timer_running_ = false;
+  ULONGLONG next_frame_due_ = 0;  // GetTickCount64
   std::wstring tip_;
-  int frames_advanced_ = 0;
 };
 
 }  // namespace talvik::ui::win32
