@@ -100,6 +100,22 @@ class RecordInspector {
   std::vector<CheckedField> fields_;
 };
 
+// The N and D fields among `fields`; `record_length` is what they add up
+// to, the flag included.
+std::vector<CheckedField> CheckedFieldsOf(const std::vector<FieldDescriptor>& fields,
+                                          size_t& record_length) {
+  std::vector<CheckedField> checked;
+  size_t offset = 1;
+  for (const FieldDescriptor& field : fields) {
+    if (field.Type == 'N' || field.Type == 'D') {
+      checked.push_back({offset, static_cast<size_t>(field.Length), field.Type});
+    }
+    offset += static_cast<size_t>(field.Length);
+  }
+  record_length = offset;
+  return checked;
+}
+
 // The N and D fields of a table whose descriptors add up to its record
 // length; nothing when they do not.
 std::optional<std::vector<CheckedField>> CheckedFieldsOf(const File& table,
@@ -108,15 +124,9 @@ std::optional<std::vector<CheckedField>> CheckedFieldsOf(const File& table,
   const size_t got = table.ReadAt(0, header.data(), header.size());
   const auto fields = FieldDescriptorsOf(std::span<const uint8_t>(header.data(), got));
   if (!fields) return std::nullopt;
-  std::vector<CheckedField> checked;
-  size_t offset = 1;
-  for (const FieldDescriptor& field : *fields) {
-    if (field.Type == 'N' || field.Type == 'D') {
-      checked.push_back({offset, static_cast<size_t>(field.Length), field.Type});
-    }
-    offset += static_cast<size_t>(field.Length);
-  }
-  if (offset != check.Header.RecordLength) return std::nullopt;
+  size_t record_length = 0;
+  std::vector<CheckedField> checked = CheckedFieldsOf(*fields, record_length);
+  if (record_length != check.Header.RecordLength) return std::nullopt;
   return checked;
 }
 
@@ -152,6 +162,15 @@ class RangeCollector {
 };
 
 }  // namespace
+
+unsigned RecordDamage(std::span<const uint8_t> record, const std::vector<FieldDescriptor>& fields) {
+  size_t record_length = 0;
+  std::vector<CheckedField> checked = CheckedFieldsOf(fields, record_length);
+  if (record.size() != record_length) return kBadFlag;
+  size_t first = 0;
+  size_t end = 0;
+  return RecordInspector(record_length, std::move(checked)).Full(record.data(), first, end);
+}
 
 bool IsWellFormedNumber(std::span<const uint8_t> field) {
   size_t at = 0;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/field_descriptors.h"
 #include "engine/working_state.h"
 
 namespace talvik {
@@ -64,6 +65,10 @@ inline constexpr size_t kMostRangesKept = 100;
 // listener how far it got. A table whose header cannot be trusted has no
 // records to scan. Throws "Cannot open file PATH" as CheckHeader does.
 RecordScan ScanRecords(const WorkingState& state, const std::string& path);
+
+// The damage of one record laid out as `fields` say (kBadFlag, ... bits;
+// 0 for a record that looks sound).
+unsigned RecordDamage(std::span<const uint8_t> record, const std::vector<FieldDescriptor>& fields);
 
 // Whether `field` is a well-formed N field: blank, or spaces, a sign, digits
 // with at most one point, spaces.

@@ -87,6 +87,12 @@ TableBuilder& TableBuilder::WithReserved(uint8_t fill) {
   reserved_ = fill;
   return *this;
 }
+
+TableBuilder& TableBuilder::WithIndexFlag() {
+  index_flag_ = true;
+  return *this;
+}
+
 TableBuilder& TableBuilder::WithoutEofMark() {
   eof_mark_ = false;
   return *this;
@@ -124,6 +130,7 @@ std::string TableBuilder::HeaderBytes() const {
   Put16(h, 8, header_length_ ? *header_length_ : length);
   Put16(h, 10, record_length_field_ ? *record_length_field_ : record_length());
   std::fill(h.begin() + 12, h.begin() + 32, static_cast<char>(reserved_));
+  if (index_flag_) h[28] = 1;
   int offset = 1;
   for (size_t i = 0; i < fields_.size(); ++i) {
     const FieldDef& f = fields_[i];

@@ -249,6 +249,13 @@ void Workflow::Run(RunKind kind) {
   if (kind == RunKind::kPack) state_.ReindexNeeded = false;
   state_.StopRequested = false;
   bool pack_blocked = false;
+  // Read afresh: a repair rebuilds a destroyed header from it. Its warnings
+  // were logged by the scan; one that cannot be read now is as good as none.
+  run_dictionary_.reset();
+  try {
+    run_dictionary_ = ReadDataDictionary(state_.BaseDirectory);
+  } catch (const Error&) {
+  }
 
   const int count = list_.Count();
   for (int i = 0; i < count && i < list_.Count(); ++i) {
@@ -294,7 +301,9 @@ Workflow::TableResult Workflow::RunOne(RunKind kind, int i, const std::string& p
   const size_t logged = state_.Log().size();
   try {
     if (kind == RunKind::kRepair) {
-      switch (RepairFile(state_, path)) {
+      const DictionaryTable* entry =
+          run_dictionary_ ? run_dictionary_->Find(list_.Name(i)) : nullptr;
+      switch (RepairFile(state_, path, entry)) {
         case RepairOutcome::kRepaired:
           ++report_.changed;
           break;

@@ -149,6 +149,8 @@ class Workflow {
   RunReport report_;
   bool deep_ = false;
   std::optional<DataDictionary> dictionary_;
+  // The dictionary of the repair or pack run in progress.
+  std::optional<DataDictionary> run_dictionary_;
   std::vector<std::string> dictionary_warnings_;
 };
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/dbf.h"
 #include "sample/dictionary_builder.h"
 #include "tests/workflow/workflow_fixture.h"
 #include "workflow/findings_text.h"
@@ -132,6 +133,30 @@ TEST_F(FindingsTest, NearTheSizeLimitSaysWhatPackingFrees) {
   EXPECT_EQ(entry.Findings, std::vector<std::string>{
                                 "таблица близка к пределу размера, упаковка освободит 30000 байт"});
   EXPECT_EQ(workflow_.LastSummary(), Workflow::kNearSizeLimitSummary);
+}
+
+TEST_F(FindingsTest, RepairRunRebuildsADestroyedHeaderFromTheDictionary) {
+  PutDictionary(DictionaryBuilder().WithTable("SC1", "Справочник Один", kFields).WithIndexes());
+  const TableBuilder table = TableBuilder().WithFields(kFields).WithRecords(2000).WithIndexFlag();
+  Write("SC1.DBF", table);
+  Overwrite("SC1.DBF", 0, std::string(512, '\xEE'));
+  workflow_.CheckRun(dir_.path());
+  ASSERT_EQ(list_.GetMarkState(0), Marked);
+  EXPECT_EQ(list_.Entry(0).Findings,
+            std::vector<std::string>{
+                "структура таблицы не совпадает со словарем базы: описания полей не читаются"});
+
+  State().SetConfirmHandler([] { return ConfirmAnswer::kContinue; });
+  TakeCalls();
+  workflow_.RepairRun();
+  const std::vector<std::string> calls = TakeCalls();
+  EXPECT_NE(std::find(calls.begin(), calls.end(),
+                      std::string("log:SC1.DBF") + kRebuiltHeaderLine + "SC1.DBF.header"),
+            calls.end());
+  EXPECT_EQ(list_.GetMarkState(0), Unmarked);
+  EXPECT_EQ(workflow_.LastRun().changed, 1);
+  const std::string rebuilt = sample::ReadFile(dir_ / "SC1.DBF");
+  EXPECT_EQ(rebuilt.substr(4, 28), table.Bytes().substr(4, 28));
 }
 
 }  // namespace
