@@ -1,6 +1,7 @@
 #include "engine/record_scan.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <optional>
 
@@ -16,25 +17,119 @@ bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 
 bool IsForeign(uint8_t c) { return c == 0x00 || c == EofMark; }
 
-// Whether any of `size` bytes is 0x00 or 0x1A, eight at a time: a word has a
-// zero byte exactly when (w - 0x01..01) & ~w has a high bit set.
-bool HasForeignByte(const uint8_t* bytes, size_t size) {
-  constexpr uint64_t kOnes = 0x0101010101010101;
+// The record checks run for every field of every record, so they look at
+// eight bytes at a time where they can.
+constexpr uint64_t kSpaces = 0x2020202020202020;
+
+uint64_t Load8(const uint8_t* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// The byte of `word` (as loaded from memory) at which `mask` has its first
+// set bit, counting from the lowest address.
+int FirstByte(uint64_t mask) {
+  if constexpr (std::endian::native == std::endian::little) return std::countr_zero(mask) / 8;
+  return std::countl_zero(mask) / 8;
+}
+
+// Past the spaces that start [p, end).
+const uint8_t* SkipSpaces(const uint8_t* p, const uint8_t* end) {
+  for (; end - p >= 8; p += 8) {
+    if (const uint64_t other = Load8(p) ^ kSpaces; other != 0) return p + FirstByte(other);
+  }
+  while (p < end && *p == ' ') ++p;
+  return p;
+}
+
+// The high bit of each byte of `word` that is not a digit: xor with '0'
+// leaves 0..9 exactly for digits, and adding 0x76 to the low seven bits of
+// each byte then sets its high bit for anything above 9 (no carry crosses a
+// byte).
+uint64_t NonDigits(uint64_t word) {
+  constexpr uint64_t kZeros = 0x3030303030303030;
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
+  constexpr uint64_t kAbove9 = 0x7676767676767676;
   constexpr uint64_t kHighs = 0x8080808080808080;
-  constexpr uint64_t kMarks = kOnes * EofMark;
-  uint64_t found = 0;
-  size_t at = 0;
-  for (; at + 8 <= size; at += 8) {
-    uint64_t word;
-    std::memcpy(&word, bytes + at, sizeof word);
-    const uint64_t marks = word ^ kMarks;
-    found |= ((word - kOnes) & ~word) | ((marks - kOnes) & ~marks);
+  const uint64_t x = word ^ kZeros;
+  return (((x & kLow7) + kAbove9) | x) & kHighs;
+}
+
+// The number after its leading spaces, byte by byte.
+bool NumberFrom(const uint8_t* p, const uint8_t* end) {
+  if (*p == '-' || *p == '+') ++p;
+  const uint8_t* digits = p;
+  const uint8_t* point = nullptr;
+  for (; p < end; ++p) {
+    if (static_cast<unsigned>(*p - '0') < 10u) continue;
+    if (*p != '.' || point != nullptr) break;
+    point = p;
   }
-  if ((found & kHighs) != 0) return true;
-  for (; at < size; ++at) {
-    if (IsForeign(bytes[at])) return true;
+  if (p - digits - (point != nullptr ? 1 : 0) <= 0) return false;
+  return p == end || SkipSpaces(p, end) == end;
+}
+
+// The high bit of each byte of `word` that equals the byte in each byte of
+// `bytes`, exactly (no carry crosses a byte).
+uint64_t BytesEqual(uint64_t word, uint64_t bytes) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
+  const uint64_t x = word ^ bytes;
+  return ~(((x & kLow7) + kLow7) | x) & ~kLow7;
+}
+
+// Whether the last 8 bytes of a number field, `word` as loaded, are some
+// spaces, a sign, then digits with at most one point: the form the 7.x
+// platform writes. False says only "not at a glance".
+bool IsRightAlignedNumber(uint64_t word) {
+  constexpr uint64_t kHighs = 0x8080808080808080;
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  const uint64_t spaces = BytesEqual(word, kSpaces);
+  if (spaces == kHighs) return true;
+  const uint64_t digits = ~NonDigits(word) & kHighs;
+  const uint64_t points = BytesEqual(word, kOnes * '.');
+  const uint64_t signs = BytesEqual(word, kOnes * '-') | BytesEqual(word, kOnes * '+');
+  // The spaces come first: below the first other byte, all of them.
+  const int first = FirstByte(~spaces & kHighs);
+  const uint64_t below = first == 0 ? 0 : kHighs & (~uint64_t{0} >> (64 - 8 * first));
+  const bool ok = (spaces | digits | points | signs) == kHighs && spaces == below &&
+                  (signs == 0 || signs == uint64_t{0x80} << (8 * first)) &&
+                  (points & (points - 1)) == 0 && digits != 0;
+  return ok;
+}
+
+// A number field: at a glance where it is at most 16 bytes, right-aligned,
+// its bytes before the last 8 spaces; byte by byte otherwise.
+bool NumberAt(const uint8_t* field, const uint8_t* end) {
+  const ptrdiff_t size = end - field;
+  if constexpr (std::endian::native == std::endian::little) {
+    if (size >= 8 && size <= 16) {
+      const int head = static_cast<int>(size - 8);
+      const uint64_t head_mask = head == 0 ? 0 : ~uint64_t{0} >> (64 - 8 * head);
+      if (((Load8(field) ^ kSpaces) & head_mask) == 0 && IsRightAlignedNumber(Load8(end - 8))) {
+        return true;
+      }
+    }
   }
-  return false;
+  const uint8_t* p = SkipSpaces(field, end);
+  return p == end || NumberFrom(p, end);
+}
+
+bool DateAt(const uint8_t* p, size_t size) {
+  if (size == 8) {
+    const uint64_t word = Load8(p);
+    return word == kSpaces || NonDigits(word) == 0;
+  }
+  return std::all_of(p, p + size, IsDigit) ||
+         std::all_of(p, p + size, [](uint8_t c) { return c == ' '; });
+}
+
+// Whether any of `size` bytes is 0x00 or 0x1A. The C library's memchr is
+// the fastest search the system has (vector instructions where there are
+// any); two of them over a chunk that stays in the cache cost less than one
+// pass of our own.
+bool HasForeignByte(const uint8_t* bytes, size_t size) {
+  return std::memchr(bytes, 0x00, size) != nullptr || std::memchr(bytes, EofMark, size) != nullptr;
 }
 
 // An N or D field of the record.
@@ -91,9 +186,9 @@ class RecordInspector {
 
  private:
   static unsigned FieldDamage(const uint8_t* record, const CheckedField& field) {
-    const std::span<const uint8_t> bytes(record + field.offset, field.length);
-    if (field.type == 'N') return IsWellFormedNumber(bytes) ? 0 : kBadNumber;
-    return IsWellFormedDate(bytes) ? 0 : kBadDate;
+    const uint8_t* bytes = record + field.offset;
+    if (field.type == 'N') return NumberAt(bytes, bytes + field.length) ? 0 : kBadNumber;
+    return DateAt(bytes, field.length) ? 0 : kBadDate;
   }
 
   size_t record_length_;
@@ -173,28 +268,10 @@ unsigned RecordDamage(std::span<const uint8_t> record, const std::vector<FieldDe
 }
 
 bool IsWellFormedNumber(std::span<const uint8_t> field) {
-  size_t at = 0;
-  const size_t size = field.size();
-  while (at < size && field[at] == ' ') ++at;
-  if (at == size) return true;
-  if (field[at] == '-' || field[at] == '+') ++at;
-  size_t digits = 0;
-  size_t points = 0;
-  for (; at < size && (IsDigit(field[at]) || field[at] == '.'); ++at) {
-    if (field[at] == '.') {
-      ++points;
-    } else {
-      ++digits;
-    }
-  }
-  while (at < size && field[at] == ' ') ++at;
-  return at == size && digits > 0 && points <= 1;
+  return NumberAt(field.data(), field.data() + field.size());
 }
 
-bool IsWellFormedDate(std::span<const uint8_t> field) {
-  return std::all_of(field.begin(), field.end(), IsDigit) ||
-         std::all_of(field.begin(), field.end(), [](uint8_t c) { return c == ' '; });
-}
+bool IsWellFormedDate(std::span<const uint8_t> field) { return DateAt(field.data(), field.size()); }
 
 RecordScan ScanRecords(const WorkingState& state, const std::string& path) {
   const File table = File::OpenExclusive(path, Access::kRead);

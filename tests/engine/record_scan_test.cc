@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "tests/engine/table_fixture.h"
 
 namespace talvik {
@@ -142,10 +144,75 @@ TEST(WellFormedFieldTest, NumbersAndDates) {
   for (const char* bad : {"  - ", " 1 2", "1.2.3", "12e3", "  .  ", "--1", "1-"}) {
     EXPECT_FALSE(number(bad)) << bad;
   }
+  for (const char* good : {"        ", "       1", "-1234.50", "   12345.67", "       -0.5",
+                           "123456789012.34", " 1234567890123456", "   .5    "}) {
+    EXPECT_TRUE(number(good)) << good;
+  }
+  for (const char* bad : {"     1 2", "1234.5.6", "  12-345", "  --1234", "  1234-.", "   .    ",
+                          "     1+2", "  12345 67890", "12.34.56.78"}) {
+    EXPECT_FALSE(number(bad)) << bad;
+  }
   EXPECT_TRUE(date("20031231"));
   EXPECT_TRUE(date("        "));
   EXPECT_FALSE(date("2003123 "));
   EXPECT_FALSE(date("2003.1.1"));
+  // Bytes either side of the digits, and one that is a digit but for its
+  // high bit.
+  for (const char* bad :
+       {"2003/231", "20031:31", "2003123\xB9", "\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0"}) {
+    EXPECT_FALSE(date(bad)) << bad;
+  }
+}
+
+// The grammar of a number field, written plainly: spaces, a sign, digits
+// with at most one point (at least one digit), spaces.
+bool PlainNumber(const std::string& text) {
+  size_t at = text.find_first_not_of(' ');
+  if (at == std::string::npos) return true;
+  if (text[at] == '-' || text[at] == '+') ++at;
+  int digits = 0;
+  int points = 0;
+  for (; at < text.size() &&
+         (std::isdigit(static_cast<unsigned char>(text[at])) != 0 || text[at] == '.');
+       ++at) {
+    (text[at] == '.' ? points : digits) += 1;
+  }
+  if (text.find_first_not_of(' ', at) != std::string::npos) return false;
+  return digits > 0 && points <= 1;
+}
+
+TEST(WellFormedFieldTest, NumbersOfEveryWidthAgreeWithThePlainGrammar) {
+  // Every text of 8 bytes over these, and texts of 1 to 20 bytes made from
+  // them by a fixed rule: the widths that are looked at a word at a time and
+  // those that are not.
+  const std::string alphabet = " 7.-x";
+  const auto check = [](const std::string& text) {
+    const bool got =
+        IsWellFormedNumber({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    EXPECT_EQ(got, PlainNumber(text)) << "\"" << text << "\"";
+    return got == PlainNumber(text);
+  };
+  std::string text(8, ' ');
+  for (int n = 0; n < 5 * 5 * 5 * 5 * 5 * 5 * 5 * 5; ++n) {
+    for (int i = 0, k = n; i < 8; ++i, k /= 5)
+      text[static_cast<size_t>(i)] = alphabet[static_cast<size_t>(k % 5)];
+    if (!check(text)) return;
+  }
+  uint32_t seed = 1;
+  for (int n = 0; n < 200000; ++n) {
+    seed = seed * 1103515245 + 12345;
+    const size_t width = 1 + (seed >> 16) % 20;
+    // Mostly right-aligned numbers, some of them spoilt.
+    std::string field(width, ' ');
+    const size_t length = (seed >> 8) % (width + 1);
+    for (size_t i = width - length; i < width; ++i) {
+      seed = seed * 1103515245 + 12345;
+      const uint32_t pick = (seed >> 16) % 40;
+      field[i] =
+          pick < 34 ? static_cast<char>('0' + pick % 10) : alphabet[pick - 34 < 5 ? pick - 34 : 2];
+    }
+    if (!check(field)) return;
+  }
 }
 
 }  // namespace
