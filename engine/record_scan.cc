@@ -145,12 +145,30 @@ class RecordInspector {
   RecordInspector(size_t record_length, std::vector<CheckedField> fields)
       : record_length_(record_length), fields_(std::move(fields)) {}
 
-  // The damage of the record at `record` apart from its bytes 0x00 and 0x1A
-  // (which HasForeignByte looks for a chunk at a time).
-  unsigned Quick(const uint8_t* record) const {
-    unsigned kinds = record[0] == kLiveFlag || record[0] == kDeletedFlag ? 0 : kBadFlag;
-    for (const CheckedField& field : fields_) kinds |= FieldDamage(record, field);
-    return kinds;
+  // Whether the `size` bytes of whole records at `records` look sound, their
+  // bytes 0x00 and 0x1A apart (which HasForeignByte looks for); adds the
+  // deleted ones to `deleted`. A field at a time down the records, so that
+  // each loop does one thing.
+  bool Sound(const uint8_t* records, size_t size, int32_t& deleted) const {
+    const uint8_t* end = records + size;
+    bool sound = true;
+    for (const uint8_t* record = records; record < end; record += record_length_) {
+      deleted += record[0] == kDeletedFlag;
+      sound &= record[0] == kLiveFlag || record[0] == kDeletedFlag;
+    }
+    for (const CheckedField& field : fields_) {
+      const uint8_t* first = records + field.offset;
+      if (field.type == 'N') {
+        for (const uint8_t* at = first; at < end; at += record_length_) {
+          sound &= NumberAt(at, at + field.length);
+        }
+      } else {
+        for (const uint8_t* at = first; at < end; at += record_length_) {
+          sound &= DateAt(at, field.length);
+        }
+      }
+    }
+    return sound;
   }
 
   // All of the record's damage, and where its damaged bytes begin and end.
@@ -286,10 +304,15 @@ RecordScan ScanRecords(const WorkingState& state, const std::string& path) {
   RecordReader reader(table, check.Header, check.RecordsPresent());
   for (auto chunk = reader.Next(); !chunk.empty(); chunk = reader.Next()) {
     const bool foreign = HasForeignByte(chunk.data(), chunk.size());
+    const bool sound = inspector.Sound(chunk.data(), chunk.size(), scan.Deleted);
+    if (!foreign && sound) {
+      scan.Records += static_cast<int64_t>(chunk.size() / record_length);
+      state.ReportProgress(reader.bytes_done(), reader.bytes_total());
+      continue;
+    }
+    // Some record of the chunk is damaged: each is looked at in full.
     for (size_t at = 0; at < chunk.size(); at += record_length, ++scan.Records) {
       const uint8_t* record = chunk.data() + at;
-      scan.Deleted += record[0] == kDeletedFlag;
-      if (!foreign && inspector.Quick(record) == 0) continue;
       size_t first = 0;
       size_t end = 0;
       const unsigned kinds = inspector.Full(record, first, end);
