@@ -92,15 +92,17 @@ stamp_text="layout=2 table=$table_bytes base=$base_bytes/$base_tables peer=$peer
 stamp_text+=" rl=$record_length del=$deleted_percent stray=$stray"
 stamp_text+=" gen=$(cat "$root/sample/generate_main.cc" "$root/sample/dbf_builder.cc" | md5sum | cut -c1-12)"
 if [ "$(cat "$data/stamp" 2>/dev/null)" != "$stamp_text" ]; then
-  need=$(( (2 * table_bytes + 2 * base_bytes + 2 * table_bytes + peer_bytes) / MiB ))
+  need=$(( (3 * table_bytes + 2 * base_bytes + 2 * table_bytes + peer_bytes) / MiB ))
   avail=$(df -Pm "$BUILD" | awk 'NR == 2 { print $4 }')
   [ "$avail" -gt $((need + 512)) ] ||
     die "about $need MiB of disk are needed under $BUILD, $avail MiB are free"
   log "generating the data in $data (about $need MiB with the working copies)"
   rm -rf "$data"
-  mkdir -p "$data"/{table,small,base,peer,slowpack,repair-big,repair-small,work}
+  mkdir -p "$data"/{table,values,small,base,peer,slowpack,repair-big,repair-small,work}
   sample() { "$bin/talvik-sample" table "$@" --record-length $record_length; }
   sample "$data/table/TABLE.DBF" --bytes $table_bytes --deleted-percent $deleted_percent
+  # The same size with number and date fields, filled, for the deep check.
+  sample "$data/values/VALUES.DBF" --bytes $table_bytes --deleted-percent $deleted_percent --values 1
   sample "$data/small/SMALL.DBF" --bytes $small_bytes --deleted-percent $deleted_percent
   sample "$data/peer/PEER.DBF" --bytes $peer_bytes --deleted-percent $deleted_percent
   sample "$data/slowpack/SLOW.DBF" --bytes $slow_pack_bytes --deleted-percent $deleted_percent
@@ -171,7 +173,7 @@ table="$data/table/TABLE.DBF"
 # every timed read is preceded by this, untimed, for the files it reads.
 warm() { cat "$@" >/dev/null; }
 log "warming the page cache"
-warm "$data"/table/* "$data"/small/* "$data"/peer/* "$data"/slowpack/* \
+warm "$data"/table/* "$data"/values/* "$data"/small/* "$data"/peer/* "$data"/slowpack/* \
     "$data"/repair-big/* "$data"/repair-small/* "$data"/base/*
 
 # 1. Check of the base against cat of every table.
@@ -220,6 +222,18 @@ for ((i = 0; i < runs; i++)); do
 done
 m_deep=$(median "${deep[@]}"); m_cat_deep=$(median "${cat_deep[@]}")
 r_deep=$(ratio "$m_deep" "$m_cat_deep")
+values="$data/values/VALUES.DBF"
+log "deep check of the $(size_text $table_bytes) table with number and date fields against cat, $runs runs each"
+run_quiet "0 1" "$cli" check --deep "$data/values"
+deep_values=(); cat_values=()
+for ((i = 0; i < runs; i++)); do
+  warm "$values"
+  deep_values+=("$(time_us "0 1" "$cli" check --deep "$data/values")")
+  warm "$values"
+  cat_values+=("$(time_us 0 cat "$values")")
+done
+m_deep_values=$(median "${deep_values[@]}"); m_cat_values=$(median "${cat_values[@]}")
+r_deep_values=$(ratio "$m_deep_values" "$m_cat_values")
 
 # 3. Pack of a fresh copy against cp of the same fresh copy and sync of the
 # result. Both arms are prepared alike (the work directory emptied, the
@@ -497,6 +511,7 @@ fi
   echo "| check of the base (\`check DIR\`) | $(seconds "$m_check_base") | \`cat\` of every table: $(seconds "$m_cat_base") | $r_check_base × cat | ≤ 1.1 × cat | $(verdict "$r_check_base" 1.1 le) |"
   echo "| deleted count of the table (\`check\` of a directory holding only it) | $(seconds "$m_count") | \`cat\` of it: $(seconds "$m_cat_table") | $r_count × cat | ≤ 1.5 × cat | $(verdict "$r_count" 1.5 le) |"
   echo "| deep check of the table (\`check --deep\` of a directory holding only it: every record looked at for damage) | $(seconds "$m_deep") | \`cat\` of it: $(seconds "$m_cat_deep") | $r_deep × cat | ≤ 2 × cat | $(verdict "$r_deep" 2 le) |"
+  echo "| deep check of a table of the same size with number and date fields (two N, one D, filled) | $(seconds "$m_deep_values") | \`cat\` of it: $(seconds "$m_cat_values") | $r_deep_values × cat | ≤ 2 × cat | $(verdict "$r_deep_values" 2 le) |"
   echo "| deleted count against the fastest peer | $(seconds "$m_count") | ${fastest_peer_name:-no peer}: $([ "$fastest_peer_count" != 0 ] && seconds "$fastest_peer_count" || echo n/a) | $peer_ratio × faster | ≥ 10 × faster | $peer_verdict |"
   echo "| pack of the table (\`pack --yes\`, a fresh copy each time) | $(seconds "$m_pack") | \`cp\` + \`sync\` of the copy: $(seconds "$m_copy") | $r_pack × (cp + sync) | ≤ 1.3 × (cp + sync) | $(verdict "$r_pack" 1.3 le) |"
   echo "| pack of the table, against the same replacement by hand | $(seconds "$m_pack") | \`cp\` + \`sync\` + \`mv\` of the copy over the table: $(seconds "$m_replace") | $r_replace × | ≤ 1.15 × (cp + sync + mv) | $(verdict "$r_replace" 1.15 le) |"
@@ -532,7 +547,7 @@ fi
   echo "- Pack: $pack_runs runs each, interleaved with \`cp\` + \`sync\` and with \`cp\` + \`sync\` + \`mv\`. Before each run of any, untimed: the work directory is emptied, the table copied into it and flushed. Then \`talvik-cli pack --yes\` packs that copy (the check run, the copy of the live records, two flushes, the rename and the directory flush), or \`cp\` copies it and \`sync FILE\` flushes the result (and \`mv\` renames that over the table, so that the system frees the replaced table as pack has it do). The packed table was $packed_length bytes, of $(stat -c %s "$table"). Of one more pack, run under strace: $pack_detail."
   echo "- Repair: $repair_runs runs for each table, alternating. Before each run, untimed, $stray stray bytes are put after the end mark, an index file is written, and both are flushed. \`talvik-cli repair --yes\` then runs its check run (which measures the table's header and length and reads none of the records of an inconsistent table), the repair (truncation, end mark, flush) and the index deletion. All it read, of every file (program libraries included), by strace: $repair_read bytes; its flushes (count, time waited): $repair_fsyncs. Each repair is timed beside \`talvik-cli --version\`, the same program starting and ending without work (median $(millis "$m_start")); a process that does nothing at all, \`/bin/true\`, takes $(millis "$m_true") here, so the target is held against the repair's own time: the median over the runs of each repair's time less that of the \`--version\` run just before it."
   echo "- Copy of the base: $pack_runs runs each, interleaved: \`talvik-cli repair --backup=COPY DIR $damaged\` (the check run of the base, the copy of all its ${#base_files[@]} files, $(size_text "$base_bytes_all"), with its flush and comparison, the repair of that damaged table), the same run with \`--yes\` instead, and \`cp -r DIR COPY\` followed by \`sync\`. Before each run of any, untimed: the last copy removed, the damaged table and its index put back, everything flushed, every file of the base read into the cache. The copy's own time is the median over the runs of the difference between the run with \`--backup\` and the run with \`--yes\` after it; the whole run with \`--backup\` took $r_backup_whole × cp -r + sync. The copy was compared with the base (\`diff -r\`) once."
-  echo "- Deep check: $runs runs, interleaved with \`cat\` of the table. The table's one field is a character field, so the deep check looks at every record's flag byte and at every byte for 0x00 and 0x1A; number and date fields, where a table has them, are looked at too."
+  echo "- Deep check: $runs runs, interleaved with \`cat\` of the table. The table's one field is a character field, so the deep check looks at every record's flag byte and at every byte for 0x00 and 0x1A. The second table (\`talvik-sample table --values 1\`) has a key, an amount (N 15.2), a date, a quantity (N 10) and text in each record of $record_length bytes, all filled: there every number and date is looked at too."
   echo "- Memory: peak resident set size from \`/usr/bin/time -f %M\`, the largest of \`check\`, \`check --deep\` and \`pack --yes\`: check $(mib "$rss_check_big") / deep check $(mib "$rss_deep_big") / pack $(mib "$rss_pack_big") for the $(size_text $table_bytes) table, check $(mib "$rss_check_small") / deep check $(mib "$rss_deep_small") / pack $(mib "$rss_pack_small") for the 1 MiB table."
   echo "- The machine is shared: other jobs ran beside the benchmark, so single runs vary; the runs are listed below. Every command ran at priority $priority (the benchmark's shell and all it started, references and peers included)."
   echo
@@ -546,6 +561,8 @@ fi
   echo "| cat, table | $(samples "${cat_table[@]}") |"
   echo "| talvik-cli check --deep, table | $(samples "${deep[@]}") |"
   echo "| cat, table (beside the deep check) | $(samples "${cat_deep[@]}") |"
+  echo "| talvik-cli check --deep, table with number and date fields | $(samples "${deep_values[@]}") |"
+  echo "| cat, table with number and date fields | $(samples "${cat_values[@]}") |"
   echo "| talvik-cli pack --yes | $(samples "${pack[@]}") |"
   echo "| cp + sync | $(samples "${copy[@]}") |"
   echo "| cp + sync + mv | $(samples "${replace[@]}") |"

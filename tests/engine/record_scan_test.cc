@@ -47,6 +47,21 @@ TEST_F(RecordScanTest, SoundTableHasNoDamageAndCountsDeleted) {
   EXPECT_TRUE(scan.Ranges.empty());
 }
 
+TEST_F(RecordScanTest, FilledNumbersAndDatesAreSound) {
+  const std::vector<FieldDef> fields = {{"ID", 'C', 9, 0},   {"SUM", 'N', 15, 2},
+                                        {"DATE", 'D', 8, 0}, {"QTY", 'N', 10, 0},
+                                        {"BIG", 'N', 19, 2}, {"ONE", 'N', 3, 1}};
+  const std::string path =
+      Put("SC1.DBF", TableBuilder().WithFields(fields).WithRecords(3000).WithValues());
+  EXPECT_EQ(TableBuilder().WithFields(fields).WithValues().Record(1234).substr(10, 33),
+            "        1542.50"
+            "20031103"
+            "      1542");
+  const RecordScan scan = ScanRecords(Ws(), path);
+  EXPECT_EQ(scan.Records, 3000);
+  EXPECT_FALSE(scan.Damaged()) << scan.Ranges.at(0).FirstRecord;
+}
+
 TEST_F(RecordScanTest, ZeroFilledBlockIsFoundAtItsRecords) {
   constexpr int64_t kBlockAt = 8 * kDiskBlock;
   const std::string path = Damaged(2000, kBlockAt, std::string(kDiskBlock, '\0'));
