@@ -195,43 +195,40 @@ r_check_base=$(ratio "$m_check_base" "$m_cat_base")
 strace -qq -c -o "$scratch/cat.strace" cat "${base_tables_list[@]}" >/dev/null 2>&1 || true
 cat_munmap=$(awk '$NF == "munmap" { printf "%d calls, %.3f s", $4, $2 }' "$scratch/cat.strace")
 
+# Times `talvik-cli ARGS...` (its exit code 0 or 1) against `cat FILE`, once
+# untimed and then $runs runs each, interleaved: fills the arrays named
+# OURS and CATS.
+#   against_cat OURS CATS FILE ARGS...
+against_cat() {
+  local -n ours=$1 cats=$2
+  local file=$3 i
+  shift 3
+  ours=(); cats=()
+  run_quiet "0 1" "$cli" "$@"
+  for ((i = 0; i < runs; i++)); do
+    warm "$file"
+    ours+=("$(time_us "0 1" "$cli" "$@")")
+    warm "$file"
+    cats+=("$(time_us 0 cat "$file")")
+  done
+}
+
 # 2. Deleted count of the table alone against cat of it.
 log "deleted count of the $(size_text $table_bytes) table against cat, $runs runs each"
 deleted_expected=$(deleted_in "$data/table")
-run_quiet "0 1" "$cli" check "$data/table"
-count=(); cat_table=()
-for ((i = 0; i < runs; i++)); do
-  warm "$table"
-  count+=("$(time_us "0 1" "$cli" check "$data/table")")
-  warm "$table"
-  cat_table+=("$(time_us 0 cat "$table")")
-done
+against_cat count cat_table "$table" check "$data/table"
 m_count=$(median "${count[@]}"); m_cat_table=$(median "${cat_table[@]}")
 r_count=$(ratio "$m_count" "$m_cat_table")
 
 # 2b. The deep check of the table (every record read and looked at for
 # damage) against cat of it.
 log "deep check of the $(size_text $table_bytes) table against cat, $runs runs each"
-run_quiet "0 1" "$cli" check --deep "$data/table"
-deep=(); cat_deep=()
-for ((i = 0; i < runs; i++)); do
-  warm "$table"
-  deep+=("$(time_us "0 1" "$cli" check --deep "$data/table")")
-  warm "$table"
-  cat_deep+=("$(time_us 0 cat "$table")")
-done
+against_cat deep cat_deep "$table" check --deep "$data/table"
 m_deep=$(median "${deep[@]}"); m_cat_deep=$(median "${cat_deep[@]}")
 r_deep=$(ratio "$m_deep" "$m_cat_deep")
 values="$data/values/VALUES.DBF"
 log "deep check of the $(size_text $table_bytes) table with number and date fields against cat, $runs runs each"
-run_quiet "0 1" "$cli" check --deep "$data/values"
-deep_values=(); cat_values=()
-for ((i = 0; i < runs; i++)); do
-  warm "$values"
-  deep_values+=("$(time_us "0 1" "$cli" check --deep "$data/values")")
-  warm "$values"
-  cat_values+=("$(time_us 0 cat "$values")")
-done
+against_cat deep_values cat_values "$values" check --deep "$data/values"
 m_deep_values=$(median "${deep_values[@]}"); m_cat_values=$(median "${cat_values[@]}")
 r_deep_values=$(ratio "$m_deep_values" "$m_cat_values")
 
