@@ -103,8 +103,7 @@ RepairOutcome RepairHeldTable(WorkingState& ws, const std::string& path,
       ws.LogLine(path + kNoRebuildLine + plan.Refusal);
       return RepairOutcome::kRefused;
     }
-    RebuildHeldHeader(table, path, plan);
-    ws.ReindexNeeded = true;
+    RebuildHeldHeader(ws, table, path, plan);
     ws.LogLine(path + kRebuiltHeaderLine + FileNameOf(path) + kSavedHeaderSuffix);
     st = MeasureOpenTable(table);
     rebuilt = true;

@@ -117,33 +117,47 @@ HeaderRebuild PlanHeaderRebuild(const File& table, const DictionaryTable& entry)
   return plan;
 }
 
-void RebuildHeldHeader(File& table, const std::string& path, const HeaderRebuild& plan) {
+void RebuildHeldHeader(WorkingState& ws, File& table, const std::string& path,
+                       const HeaderRebuild& plan) {
   std::vector<uint8_t> old = AllocateBuffer(plan.Header.size());
   if (table.ReadAt(0, old.data(), old.size()) != old.size()) ThrowReadError(path);
   const std::string saved_path = path + kSavedHeaderSuffix;
-  {
-    File saved;
-    try {
-      saved = File::CreateNew(saved_path, FileNameOf(saved_path), NeverReplaced);
-    } catch (const Error& error) {
-      throw TableLeftAsIs(path + kNoRebuildLine +
-                          "прежний заголовок некуда сохранить: " + error.what());
-    }
+  File saved;
+  try {
+    saved = File::CreateNew(saved_path, FileNameOf(saved_path), NeverReplaced);
+  } catch (const Error& error) {
+    throw TableLeftAsIs(path + kNoRebuildLine +
+                        "прежний заголовок некуда сохранить: " + error.what());
+  }
+  // Whether the table may differ from what it was: then the saved header
+  // stays, whatever happens, for it is the way back.
+  bool table_touched = false;
+  try {
     saved.WriteAt(0, old.data(), old.size());
     saved.Sync();
-  }
-  const std::string directory = DirectoryOf(path);
-  SyncDirectory(directory.empty() ? "." : directory);
-  DeleteIndexFileOf(path);
-  try {
+    saved.Close();
+    const std::string directory = DirectoryOf(path);
+    SyncDirectory(directory.empty() ? "." : directory);
+    DeleteIndexFileOf(path);
+    ws.ReindexNeeded = true;
+    table_touched = true;
     table.WriteAt(0, plan.Header.data(), plan.Header.size());
     table.Sync();
   } catch (const Error&) {
     try {
-      table.WriteAt(0, old.data(), old.size());
-      table.Sync();
+      if (table_touched) {
+        table.WriteAt(0, old.data(), old.size());
+        table.Sync();
+        table_touched = false;
+      }
     } catch (const Error&) {
-      // The first failure is the one to report; the old bytes are in the copy.
+      // The first failure is the one to report; the old bytes are saved.
+    }
+    // A table left as it was needs no saved header, and one left behind
+    // would stand in the way of the next attempt.
+    if (!table_touched) {
+      saved.Close();
+      RemoveFile(saved_path);
     }
     throw;
   }

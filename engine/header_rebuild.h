@@ -24,6 +24,7 @@
 
 #include "engine/data_dictionary.h"
 #include "engine/file_io.h"
+#include "engine/working_state.h"
 
 namespace talvik {
 
@@ -58,8 +59,10 @@ std::vector<uint8_t> HeaderFromDictionary(const DictionaryTable& entry, int64_t 
 
 // Writes the plan's header over the held `table` at `path`: first the bytes
 // it replaces into PATH.header, created new (anything under that name stops
-// the rebuild) and flushed, then the index is deleted, then the header is
-// written and flushed. A failure after the copy puts the old bytes back.
-void RebuildHeldHeader(File& table, const std::string& path, const HeaderRebuild& plan);
+// the rebuild: TableLeftAsIs) and flushed, then the index is deleted, then
+// the header is written and flushed. `ws` learns that the index is gone. A failure puts the old
+// bytes back and removes PATH.header; where they cannot be put back, PATH.header stays.
+void RebuildHeldHeader(WorkingState& ws, File& table, const std::string& path,
+                       const HeaderRebuild& plan);
 
 }  // namespace talvik
