@@ -92,15 +92,17 @@ stamp_text="layout=2 table=$table_bytes base=$base_bytes/$base_tables peer=$peer
 stamp_text+=" rl=$record_length del=$deleted_percent stray=$stray"
 stamp_text+=" gen=$(cat "$root/sample/generate_main.cc" "$root/sample/dbf_builder.cc" | md5sum | cut -c1-12)"
 if [ "$(cat "$data/stamp" 2>/dev/null)" != "$stamp_text" ]; then
-  need=$(( (2 * table_bytes + 2 * base_bytes + 2 * table_bytes + peer_bytes) / MiB ))
+  need=$(( (3 * table_bytes + 2 * base_bytes + 2 * table_bytes + peer_bytes) / MiB ))
   avail=$(df -Pm "$BUILD" | awk 'NR == 2 { print $4 }')
   [ "$avail" -gt $((need + 512)) ] ||
     die "about $need MiB of disk are needed under $BUILD, $avail MiB are free"
   log "generating the data in $data (about $need MiB with the working copies)"
   rm -rf "$data"
-  mkdir -p "$data"/{table,small,base,peer,slowpack,repair-big,repair-small,work}
+  mkdir -p "$data"/{table,values,small,base,peer,slowpack,repair-big,repair-small,work}
   sample() { "$bin/talvik-sample" table "$@" --record-length $record_length; }
   sample "$data/table/TABLE.DBF" --bytes $table_bytes --deleted-percent $deleted_percent
+  # The same size with number and date fields, filled, for the deep check.
+  sample "$data/values/VALUES.DBF" --bytes $table_bytes --deleted-percent $deleted_percent --values 1
   sample "$data/small/SMALL.DBF" --bytes $small_bytes --deleted-percent $deleted_percent
   sample "$data/peer/PEER.DBF" --bytes $peer_bytes --deleted-percent $deleted_percent
   sample "$data/slowpack/SLOW.DBF" --bytes $slow_pack_bytes --deleted-percent $deleted_percent
@@ -171,7 +173,7 @@ table="$data/table/TABLE.DBF"
 # every timed read is preceded by this, untimed, for the files it reads.
 warm() { cat "$@" >/dev/null; }
 log "warming the page cache"
-warm "$data"/table/* "$data"/small/* "$data"/peer/* "$data"/slowpack/* \
+warm "$data"/table/* "$data"/values/* "$data"/small/* "$data"/peer/* "$data"/slowpack/* \
     "$data"/repair-big/* "$data"/repair-small/* "$data"/base/*
 
 # 1. Check of the base against cat of every table.
@@ -193,19 +195,42 @@ r_check_base=$(ratio "$m_check_base" "$m_cat_base")
 strace -qq -c -o "$scratch/cat.strace" cat "${base_tables_list[@]}" >/dev/null 2>&1 || true
 cat_munmap=$(awk '$NF == "munmap" { printf "%d calls, %.3f s", $4, $2 }' "$scratch/cat.strace")
 
+# Times `talvik-cli ARGS...` (its exit code 0 or 1) against `cat FILE`, once
+# untimed and then $runs runs each, interleaved: fills the arrays named
+# OURS and CATS.
+#   against_cat OURS CATS FILE ARGS...
+against_cat() {
+  local -n ours=$1 cats=$2
+  local file=$3 i
+  shift 3
+  ours=(); cats=()
+  run_quiet "0 1" "$cli" "$@"
+  for ((i = 0; i < runs; i++)); do
+    warm "$file"
+    ours+=("$(time_us "0 1" "$cli" "$@")")
+    warm "$file"
+    cats+=("$(time_us 0 cat "$file")")
+  done
+}
+
 # 2. Deleted count of the table alone against cat of it.
 log "deleted count of the $(size_text $table_bytes) table against cat, $runs runs each"
 deleted_expected=$(deleted_in "$data/table")
-run_quiet "0 1" "$cli" check "$data/table"
-count=(); cat_table=()
-for ((i = 0; i < runs; i++)); do
-  warm "$table"
-  count+=("$(time_us "0 1" "$cli" check "$data/table")")
-  warm "$table"
-  cat_table+=("$(time_us 0 cat "$table")")
-done
+against_cat count cat_table "$table" check "$data/table"
 m_count=$(median "${count[@]}"); m_cat_table=$(median "${cat_table[@]}")
 r_count=$(ratio "$m_count" "$m_cat_table")
+
+# 2b. The deep check of the table (every record read and looked at for
+# damage) against cat of it.
+log "deep check of the $(size_text $table_bytes) table against cat, $runs runs each"
+against_cat deep cat_deep "$table" check --deep "$data/table"
+m_deep=$(median "${deep[@]}"); m_cat_deep=$(median "${cat_deep[@]}")
+r_deep=$(ratio "$m_deep" "$m_cat_deep")
+values="$data/values/VALUES.DBF"
+log "deep check of the $(size_text $table_bytes) table with number and date fields against cat, $runs runs each"
+against_cat deep_values cat_values "$values" check --deep "$data/values"
+m_deep_values=$(median "${deep_values[@]}"); m_cat_values=$(median "${cat_values[@]}")
+r_deep_values=$(ratio "$m_deep_values" "$m_cat_values")
 
 # 3. Pack of a fresh copy against cp of the same fresh copy and sync of the
 # result. Both arms are prepared alike (the work directory emptied, the
@@ -344,11 +369,15 @@ peak_kb() { /usr/bin/time -f '%M' -o "$scratch/rss" "$@" >/dev/null 2>&1 || true
 log "peak memory"
 rss_check_big=$(peak_kb "$cli" check "$data/table")
 rss_check_small=$(peak_kb "$cli" check "$data/small")
+rss_deep_big=$(peak_kb "$cli" check --deep "$data/table")
+rss_deep_small=$(peak_kb "$cli" check --deep "$data/small")
 fresh_copy; rss_pack_big=$(peak_kb "$cli" pack --yes "$work")
 rm -rf "${work:?}"/*; cp "$data/small/SMALL.DBF" "$work/"
 rss_pack_small=$(peak_kb "$cli" pack --yes "$work")
 rss_big=$((rss_check_big > rss_pack_big ? rss_check_big : rss_pack_big))
+rss_big=$((rss_deep_big > rss_big ? rss_deep_big : rss_big))
 rss_small=$((rss_check_small > rss_pack_small ? rss_check_small : rss_pack_small))
+rss_small=$((rss_deep_small > rss_small ? rss_deep_small : rss_small))
 rss_diff=$((rss_big - rss_small))
 
 # 7. The peers. Each is timed on the big table where it takes seconds, or on
@@ -489,6 +518,8 @@ fi
   echo "|---|---|---|---|---|---|"
   echo "| check of the base (\`check DIR\`) | $(seconds "$m_check_base") | \`cat\` of every table: $(seconds "$m_cat_base") | $r_check_base × cat | ≤ 1.1 × cat | $(verdict "$r_check_base" 1.1 le) |"
   echo "| deleted count of the table (\`check\` of a directory holding only it) | $(seconds "$m_count") | \`cat\` of it: $(seconds "$m_cat_table") | $r_count × cat | ≤ 1.5 × cat | $(verdict "$r_count" 1.5 le) |"
+  echo "| deep check of the table (\`check --deep\` of a directory holding only it: every record looked at for damage) | $(seconds "$m_deep") | \`cat\` of it: $(seconds "$m_cat_deep") | $r_deep × cat | ≤ 2 × cat | $(verdict "$r_deep" 2 le) |"
+  echo "| deep check of a table of the same size with number and date fields (two N, one D, filled) | $(seconds "$m_deep_values") | \`cat\` of it: $(seconds "$m_cat_values") | $r_deep_values × cat | ≤ 2 × cat | $(verdict "$r_deep_values" 2 le) |"
   echo "| deleted count against the fastest peer | $(seconds "$m_count") | ${fastest_peer_name:-no peer}: $([ "$fastest_peer_count" != 0 ] && seconds "$fastest_peer_count" || echo n/a) | $peer_ratio × faster | ≥ 10 × faster | $peer_verdict |"
   echo "| pack of the table (\`pack --yes\`, a fresh copy each time) | $(seconds "$m_pack") | \`cp\` + \`sync\` of the copy: $(seconds "$m_copy") | $r_pack × (cp + sync) | ≤ 1.3 × (cp + sync) | $(verdict "$r_pack" 1.3 le) |"
   echo "| pack of the table, against the same replacement by hand | $(seconds "$m_pack") | \`cp\` + \`sync\` + \`mv\` of the copy over the table: $(seconds "$m_replace") | $r_replace × | ≤ 1.15 × (cp + sync + mv) | $(verdict "$r_replace" 1.15 le) |"
@@ -496,7 +527,7 @@ fi
   echo "| copy of the base before a repair (\`repair --backup=COPY DIR TABLE\`), beyond the same run without it | $(seconds "$m_backup_own") (whole run $(seconds "$m_with_backup")) | \`cp -r\` + \`sync\` of the base: $(seconds "$m_copy_r") | $r_backup_own × (cp -r + sync) | ≤ 1.2 × (cp -r + sync) | $(verdict "$r_backup_own" 1.2 le) |"
   tray_row qt "Qt, offscreen"
   tray_row win32 "Win32, under Wine"
-  echo "| peak resident memory, $(size_text $table_bytes) table (check and pack) | $(mib "$rss_big") | 1 MiB table: $(mib "$rss_small") | $(awk -v d="$rss_diff" 'BEGIN { printf "%+.1f MiB", d / 1024 }') | < 16 MiB, within 1 MiB | $( [ "$rss_big" -lt $((16 * 1024)) ] && [ "${rss_diff#-}" -le 1024 ] && echo met || echo '**missed**') |"
+  echo "| peak resident memory, $(size_text $table_bytes) table (check, deep check and pack) | $(mib "$rss_big") | 1 MiB table: $(mib "$rss_small") | $(awk -v d="$rss_diff" 'BEGIN { printf "%+.1f MiB", d / 1024 }') | < 16 MiB, within 1 MiB | $( [ "$rss_big" -lt $((16 * 1024)) ] && [ "${rss_diff#-}" -le 1024 ] && echo met || echo '**missed**') |"
   echo
   if [ "$(verdict "$r_pack" 1.3 le)" != met ]; then
     echo "Pack against cp + sync: pack puts the packed copy in the table's place, after which the system frees the replaced table's blocks. In one pack run under strace (below) that release took ${pack_detail#*table } of the pack's $(seconds "$m_pack"); cp + sync frees nothing. The same replacement made by hand, cp + sync + mv of the copy over the table, takes $(seconds "$m_replace"), and pack takes $r_replace × that."
@@ -526,8 +557,9 @@ fi
   echo "- Pack: $pack_runs runs each, interleaved with \`cp\` + \`sync\` and with \`cp\` + \`sync\` + \`mv\`. Before each run of any, untimed: the work directory is emptied, the table copied into it and flushed. Then \`talvik-cli pack --yes\` packs that copy (the check run, the copy of the live records, two flushes, the rename and the directory flush), or \`cp\` copies it and \`sync FILE\` flushes the result (and \`mv\` renames that over the table, so that the system frees the replaced table as pack has it do). The packed table was $packed_length bytes, of $(stat -c %s "$table"). Of one more pack, run under strace: $pack_detail."
   echo "- Repair: $repair_runs runs for each table, alternating. Before each run, untimed, $stray stray bytes are put after the end mark, an index file is written, and both are flushed. \`talvik-cli repair --yes\` then runs its check run (which measures the table's header and length and reads none of the records of an inconsistent table), the repair (truncation, end mark, flush) and the index deletion. All it read, of every file (program libraries included), by strace: $repair_read bytes; its flushes (count, time waited): $repair_fsyncs. Each repair is timed beside \`talvik-cli --version\`, the same program starting and ending without work (median $(millis "$m_start")); a process that does nothing at all, \`/bin/true\`, takes $(millis "$m_true") here, so the target is held against the repair's own time: the median over the runs of each repair's time less that of the \`--version\` run just before it."
   echo "- Copy of the base: $pack_runs runs each, interleaved: \`talvik-cli repair --backup=COPY DIR $damaged\` (the check run of the base, the copy of all its ${#base_files[@]} files, $(size_text "$base_bytes_all"), with its flush and comparison, the repair of that damaged table), the same run with \`--yes\` instead, and \`cp -r DIR COPY\` followed by \`sync\`. Before each run of any, untimed: the last copy removed, the damaged table and its index put back, everything flushed, every file of the base read into the cache. The copy's own time is the median over the runs of the difference between the run with \`--backup\` and the run with \`--yes\` after it; the whole run with \`--backup\` took $r_backup_whole × cp -r + sync. The copy was compared with the base (\`diff -r\`) once."
-  echo "- Memory: peak resident set size from \`/usr/bin/time -f %M\`, the larger of \`check\` and \`pack --yes\`: check $(mib "$rss_check_big") / pack $(mib "$rss_pack_big") for the $(size_text $table_bytes) table, check $(mib "$rss_check_small") / pack $(mib "$rss_pack_small") for the 1 MiB table."
   echo "- Desktop program: \`talvik-tray-frames\` of each toolkit (bench/tray_frames_*.cc) starts the program's windows, checks a directory holding a fresh copy of the table and packs it with the file list's pack button, as a user does; it counts the tray icon's frame changes during the pack against the pack's time in 150 ms frames. $tray_runs run(s) each; Qt on its offscreen platform, Win32 under Wine with its null graphics driver."
+  echo "- Deep check: $runs runs, interleaved with \`cat\` of the table. The table's one field is a character field, so the deep check looks at every record's flag byte and at every byte for 0x00 and 0x1A. The second table (\`talvik-sample table --values 1\`) has a key, an amount (N 15.2), a date, a quantity (N 10) and text in each record of $record_length bytes, all filled: there every number and date is looked at too."
+  echo "- Memory: peak resident set size from \`/usr/bin/time -f %M\`, the largest of \`check\`, \`check --deep\` and \`pack --yes\`: check $(mib "$rss_check_big") / deep check $(mib "$rss_deep_big") / pack $(mib "$rss_pack_big") for the $(size_text $table_bytes) table, check $(mib "$rss_check_small") / deep check $(mib "$rss_deep_small") / pack $(mib "$rss_pack_small") for the 1 MiB table."
   echo "- The machine is shared: other jobs ran beside the benchmark, so single runs vary; the runs are listed below. Every command ran at priority $priority (the benchmark's shell and all it started, references and peers included)."
   echo
   echo "### Every run (seconds)"
@@ -538,6 +570,10 @@ fi
   echo "| cat, base | $(samples "${cat_base[@]}") |"
   echo "| talvik-cli check, table | $(samples "${count[@]}") |"
   echo "| cat, table | $(samples "${cat_table[@]}") |"
+  echo "| talvik-cli check --deep, table | $(samples "${deep[@]}") |"
+  echo "| cat, table (beside the deep check) | $(samples "${cat_deep[@]}") |"
+  echo "| talvik-cli check --deep, table with number and date fields | $(samples "${deep_values[@]}") |"
+  echo "| cat, table with number and date fields | $(samples "${cat_values[@]}") |"
   echo "| talvik-cli pack --yes | $(samples "${pack[@]}") |"
   echo "| cp + sync | $(samples "${copy[@]}") |"
   echo "| cp + sync + mv | $(samples "${replace[@]}") |"

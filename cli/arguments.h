@@ -2,7 +2,7 @@
 
 // The command line of talvik-cli:
 //
-//   talvik-cli check  [--json] DIR
+//   talvik-cli check  [--json] [--deep] DIR
 //   talvik-cli repair [--yes] [--backup[=COPY]] DIR [TABLE...]
 //   talvik-cli pack   [--yes] [--backup[=COPY]] DIR [TABLE...]
 //   talvik-cli header FILE
@@ -23,6 +23,7 @@ enum class Command { kCheck, kRepair, kPack, kHeader, kBases, kHelp, kVersion };
 struct Arguments {
   Command command = Command::kHelp;
   bool json = false;   // check: one JSON object on stdout
+  bool deep = false;   // check: every record read and looked at for damage
   bool yes = false;    // repair, pack: the backup question answered "Продолжить"
   std::string target;  // DIR, or FILE for header
   std::vector<std::string> tables;  // repair, pack: the tables to mark

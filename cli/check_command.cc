@@ -1,6 +1,8 @@
 // check [--json] DIR
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
@@ -12,6 +14,7 @@
 #include "cli/text.h"
 #include "engine/names.h"
 #include "engine/working_state.h"
+#include "workflow/findings_text.h"
 
 namespace talvik::cli {
 namespace {
@@ -39,7 +42,57 @@ std::string TableLine(const FileEntry& entry, const TableCheck& measured) {
   } else if (!measured.EndMarkPresent) {
     line += std::string("\t") + kNoEndMarkText;
   }
+  for (const std::string& finding : entry.Findings) line += "\t" + finding;
   return line;
+}
+
+// "match", "mismatch: ..." or "absent".
+std::string DictionaryJson(const DictionaryCheck& check) {
+  switch (check.Verdict) {
+    case DictionaryVerdict::kMatch:
+      return "match";
+    case DictionaryVerdict::kMismatch:
+      return "mismatch: " + StructureMismatchText(check).substr(strlen(kStructureMismatchText));
+    case DictionaryVerdict::kAbsent:
+      break;
+  }
+  return "absent";
+}
+
+std::string KindsJson(unsigned kinds) {
+  std::string json = "[";
+  const auto add = [&json](const char* kind) {
+    if (json.size() > 1) json += ',';
+    json += JsonString(kind);
+  };
+  if ((kinds & kBadFlag) != 0) add("flag");
+  if ((kinds & kForeignByte) != 0) add("foreignByte");
+  if ((kinds & kBadNumber) != 0) add("number");
+  if ((kinds & kBadDate) != 0) add("date");
+  return json + "]";
+}
+
+// The deep check's findings: {"damagedRecords", "ranges": [...],
+// "rangesLeftOut", "fieldsChecked"}.
+std::string RecordsJson(const RecordScan& scan) {
+  std::string ranges = "[";
+  for (const DamagedRange& range : scan.Ranges) {
+    if (ranges.size() > 1) ranges += ',';
+    ranges += JsonObject()
+                  .Add("firstRecord", range.FirstRecord)
+                  .Add("lastRecord", range.LastRecord)
+                  .Add("firstByte", range.FirstByte)
+                  .Add("endByte", range.EndByte)
+                  .AddBool("onBlockBoundaries", range.OnBlockBoundaries())
+                  .AddRaw("kinds", KindsJson(range.Kinds))
+                  .str();
+  }
+  return JsonObject()
+      .Add("damagedRecords", scan.DamagedRecords)
+      .AddRaw("ranges", ranges + "]")
+      .Add("rangesLeftOut", scan.RangesLeftOut)
+      .AddBool("fieldsChecked", scan.FieldsChecked)
+      .str();
 }
 
 // A table the scan could not check: its line says why.
@@ -79,10 +132,28 @@ std::string TableJson(const FileEntry& entry, const TableCheck& measured) {
   }
   // The name's bytes, for a name that is not valid UTF-8 and so reads with
   // U+FFFD above: a script passes them back as TABLE.
-  return table.AddBool("endMark", measured.EndMarkPresent)
+  table.AddBool("endMark", measured.EndMarkPresent)
       .AddBool("descriptorsDisagree", measured.DescriptorsDisagree)
       .Add("nameHex", HexBytes(entry.Name))
-      .str();
+      .Add("dictionary", DictionaryJson(entry.Dictionary))
+      .AddBool("nearSizeLimit", NearSizeLimit(measured))
+      .Add("packFrees", PackFrees(entry));
+  // Only a deep check looks at the records.
+  if (entry.Records) {
+    table.AddRaw("records", RecordsJson(*entry.Records));
+  } else {
+    table.AddRaw("records", "null");
+  }
+  return table.str();
+}
+
+std::string JsonStrings(const std::vector<std::string>& texts) {
+  std::string json = "[";
+  for (const std::string& text : texts) {
+    if (json.size() > 1) json += ',';
+    json += JsonString(text);
+  }
+  return json + "]";
 }
 
 }  // namespace
@@ -92,7 +163,8 @@ int CheckCommand(const Arguments& arguments, Console& console, WorkingState& wor
     console.Err(problem);
     return kExitError;
   }
-  Session session(console, working, arguments.target);
+  Session session(console, working, arguments.target, arguments.json);
+  session.workflow.SetDeepCheck(arguments.deep);
   // The summary is reported with the tables, on stdout.
   session.port.set_show_warnings(false);
   session.workflow.ListDbfFiles(arguments.target);
@@ -122,6 +194,9 @@ int CheckCommand(const Arguments& arguments, Console& console, WorkingState& wor
     const TableCheck& state = *entry.Measured;
     // A table past the size limit takes no mark, but is no sound table.
     left_to_do |= entry.Mark != Unmarked || state.Problem == HeaderProblem::kTableTooLarge;
+    // Neither a repair nor a pack mends these, but the base needs a look.
+    left_to_do |= entry.Dictionary.Verdict == DictionaryVerdict::kMismatch ||
+                  (entry.Records && entry.Records->Damaged());
     if (arguments.json) {
       if (tables_json.size() > 1) tables_json += ',';
       tables_json += TableJson(entry, state);
@@ -131,12 +206,15 @@ int CheckCommand(const Arguments& arguments, Console& console, WorkingState& wor
   }
   const std::string summary = ScanSummary(session.workflow.LastSummary(), arguments.target);
   if (arguments.json) {
-    console.Out(JsonObject()
-                    .Add("directory", arguments.target)
-                    .AddRaw("tables", tables_json + "]")
-                    .Add("summary", summary)
-                    .AddBool("complete", complete)
-                    .str());
+    console.Out(
+        JsonObject()
+            .Add("directory", arguments.target)
+            .AddRaw("tables", tables_json + "]")
+            .AddBool("dictionaryFound", session.workflow.LastHadDictionary())
+            .AddRaw("dictionaryWarnings", JsonStrings(session.workflow.LastDictionaryWarnings()))
+            .Add("summary", summary)
+            .AddBool("complete", complete)
+            .str());
   } else if (!summary.empty()) {
     console.Out("");
     console.Out(TerminalLines(summary));

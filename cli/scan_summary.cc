@@ -43,10 +43,15 @@ std::string ScanSummary(std::string_view summary, std::string_view directory) {
   if (fragmentation) {
     out += "Обнаружены файлы с фрагментацией\rЗапустите talvik-cli pack " + ShellWord(directory);
   }
-  // What follows the advice (tables past the size limit, the count of tables
-  // that could not be checked) stays as it is.
-  const size_t tail =
-      std::min(summary.find(Workflow::kTooLargeSummary), summary.find(Workflow::kUncheckedSummary));
+  // What follows the advice (structure mismatches, damaged records, tables
+  // near or past the size limit, the count of tables that could not be
+  // checked) stays as it is.
+  size_t tail = std::string_view::npos;
+  for (const char* line :
+       {Workflow::kStructureMismatchSummary, Workflow::kDamageSummary,
+        Workflow::kNearSizeLimitSummary, Workflow::kTooLargeSummary, Workflow::kUncheckedSummary}) {
+    tail = std::min(tail, summary.find(line));
+  }
   if (tail != std::string_view::npos) {
     if (!out.empty() && out.back() != '\r') out += '\r';
     out += summary.substr(tail);

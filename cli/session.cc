@@ -6,9 +6,16 @@
 
 namespace talvik::cli {
 
-Session::Session(Console& console, WorkingState& working, const std::string& directory)
+Session::Session(Console& console, WorkingState& working, const std::string& directory,
+                 bool log_on_stderr)
     : state(working), port(console, working, directory), workflow(list, port, working) {
-  log_token_ = state.AddLogListener([&console](const std::string& line) { console.Out(line); });
+  log_token_ = state.AddLogListener([&console, log_on_stderr](const std::string& line) {
+    if (log_on_stderr) {
+      console.Err(line);
+    } else {
+      console.Out(line);
+    }
+  });
   if (console.progress().enabled()) {
     state.SetProgressListener(
         [&console](int64_t done, int64_t total) { console.progress().Bytes(done, total); });

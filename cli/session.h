@@ -17,8 +17,10 @@ namespace talvik::cli {
 
 class Session {
  public:
-  // `directory`: the base as the user named it.
-  Session(Console& console, WorkingState& state, const std::string& directory);
+  // `directory`: the base as the user named it. With `log_on_stderr`, log
+  // lines go to stderr, leaving stdout to a report of its own (JSON).
+  Session(Console& console, WorkingState& state, const std::string& directory,
+          bool log_on_stderr = false);
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;

@@ -14,6 +14,8 @@
 
 namespace talvik {
 
+struct DictionaryTable;
+
 // The table's header and measurements: does its length agree with its header
 // (TableCheck::Consistent)? Reads the first 32 bytes and the file's length. A
 // header that cannot be trusted (see HeaderProblem) is reported inconsistent;
@@ -38,7 +40,11 @@ enum class RepairOutcome {
 // Makes a table consistent in place: the record count corrected, the end mark
 // added or the incomplete tail cut, the index file deleted; every whole
 // record stays where it was. A failed step puts the table back as it was.
-RepairOutcome RepairFile(WorkingState& state, const std::string& path);
+// A header that cannot be trusted is rebuilt from `entry`, the table's entry
+// in the base's data dictionary, when there is one and the file's records
+// fit it (header_rebuild.h): one line logged, then the rest as above.
+RepairOutcome RepairFile(WorkingState& state, const std::string& path,
+                         const DictionaryTable* entry = nullptr);
 
 enum class PackOutcome {
   kPacked,           // deleted records removed, the table replaced
@@ -70,6 +76,12 @@ inline constexpr const char* kLinkedTableLine = ": Символическая с
 inline constexpr const char* kHardLinkedTableLine =
     ": У таблицы несколько имен (жесткие ссылки), таблица не изменена";
 inline constexpr const char* kPackSkippedLine = ": Упаковка пропущена, заголовок не исправлен";
+// A header rebuilt from the data dictionary, before the saved copy's name.
+inline constexpr const char* kRebuiltHeaderLine =
+    ": Заголовок восстановлен по словарю базы, прежний сохранен в ";
+// Why a header cannot be rebuilt from the data dictionary follows this.
+inline constexpr const char* kNoRebuildLine =
+    ": Заголовок поврежден, восстановить по словарю базы нельзя: ";
 
 // The table's index file: its path without the last three characters,
 // followed by "CDX".

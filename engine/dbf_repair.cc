@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/data_dictionary.h"
 #include "engine/dbf.h"
 #include "engine/error.h"
 #include "engine/file_io.h"
+#include "engine/header_rebuild.h"
+#include "engine/names.h"
 #include "engine/table_io.h"
 #include "engine/working_state.h"
 
@@ -82,15 +85,34 @@ void ReadExactly(const File& table, int64_t offset, void* buffer, size_t size) {
   if (table.ReadAt(offset, buffer, size) != size) ThrowReadError(table.path());
 }
 
+// Whether the header of `check` is to be rebuilt from `entry`.
+bool Rebuildable(const TableCheck& check, const DictionaryTable* entry) {
+  return entry != nullptr && !check.Trusted() && check.Problem != HeaderProblem::kTableTooLarge;
+}
+
 // The repair itself, on the table held for writing.
-RepairOutcome RepairHeldTable(WorkingState& ws, const std::string& path) {
+RepairOutcome RepairHeldTable(WorkingState& ws, const std::string& path,
+                              const DictionaryTable* entry) {
   File table = File::OpenExclusive(path, Access::kReadWrite);
   // The question may have been up for a while: measure the held table again.
   TableCheck st = MeasureOpenTable(table);
+  bool rebuilt = false;
+  if (Rebuildable(st, entry)) {
+    const HeaderRebuild plan = PlanHeaderRebuild(table, *entry);
+    if (!plan.Refusal.empty()) {
+      ws.LogLine(path + kNoRebuildLine + plan.Refusal);
+      return RepairOutcome::kRefused;
+    }
+    RebuildHeldHeader(ws, table, path, plan);
+    ws.LogLine(path + kRebuiltHeaderLine + FileNameOf(path) + kSavedHeaderSuffix);
+    st = MeasureOpenTable(table);
+    rebuilt = true;
+  }
   if (!st.Trusted()) {
     ws.LogLine(path + kUntrustedHeaderLine);
     return RepairOutcome::kRefused;
   }
+  if (rebuilt && st.Consistent()) return RepairOutcome::kRepaired;
 
   uint8_t original_header[kDbfHeaderSize] = {};
   ReadExactly(table, 0, original_header, sizeof original_header);
@@ -150,14 +172,21 @@ RepairOutcome RepairHeldTable(WorkingState& ws, const std::string& path) {
 
 }  // namespace
 
-RepairOutcome RepairFile(WorkingState& ws, const std::string& path) {
+RepairOutcome RepairFile(WorkingState& ws, const std::string& path, const DictionaryTable* entry) {
   const TableCheck check = CheckHeader(path);
   if (check.Consistent()) {
     ws.LogLine(path + ": Здоров");
     return RepairOutcome::kHealthy;
   }
   if (RefuseLinkedTable(ws, path)) return RepairOutcome::kRefused;
-  if (!check.Trusted()) {
+  if (Rebuildable(check, entry)) {
+    // Refused before the question when the records do not fit the entry.
+    const File table = File::OpenExclusive(path, Access::kRead);
+    if (const HeaderRebuild plan = PlanHeaderRebuild(table, *entry); !plan.Refusal.empty()) {
+      ws.LogLine(path + kNoRebuildLine + plan.Refusal);
+      return RepairOutcome::kRefused;
+    }
+  } else if (!check.Trusted()) {
     ws.LogLine(path + kUntrustedHeaderLine);
     return RepairOutcome::kRefused;
   }
@@ -171,7 +200,8 @@ RepairOutcome RepairFile(WorkingState& ws, const std::string& path) {
     if (answer != ConfirmAnswer::kContinue) return RepairOutcome::kDeclined;
   }
   ws.ConfirmPending = false;
-  return LeftAsIsOr(ws, path, RepairOutcome::kRefused, [&] { return RepairHeldTable(ws, path); });
+  return LeftAsIsOr(ws, path, RepairOutcome::kRefused,
+                    [&] { return RepairHeldTable(ws, path, entry); });
 }
 
 }  // namespace talvik

@@ -4,22 +4,36 @@
 
 namespace talvik {
 
-std::optional<int64_t> RecordLengthFromDescriptors(std::span<const uint8_t> header) {
-  int64_t length = 1;
-  size_t fields = 0;
+std::optional<std::vector<FieldDescriptor>> FieldDescriptorsOf(std::span<const uint8_t> header) {
+  std::vector<FieldDescriptor> fields;
   for (size_t at = kDbfHeaderSize; at < header.size(); at += kDescriptorSize) {
     if (header[at] == kDescriptorTerminator) {
-      if (fields == 0) return std::nullopt;
-      return length;
+      if (fields.empty()) return std::nullopt;
+      return fields;
     }
     if (at + kDescriptorSize > header.size()) return std::nullopt;
-    const uint8_t type = header[at + 11];
-    int64_t field_length = header[at + 16];
-    if (type == 'C') field_length |= int64_t{header[at + 17]} << 8;
-    length += field_length;
-    ++fields;
+    FieldDescriptor field;
+    for (size_t i = 0; i < 11 && header[at + i] != 0; ++i) {
+      field.Name += static_cast<char>(header[at + i]);
+    }
+    field.Type = static_cast<char>(header[at + 11]);
+    field.Length = header[at + 16];
+    if (field.Type == 'C') {
+      field.Length |= header[at + 17] << 8;
+    } else {
+      field.Decimals = header[at + 17];
+    }
+    fields.push_back(std::move(field));
   }
   return std::nullopt;
+}
+
+std::optional<int64_t> RecordLengthFromDescriptors(std::span<const uint8_t> header) {
+  const auto fields = FieldDescriptorsOf(header);
+  if (!fields) return std::nullopt;
+  int64_t length = 1;
+  for (const FieldDescriptor& field : *fields) length += field.Length;
+  return length;
 }
 
 std::optional<int64_t> DescriptorTerminatorIn(std::span<const uint8_t> bytes, int64_t first) {

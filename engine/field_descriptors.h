@@ -16,11 +16,27 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <vector>
 
 namespace talvik {
 
 inline constexpr uint8_t kDescriptorTerminator = 0x0D;
 inline constexpr size_t kDescriptorSize = 32;
+
+// One field as its descriptor gives it.
+struct FieldDescriptor {
+  std::string Name;  // up to the first zero byte of the 11
+  char Type = 'C';
+  int Length = 0;    // the high byte of a long 'C' field counted
+  int Decimals = 0;  // 0 for a 'C' field
+  bool operator==(const FieldDescriptor&) const = default;
+};
+
+// The fields the descriptors in `header` (the table's first bytes, at least
+// HeaderLength of them) describe, in order; nothing when they are not well
+// formed: at least one whole 32-byte descriptor, then 0x0D, within `header`.
+std::optional<std::vector<FieldDescriptor>> FieldDescriptorsOf(std::span<const uint8_t> header);
 
 // The record length the descriptors in `header` (the table's first
 // HeaderLength bytes) add up to, flag included; nothing when they are not

@@ -100,6 +100,14 @@ class File {
     bool operator==(const Stamp&) const = default;
   };
   Stamp StampNow() const;
+  // The local date of the file's last write: the year since 1900, the month
+  // (1-12) and the day, as a table's header stores its date of last update.
+  struct Date {
+    int year_since_1900 = 0;
+    int month = 0;
+    int day = 0;
+  };
+  Date LastWriteDate() const;
   // Gives this file what `source` has, for a copy that is to take its place:
   // POSIX: the owner and group (the owner's own group ids may be given by
   // anyone, any by root; a copy that cannot keep them is TableLeftAsIs,

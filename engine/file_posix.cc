@@ -342,6 +342,14 @@ File::Stamp File::StampNow() const {
   return StampFrom(st);
 }
 
+File::Date File::LastWriteDate() const {
+  struct stat st {};
+  if (::fstat(ToFd(handle_), &st) != 0) ThrowIoError(path_, errno);
+  std::tm local{};
+  ::localtime_r(&st.st_mtime, &local);
+  return {local.tm_year, local.tm_mon + 1, local.tm_mday};
+}
+
 void File::CopyPermissionsFrom(const File& source) {
   const int from = ToFd(source.handle_);
   const int to = ToFd(handle_);

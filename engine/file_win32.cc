@@ -241,6 +241,17 @@ File::Stamp File::StampNow() const {
   return {Size(), info.LastWriteTime.QuadPart};
 }
 
+File::Date File::LastWriteDate() const {
+  FILETIME written{};
+  FILETIME local{};
+  SYSTEMTIME date{};
+  if (!::GetFileTime(ToHandle(handle_), nullptr, nullptr, &written) ||
+      !::FileTimeToLocalFileTime(&written, &local) || !::FileTimeToSystemTime(&local, &date)) {
+    ThrowIoError(path_, LastError());
+  }
+  return {date.wYear - 1900, date.wMonth, date.wDay};
+}
+
 void File::CopyPermissionsFrom(const File& source) {
   // The table's DACL, protected from inheritance or not as the table's is:
   // who may read and write the table is the same after a pack. A copy that

@@ -1,4 +1,4 @@
-// CheckHeader and CountDeletedRecords on arbitrary bytes: no crash, answers
+// CheckHeader, CountDeletedRecords and the deep check on arbitrary bytes: no crash, answers
 // that agree with the in-memory model, and the table left as it was.
 
 #include <cstddef>
@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/dbf.h"
+#include "engine/record_scan.h"
 #include "engine/working_state.h"
 #include "fuzz/scratch_table.h"
 #include "fuzz/table_model.h"
@@ -23,6 +24,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (check.FileLength != static_cast<int64_t>(size)) fuzz::Finding("wrong FileLength");
   if (CountDeletedRecords(state, path) != fuzz::DeletedRecords(bytes))
     fuzz::Finding("wrong deleted count");
+  const RecordScan scan = ScanRecords(state, path);
+  if (scan.Records != check.RecordsPresent()) fuzz::Finding("the deep check saw other records");
+  if (scan.Deleted != fuzz::DeletedRecords(bytes)) fuzz::Finding("wrong deleted count, deep");
+  for (const DamagedRange& range : scan.Ranges) {
+    if (range.FirstRecord < 1 || range.LastRecord > scan.Records ||
+        range.FirstByte >= range.EndByte || range.EndByte > check.FileLength) {
+      fuzz::Finding("a damaged range outside the records");
+    }
+  }
   if (fuzz::ReadBack(path) != bytes) fuzz::Finding("a check changed the table");
   return 0;
 }

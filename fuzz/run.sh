@@ -15,13 +15,14 @@ fi
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DTALVIK_FUZZ=ON -DTALVIK_SANITIZE=ON \
   -DTALVIK_BUILD_TESTS=OFF -DTALVIK_BUILD_UI=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target check_fuzzer repair_fuzzer pack_fuzzer talvik-fuzz-seeds
+cmake --build "$build" -j "$(nproc)" --target check_fuzzer repair_fuzzer pack_fuzzer dictionary_fuzzer \
+  talvik-fuzz-seeds
 # Scratch tables live in memory where it can: packing flushes to the disk.
 [ -d /dev/shm ] && export TMPDIR=/dev/shm
-for target in check repair pack; do
+for target in check repair pack dictionary; do
   corpus="$build/corpus/$target"
   mkdir -p "$corpus" "$build/findings"
-  "$build/bin/talvik-fuzz-seeds" "$corpus"
+  "$build/bin/talvik-fuzz-seeds" "$corpus" "$target"
   echo "== ${target}_fuzzer for ${seconds}s"
   "$build/bin/${target}_fuzzer" "$corpus" -max_total_time="$seconds" -max_len=4096 \
     -artifact_prefix="$build/findings/${target}-" -print_final_stats=1 2>&1 |

@@ -1,19 +1,31 @@
-// Writes the seed corpus: small tables from the sample builder, sound and
-// damaged the usual ways, one file per seed in the directory given.
+// Writes the seed corpus, one file per seed in the directory given: small
+// tables from the sample builder, sound and damaged the usual ways, or for
+// the dictionary's target a data dictionary.
 
 #include <cstdio>
 #include <string>
 
 #include "sample/dbf_builder.h"
+#include "sample/dictionary_builder.h"
 
 using talvik::sample::TableBuilder;
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: talvik-fuzz-seeds DIR\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: talvik-fuzz-seeds DIR [TARGET]\n");
     return 64;
   }
   const std::string dir = argv[1];
+  if (argc == 3 && std::string(argv[2]) == "dictionary") {
+    talvik::sample::WriteFile(
+        dir + "/dictionary",
+        talvik::sample::DictionaryBuilder()
+            .WithTable("SC1", "Справочник", {{"ID", 'C', 9, 0}, {"SUM", 'N', 15, 2}})
+            .WithIndexes()
+            .WithTable("1SJOURN", "Журналы", {{"DATE", 'D', 8, 0}, {"TEXT", 'C', 300, 0}})
+            .Bytes());
+    return 0;
+  }
   const TableBuilder base = TableBuilder().WithRecordLength(9).WithRecords(6).WithDeleted({1, 4});
   const std::pair<const char*, TableBuilder> seeds[] = {
       {"sound", base},

@@ -1,6 +1,7 @@
 #include "sample/dbf_builder.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -87,6 +88,17 @@ TableBuilder& TableBuilder::WithReserved(uint8_t fill) {
   reserved_ = fill;
   return *this;
 }
+
+TableBuilder& TableBuilder::WithIndexFlag() {
+  index_flag_ = true;
+  return *this;
+}
+
+TableBuilder& TableBuilder::WithValues() {
+  values_ = true;
+  return *this;
+}
+
 TableBuilder& TableBuilder::WithoutEofMark() {
   eof_mark_ = false;
   return *this;
@@ -124,6 +136,7 @@ std::string TableBuilder::HeaderBytes() const {
   Put16(h, 8, header_length_ ? *header_length_ : length);
   Put16(h, 10, record_length_field_ ? *record_length_field_ : record_length());
   std::fill(h.begin() + 12, h.begin() + 32, static_cast<char>(reserved_));
+  if (index_flag_) h[28] = 1;
   int offset = 1;
   for (size_t i = 0; i < fields_.size(); ++i) {
     const FieldDef& f = fields_[i];
@@ -148,7 +161,39 @@ std::string TableBuilder::Record(int64_t index) const {
     if (at == index) r[0] = static_cast<char>(flag);
   }
   const std::string number = std::to_string(index);
-  std::copy_n(number.begin(), std::min(number.size(), r.size() - 1), r.begin() + 1);
+  if (!values_) {
+    std::copy_n(number.begin(), std::min(number.size(), r.size() - 1), r.begin() + 1);
+    return r;
+  }
+  size_t at = 1;
+  bool numbered = false;
+  for (const FieldDef& f : fields_) {
+    const auto length = static_cast<size_t>(f.length);
+    std::string value;
+    if (f.type == 'N') {
+      // index * 1.25 with the field's decimals, or its integer part.
+      const int64_t hundredths = index * 125;
+      value = std::to_string(hundredths / 100);
+      if (f.decimals > 0) {
+        std::string fraction = std::to_string(hundredths % 100);
+        if (fraction.size() < 2) fraction.insert(0, "0");
+        fraction.resize(static_cast<size_t>(f.decimals), '0');
+        value += "." + fraction;
+      }
+      if (value.size() <= length) value.insert(0, length - value.size(), ' ');
+    } else if (f.type == 'D') {
+      char date[16];
+      std::snprintf(date, sizeof date, "2003%02d%02d", static_cast<int>(1 + index % 12),
+                    static_cast<int>(1 + index % 28));
+      value = date;
+    } else if (f.type == 'C' && !numbered) {
+      value = number;
+      numbered = true;
+    }
+    if (value.size() <= length)
+      std::copy(value.begin(), value.end(), r.begin() + static_cast<std::ptrdiff_t>(at));
+    at += length;
+  }
   return r;
 }
 

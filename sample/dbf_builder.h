@@ -7,7 +7,8 @@
 //       .WithoutEofMark().WriteTo(dir / "SC12.DBF");
 //
 // Records are deterministic: record i starts with its flag (' ' or '*'),
-// then its number in decimal, padded with spaces.
+// then its number in decimal, padded with spaces. WithValues() fills the
+// number and date fields as well.
 
 #include <cstdint>
 #include <optional>
@@ -45,6 +46,12 @@ class TableBuilder {
   TableBuilder& WithDate(uint8_t year, uint8_t month, uint8_t day);
   TableBuilder& WithVersion(uint8_t version);
   TableBuilder& WithReserved(uint8_t fill);
+  // Byte 28 set to 1, as the 7.x platform writes it for a table with indexes.
+  TableBuilder& WithIndexFlag();
+  // Each record's N fields hold a number, right-aligned with its decimals,
+  // and its D fields a date, both from the record's index; the record's
+  // number goes into its first C field.
+  TableBuilder& WithValues();
   TableBuilder& WithoutEofMark();
   // Replaces the end mark by another byte (right length, wrong last byte).
   TableBuilder& WithLastByte(uint8_t byte);
@@ -76,6 +83,8 @@ class TableBuilder {
   uint8_t version_ = 0x03;
   uint8_t year_ = 103, month_ = 3, day_ = 5;
   uint8_t reserved_ = 0;
+  bool index_flag_ = false;
+  bool values_ = false;
   bool eof_mark_ = true;
   std::optional<uint8_t> last_byte_;
   std::string tail_;

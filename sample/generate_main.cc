@@ -3,7 +3,7 @@
 //
 //   talvik-sample demo DIR
 //   talvik-sample table PATH --bytes N [--record-length L] [--deleted-percent P]
-//                               [--stray K] [--count-delta D]
+//                               [--stray K] [--count-delta D] [--values 1]
 //   talvik-sample base DIR --bytes TOTAL [--tables N] [--seed S]
 //   talvik-sample --help
 
@@ -37,7 +37,7 @@ constexpr const char* kUsage =
     "Использование:\n"
     "  talvik-sample demo КАТАЛОГ\n"
     "  talvik-sample table ФАЙЛ --bytes N [--record-length L] [--deleted-percent P]\n"
-    "                              [--stray K] [--count-delta D]\n"
+    "                              [--stray K] [--count-delta D] [--values 1]\n"
     "  talvik-sample base КАТАЛОГ --bytes ВСЕГО [--tables N] [--seed S]\n"
     "  talvik-sample --help\n";
 
@@ -96,10 +96,22 @@ int64_t Get(const std::map<std::string, int64_t>& options, const std::string& na
 }
 
 // A table of about `bytes` bytes with `deleted_percent` of its records deleted,
-// spread evenly.
-TableBuilder SizedTable(int64_t bytes, int record_length, int64_t deleted_percent) {
+// spread evenly. With `values`, its records have number and date fields
+// (a key, an amount, a date, a quantity, then text), filled.
+TableBuilder SizedTable(int64_t bytes, int record_length, int64_t deleted_percent,
+                        bool values = false) {
   TableBuilder table;
   table.WithRecordLength(record_length);
+  constexpr int kTypedFields = 9 + 15 + 8 + 10;
+  if (values && record_length > kTypedFields + 1) {
+    table
+        .WithFields({{"ID", 'C', 9, 0},
+                     {"SUM", 'N', 15, 2},
+                     {"DATE", 'D', 8, 0},
+                     {"QTY", 'N', 10, 0},
+                     {"DESCR", 'C', record_length - 1 - kTypedFields, 0}})
+        .WithValues();
+  }
   const int64_t records = std::max<int64_t>(0, (bytes - table.header_length() - 1) / record_length);
   table.WithRecords(records);
   if (deleted_percent > 0) table.WithEveryDeleted(std::max<int64_t>(1, 100 / deleted_percent));
@@ -186,9 +198,9 @@ int main(int argc, char** argv) {
     if (mode == "demo") {
       Demo(target);
     } else if (mode == "table") {
-      TableBuilder table = SizedTable(Get(options, "bytes", 1 << 20),
-                                      static_cast<int>(Get(options, "record-length", 200)),
-                                      Get(options, "deleted-percent", 0));
+      TableBuilder table = SizedTable(
+          Get(options, "bytes", 1 << 20), static_cast<int>(Get(options, "record-length", 200)),
+          Get(options, "deleted-percent", 0), Get(options, "values", 0) != 0);
       const int64_t delta = Get(options, "count-delta", 0);
       if (delta != 0) {
         const int64_t records =

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/names.h"
+#include "workflow/findings_text.h"
 
 namespace talvik {
 
@@ -25,6 +26,9 @@ void FileList::SetMeasured(int index, const TableCheck& measured) {
   entry.Measured = measured;
   entry.CheckError.clear();
   entry.LeftReason.clear();
+  entry.Dictionary = {};
+  entry.Records.reset();
+  entry.Findings.clear();
   Notify([index](FileListObserver& o) { o.EntryChanged(index); });
 }
 
@@ -33,6 +37,18 @@ void FileList::SetCheckError(int index, const std::string& error) {
   entry.Measured.reset();
   entry.CheckError = error;
   entry.LeftReason.clear();
+  entry.Dictionary = {};
+  entry.Records.reset();
+  entry.Findings.clear();
+  Notify([index](FileListObserver& o) { o.EntryChanged(index); });
+}
+
+void FileList::SetFindings(int index, const DictionaryCheck& dictionary,
+                           const std::optional<RecordScan>& records) {
+  FileEntry& entry = entries_.at(static_cast<size_t>(index));
+  entry.Dictionary = dictionary;
+  entry.Records = records;
+  entry.Findings = FindingLines(entry);
   Notify([index](FileListObserver& o) { o.EntryChanged(index); });
 }
 
@@ -53,7 +69,9 @@ int FileList::AddFileName(const std::string& name) {
                                return order != 0 ? order < 0 : n < e.Name;
                              });
   const int index = static_cast<int>(at - entries_.begin());
-  entries_.insert(at, FileEntry{name, Unmarked, 0, std::nullopt, {}, {}});
+  FileEntry entry;
+  entry.Name = name;
+  entries_.insert(at, std::move(entry));
   if (selected_ >= index) ++selected_;
   Notify([index](FileListObserver& o) { o.EntryInserted(index); });
   return index;

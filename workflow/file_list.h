@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "engine/dbf_header.h"
+#include "engine/record_scan.h"
+#include "engine/structure_check.h"
 
 namespace talvik {
 
@@ -28,6 +30,14 @@ struct FileEntry {
   // Why the last repair or pack run left the table as it was; empty when it
   // did its work there or has not come to it. A scan clears it.
   std::string LeftReason;
+  // The table's structure against the base's data dictionary (kAbsent when
+  // the base has none, or it has no entry for the table).
+  DictionaryCheck Dictionary;
+  // What the last deep scan found in the records; nothing when the scan was
+  // not deep, or did not scan them (a header that cannot be trusted).
+  std::optional<RecordScan> Records;
+  // The remarks on all of that, one line each (FindingLines), for the tip.
+  std::vector<std::string> Findings;
 };
 
 class FileListObserver {
@@ -54,6 +64,9 @@ class FileList {
   void SetMeasured(int index, const TableCheck& measured);
   // The scan could not check the entry's table: why, and nothing measured.
   void SetCheckError(int index, const std::string& error);
+  // What the scan found beyond the header; Findings made from it.
+  void SetFindings(int index, const DictionaryCheck& dictionary,
+                   const std::optional<RecordScan>& records);
   // A run left the entry's table as it was: why (empty: it did not).
   void SetLeftReason(int index, const std::string& reason);
 

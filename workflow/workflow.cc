@@ -4,7 +4,10 @@
 #include "engine/error.h"
 #include "engine/file_io.h"
 #include "engine/names.h"
+#include "engine/record_scan.h"
+#include "engine/structure_check.h"
 #include "engine/working_state.h"
+#include "workflow/findings_text.h"
 #include "workflow/table_names.h"
 
 namespace talvik {
@@ -121,14 +124,44 @@ void Workflow::ScanAndMark() {
   Scan();
 }
 
+void Workflow::LoadDictionary() {
+  dictionary_.reset();
+  dictionary_warnings_.clear();
+  const std::string path = state_.BaseDirectory + kDataDictionaryName;
+  try {
+    dictionary_ = ReadDataDictionary(state_.BaseDirectory);
+    if (dictionary_) dictionary_warnings_ = dictionary_->Warnings;
+  } catch (const Error& error) {
+    // A dictionary that cannot be read is as good as none; said once.
+    dictionary_warnings_.push_back(error.what());
+  }
+  for (const std::string& warning : dictionary_warnings_) state_.LogLine(path + ": " + warning);
+}
+
+RecordScan Workflow::ScanDeep(const std::string& path) {
+  const RecordScan scan = ScanRecords(state_, path);
+  for (const DamagedRange& range : scan.Ranges) {
+    state_.LogLine(path + ": " + DamagedRangeText(range));
+  }
+  if (scan.RangesLeftOut > 0) {
+    state_.LogLine(path +
+                   ": и еще мест с поврежденными записями: " + std::to_string(scan.RangesLeftOut));
+  }
+  return scan;
+}
+
 void Workflow::Scan() {
   BusyIndication busy(port_);
   state_.StopRequested = false;
   bool header_fault = false;
   bool fragmentation = false;
   bool too_large = false;
+  bool mismatch = false;
+  bool damage = false;
+  bool near_limit = false;
   summary_.clear();
   unchecked_ = 0;
+  LoadDictionary();
 
   // Count is read once. Commands that could change the list are ignored while
   // the loop runs; the bound below only guards against a list emptied by
@@ -139,19 +172,28 @@ void Workflow::Scan() {
     port_.FileStarted({TableWork::kCheck, i, count, i + 1, count, path});
     bool ok = false;
     int32_t deleted = 0;
+    DictionaryCheck dictionary;
+    std::optional<RecordScan> records;
     try {
       const InHand in_hand(list_, i);
       const TableCheck check = CheckHeader(path);
       list_.SetMeasured(i, check);
       ok = check.Consistent();
+      if (dictionary_) dictionary = CheckStructure(path, dictionary_->Find(list_.Name(i)));
       if (check.Problem == HeaderProblem::kTableTooLarge) {
         // Past the limit of the format: neither a repair nor a pack can
         // help it, so it takes no mark, and the summary says so.
         too_large = true;
         ok = true;
+      } else if (deep_ && check.Trusted()) {
+        // One pass reads the records for both: the deleted count of a
+        // consistent table, and the damage of any trusted one.
+        records = ScanDeep(path);
+        if (ok) deleted = records->Deleted;
       } else if (ok) {
         deleted = CountDeletedRecords(state_, path);
       }
+      near_limit |= NearSizeLimit(check);
     } catch (const Error& error) {
       // Not checked: the entry says why, and takes no mark (ok, nothing
       // deleted). The scan goes on.
@@ -167,20 +209,26 @@ void Workflow::Scan() {
     if (!ok) mark = Marked;
     list_.SetMarkState(i, mark);
     list_.SetDeletedCount(i, deleted);
+    if (list_.Entry(i).CheckError.empty()) {
+      list_.SetFindings(i, dictionary, records);
+      mismatch |= dictionary.Verdict == DictionaryVerdict::kMismatch;
+      damage |= records && records->Damaged();
+    }
     port_.DispatchPendingEvents();
     if (state_.StopRequested) break;
   }
 
   if (header_fault) summary_ = kHeaderFaultSummary;
   if (fragmentation) summary_ += kFragmentationSummary;
-  if (too_large) {
+  const auto add_line = [this](const char* line) {
     if (!summary_.empty() && summary_.back() != '\r') summary_ += '\r';
-    summary_ += kTooLargeSummary;
-  }
-  if (unchecked_ > 0) {
-    if (!summary_.empty() && summary_.back() != '\r') summary_ += '\r';
-    summary_ += kUncheckedSummary + std::to_string(unchecked_);
-  }
+    summary_ += line;
+  };
+  if (mismatch) add_line(kStructureMismatchSummary);
+  if (damage) add_line(kDamageSummary);
+  if (near_limit) add_line(kNearSizeLimitSummary);
+  if (too_large) add_line(kTooLargeSummary);
+  if (unchecked_ > 0) add_line((kUncheckedSummary + std::to_string(unchecked_)).c_str());
   if (!summary_.empty()) port_.ShowWarning(summary_);
 }
 
@@ -213,6 +261,13 @@ void Workflow::Run(RunKind kind) {
   if (kind == RunKind::kPack) state_.ReindexNeeded = false;
   state_.StopRequested = false;
   bool pack_blocked = false;
+  // Read afresh: a repair rebuilds a destroyed header from it. Its warnings
+  // were logged by the scan; one that cannot be read now is as good as none.
+  run_dictionary_.reset();
+  try {
+    run_dictionary_ = ReadDataDictionary(state_.BaseDirectory);
+  } catch (const Error&) {
+  }
 
   const int count = list_.Count();
   for (int i = 0; i < count && i < list_.Count(); ++i) {
@@ -259,7 +314,9 @@ Workflow::TableResult Workflow::RunOne(RunKind kind, int i, const std::string& p
   const size_t logged = state_.Log().size();
   try {
     if (kind == RunKind::kRepair) {
-      switch (RepairFile(state_, path)) {
+      const DictionaryTable* entry =
+          run_dictionary_ ? run_dictionary_->Find(list_.Name(i)) : nullptr;
+      switch (RepairFile(state_, path, entry)) {
         case RepairOutcome::kRepaired:
           ++report_.changed;
           break;

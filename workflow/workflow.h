@@ -12,8 +12,11 @@
 // from inside that dispatch (another check run, scan or run, mark all, unmark
 // all) is ignored, so no loop ever works on a list that changed under it.
 
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "engine/data_dictionary.h"
 #include "engine/working_state.h"
 #include "workflow/file_list.h"
 #include "workflow/workflow_port.h"
@@ -51,6 +54,11 @@ class Workflow {
   void ScanAndMark();
   void MarkAll();
   void UnmarkAll();
+  // Whether scans read every record of every table as well (the deep check:
+  // damage inside the records is logged and kept in each entry). Off until
+  // set; it holds for every scan from then on.
+  void SetDeepCheck(bool deep) { deep_ = deep; }
+  bool DeepCheck() const { return deep_; }
   void RepairRun();
   void PackRun();
   // "Закончить работу", or closing the main window: a scan or run in
@@ -71,6 +79,10 @@ class Workflow {
   const RunReport& LastRun() const { return report_; }
   // Tables the last scan could not check (each entry says why).
   int LastUnchecked() const { return unchecked_; }
+  // Whether the base directory had a data dictionary at the last scan, and
+  // what was wrong with its lines (also logged, after its path).
+  bool LastHadDictionary() const { return dictionary_.has_value(); }
+  const std::vector<std::string>& LastDictionaryWarnings() const { return dictionary_warnings_; }
 
   static constexpr const char* kHeaderFaultSummary =
       "Обнаружены файлы с нарушениями\rв структуре заголовка!\rНажмите кнопку \"Исправить "
@@ -100,6 +112,13 @@ class Workflow {
       ": файл с этим именем мешает упаковке, таблицы этой папки не упакованы. Если это нужная "
       "таблица, переименуйте его в свободное имя *.DBF, иначе уберите его из папки, затем "
       "упакуйте снова";
+  // The summary's lines for what a scan found beyond the header.
+  static constexpr const char* kStructureMismatchSummary =
+      "Обнаружены таблицы, не совпадающие со словарем базы";
+  static constexpr const char* kDamageSummary =
+      "Обнаружены поврежденные записи: подробности в журнале";
+  static constexpr const char* kNearSizeLimitSummary =
+      "Обнаружены таблицы, близкие к пределу размера: упакуйте их";
   // More deleted records than this make a sound table Grayed.
   static constexpr int kFragmentationThreshold = 10;
 
@@ -112,6 +131,10 @@ class Workflow {
   enum class RunKind { kRepair, kPack };
   void ListAndScan(const std::string& directory);
   void Scan();
+  // Reads the base directory's data dictionary afresh and logs its warnings.
+  void LoadDictionary();
+  // The deep scan of the entry `i`'s records, its damage logged.
+  RecordScan ScanDeep(const std::string& path);
   void Run(RunKind kind);
   enum class TableResult { kDone, kLeftAsIs, kRunEnds };
   // Runs the repair or pack of the entry `i`; for a table it left as it
@@ -135,6 +158,11 @@ class Workflow {
   std::string summary_;
   int unchecked_ = 0;
   RunReport report_;
+  bool deep_ = false;
+  std::optional<DataDictionary> dictionary_;
+  // The dictionary of the repair or pack run in progress.
+  std::optional<DataDictionary> run_dictionary_;
+  std::vector<std::string> dictionary_warnings_;
 };
 
 }  // namespace talvik

@@ -16,6 +16,7 @@
 #include "cli/json.h"
 #include "engine/file_io.h"
 #include "sample/dbf_builder.h"
+#include "sample/dictionary_builder.h"
 #include "tests/cli/cli_process.h"
 #include "tests/support/packed_bytes.h"
 #ifndef _WIN32
@@ -78,7 +79,8 @@ class Base {
 std::string Number(int64_t value) { return std::to_string(value); }
 
 // One table of the JSON report, as check --json writes it, for a table whose
-// header can be trusted and whose name is plain ASCII.
+// header can be trusted and whose name is plain ASCII, in a base without a
+// data dictionary, checked without --deep.
 std::string TableJson(const std::string& name, const std::string& mark, int64_t deleted,
                       bool consistent, int64_t file_length, int64_t expected_length,
                       int64_t record_count, int64_t header_length, int64_t record_length) {
@@ -89,7 +91,9 @@ std::string TableJson(const std::string& name, const std::string& mark, int64_t 
          ",\"recordCount\":" + Number(record_count) + ",\"headerLength\":" + Number(header_length) +
          ",\"recordLength\":" + Number(record_length) +
          ",\"problem\":null,\"endMark\":true,\"descriptorsDisagree\":false,\"nameHex\":\"" +
-         cli::HexBytes(name) + "\"}";
+         cli::HexBytes(name) +
+         "\",\"dictionary\":\"absent\",\"nearSizeLimit\":false,\"packFrees\":" +
+         Number(deleted * record_length) + ",\"records\":null}";
 }
 
 // --- check -------------------------------------------------------------
@@ -140,7 +144,7 @@ TEST(CliCheckTest, FaultyAndFragmentedTablesAreMarked) {
                           "," +
                           TableJson("SC3.DBF", "unmarked", 0, true, sound_length, sound_length, 4,
                                     header_length, 10) +
-                          "],\"summary\":" +
+                          "],\"dictionaryFound\":false,\"dictionaryWarnings\":[],\"summary\":" +
                           cli::JsonString("Обнаружены файлы с нарушениями\rв структуре заголовка!\r"
                                           "Запустите talvik-cli repair " +
                                           base.dir() +
@@ -158,7 +162,8 @@ TEST(CliCheckTest, JsonOfAnEmptyDirectoryHasNoTables) {
   const CliResult result = RunCli({"check", "--json", dir.path()});
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.out, "{\"directory\":" + cli::JsonString(dir.path()) +
-                            ",\"tables\":[],\"summary\":\"\",\"complete\":true}\n");
+                            ",\"tables\":[],\"dictionaryFound\":false,\"dictionaryWarnings\":[],"
+                            "\"summary\":\"\",\"complete\":true}\n");
 }
 
 // --- repair and pack ---------------------------------------------------
@@ -839,6 +844,82 @@ TEST(CliTerminalTest, AnInterruptAtTheQuestionStopsWithNothingChanged) {
     EXPECT_NE(cli.output().find("Прервано."), std::string::npos) << cli.output();
     EXPECT_EQ(damaged.base.Snapshot(), before);
   }
+}
+
+// --- the data dictionary and the deep check ----------------------------
+
+const std::vector<sample::FieldDef> kDictionaryFields = {
+    {"ID", 'C', 9, 0}, {"SUM", 'N', 15, 2}, {"DATE", 'D', 8, 0}, {"DESCR", 'C', 40, 0}};
+
+TEST(CliDictionaryTest, AMismatchIsReportedAndNeverRepaired) {
+  Base base;
+  std::vector<sample::FieldDef> other = kDictionaryFields;
+  std::swap(other[0], other[3]);
+  sample::WriteFile(base.Path("1Cv7.DD"),
+                    sample::DictionaryBuilder()
+                        .WithTable("SC1", "Справочник Один", kDictionaryFields)
+                        .WithTable("SC2", "Справочник Два", kDictionaryFields)
+                        .WithLine("X=?")
+                        .Bytes());
+  base.Put("SC1.DBF", TableBuilder().WithFields(kDictionaryFields).WithRecords(3));
+  base.Put("SC2.DBF", TableBuilder().WithFields(other).WithRecords(3));
+  base.Put("SC3.DBF", TableBuilder().WithFields(other).WithRecords(3));
+  const std::string warning = base.Prefix() + "1Cv7.DD: строка 23: строка не распознана, пропущена";
+
+  const CliResult text = RunCli({"check", base.dir()});
+  EXPECT_EQ(text.exit_code, 1);
+  EXPECT_EQ(text.out, warning + "\nSC1.DBF\tunmarked\tудалено 0\n" +
+                          "SC2.DBF\tunmarked\tудалено 0\tструктура таблицы не совпадает со "
+                          "словарем базы: другой порядок полей\n" +
+                          "SC3.DBF\tunmarked\tудалено 0\n\n" +
+                          "Обнаружены таблицы, не совпадающие со словарем базы\n");
+  EXPECT_EQ(text.err, "");
+
+  // The JSON report alone on stdout; the log's lines on stderr.
+  const CliResult json = RunCli({"check", "--json", base.dir()});
+  EXPECT_EQ(json.exit_code, 1);
+  EXPECT_EQ(json.err, warning + "\n");
+  for (const char* part :
+       {"\"name\":\"SC1.DBF\"", "\"dictionary\":\"match\"", "\"name\":\"SC2.DBF\"",
+        "\"dictionary\":\"mismatch: другой порядок полей\"", "\"name\":\"SC3.DBF\"",
+        "\"dictionary\":\"absent\"", "\"dictionaryFound\":true",
+        "\"dictionaryWarnings\":[\"строка 23: строка не распознана, пропущена\"]"}) {
+    EXPECT_NE(json.out.find(part), std::string::npos) << part;
+  }
+
+  const auto before = base.Snapshot();
+  const CliResult repair = RunCli({"repair", "--yes", base.dir()});
+  EXPECT_EQ(repair.exit_code, 0);
+  EXPECT_EQ(base.Snapshot(), before);
+}
+
+TEST(CliDeepTest, AZeroFilledBlockIsFoundAtItsRecordsAndNothingChanges) {
+  Base base;
+  std::string table = TableBuilder().WithFields(kDictionaryFields).WithRecords(2000).Bytes();
+  table.replace(8 * 4096, 4096, std::string(4096, '\0'));
+  sample::WriteFile(base.Path("SC1.DBF"), table);
+
+  const CliResult quick = RunCli({"check", base.dir()});
+  EXPECT_EQ(quick.exit_code, 0);
+  EXPECT_EQ(quick.out, "SC1.DBF\tunmarked\tудалено 0\n");
+
+  const CliResult deep = RunCli({"check", "--deep", base.dir()});
+  EXPECT_EQ(deep.exit_code, 1);
+  EXPECT_EQ(deep.out, base.Path("SC1.DBF") +
+                          ": записи 447-503, байты 32768-36863, по границам блоков 4 КБ (похоже "
+                          "на потерянный блок диска): флаг записи, байт 00 или 1A, число, дата\n"
+                          "SC1.DBF\tunmarked\tудалено 0\tповреждены записи: 57 (1 место)\n\n"
+                          "Обнаружены поврежденные записи: подробности в журнале\n");
+
+  const CliResult json = RunCli({"check", "--json", "--deep", base.dir()});
+  EXPECT_EQ(json.exit_code, 1);
+  EXPECT_NE(json.out.find("\"records\":{\"damagedRecords\":57,\"ranges\":[{\"firstRecord\":447,"
+                          "\"lastRecord\":503,\"firstByte\":32768,\"endByte\":36864,"
+                          "\"onBlockBoundaries\":true,\"kinds\":[\"flag\",\"foreignByte\","
+                          "\"number\",\"date\"]}],\"rangesLeftOut\":0,\"fieldsChecked\":true}"),
+            std::string::npos)
+      << json.out;
+  EXPECT_EQ(base.Bytes("SC1.DBF"), table);
 }
 
 }  // namespace

@@ -10,10 +10,12 @@
 #include <set>
 #include <string>
 
+#include "engine/data_dictionary.h"
 #include "engine/dbf_header.h"
 #include "engine/file_io.h"
 #include "engine/io_faults.h"
 #include "engine/working_state.h"
+#include "sample/dictionary_builder.h"
 #include "tests/engine/table_fixture.h"
 #include "tests/support/fault_codes.h"
 
@@ -143,6 +145,53 @@ TEST_F(FaultWalkTest, RepairLeavesTheOriginalOrTheRepairedTable) {
     EXPECT_EQ(Names(), std::vector<std::string>{"T.DBF"});
     EXPECT_TRUE(Ws().ReindexNeeded);
   }
+}
+
+TEST_F(FaultWalkTest, HeaderRebuildLeavesTheOriginalOrTheRebuiltTable) {
+  const std::vector<sample::FieldDef> fields = {{"ID", 'C', 9, 0}, {"SUM", 'N', 15, 2}};
+  const DataDictionary dictionary =
+      ParseDataDictionary(sample::DictionaryBuilder().WithTable("T", "Таблица", fields).Bytes());
+  // Few records: the rebuild reads each one it samples, twice (before the
+  // question and under the hold), and every read is a step of the walk.
+  std::string original = TableBuilder().WithFields(fields).WithRecords(12).Bytes();
+  std::fill(original.begin(), original.begin() + 90, '\xEE');
+  const std::string path = PathOf("T.DBF");
+  const std::string saved = path + ".header";
+  const size_t kHeader = 32 + 2 * 32 + 1;
+  const std::vector<std::string> rebuilt_log =
+      Lines(path, {std::string(kRebuiltHeaderLine) + "T.DBF.header"});
+  std::vector<int> rebuilt_before_failing;
+  const int steps = WalkFaults(
+      original, [&] { RepairFile(Ws(), path, &dictionary.Tables[0]); },
+      [&](int k, const std::string& error) {
+        EXPECT_TRUE(error.ends_with(": " + FaultAt(k).text)) << error;
+        EXPECT_EQ(Ws().ReindexNeeded, !FileExists(PathOf("T.CDX")));
+        const std::string bytes = sample::ReadFile(path);
+        if (bytes == original) {
+          EXPECT_TRUE(Log().empty());
+          // Nothing left in the way of the next attempt.
+          EXPECT_FALSE(FileExists(saved));
+          return;
+        }
+        // A step after the rebuild (the look at the table it made) failed:
+        // the rebuild is whole, and said so.
+        rebuilt_before_failing.push_back(k);
+        EXPECT_TRUE(CheckHeader(path).Consistent());
+        EXPECT_EQ(bytes.substr(kHeader), original.substr(kHeader));
+        EXPECT_EQ(sample::ReadFile(saved), original.substr(0, kHeader));
+        EXPECT_EQ(Log(), rebuilt_log);
+      });
+  EXPECT_GE(steps, 6) << "reads, the saved header written and flushed, the index, the header";
+  EXPECT_TRUE(failed_kinds.contains(Step::kDirectoryFlush));
+  EXPECT_TRUE(failed_kinds.contains(Step::kWrite));
+  EXPECT_TRUE(failed_kinds.contains(Step::kFlush));
+  EXPECT_TRUE(failed_kinds.contains(Step::kRemove));
+  // Only the looks at the rebuilt table come after it.
+  EXPECT_LE(rebuilt_before_failing.size(), 3u);
+  EXPECT_EQ(Log(), rebuilt_log);
+  EXPECT_EQ(sample::ReadFile(saved), original.substr(0, kHeader));
+  EXPECT_TRUE(CheckHeader(path).Consistent());
+  EXPECT_EQ(Names(), (std::vector<std::string>{"T.DBF", "T.DBF.header"}));
 }
 
 TEST_F(FaultWalkTest, PackReplacesTheTableOnlyWithACompleteCopy) {

@@ -1,0 +1,330 @@
+#include "engine/record_scan.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <optional>
+
+#include "engine/dbf.h"
+#include "engine/field_descriptors.h"
+#include "engine/file_io.h"
+#include "engine/table_io.h"
+
+namespace talvik {
+namespace {
+
+bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+
+bool IsForeign(uint8_t c) { return c == 0x00 || c == EofMark; }
+
+// The record checks run for every field of every record, so they look at
+// eight bytes at a time where they can.
+constexpr uint64_t kSpaces = 0x2020202020202020;
+
+uint64_t Load8(const uint8_t* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// The byte of `word` (as loaded from memory) at which `mask` has its first
+// set bit, counting from the lowest address.
+int FirstByte(uint64_t mask) {
+  if constexpr (std::endian::native == std::endian::little) return std::countr_zero(mask) / 8;
+  return std::countl_zero(mask) / 8;
+}
+
+// Past the spaces that start [p, end).
+const uint8_t* SkipSpaces(const uint8_t* p, const uint8_t* end) {
+  for (; end - p >= 8; p += 8) {
+    if (const uint64_t other = Load8(p) ^ kSpaces; other != 0) return p + FirstByte(other);
+  }
+  while (p < end && *p == ' ') ++p;
+  return p;
+}
+
+// The high bit of each byte of `word` that is not a digit: xor with '0'
+// leaves 0..9 exactly for digits, and adding 0x76 to the low seven bits of
+// each byte then sets its high bit for anything above 9 (no carry crosses a
+// byte).
+uint64_t NonDigits(uint64_t word) {
+  constexpr uint64_t kZeros = 0x3030303030303030;
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
+  constexpr uint64_t kAbove9 = 0x7676767676767676;
+  constexpr uint64_t kHighs = 0x8080808080808080;
+  const uint64_t x = word ^ kZeros;
+  return (((x & kLow7) + kAbove9) | x) & kHighs;
+}
+
+// The number after its leading spaces, byte by byte.
+bool NumberFrom(const uint8_t* p, const uint8_t* end) {
+  if (*p == '-' || *p == '+') ++p;
+  const uint8_t* digits = p;
+  const uint8_t* point = nullptr;
+  for (; p < end; ++p) {
+    if (static_cast<unsigned>(*p - '0') < 10u) continue;
+    if (*p != '.' || point != nullptr) break;
+    point = p;
+  }
+  if (p - digits - (point != nullptr ? 1 : 0) <= 0) return false;
+  return p == end || SkipSpaces(p, end) == end;
+}
+
+// The high bit of each byte of `word` that equals the byte in each byte of
+// `bytes`, exactly (no carry crosses a byte).
+uint64_t BytesEqual(uint64_t word, uint64_t bytes) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
+  const uint64_t x = word ^ bytes;
+  return ~(((x & kLow7) + kLow7) | x) & ~kLow7;
+}
+
+// Whether the last 8 bytes of a number field, `word` as loaded, are some
+// spaces, a sign, then digits with at most one point: the form the 7.x
+// platform writes. False says only "not at a glance".
+bool IsRightAlignedNumber(uint64_t word) {
+  constexpr uint64_t kHighs = 0x8080808080808080;
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  const uint64_t spaces = BytesEqual(word, kSpaces);
+  if (spaces == kHighs) return true;
+  const uint64_t digits = ~NonDigits(word) & kHighs;
+  const uint64_t points = BytesEqual(word, kOnes * '.');
+  const uint64_t signs = BytesEqual(word, kOnes * '-') | BytesEqual(word, kOnes * '+');
+  // The spaces come first: below the first other byte, all of them.
+  const int first = FirstByte(~spaces & kHighs);
+  const uint64_t below = first == 0 ? 0 : kHighs & (~uint64_t{0} >> (64 - 8 * first));
+  const bool ok = (spaces | digits | points | signs) == kHighs && spaces == below &&
+                  (signs == 0 || signs == uint64_t{0x80} << (8 * first)) &&
+                  (points & (points - 1)) == 0 && digits != 0;
+  return ok;
+}
+
+// A number field: at a glance where it is at most 16 bytes, right-aligned,
+// its bytes before the last 8 spaces; byte by byte otherwise.
+bool NumberAt(const uint8_t* field, const uint8_t* end) {
+  const ptrdiff_t size = end - field;
+  if constexpr (std::endian::native == std::endian::little) {
+    if (size >= 8 && size <= 16) {
+      const int head = static_cast<int>(size - 8);
+      const uint64_t head_mask = head == 0 ? 0 : ~uint64_t{0} >> (64 - 8 * head);
+      if (((Load8(field) ^ kSpaces) & head_mask) == 0 && IsRightAlignedNumber(Load8(end - 8))) {
+        return true;
+      }
+    }
+  }
+  const uint8_t* p = SkipSpaces(field, end);
+  return p == end || NumberFrom(p, end);
+}
+
+bool DateAt(const uint8_t* p, size_t size) {
+  if (size == 8) {
+    const uint64_t word = Load8(p);
+    return word == kSpaces || NonDigits(word) == 0;
+  }
+  return std::all_of(p, p + size, IsDigit) ||
+         std::all_of(p, p + size, [](uint8_t c) { return c == ' '; });
+}
+
+// Whether any of `size` bytes is 0x00 or 0x1A. The C library's memchr is
+// the fastest search the system has (vector instructions where there are
+// any); two of them over a chunk that stays in the cache cost less than one
+// pass of our own.
+bool HasForeignByte(const uint8_t* bytes, size_t size) {
+  return std::memchr(bytes, 0x00, size) != nullptr || std::memchr(bytes, EofMark, size) != nullptr;
+}
+
+// An N or D field of the record.
+struct CheckedField {
+  size_t offset;
+  size_t length;
+  char type;
+};
+
+// Looks at one record at a time; knows where its N and D fields lie.
+class RecordInspector {
+ public:
+  RecordInspector(size_t record_length, std::vector<CheckedField> fields)
+      : record_length_(record_length), fields_(std::move(fields)) {}
+
+  // Whether the `size` bytes of whole records at `records` look sound, their
+  // bytes 0x00 and 0x1A apart (which HasForeignByte looks for); adds the
+  // deleted ones to `deleted`. A field at a time down the records, so that
+  // each loop does one thing.
+  bool Sound(const uint8_t* records, size_t size, int32_t& deleted) const {
+    const uint8_t* end = records + size;
+    bool sound = true;
+    for (const uint8_t* record = records; record < end; record += record_length_) {
+      deleted += record[0] == kDeletedFlag;
+      sound &= record[0] == kLiveFlag || record[0] == kDeletedFlag;
+    }
+    for (const CheckedField& field : fields_) {
+      const uint8_t* first = records + field.offset;
+      if (field.type == 'N') {
+        for (const uint8_t* at = first; at < end; at += record_length_) {
+          sound &= NumberAt(at, at + field.length);
+        }
+      } else {
+        for (const uint8_t* at = first; at < end; at += record_length_) {
+          sound &= DateAt(at, field.length);
+        }
+      }
+    }
+    return sound;
+  }
+
+  // All of the record's damage, and where its damaged bytes begin and end.
+  unsigned Full(const uint8_t* record, size_t& first, size_t& end) const {
+    first = record_length_;
+    end = 0;
+    const auto take = [&](size_t from, size_t to) {
+      first = std::min(first, from);
+      end = std::max(end, to);
+    };
+    unsigned kinds = 0;
+    if (record[0] != kLiveFlag && record[0] != kDeletedFlag) {
+      kinds |= kBadFlag;
+      take(0, 1);
+    }
+    for (size_t at = 1; at < record_length_; ++at) {
+      if (IsForeign(record[at])) {
+        kinds |= kForeignByte;
+        take(at, at + 1);
+      }
+    }
+    for (const CheckedField& field : fields_) {
+      if (const unsigned damage = FieldDamage(record, field); damage != 0) {
+        kinds |= damage;
+        // A field with no foreign byte is damaged as a whole.
+        if (!std::any_of(record + field.offset, record + field.offset + field.length, IsForeign)) {
+          take(field.offset, field.offset + field.length);
+        }
+      }
+    }
+    return kinds;
+  }
+
+ private:
+  static unsigned FieldDamage(const uint8_t* record, const CheckedField& field) {
+    const uint8_t* bytes = record + field.offset;
+    if (field.type == 'N') return NumberAt(bytes, bytes + field.length) ? 0 : kBadNumber;
+    return DateAt(bytes, field.length) ? 0 : kBadDate;
+  }
+
+  size_t record_length_;
+  std::vector<CheckedField> fields_;
+};
+
+// The N and D fields among `fields`; `record_length` is what they add up
+// to, the flag included.
+std::vector<CheckedField> CheckedFieldsOf(const std::vector<FieldDescriptor>& fields,
+                                          size_t& record_length) {
+  std::vector<CheckedField> checked;
+  size_t offset = 1;
+  for (const FieldDescriptor& field : fields) {
+    if (field.Type == 'N' || field.Type == 'D') {
+      checked.push_back({offset, static_cast<size_t>(field.Length), field.Type});
+    }
+    offset += static_cast<size_t>(field.Length);
+  }
+  record_length = offset;
+  return checked;
+}
+
+// The N and D fields of a table whose descriptors add up to its record
+// length; nothing when they do not.
+std::optional<std::vector<CheckedField>> CheckedFieldsOf(const File& table,
+                                                         const TableCheck& check) {
+  std::vector<uint8_t> header = AllocateBuffer(check.Header.HeaderLength);
+  const size_t got = table.ReadAt(0, header.data(), header.size());
+  const auto fields = FieldDescriptorsOf(std::span<const uint8_t>(header.data(), got));
+  if (!fields) return std::nullopt;
+  size_t record_length = 0;
+  std::vector<CheckedField> checked = CheckedFieldsOf(*fields, record_length);
+  if (record_length != check.Header.RecordLength) return std::nullopt;
+  return checked;
+}
+
+// Gathers the damaged records into ranges of records that follow one
+// another, keeping at most kMostRangesKept of them.
+class RangeCollector {
+ public:
+  explicit RangeCollector(RecordScan& scan) : scan_(scan) {}
+
+  // The damaged record `number` (from 1), its damaged bytes from
+  // `first_byte` to `end_byte`.
+  void Add(int64_t number, int64_t first_byte, int64_t end_byte, unsigned kinds) {
+    ++scan_.DamagedRecords;
+    const bool follows = last_ + 1 == number;
+    last_ = number;
+    if (follows && scan_.RangesLeftOut == 0) {
+      DamagedRange& range = scan_.Ranges.back();
+      range.LastRecord = number;
+      range.EndByte = end_byte;
+      range.Kinds |= kinds;
+    } else if (follows) {
+      // Part of a range already left out.
+    } else if (scan_.Ranges.size() == kMostRangesKept) {
+      ++scan_.RangesLeftOut;
+    } else {
+      scan_.Ranges.push_back({number, number, first_byte, end_byte, kinds});
+    }
+  }
+
+ private:
+  RecordScan& scan_;
+  int64_t last_ = -1;
+};
+
+}  // namespace
+
+unsigned RecordDamage(std::span<const uint8_t> record, const std::vector<FieldDescriptor>& fields) {
+  size_t record_length = 0;
+  std::vector<CheckedField> checked = CheckedFieldsOf(fields, record_length);
+  if (record.size() != record_length) return kBadFlag;
+  size_t first = 0;
+  size_t end = 0;
+  return RecordInspector(record_length, std::move(checked)).Full(record.data(), first, end);
+}
+
+bool IsWellFormedNumber(std::span<const uint8_t> field) {
+  return NumberAt(field.data(), field.data() + field.size());
+}
+
+bool IsWellFormedDate(std::span<const uint8_t> field) { return DateAt(field.data(), field.size()); }
+
+RecordScan ScanRecords(const WorkingState& state, const std::string& path) {
+  const File table = File::OpenExclusive(path, Access::kRead);
+  const TableCheck check = MeasureOpenTable(table);
+  RecordScan scan;
+  if (!check.Trusted()) return scan;
+  const auto fields = CheckedFieldsOf(table, check);
+  scan.FieldsChecked = fields.has_value();
+  const size_t record_length = check.Header.RecordLength;
+  const RecordInspector inspector(record_length, fields.value_or(std::vector<CheckedField>{}));
+  RangeCollector ranges(scan);
+  RecordReader reader(table, check.Header, check.RecordsPresent());
+  for (auto chunk = reader.Next(); !chunk.empty(); chunk = reader.Next()) {
+    const bool foreign = HasForeignByte(chunk.data(), chunk.size());
+    const bool sound = inspector.Sound(chunk.data(), chunk.size(), scan.Deleted);
+    if (!foreign && sound) {
+      scan.Records += static_cast<int64_t>(chunk.size() / record_length);
+      state.ReportProgress(reader.bytes_done(), reader.bytes_total());
+      continue;
+    }
+    // Some record of the chunk is damaged: each is looked at in full.
+    for (size_t at = 0; at < chunk.size(); at += record_length, ++scan.Records) {
+      const uint8_t* record = chunk.data() + at;
+      size_t first = 0;
+      size_t end = 0;
+      const unsigned kinds = inspector.Full(record, first, end);
+      if (kinds == 0) continue;
+      const int64_t start =
+          check.Header.HeaderLength + scan.Records * int64_t{check.Header.RecordLength};
+      ranges.Add(scan.Records + 1, start + static_cast<int64_t>(first),
+                 start + static_cast<int64_t>(end), kinds);
+    }
+    state.ReportProgress(reader.bytes_done(), reader.bytes_total());
+  }
+  return scan;
+}
+
+}  // namespace talvik

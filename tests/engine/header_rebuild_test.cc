@@ -1,0 +1,179 @@
+// A destroyed header rebuilt from the base's data dictionary: byte for byte
+// the header the table had, but for its date; the old bytes kept beside it;
+// refused, with nothing changed, when the records do not fit.
+
+#include "engine/header_rebuild.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+
+#include "engine/data_dictionary.h"
+#include "sample/dictionary_builder.h"
+#include "tests/engine/table_fixture.h"
+
+namespace talvik {
+namespace {
+
+using sample::DictionaryBuilder;
+using sample::FieldDef;
+using sample::TableBuilder;
+using testing::Lines;
+
+const std::vector<FieldDef> kFields = {
+    {"ID", 'C', 9, 0}, {"DESCR", 'C', 300, 0}, {"SUM", 'N', 15, 2}, {"DATE", 'D', 8, 0}};
+constexpr size_t kHeader = 32 + 4 * 32 + 1;
+
+class HeaderRebuildTest : public testing::TableTest {
+ protected:
+  // The dictionary's entry for SC1 with `fields`, indexes listed.
+  const DictionaryTable& Entry(const std::vector<FieldDef>& fields = kFields) {
+    dictionary_ = ParseDataDictionary(
+        DictionaryBuilder().WithTable("SC1", "Справочник", fields).WithIndexes().Bytes());
+    return dictionary_.Tables.at(0);
+  }
+  // SC1.DBF as `table` writes it, its first 512 bytes overwritten, its index
+  // beside it, last written on 15 June 2011 (local time). Returns its path.
+  std::string Destroyed(const TableBuilder& table) {
+    std::string bytes = table.Bytes();
+    std::fill(bytes.begin(), bytes.begin() + std::min<size_t>(512, bytes.size()), '\xEE');
+    const std::string path = PutBytes("SC1.DBF", bytes);
+    PutBytes("SC1.CDX", std::string(512, '\0'));
+    std::tm noon{};
+    noon.tm_year = 111;
+    noon.tm_mon = 5;
+    noon.tm_mday = 15;
+    noon.tm_hour = 12;
+    noon.tm_isdst = -1;
+    const auto when = std::chrono::system_clock::from_time_t(std::mktime(&noon));
+    std::filesystem::last_write_time(testing::FsPath(path),
+                                     std::chrono::file_clock::from_sys(when));
+    return path;
+  }
+  DataDictionary dictionary_;
+};
+
+TEST_F(HeaderRebuildTest, DestroyedHeaderIsRebuiltAsItWasButTheDate) {
+  const TableBuilder table =
+      TableBuilder().WithFields(kFields).WithRecords(2000).WithEveryDeleted(9).WithIndexFlag();
+  const std::string original = table.Bytes();
+  const std::string path = Destroyed(table);
+  const std::string destroyed = sample::ReadFile(path);
+  ASSERT_FALSE(CheckHeader(path).Trusted());
+
+  EXPECT_EQ(RepairFile(Ws(), path, &Entry()), RepairOutcome::kRepaired);
+  EXPECT_EQ(questions(), 1);
+  EXPECT_EQ(Log(), Lines(path, {std::string(kRebuiltHeaderLine) + "SC1.DBF.header"}));
+  const std::string rebuilt = sample::ReadFile(path);
+  ASSERT_EQ(rebuilt.size(), original.size());
+  // The header as it was, but the date of last update: the file's last write.
+  std::string expected_header = original.substr(0, kHeader);
+  expected_header.replace(1, 3, "\x6F\x06\x0F");
+  EXPECT_EQ(rebuilt.substr(0, kHeader), expected_header);
+  // Never a record: those the damage reached stay as they are.
+  EXPECT_EQ(rebuilt.substr(kHeader), destroyed.substr(kHeader));
+  EXPECT_EQ(sample::ReadFile(path + ".header"), destroyed.substr(0, kHeader));
+  EXPECT_FALSE(testing::FileExists(PathOf("SC1.CDX")));
+  EXPECT_TRUE(Ws().ReindexNeeded);
+  EXPECT_TRUE(CheckHeader(path).Consistent());
+}
+
+TEST_F(HeaderRebuildTest, TheRestOfTheRepairFollows) {
+  const std::string path =
+      Destroyed(TableBuilder().WithFields(kFields).WithRecords(300).WithoutEofMark());
+  EXPECT_EQ(RepairFile(Ws(), path, &Entry()), RepairOutcome::kRepaired);
+  EXPECT_EQ(Log(),
+            Lines(path, {std::string(kRebuiltHeaderLine) + "SC1.DBF.header",
+                         ": Добавляю признак конца файла", ": Удаляю индексный файл (.CDX)"}));
+  EXPECT_TRUE(CheckHeader(path).Consistent());
+  EXPECT_EQ(CheckHeader(path).Header.RecordCount, 300);
+}
+
+// Tables whose header is not rebuilt, and the reason logged.
+struct Refusal {
+  const char* what;
+  std::vector<FieldDef> table;
+  std::vector<FieldDef> dictionary;
+  int64_t records;
+  std::string reason;  // after kNoRebuildLine
+};
+
+TEST_F(HeaderRebuildTest, RefusedBeforeTheQuestionWithNothingChanged) {
+  std::vector<FieldDef> longer = kFields;
+  longer[1].length = 290;
+  // The same lengths, but a date where the key is.
+  const std::vector<FieldDef> keyed = {
+      {"ID", 'C', 8, 0}, {"ID2", 'C', 1, 0}, kFields[1], kFields[2], kFields[3]};
+  const std::vector<FieldDef> dated = {
+      {"ID", 'D', 8, 0}, {"ID2", 'C', 1, 0}, kFields[1], kFields[2], kFields[3]};
+  const std::vector<Refusal> cases = {
+      {"records of another length", kFields, longer, 2000,
+       "длина файла не сходится с размером записи по словарю (323 байт)"},
+      {"fields of other types", keyed, dated, 2000,
+       "данные не похожи на записи таблицы по словарю (годных записей 0 из 1000 проверенных)"},
+      {"a file shorter than the header", kFields, kFields, 0,
+       "файл короче заголовка по словарю (161 байт)"},
+  };
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetState();
+    EmptyDirectory();
+    TableBuilder table = TableBuilder().WithFields(c.table).WithRecords(c.records);
+    std::string path = Destroyed(table);
+    if (c.records == 0) path = PutBytes("SC1.DBF", std::string(100, '\xEE'));
+    const std::string before = sample::ReadFile(path);
+    EXPECT_EQ(RepairFile(Ws(), path, &Entry(c.dictionary)), RepairOutcome::kRefused);
+    EXPECT_EQ(Log(), Lines(path, {kNoRebuildLine + c.reason}));
+    EXPECT_EQ(sample::ReadFile(path), before);
+    EXPECT_EQ(questions(), 0);
+    EXPECT_FALSE(testing::FileExists(path + ".header"));
+    EXPECT_TRUE(testing::FileExists(PathOf("SC1.CDX")));
+  }
+}
+
+TEST_F(HeaderRebuildTest, ASavedHeaderAlreadyThereStopsIt) {
+  const std::string path = Destroyed(TableBuilder().WithFields(kFields).WithRecords(300));
+  PutBytes("SC1.DBF.header", "an earlier one");
+  const std::string before = sample::ReadFile(path);
+  EXPECT_EQ(RepairFile(Ws(), path, &Entry()), RepairOutcome::kRefused);
+  ASSERT_EQ(Log().size(), 1u);
+  EXPECT_TRUE(Log()[0].starts_with(path + kNoRebuildLine + "прежний заголовок некуда сохранить"))
+      << Log()[0];
+  EXPECT_EQ(sample::ReadFile(path), before);
+  EXPECT_EQ(sample::ReadFile(path + ".header"), "an earlier one");
+  EXPECT_TRUE(testing::FileExists(PathOf("SC1.CDX")));
+}
+
+TEST_F(HeaderRebuildTest, WithoutAnEntryTheHeaderIsRefusedAsBefore) {
+  const std::string path = Destroyed(TableBuilder().WithFields(kFields).WithRecords(300));
+  EXPECT_EQ(RepairFile(Ws(), path), RepairOutcome::kRefused);
+  EXPECT_EQ(Log(), Lines(path, {kUntrustedHeaderLine}));
+}
+
+TEST_F(HeaderRebuildTest, DeclinedQuestionChangesNothing) {
+  const std::string path = Destroyed(TableBuilder().WithFields(kFields).WithRecords(300));
+  const std::string before = sample::ReadFile(path);
+  Answer(ConfirmAnswer::kCancel);
+  EXPECT_EQ(RepairFile(Ws(), path, &Entry()), RepairOutcome::kDeclined);
+  EXPECT_EQ(sample::ReadFile(path), before);
+  EXPECT_FALSE(testing::FileExists(path + ".header"));
+}
+
+TEST(HeaderFromDictionaryTest, LongCharacterFieldsAndNoIndexes) {
+  const DataDictionary dd =
+      ParseDataDictionary(DictionaryBuilder()
+                              .WithTable("SC1", "Один", {{"NAME", 'C', 300, 0}, {"N", 'N', 5, 1}})
+                              .Bytes());
+  const std::vector<uint8_t> header = HeaderFromDictionary(dd.Tables[0], 7, {103, 3, 5});
+  const std::string expected = TableBuilder()
+                                   .WithFields({{"NAME", 'C', 300, 0}, {"N", 'N', 5, 1}})
+                                   .WithCount(7)
+                                   .Bytes()
+                                   .substr(0, 32 + 2 * 32 + 1);
+  EXPECT_EQ(std::string(header.begin(), header.end()), expected);
+}
+
+}  // namespace
+}  // namespace talvik

@@ -1,0 +1,88 @@
+#include "workflow/findings_text.h"
+
+#include "engine/dbf_header.h"
+#include "workflow/file_list.h"
+
+namespace talvik {
+namespace {
+
+std::string KindsText(unsigned kinds) {
+  std::string text;
+  const auto add = [&text](const char* what) {
+    if (!text.empty()) text += ", ";
+    text += what;
+  };
+  if ((kinds & kBadFlag) != 0) add("флаг записи");
+  if ((kinds & kForeignByte) != 0) add("байт 00 или 1A");
+  if ((kinds & kBadNumber) != 0) add("число");
+  if ((kinds & kBadDate) != 0) add("дата");
+  return text;
+}
+
+// "1 место", "2 места", "5 мест".
+std::string PlacesText(int64_t places) {
+  const int64_t last_two = places % 100;
+  const int64_t last = places % 10;
+  const char* word = "мест";
+  if (last_two < 11 || last_two > 14) {
+    if (last == 1) word = "место";
+    if (last >= 2 && last <= 4) word = "места";
+  }
+  return std::to_string(places) + " " + word;
+}
+
+}  // namespace
+
+std::string StructureMismatchText(const DictionaryCheck& check) {
+  if (check.Verdict != DictionaryVerdict::kMismatch) return "";
+  std::string text = kStructureMismatchText;
+  for (size_t i = 0; i < check.Differences.size(); ++i) {
+    if (i > 0) text += "; ";
+    text += check.Differences[i];
+  }
+  return text;
+}
+
+std::string DamagedRangeText(const DamagedRange& range) {
+  std::string text = "записи " + std::to_string(range.FirstRecord);
+  if (range.LastRecord != range.FirstRecord) text += "-" + std::to_string(range.LastRecord);
+  text += ", байты " + std::to_string(range.FirstByte) + "-" + std::to_string(range.EndByte - 1);
+  if (range.OnBlockBoundaries())
+    text += ", по границам блоков 4 КБ (похоже на потерянный блок диска)";
+  return text + ": " + KindsText(range.Kinds);
+}
+
+std::string DamageSummaryText(const RecordScan& scan) {
+  if (!scan.Damaged()) return "";
+  const int64_t places = static_cast<int64_t>(scan.Ranges.size()) + scan.RangesLeftOut;
+  return "повреждены записи: " + std::to_string(scan.DamagedRecords) + " (" + PlacesText(places) +
+         ")";
+}
+
+bool NearSizeLimit(const TableCheck& measured) {
+  // Past the limit itself, the table is reported as too large instead.
+  return measured.FileLength >= kNearSizeLimit && measured.FileLength <= kMaxTableLength;
+}
+
+int64_t PackFrees(const FileEntry& entry) {
+  if (!entry.Measured) return 0;
+  return int64_t{entry.DeletedCount} * entry.Measured->Header.RecordLength;
+}
+
+std::string SizeLimitText(const FileEntry& entry) {
+  if (!entry.Measured || !NearSizeLimit(*entry.Measured)) return "";
+  return std::string(kNearSizeLimitText) + ", упаковка освободит " +
+         std::to_string(PackFrees(entry)) + " байт";
+}
+
+std::vector<std::string> FindingLines(const FileEntry& entry) {
+  std::vector<std::string> lines;
+  for (std::string line :
+       {StructureMismatchText(entry.Dictionary),
+        entry.Records ? DamageSummaryText(*entry.Records) : std::string(), SizeLimitText(entry)}) {
+    if (!line.empty()) lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+}  // namespace talvik
