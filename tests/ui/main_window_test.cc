@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QListView>
@@ -86,6 +87,23 @@ TEST_F(UiTest, DirectoryListShowsLevelsAndSubdirectoriesAndEnterChangesDirectory
   QTest::keyClick(list.viewport(), Qt::Key_Return);
   EXPECT_EQ(list.Directory(), base);
   EXPECT_TRUE(boxes_.empty());
+}
+
+// The deep check option: under the list of tables, off at first; ticked,
+// every check reads the records too.
+TEST_F(UiTest, TheDeepCheckOptionSwitchesTheDeepCheck) {
+  Program& program = StartProgram();
+  QCheckBox& option = program.fCure().DeepCheckBox();
+  EXPECT_EQ(option.text(), "Подробная проверка");
+  EXPECT_FALSE(option.isChecked());
+  EXPECT_FALSE(program.workflow().DeepCheck());
+  const QRect files = program.fCure().DbfFileList().geometry();
+  EXPECT_EQ(option.geometry().left(), files.left());
+  EXPECT_GT(option.geometry().top(), files.bottom());
+  option.click();
+  EXPECT_TRUE(program.workflow().DeepCheck());
+  option.click();
+  EXPECT_FALSE(program.workflow().DeepCheck());
 }
 
 // Tab reaches "Проверить базу данных", and Enter presses it.

@@ -252,6 +252,13 @@ TEST(EntryToolTipTest, SaysWhatTheScanFound) {
             "После обработки: таблица открыта другой программой");
   left.Measured.reset();
   EXPECT_EQ(EntryToolTip(left), "После обработки: таблица открыта другой программой");
+  // What the scan found beyond the header comes before the run's reason.
+  left.Findings = {"структура таблицы не совпадает со словарем базы: поле SUM",
+                   "поврежденные записи 447-503"};
+  EXPECT_EQ(EntryToolTip(left),
+            "структура таблицы не совпадает со словарем базы: поле SUM\n"
+            "поврежденные записи 447-503\n"
+            "После обработки: таблица открыта другой программой");
 }
 
 TEST_F(FileListWindowTest, ATableThatCannotBeOpenedEndsTheHandlerBeforeTheCaption) {

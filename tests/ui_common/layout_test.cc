@@ -79,7 +79,11 @@ TEST(LayoutTest, MainWindowControlsStandBelowTheTopTheyAreGiven) {
   EXPECT_EQ(bare.prompt, (Rect{8, 6, 314, 16}));
   EXPECT_EQ(bare.drive, (Rect{8, 26, 145, 22}));
   EXPECT_EQ(bare.directories, (Rect{8, 52, 145, 170}));
-  EXPECT_EQ(bare.files, (Rect{161, 26, 161, 196}));
+  // The list of tables gives the deep check option the room below it.
+  EXPECT_EQ(bare.files, (Rect{161, 26, 161, 174}));
+  EXPECT_EQ(bare.deep_check, (Rect{161, 204, 161, 18}));
+  EXPECT_EQ(bare.deep_check.top + bare.deep_check.height,
+            bare.directories.top + bare.directories.height);
   EXPECT_EQ(bare.check, (Rect{8, 232, 314, 27}));
   EXPECT_EQ(bare.finish, (Rect{8, 265, 314, 27}));
   EXPECT_EQ(bare.footer, (Rect{8, 298, 314, 20}));

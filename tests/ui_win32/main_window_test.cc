@@ -78,9 +78,9 @@ TEST_F(Win32UiTest, MainWindowHasItsCaptionSizeControlsAndTabOrder) {
   for (HWND button : {cure.CheckButton(), cure.FinishButton()}) {
     EXPECT_NE(SendMessageW(button, BM_GETIMAGE, IMAGE_ICON, 0), 0);  // its picture
   }
-  for (HWND control :
-       {cure.PromptLabel(), cure.DriveSelector().hwnd(), cure.DirectoryList().hwnd(),
-        cure.DbfFileList().hwnd(), cure.CheckButton(), cure.FinishButton(), cure.FooterLabel()}) {
+  for (HWND control : {cure.PromptLabel(), cure.DriveSelector().hwnd(), cure.DirectoryList().hwnd(),
+                       cure.DbfFileList().hwnd(), cure.DeepCheckBox(), cure.CheckButton(),
+                       cure.FinishButton(), cure.FooterLabel()}) {
     const RECT place = PlaceOf(control);
     EXPECT_GE(place.left, 0);
     EXPECT_GE(place.top, 0);
@@ -95,14 +95,23 @@ TEST_F(Win32UiTest, MainWindowHasItsCaptionSizeControlsAndTabOrder) {
   // selector, the file list and the two buttons, then round again.
   EXPECT_TRUE(Is(GetFocus(), cure.DirectoryList().hwnd()));
   const HWND order[] = {cure.DirectoryList().hwnd(), cure.DriveSelector().hwnd(),
-                        cure.DbfFileList().hwnd(),   cure.CheckButton(),
-                        cure.FinishButton(),         cure.DirectoryList().hwnd()};
+                        cure.DbfFileList().hwnd(),   cure.DeepCheckBox(),
+                        cure.CheckButton(),          cure.FinishButton(),
+                        cure.DirectoryList().hwnd()};
   HWND at = cure.DirectoryList().hwnd();
   for (size_t i = 1; i < std::size(order); ++i) {
     at = GetNextDlgTabItem(window, at, FALSE);
     EXPECT_TRUE(Is(at, order[i])) << i;
     if (at != order[i] && IsChild(order[i], at)) at = order[i];
   }
+  // The deep check option, off at first; ticked, every check reads the
+  // records too.
+  EXPECT_EQ(Text(cure.DeepCheckBox()), "Подробная проверка");
+  EXPECT_FALSE(program.workflow().DeepCheck());
+  SendMessageW(cure.DeepCheckBox(), BM_CLICK, 0, 0);
+  EXPECT_TRUE(program.workflow().DeepCheck());
+  SendMessageW(cure.DeepCheckBox(), BM_CLICK, 0, 0);
+  EXPECT_FALSE(program.workflow().DeepCheck());
 }
 
 // With no stored place the first showing centres the window on the work

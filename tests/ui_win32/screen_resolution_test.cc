@@ -77,6 +77,8 @@ TEST_P(ScreenResolutionTest, WindowsGrowWithTheScreenAndEveryCaptionFits) {
       {"prompt", program.fCure().PromptLabel()},
       {"check", program.fCure().CheckButton(), icon_button},
       {"finish", program.fCure().FinishButton(), icon_button},
+      // The check box's square and its gap.
+      {"deep check", program.fCure().DeepCheckBox(), scaled(13) + scaled(6)},
       {"heading", program.fConfirm().HeadingLabel()},
       {"advice", program.fConfirm().AdviceLabel()},
       {"how to go on", program.fConfirm().HowToGoOnLabel()},

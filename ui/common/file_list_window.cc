@@ -33,6 +33,11 @@ std::string ScanToolTip(const FileEntry& entry) {
 
 std::string EntryToolTip(const FileEntry& entry) {
   std::string tip = ScanToolTip(entry);
+  // Beyond the header: the data dictionary, the records, the size.
+  for (const std::string& finding : entry.Findings) {
+    if (!tip.empty()) tip += '\n';
+    tip += finding;
+  }
   if (entry.LeftReason.empty()) return tip;
   if (!tip.empty()) tip += '\n';
   return tip + kLeftReasonPrefix + entry.LeftReason;

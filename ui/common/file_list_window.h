@@ -53,8 +53,11 @@ struct FileListWindowDesign {
 // line. A sound header gives the deleted records and the file length, and
 // the expected length when the file's length disagrees, and the remark on
 // field descriptors that disagree; a header that cannot be trusted gives the
-// file length and why. Empty until a scan measured the table. A table the
-// last run left as it was (it keeps its mark) adds a last line saying why.
+// file length and why. Then what the scan found beyond the header, a line
+// each: the structure against the base's data dictionary, damaged records
+// (a deep check), a table close to the size limit. Empty until a scan
+// measured the table. A table the last run left as it was (it keeps its
+// mark) adds a last line saying why.
 std::string EntryToolTip(const FileEntry& entry);
 // The header window's caption when no entry is selected.
 inline constexpr const char* kNoTableSelectedCaption = "Таблица не выбрана";

@@ -114,6 +114,8 @@ void MainWindow::DrivePicked(const std::string& root) {
   if (chooser_.Drive() != picked) chooser_.SetDrive(picked);
 }
 
+void MainWindow::DeepCheckClick(bool ticked) { workflow_.SetDeepCheck(ticked); }
+
 void MainWindow::CheckClick() {
   const std::string directory = chooser_.Directory();
   try {

@@ -47,6 +47,11 @@ struct MainWindowDesign {
   static constexpr const char* kPrompt = "Выберите каталог содержащий базу данных:";
   static constexpr const char* kCheckCaption = "Проверить базу данных";
   static constexpr const char* kFinishCaption = "Закончить работу";
+  // The option of a deep check: every record of every table looked at.
+  static constexpr const char* kDeepCheckCaption = "Подробная проверка";
+  static constexpr const char* kDeepCheckTip =
+      "Проверять и каждую запись таблиц: поврежденные записи, чужие байты в полях. Записи не "
+      "изменяются";
   // The footer line with the maker's line, shadowed.
   static constexpr const char* kFooter = "Гримбол · ТАЛВИК · проверка и ремонт таблиц DBF";
 };
@@ -140,6 +145,9 @@ class MainWindow {
   // would show an entry of that root. A root that cannot be entered leaves
   // the list where it was and the picked drive shown, and throws.
   void DrivePicked(const std::string& root);
+  // The deep check option was ticked or cleared: every check from now on
+  // (this window's and the file list's) reads every record, or not.
+  void DeepCheckClick(bool ticked);
   // BitBtn1Click: the check run on the list's directory. One that was
   // removed since it was chosen ends with the error (Workflow::CheckRun),
   // and the list moves to what is left of its path.

@@ -15,8 +15,10 @@ namespace talvik::ui::common {
 
 // TCure, the main window, its controls from `top` down (below a caption
 // band, or from the client area's top).
+// The deep check option sits under the list of tables, which gives up the
+// room: no other control moves.
 struct MainWindowPlaces {
-  Rect prompt, drive, directories, files, check, finish, footer;
+  Rect prompt, drive, directories, files, deep_check, check, finish, footer;
   Size client;
 };
 MainWindowPlaces MainWindowLayout(int top);

@@ -1,5 +1,6 @@
 #include "ui/qt/main_window.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -77,6 +78,12 @@ TCure::TCure(Workflow& workflow, WorkingState& state, const common::DriveRoots& 
   directories_->setGeometry(ToQRect(places.directories));
   dbf_files_ = new FileListBox(this);
   dbf_files_->setGeometry(ToQRect(places.files));
+  deep_check_ = new QCheckBox(QString::fromUtf8(Design::kDeepCheckCaption), this);
+  deep_check_->setObjectName(QStringLiteral("cbDeepCheck"));
+  deep_check_->setToolTip(QString::fromUtf8(Design::kDeepCheckTip));
+  deep_check_->setGeometry(ToQRect(places.deep_check));
+  connect(deep_check_, &QCheckBox::toggled, this,
+          [this](bool ticked) { rules_.DeepCheckClick(ticked); });
 
   check_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton),
                            QString::fromUtf8(Design::kCheckCaption), this);
@@ -99,7 +106,8 @@ TCure::TCure(Workflow& workflow, WorkingState& state, const common::DriveRoots& 
 
   setTabOrder(directories_, drive_);
   setTabOrder(drive_, dbf_files_);
-  setTabOrder(dbf_files_, check_);
+  setTabOrder(dbf_files_, deep_check_);
+  setTabOrder(deep_check_, check_);
   setTabOrder(check_, finish_);
 
   directories_->OnDirectoryChanged = [this](const QString& directory) {

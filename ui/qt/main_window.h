@@ -22,6 +22,7 @@
 #include "ui/qt/form_placement.h"
 #include "ui/qt/tray_animation.h"
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 
@@ -66,6 +67,7 @@ class TCure : public QWidget, private common::DirectoryChooserPort, private comm
   FileListBox& DbfFileList() { return *dbf_files_; }
   QPushButton& CheckButton() { return *check_; }
   QPushButton& FinishButton() { return *finish_; }
+  QCheckBox& DeepCheckBox() { return *deep_check_; }
   QLabel& PromptLabel() { return *prompt_; }
   QLabel& FooterLabel() { return *footer_; }
   FormPlacement& placement() { return placement_; }
@@ -97,6 +99,7 @@ class TCure : public QWidget, private common::DirectoryChooserPort, private comm
   DriveComboBox* drive_;
   DirectoryListBox* directories_;
   FileListBox* dbf_files_;
+  QCheckBox* deep_check_;
   QPushButton* check_;
   QPushButton* finish_;
   QLabel* footer_;

@@ -112,6 +112,23 @@ HWND AddControl(HWND parent, const wchar_t* window_class, const std::string& tex
   return control;
 }
 
+void AddToolTip(HWND control, const std::string& text) {
+  HWND parent = GetParent(control);
+  HWND tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                              WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                              CW_USEDEFAULT, CW_USEDEFAULT, parent, nullptr, Instance(), nullptr);
+  std::wstring wide = Utf8ToWide(text);
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = parent;
+  tool.uId = reinterpret_cast<UINT_PTR>(control);
+  tool.lpszText = wide.data();
+  SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  // Long tips break into lines rather than run across the screen.
+  SendMessageW(tips, TTM_SETMAXTIPWIDTH, 0, Scaled(300));
+}
+
 void SetText(HWND window, const std::string& text) {
   SetWindowTextW(window, Utf8ToWide(text).c_str());
 }

@@ -97,6 +97,10 @@ inline COLORREF ColourOf(const common::Rgb& colour) {
   return RGB(colour.red, colour.green, colour.blue);
 }
 
+// Gives `control` a tip that shows while the mouse rests on it: `text`,
+// UTF-8, in a tip window of the control's parent.
+void AddToolTip(HWND control, const std::string& text);
+
 // A window's text, UTF-8 on our side.
 void SetText(HWND window, const std::string& text);
 std::string Text(HWND window);

@@ -49,6 +49,9 @@ TCure::TCure(Workflow& workflow, WorkingState& state)
       std::make_unique<DirectoryListBox>(hwnd(), Bounds(places.directories), kDirectoryListId);
   drive_ = std::make_unique<DriveComboBox>(hwnd(), Bounds(places.drive), kDriveId);
   dbf_files_ = std::make_unique<FileListBox>(hwnd(), Bounds(places.files), kFileListId);
+  deep_check_ = AddControl(hwnd(), L"BUTTON", Design::kDeepCheckCaption,
+                           BS_AUTOCHECKBOX | WS_TABSTOP, Bounds(places.deep_check), kDeepCheckId);
+  AddToolTip(deep_check_, Design::kDeepCheckTip);
   check_ = AddControl(hwnd(), L"BUTTON", Design::kCheckCaption, BS_PUSHBUTTON | WS_TABSTOP,
                       Bounds(places.check), kCheckId);
   finish_ = AddControl(hwnd(), L"BUTTON", Design::kFinishCaption, BS_PUSHBUTTON | WS_TABSTOP,
@@ -179,6 +182,11 @@ void TCure::Command(int id, int code) {
       return;
     case kFinishId:
       if (code == BN_CLICKED) BitBtn2Click();
+      return;
+    case kDeepCheckId:
+      if (code == BN_CLICKED) {
+        rules_.DeepCheckClick(SendMessageW(deep_check_, BM_GETCHECK, 0, 0) == BST_CHECKED);
+      }
       return;
     case kDriveId:
       if (code == CBN_SELCHANGE) RunHandler([this] { drive_->SelectionChanged(); });

@@ -48,6 +48,7 @@ class TCure : public ObjectWindow,
     kDirectoryListId,
     kDriveId,
     kFileListId,
+    kDeepCheckId,
     kCheckId,
     kFinishId,
     kFooterId,
@@ -80,6 +81,7 @@ class TCure : public ObjectWindow,
   FileListBox& DbfFileList() { return *dbf_files_; }
   HWND CheckButton() const { return check_; }
   HWND FinishButton() const { return finish_; }
+  HWND DeepCheckBox() const { return deep_check_; }
   HWND PromptLabel() const { return prompt_; }
   HWND FooterLabel() const { return footer_; }
   common::FormPlacement& placement() { return placement_; }
@@ -116,6 +118,7 @@ class TCure : public ObjectWindow,
   std::unique_ptr<FileListBox> dbf_files_;
   HWND check_ = nullptr;
   HWND finish_ = nullptr;
+  HWND deep_check_ = nullptr;
   HWND footer_ = nullptr;
   std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter> footer_font_;
   UniqueIcon check_picture_;
