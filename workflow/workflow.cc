@@ -206,7 +206,9 @@ void Workflow::Scan() {
     if (deleted > kFragmentationThreshold) fragmentation = true;
     MarkState mark = Unmarked;
     if (deleted > kFragmentationThreshold) mark = Grayed;
-    if (!ok) mark = Marked;
+    // Damaged records are marked for the user's eye: no run mends them, and
+    // a run leaves the table marked, saying so (kRecordsDamagedReason).
+    if (!ok || (records && records->Damaged())) mark = Marked;
     list_.SetMarkState(i, mark);
     list_.SetDeletedCount(i, deleted);
     if (list_.Entry(i).CheckError.empty()) {
@@ -285,7 +287,9 @@ void Workflow::Run(RunKind kind) {
     std::string left_reason;
     const TableResult result = RunOne(kind, i, path, pack_blocked, left_reason);
     if (result == TableResult::kRunEnds) break;
+    const bool damaged = list_.Entry(i).Records && list_.Entry(i).Records->Damaged();
     if (result == TableResult::kDone) Remeasure(kind, i, path);
+    if (result == TableResult::kDone && damaged) left_reason = kRecordsDamagedReason;
     if (result == TableResult::kDone && kind == RunKind::kRepair &&
         list_.DeletedCount(i) > kFragmentationThreshold) {
       // A repair removes no record: the table is as fragmented as before.

@@ -105,6 +105,8 @@ class Workflow {
   // Why a run left a table as it was, for its entry's tip: the reason of
   // the line it logged for the table, or one of these.
   static constexpr const char* kLeftAsItWasReason = kLeftAsItWasLine + 2;
+  static constexpr const char* kRecordsDamagedReason =
+      "Поврежденные записи не исправляются: восстановите их из копии базы";
   static constexpr const char* kStillFragmentedReason =
       "Исправление не удаляет записей: нажмите кнопку \"Упаковать файлы\"";
   // After the path of the copy of packing that cannot be made: said once.

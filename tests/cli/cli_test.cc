@@ -908,7 +908,7 @@ TEST(CliDeepTest, AZeroFilledBlockIsFoundAtItsRecordsAndNothingChanges) {
   EXPECT_EQ(deep.out, base.Path("SC1.DBF") +
                           ": записи 447-503, байты 32768-36863, по границам блоков 4 КБ (похоже "
                           "на потерянный блок диска): флаг записи, байт 00 или 1A, число, дата\n"
-                          "SC1.DBF\tunmarked\tудалено 0\tповреждены записи: 57 (1 место)\n\n"
+                          "SC1.DBF\tmarked\tудалено 0\tповреждены записи: 57 (1 место)\n\n"
                           "Обнаружены поврежденные записи: подробности в журнале\n");
 
   const CliResult json = RunCli({"check", "--json", "--deep", base.dir()});

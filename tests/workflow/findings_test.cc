@@ -98,7 +98,8 @@ TEST_F(FindingsTest, DeepCheckFindsAZeroBlockAndCountsDeletedInTheSamePass) {
   EXPECT_EQ(entry.Records->DamagedRecords, 57);
   // Record 501 (index 500) is deleted, but its flag lies in the zero block.
   EXPECT_EQ(entry.DeletedCount, 19);
-  EXPECT_EQ(entry.Mark, Grayed);
+  // Marked for the eye: no run mends the records, and a run says so.
+  EXPECT_EQ(entry.Mark, Marked);
   EXPECT_EQ(entry.Findings, std::vector<std::string>{"повреждены записи: 57 (1 место)"});
   const std::vector<std::string> calls = TakeCalls();
   EXPECT_EQ(calls, (std::vector<std::string>{
@@ -110,6 +111,11 @@ TEST_F(FindingsTest, DeepCheckFindsAZeroBlockAndCountsDeletedInTheSamePass) {
                        std::string("warning:") + Workflow::kFragmentationSummary + "\r" +
                            Workflow::kDamageSummary,
                        "cursor:restore", "tray:off"}));
+
+  // The pack run takes it, and leaves it marked with the reason.
+  workflow_.PackRun();
+  EXPECT_EQ(list_.Entry(0).Mark, Marked);
+  EXPECT_EQ(list_.Entry(0).LeftReason, Workflow::kRecordsDamagedReason);
 }
 
 TEST_F(FindingsTest, NearTheSizeLimitSaysWhatPackingFrees) {
