@@ -78,10 +78,8 @@ uint64_t BytesEqual(uint64_t word, uint64_t bytes) {
   return ~(((x & kLow7) + kLow7) | x) & ~kLow7;
 }
 
-// Whether the last 8 bytes of a number field, `word` as loaded, are some
-// spaces, a sign, then digits with at most one point: the form the 7.x
-// platform writes. False says only "not at a glance".
-bool IsRightAlignedNumber(uint64_t word) {
+// The whole rule of IsRightAlignedNumber, for a word with a sign in it.
+bool IsSignedRightAlignedNumber(uint64_t word) {
   constexpr uint64_t kHighs = 0x8080808080808080;
   constexpr uint64_t kOnes = 0x0101010101010101;
   const uint64_t spaces = BytesEqual(word, kSpaces);
@@ -98,21 +96,60 @@ bool IsRightAlignedNumber(uint64_t word) {
   return ok;
 }
 
-// A number field: at a glance where it is at most 16 bytes, right-aligned,
-// its bytes before the last 8 spaces; byte by byte otherwise.
-bool NumberAt(const uint8_t* field, const uint8_t* end) {
+// Whether 8 bytes of a number field, `word` as loaded (the first byte
+// lowest), are some spaces, a sign, then digits with at most one point: the
+// form the 7.x platform writes. False says only "not at a glance". Spaces and
+// digits alone, or with one point, are told at once; a sign takes the whole
+// rule.
+[[gnu::always_inline]] inline bool IsRightAlignedNumber(uint64_t word) {
+  constexpr uint64_t kHighs = 0x8080808080808080;
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  const uint64_t spaces = BytesEqual(word, kSpaces);
+  const uint64_t body = ~spaces & kHighs;
+  if (body == 0) return true;
+  // Every space below the first other byte.
+  const bool spaces_first = (spaces & ~((body & (~body + 1)) - 1)) == 0;
+  const uint64_t others = NonDigits(word) & ~spaces;
+  if (others == 0) return spaces_first;
+  const uint64_t points = BytesEqual(word, kOnes * '.');
+  if (others == points && (points & (points - 1)) == 0) return spaces_first && body != points;
+  return IsSignedRightAlignedNumber(word);
+}
+
+// A number of 9 to 16 bytes that fills more than its last 8: those are
+// digits with at most one point, and the first 8 are right-aligned (the two
+// words overlap; a point in both is the same one, or one too many).
+bool IsLongRightAlignedNumber(uint64_t first, uint64_t last, ptrdiff_t size) {
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  const uint64_t last_points = BytesEqual(last, kOnes * '.');
+  if ((NonDigits(last) & ~last_points) != 0 || (last_points & (last_points - 1)) != 0) return false;
+  if (!IsRightAlignedNumber(first)) return false;
+  const uint64_t first_points = BytesEqual(first, kOnes * '.');
+  return first_points == 0 || last_points == 0 ||
+         FirstByte(first_points) == FirstByte(last_points) + static_cast<int>(size - 8);
+}
+
+// A number field: at a glance where it is 8 to 16 bytes and right-aligned
+// (the form the 7.x platform writes); byte by byte otherwise.
+// Out of the loops' way: NumberAt, inlined into them, keeps only the glance.
+[[gnu::noinline]] bool NumberByteByByte(const uint8_t* field, const uint8_t* end) {
+  const uint8_t* p = SkipSpaces(field, end);
+  return p == end || NumberFrom(p, end);
+}
+
+[[gnu::always_inline]] inline bool NumberAt(const uint8_t* field, const uint8_t* end) {
   const ptrdiff_t size = end - field;
   if constexpr (std::endian::native == std::endian::little) {
     if (size >= 8 && size <= 16) {
       const int head = static_cast<int>(size - 8);
       const uint64_t head_mask = head == 0 ? 0 : ~uint64_t{0} >> (64 - 8 * head);
-      if (((Load8(field) ^ kSpaces) & head_mask) == 0 && IsRightAlignedNumber(Load8(end - 8))) {
-        return true;
-      }
+      const uint64_t first = Load8(field);
+      const uint64_t last = Load8(end - 8);
+      if (((first ^ kSpaces) & head_mask) == 0 && IsRightAlignedNumber(last)) return true;
+      if (head > 0 && IsLongRightAlignedNumber(first, last, size)) return true;
     }
   }
-  const uint8_t* p = SkipSpaces(field, end);
-  return p == end || NumberFrom(p, end);
+  return NumberByteByByte(field, end);
 }
 
 bool DateAt(const uint8_t* p, size_t size) {
@@ -131,6 +168,10 @@ bool DateAt(const uint8_t* p, size_t size) {
 bool HasForeignByte(const uint8_t* bytes, size_t size) {
   return std::memchr(bytes, 0x00, size) != nullptr || std::memchr(bytes, EofMark, size) != nullptr;
 }
+
+// How much of a chunk the checks take at a time: well inside the first-
+// and second-level caches of any processor the program runs on.
+constexpr size_t kPieceBytes = 16 * 1024;
 
 // An N or D field of the record.
 struct CheckedField {
@@ -302,25 +343,32 @@ RecordScan ScanRecords(const WorkingState& state, const std::string& path) {
   const RecordInspector inspector(record_length, fields.value_or(std::vector<CheckedField>{}));
   RangeCollector ranges(scan);
   RecordReader reader(table, check.Header, check.RecordsPresent());
+  // The chunk is looked at a piece at a time, each small enough to stay in
+  // the processor's nearest caches for all the passes over it (the foreign
+  // bytes, the flags, each checked field): a pass over the whole chunk would
+  // fetch it from the farther caches every time.
+  const size_t piece_bytes = std::max<size_t>(1, kPieceBytes / record_length) * record_length;
   for (auto chunk = reader.Next(); !chunk.empty(); chunk = reader.Next()) {
-    const bool foreign = HasForeignByte(chunk.data(), chunk.size());
-    const bool sound = inspector.Sound(chunk.data(), chunk.size(), scan.Deleted);
-    if (!foreign && sound) {
-      scan.Records += static_cast<int64_t>(chunk.size() / record_length);
-      state.ReportProgress(reader.bytes_done(), reader.bytes_total());
-      continue;
-    }
-    // Some record of the chunk is damaged: each is looked at in full.
-    for (size_t at = 0; at < chunk.size(); at += record_length, ++scan.Records) {
-      const uint8_t* record = chunk.data() + at;
-      size_t first = 0;
-      size_t end = 0;
-      const unsigned kinds = inspector.Full(record, first, end);
-      if (kinds == 0) continue;
-      const int64_t start =
-          check.Header.HeaderLength + scan.Records * int64_t{check.Header.RecordLength};
-      ranges.Add(scan.Records + 1, start + static_cast<int64_t>(first),
-                 start + static_cast<int64_t>(end), kinds);
+    for (size_t from = 0; from < chunk.size(); from += piece_bytes) {
+      const uint8_t* piece = chunk.data() + from;
+      const size_t size = std::min(piece_bytes, chunk.size() - from);
+      const bool foreign = HasForeignByte(piece, size);
+      const bool sound = inspector.Sound(piece, size, scan.Deleted);
+      if (!foreign && sound) {
+        scan.Records += static_cast<int64_t>(size / record_length);
+        continue;
+      }
+      // Some record of the piece is damaged: each is looked at in full.
+      for (size_t at = 0; at < size; at += record_length, ++scan.Records) {
+        size_t first = 0;
+        size_t end = 0;
+        const unsigned kinds = inspector.Full(piece + at, first, end);
+        if (kinds == 0) continue;
+        const int64_t start =
+            check.Header.HeaderLength + scan.Records * int64_t{check.Header.RecordLength};
+        ranges.Add(scan.Records + 1, start + static_cast<int64_t>(first),
+                   start + static_cast<int64_t>(end), kinds);
+      }
     }
     state.ReportProgress(reader.bytes_done(), reader.bytes_total());
   }

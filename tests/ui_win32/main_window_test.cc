@@ -20,12 +20,6 @@
 namespace talvik::ui::win32 {
 namespace {
 
-RECT ClientRectOf(HWND window) {
-  RECT rect{};
-  GetClientRect(window, &rect);
-  return rect;
-}
-
 // The control's rectangle in its parent's client coordinates.
 RECT PlaceOf(HWND control) {
   RECT rect{};

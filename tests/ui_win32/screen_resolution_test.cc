@@ -22,12 +22,6 @@
 namespace talvik::ui::win32 {
 namespace {
 
-RECT ClientRectOf(HWND window) {
-  RECT client{};
-  GetClientRect(window, &client);
-  return client;
-}
-
 // The room `control`'s text takes in its font, every line of it.
 SIZE TextRoom(HWND control) {
   HDC dc = GetDC(control);

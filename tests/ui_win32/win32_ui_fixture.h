@@ -31,6 +31,13 @@ struct BoxSeen {
   bool busy_cursor = false;
 };
 
+// The client rectangle of `window`: (0, 0) to its size.
+inline RECT ClientRectOf(HWND window) {
+  RECT rect{};
+  GetClientRect(window, &rect);
+  return rect;
+}
+
 // Dispatches messages for about `ms` milliseconds, or until `done`.
 void PumpMessages(int ms, const std::function<bool()>& done = {});
 
