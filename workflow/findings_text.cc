@@ -44,19 +44,35 @@ std::string StructureMismatchText(const DictionaryCheck& check) {
 }
 
 std::string DamagedRangeText(const DamagedRange& range) {
-  std::string text = "записи " + std::to_string(range.FirstRecord);
-  if (range.LastRecord != range.FirstRecord) text += "-" + std::to_string(range.LastRecord);
-  text += ", байты " + std::to_string(range.FirstByte) + "-" + std::to_string(range.EndByte - 1);
-  if (range.OnBlockBoundaries())
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about a
+  // literal followed by a temporary string in 32-bit builds.
+  std::string text = "записи ";
+  text += std::to_string(range.FirstRecord);
+  if (range.LastRecord != range.FirstRecord) {
+    text += '-';
+    text += std::to_string(range.LastRecord);
+  }
+  text += ", байты ";
+  text += std::to_string(range.FirstByte);
+  text += '-';
+  text += std::to_string(range.EndByte - 1);
+  if (range.OnBlockBoundaries()) {
     text += ", по границам блоков 4 КБ (похоже на потерянный блок диска)";
-  return text + ": " + KindsText(range.Kinds);
+  }
+  text += ": ";
+  text += KindsText(range.Kinds);
+  return text;
 }
 
 std::string DamageSummaryText(const RecordScan& scan) {
   if (!scan.Damaged()) return "";
   const int64_t places = static_cast<int64_t>(scan.Ranges.size()) + scan.RangesLeftOut;
-  return "повреждены записи: " + std::to_string(scan.DamagedRecords) + " (" + PlacesText(places) +
-         ")";
+  std::string text = "повреждены записи: ";
+  text += std::to_string(scan.DamagedRecords);
+  text += " (";
+  text += PlacesText(places);
+  text += ')';
+  return text;
 }
 
 bool NearSizeLimit(const TableCheck& measured) {
@@ -71,8 +87,11 @@ int64_t PackFrees(const FileEntry& entry) {
 
 std::string SizeLimitText(const FileEntry& entry) {
   if (!entry.Measured || !NearSizeLimit(*entry.Measured)) return "";
-  return std::string(kNearSizeLimitText) + ", упаковка освободит " +
-         std::to_string(PackFrees(entry)) + " байт";
+  std::string text = kNearSizeLimitText;
+  text += ", упаковка освободит ";
+  text += std::to_string(PackFrees(entry));
+  text += " байт";
+  return text;
 }
 
 std::vector<std::string> FindingLines(const FileEntry& entry) {
