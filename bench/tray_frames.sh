@@ -23,9 +23,7 @@ log() { printf '[bench] %s\n' "$*" >&2; }
 install_packages cmake make g++-mingw-w64-x86-64-posix "${WINE_PACKAGES[@]}" >&2
 cmake --build "$BUILD" --target talvik-tray-frames >&2
 WIN=$BUILD/windows
-cmake -S "$ROOT" -B "$WIN/shots" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DTALVIK_BUILD_TESTS=OFF >/dev/null
-cmake --build "$WIN/shots" -j "$(nproc)" --target talvik-tray-frames Talvikx >&2
+release_build "$WIN/shots" talvik-tray-frames Talvikx >&2
 (make_wine_prefix "$WIN/wine" null) >&2
 
 # One run: the line of talvik-tray-frames as "advanced/expected".

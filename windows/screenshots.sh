@@ -34,15 +34,9 @@ russian_locale() {
   "${sudo_cmd[@]}" locale-gen >/dev/null
 }
 
-build() {
-  cmake -S "$ROOT" -B "$OUT/shots" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DTALVIK_BUILD_TESTS=OFF >/dev/null
-  cmake --build "$OUT/shots" -j "$JOBS" --target talvik-screenshots Talvikx
-}
-
 install_packages "${PACKAGES[@]}"
 russian_locale
-build
+release_build "$OUT/shots" talvik-screenshots Talvikx
 export LC_ALL=ru_RU.UTF-8
 unset DISPLAY WAYLAND_DISPLAY
 # photograph PREFIX DPI DIR: every window at DPI pixels per inch into DIR.

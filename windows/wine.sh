@@ -1,7 +1,8 @@
 # Sourced, not run: what every script that runs our Windows programs under
 # Wine shares: the Debian packages Wine needs and the making of a private
-# Wine prefix. windows/test.sh, windows/screenshots.sh and
-# packaging/check.sh use it, so a prefix is made one way wherever it is made.
+# Wine prefix, and the release cross-build of what they run. windows/test.sh,
+# windows/screenshots.sh, packaging/check.sh and bench/tray_frames.sh use it,
+# so a prefix is made one way wherever it is made.
 
 # Wine and its own fonts. fonts-wine is only a Recommends of Wine, and every
 # install here is --no-install-recommends: without it a prefix has no MS Sans
@@ -22,6 +23,17 @@ install_packages() {
   local apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
   "${apt[@]}" update -q
   "${apt[@]}" install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# release_build DIR TARGET...: a release cross-build of the Windows programs
+# in DIR (tests left out), of TARGET only; needs cmake, make and
+# g++-mingw-w64-x86-64-posix. ROOT is the source tree.
+release_build() {
+  local dir=$1
+  shift
+  cmake -S "$ROOT" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DTALVIK_BUILD_TESTS=OFF >/dev/null
+  cmake --build "$dir" -j "${JOBS:-$(nproc)}" --target "$@"
 }
 
 # wine_environment PREFIX: this shell's Wine programs use PREFIX, 64-bit,

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/wide_text.h"
 #include "tests/ui_win32/design_font_note.h"
 #include "tests/ui_win32/win32_ui_fixture.h"
 #include "ui/common/main_window.h"
@@ -21,18 +20,6 @@
 
 namespace talvik::ui::win32 {
 namespace {
-
-// The room `control`'s text takes in its font, every line of it.
-SIZE TextRoom(HWND control) {
-  HDC dc = GetDC(control);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
-  const std::wstring text = Utf8ToWide(Text(control));
-  RECT measured{};
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &measured, DT_CALCRECT | DT_NOPREFIX);
-  SelectObject(dc, old);
-  ReleaseDC(control, dc);
-  return {measured.right, measured.bottom};
-}
 
 // A control and what it draws beside its text, in pixels of the screen.
 struct Captioned {
@@ -94,7 +81,8 @@ TEST_P(ScreenResolutionTest, WindowsGrowWithTheScreenAndEveryCaptionFits) {
         {"header label", program.fHeaderInfo().LabelOf(static_cast<common::HeaderRow>(row))});
   }
   for (const Captioned& item : captioned) {
-    const SIZE room = TextRoom(item.control);
+    const SIZE room = TextExtent(
+        reinterpret_cast<HFONT>(SendMessageW(item.control, WM_GETFONT, 0, 0)), Text(item.control));
     const RECT place = ClientRectOf(item.control);
     EXPECT_LE(room.cx + item.beside, place.right) << item.name << ": " << Text(item.control);
     EXPECT_LE(room.cy, place.bottom) << item.name << ": " << Text(item.control);

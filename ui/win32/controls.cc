@@ -112,11 +112,15 @@ HWND AddControl(HWND parent, const wchar_t* window_class, const std::string& tex
   return control;
 }
 
+HWND MakeToolTips(HWND owner) {
+  return CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                         WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                         CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, Instance(), nullptr);
+}
+
 void AddToolTip(HWND control, const std::string& text) {
   HWND parent = GetParent(control);
-  HWND tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                              WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
-                              CW_USEDEFAULT, CW_USEDEFAULT, parent, nullptr, Instance(), nullptr);
+  HWND tips = MakeToolTips(parent);
   std::wstring wide = Utf8ToWide(text);
   TTTOOLINFOW tool{};
   tool.cbSize = sizeof tool;

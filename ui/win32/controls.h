@@ -97,8 +97,11 @@ inline COLORREF ColourOf(const common::Rgb& colour) {
   return RGB(colour.red, colour.green, colour.blue);
 }
 
+// A tip window owned by `owner` (destroyed with it), for the tips of
+// `owner`'s controls.
+HWND MakeToolTips(HWND owner);
 // Gives `control` a tip that shows while the mouse rests on it: `text`,
-// UTF-8, in a tip window of the control's parent.
+// UTF-8, in a tip window of its own owned by the control's parent.
 void AddToolTip(HWND control, const std::string& text);
 
 // A window's text, UTF-8 on our side.

@@ -120,10 +120,7 @@ TfFileList::TfFileList(FileList& list, Workflow& workflow)
                             Bounds(places.buttons[i]), kFirstButtonId + static_cast<int>(i));
   }
   // Each button's tip: its caption and its key.
-  button_tips_ =
-      CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                      WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
-                      CW_USEDEFAULT, CW_USEDEFAULT, hwnd(), nullptr, Instance(), nullptr);
+  button_tips_ = MakeToolTips(hwnd());
   for (size_t i = 0; i < buttons_.size(); ++i) {
     const auto button = static_cast<FileListButton>(i);
     SetButtonTip(button, common::ButtonToolTip(common::kFileListButtonDesigns[i].caption, button));
