@@ -93,7 +93,7 @@ TEST_F(ConfirmDialogTest, ShowsTheDesignedTextsAndPlaces) {
   EXPECT_EQ(dialog.LabelColour(dialog.AdviceLabel()), RGB(128, 0, 0));
   EXPECT_EQ(dialog.LabelColour(dialog.HowToGoOnLabel()), GetSysColor(COLOR_WINDOWTEXT));
   EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(dialog.HeadingLabel(), WM_GETFONT, 0, 0)),
-            DesignFont(12, true));
+            Resolution::OfScreen().Font(12, true));
   RECT client{};
   GetClientRect(window, &client);
   for (HWND label : {dialog.HeadingLabel(), dialog.AdviceLabel(), dialog.HowToGoOnLabel()}) {

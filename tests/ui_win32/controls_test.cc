@@ -16,16 +16,17 @@ TEST(ControlsTest, CyrillicTextGoesInAndComesBackWhole) {
   SetText(button, "Закончить работу «ё»");
   EXPECT_EQ(Text(button), "Закончить работу «ё»");
   EXPECT_EQ(GetDlgCtrlID(button), 100);
-  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(button, WM_GETFONT, 0, 0)), DesignFont());
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(button, WM_GETFONT, 0, 0)),
+            Resolution::OfScreen().Font());
   DestroyWindow(parent);
 }
 
 TEST(ControlsTest, DesignFontIsElevenPixelsAtEightPoints) {
   LOGFONTW face{};
-  ASSERT_NE(GetObjectW(DesignFont(), sizeof face, &face), 0);
+  ASSERT_NE(GetObjectW(Resolution::OfScreen().Font(), sizeof face, &face), 0);
   EXPECT_EQ(face.lfHeight, -11);
-  EXPECT_EQ(DesignFont(8, true), DesignFont(8, true));
-  EXPECT_NE(DesignFont(8, true), DesignFont());
+  EXPECT_EQ(Resolution::OfScreen().Font(8, true), Resolution::OfScreen().Font(8, true));
+  EXPECT_NE(Resolution::OfScreen().Font(8, true), Resolution::OfScreen().Font());
 }
 
 }  // namespace

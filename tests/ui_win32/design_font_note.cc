@@ -17,14 +17,14 @@ int CALLBACK FoundFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found)
 
 std::string DesignFontNote() {
   LOGFONTW design{};
-  GetObjectW(DesignFont(), sizeof design, &design);
+  GetObjectW(Resolution::OfScreen().Font(), sizeof design, &design);
   HDC screen = GetDC(nullptr);
   LOGFONTW wanted{};
   wanted.lfCharSet = DEFAULT_CHARSET;
   lstrcpynW(wanted.lfFaceName, design.lfFaceName, LF_FACESIZE);
   bool installed = false;
   EnumFontFamiliesExW(screen, &wanted, FoundFace, reinterpret_cast<LPARAM>(&installed), 0);
-  HGDIOBJ previous = SelectObject(screen, DesignFont());
+  HGDIOBJ previous = SelectObject(screen, Resolution::OfScreen().Font());
   wchar_t face[LF_FACESIZE] = L"?";
   GetTextFaceW(screen, LF_FACESIZE, face);
   TEXTMETRICW metrics{};

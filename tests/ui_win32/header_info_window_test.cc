@@ -102,7 +102,7 @@ TEST_F(HeaderInfoTest, HasItsLabelsLookAndFixedSizeAndNoTitleBarButtons) {
                                 "Размер записи",       "Длина файла",
                                 "Удаленных\r\nзаписей"};
   LOGFONTW bold{};
-  GetObjectW(DesignFont(8, true), sizeof bold, &bold);
+  GetObjectW(Resolution::OfScreen().Font(8, true), sizeof bold, &bold);
   int last_top = -1;
   for (int row = 0; row < common::kHeaderRows; ++row) {
     const auto header_row = static_cast<common::HeaderRow>(row);
@@ -110,8 +110,10 @@ TEST_F(HeaderInfoTest, HasItsLabelsLookAndFixedSizeAndNoTitleBarButtons) {
     HWND label = header_->LabelOf(header_row);
     HWND edit = header_->Field(header_row);
     EXPECT_EQ(Text(label), labels[row]);
-    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)), DesignFont(8, true));
-    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0)), DesignFont(8, true));
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)),
+              Resolution::OfScreen().Font(8, true));
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0)),
+              Resolution::OfScreen().Font(8, true));
     EXPECT_TRUE(GetWindowLongW(edit, GWL_STYLE) & ES_READONLY);
     EXPECT_TRUE(GetWindowLongW(label, GWL_STYLE) & SS_RIGHT);
     EXPECT_EQ(header_->FieldColour(header_row), kNavy);

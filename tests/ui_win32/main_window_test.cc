@@ -67,7 +67,7 @@ TEST_F(Win32UiTest, MainWindowHasItsCaptionSizeControlsAndTabOrder) {
   EXPECT_EQ(Text(cure.FinishButton()), "Закончить работу");
   EXPECT_EQ(Text(cure.PromptLabel()), "Выберите каталог содержащий базу данных:");
   EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(cure.PromptLabel(), WM_GETFONT, 0, 0)),
-            DesignFont(8, true));
+            Resolution::OfScreen().Font(8, true));
   EXPECT_EQ(Text(cure.FooterLabel()), common::MainWindowDesign::kFooter);
   for (HWND button : {cure.CheckButton(), cure.FinishButton()}) {
     EXPECT_NE(SendMessageW(button, BM_GETIMAGE, IMAGE_ICON, 0), 0);  // its picture

@@ -309,7 +309,7 @@ TEST_F(QuickSearchAnswerTest, HasItsCaptionSizeControlsAndTabOrder) {
   EXPECT_EQ(limits.ptMinTrackSize.y, 148);
   EXPECT_TRUE(GetWindowLongW(window, GWL_STYLE) & WS_THICKFRAME);  // sizeable
   EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(dialog.BasePathLabel(), WM_GETFONT, 0, 0)),
-            DesignFont(8, true));
+            Resolution::OfScreen().Font(8, true));
   RECT label{};
   GetWindowRect(dialog.BasePathLabel(), &label);
   MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&label), 2);

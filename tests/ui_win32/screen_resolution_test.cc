@@ -1,9 +1,11 @@
 // The windows at 100 % and 150 % (96 and 144 pixels per inch): every
 // designed size grows with the screen, and every caption and label still
-// fits its control.
+// fits its control. A window moved to a screen of another resolution is laid
+// out again as if it had been made there.
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "ui/win32/controls.h"
 #include "ui/win32/file_list_window.h"
 #include "ui/win32/header_info_window.h"
+#include "ui/win32/log_window.h"
 #include "ui/win32/main_window.h"
 #include "ui/win32/pictures.h"
 #include "ui/win32/quick_search_dialog.h"
@@ -86,6 +89,131 @@ TEST_P(ScreenResolutionTest, WindowsGrowWithTheScreenAndEveryCaptionFits) {
     const RECT place = ClientRectOf(item.control);
     EXPECT_LE(room.cx + item.beside, place.right) << item.name << ": " << Text(item.control);
     EXPECT_LE(room.cy, place.bottom) << item.name << ": " << Text(item.control);
+  }
+}
+
+// How a window is laid out: its client size, and each control's class,
+// place in its client area and font, in creation order.
+struct ControlLook {
+  std::string window_class;
+  RECT place;
+  LONG font_height;
+  LONG font_weight;
+  bool operator==(const ControlLook& other) const {
+    return window_class == other.window_class && EqualRect(&place, &other.place) &&
+           font_height == other.font_height && font_weight == other.font_weight;
+  }
+};
+void PrintTo(const ControlLook& look, std::ostream* out) {
+  *out << look.window_class << " (" << look.place.left << ", " << look.place.top << ")-("
+       << look.place.right << ", " << look.place.bottom << ") font " << look.font_height << "/"
+       << look.font_weight;
+}
+struct WindowLook {
+  SIZE client;
+  std::vector<ControlLook> controls;
+};
+
+BOOL CALLBACK AddControlLook(HWND control, LPARAM out) {
+  ControlLook seen{};
+  char name[64] = {};
+  GetClassNameA(control, name, sizeof name);
+  seen.window_class = name;
+  GetWindowRect(control, &seen.place);
+  MapWindowPoints(nullptr, GetAncestor(control, GA_ROOT), reinterpret_cast<POINT*>(&seen.place), 2);
+  LOGFONTW face{};
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+  if (font != nullptr && GetObjectW(font, sizeof face, &face) != 0) {
+    seen.font_height = face.lfHeight;
+    seen.font_weight = face.lfWeight;
+  }
+  reinterpret_cast<WindowLook*>(out)->controls.push_back(seen);
+  return TRUE;
+}
+
+WindowLook LookOf(HWND window) {
+  const RECT client = ClientRectOf(window);
+  WindowLook look{{client.right, client.bottom}, {}};
+  EnumChildWindows(window, AddControlLook, reinterpret_cast<LPARAM>(&look));
+  return look;
+}
+
+// Gives `window` a client area of `client`.
+void SetClientSize(HWND window, SIZE client) {
+  RECT outer{};
+  GetWindowRect(window, &outer);
+  const RECT now = ClientRectOf(window);
+  SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left + client.cx - now.right,
+               outer.bottom - outer.top + client.cy - now.bottom,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// WM_GETDPISCALEDSIZE, which the headers give from Windows 10 on only.
+constexpr UINT kSizeAtResolution = 0x02E4;
+
+class ResolutionChangeTest : public Win32UiTest {
+ protected:
+  void TearDown() override {
+    Win32UiTest::TearDown();
+    SetPixelsPerInchForTesting(0);
+  }
+  struct Made {
+    const char* name;
+    HWND window;
+    bool sizeable;
+  };
+  static std::vector<Made> WindowsOf(Program& program) {
+    return {{"main", program.fCure().hwnd(), false},
+            {"file list", program.fFileList().hwnd(), true},
+            {"header", program.fHeaderInfo().hwnd(), false},
+            {"log", program.fLog().hwnd(), true},
+            {"confirmation", program.fConfirm().hwnd(), false},
+            {"quick search", program.fOpenDB().hwnd(), true}};
+  }
+};
+
+TEST_F(ResolutionChangeTest, AWindowMovedToAScreenOfOtherResolutionLooksAsIfMadeThere) {
+  SetPixelsPerInchForTesting(144);
+  std::vector<WindowLook> made_at_144;
+  for (const Made& made : WindowsOf(StartProgram())) made_at_144.push_back(LookOf(made.window));
+  EndProgram();
+
+  // Made at 96, then moved: Windows tells each window its new resolution
+  // and a rectangle there, which the window takes its corner from.
+  SetPixelsPerInchForTesting(96);
+  const std::vector<Made> windows = WindowsOf(StartProgram());
+  for (size_t i = 0; i < windows.size(); ++i) {
+    SCOPED_TRACE(windows[i].name);
+    HWND window = windows[i].window;
+    const WindowLook& wanted = made_at_144[i];
+    const SIZE before = LookOf(window).client;
+    // Asked first for its size there (Windows 10, 1703 on), the window
+    // gives the size it then takes.
+    SIZE asked{before.cx, before.cy};
+    EXPECT_TRUE(SendMessageW(window, kSizeAtResolution, 144, reinterpret_cast<LPARAM>(&asked)));
+    RECT suggested{40, 30, 41, 31};
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    RECT outer{};
+    GetWindowRect(window, &outer);
+    EXPECT_EQ(outer.left, 40);
+    EXPECT_EQ(outer.top, 30);
+    EXPECT_EQ(outer.right - outer.left, asked.cx);
+    EXPECT_EQ(outer.bottom - outer.top, asked.cy);
+    if (windows[i].sizeable) {
+      // Half as big again, within rounding; then the size the window had
+      // when made at 144, to compare the rest.
+      const SIZE after = LookOf(window).client;
+      EXPECT_NEAR(after.cx, before.cx * 3 / 2, 2);
+      EXPECT_NEAR(after.cy, before.cy * 3 / 2, 2);
+      SetClientSize(window, wanted.client);
+    }
+    const WindowLook got = LookOf(window);
+    EXPECT_EQ(got.client.cx, wanted.client.cx);
+    EXPECT_EQ(got.client.cy, wanted.client.cy);
+    ASSERT_EQ(got.controls.size(), wanted.controls.size());
+    for (size_t c = 0; c < got.controls.size(); ++c) {
+      EXPECT_EQ(got.controls[c], wanted.controls[c]) << "control " << c;
+    }
   }
 }
 

@@ -175,7 +175,7 @@ TEST_F(Win32UiTest, PlacementAndDriveAndDirectorySurviveARestart) {
   const std::pair<const char*, std::string> tcure[] = {
       {"Flags", "0"},
       {"ShowCmd", "1"},
-      {"PixelsPerInch", std::to_string(ScreenPixelsPerInch())},
+      {"PixelsPerInch", std::to_string(Resolution::OfScreen().PixelsPerInch())},
       {"MinMaxPos", "-1,-1,-1,-1"},
       {"NormPos", Encoded(main_place)},
       {"Visible", "0"},  // saved as it was closed

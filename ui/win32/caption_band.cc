@@ -36,10 +36,11 @@ void Paint(HWND band) {
   std::wstring title(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
   title.resize(
       static_cast<size_t>(GetWindowTextW(window, title.data(), static_cast<int>(title.size()))));
-  RECT text_area = Bounds(common::CaptionTextRect(Unscaled(area)));
+  const Resolution resolution = Resolution::Of(band);
+  RECT text_area = resolution.Bounds(common::CaptionTextRect(resolution.Unscaled(area)));
   const UINT elide =
       GetWindowLongPtrW(band, GWLP_USERDATA) == 1 ? DT_PATH_ELLIPSIS : DT_END_ELLIPSIS;
-  HGDIOBJ old_font = SelectObject(dc, DesignFont(CaptionBandDesign::kTextPoints, true));
+  HGDIOBJ old_font = SelectObject(dc, resolution.Font(CaptionBandDesign::kTextPoints, true));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, ColourOf(CaptionBandDesign::kTextColour));
   DrawTextW(dc, title.c_str(), static_cast<int>(title.size()), &text_area,
@@ -64,12 +65,17 @@ LRESULT CALLBACK BandProc(HWND band, UINT message, WPARAM wparam, LPARAM lparam)
 
 HWND CaptionBand::Create(HWND window, int width, Elide elide) {
   RegisterWindowClass({kClassName, BandProc});
-  const RECT place = Bounds(common::CaptionBandRect(width));
-  HWND band = CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE, place.left, place.top,
-                              place.right - place.left, place.bottom - place.top, window, nullptr,
-                              Instance(), nullptr);
-  if (band != nullptr) SetWindowLongPtrW(band, GWLP_USERDATA, elide == Elide::kPath ? 1 : 0);
+  HWND band = CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, window,
+                              nullptr, Instance(), nullptr);
+  if (band != nullptr) {
+    SetWindowLongPtrW(band, GWLP_USERDATA, elide == Elide::kPath ? 1 : 0);
+    Place(band, width);
+  }
   return band;
+}
+
+void CaptionBand::Place(HWND band, int width) {
+  Resolution::Of(band).MoveTo(band, common::CaptionBandRect(width));
 }
 
 void CaptionBand::TitleChanged(HWND band) { InvalidateRect(band, nullptr, FALSE); }

@@ -17,8 +17,11 @@ class CaptionBand {
   enum class Elide { kEnd, kPath };
 
   // A child of `window` along its top edge, `width` designed pixels wide
-  // (common::CaptionBandRect), scaled with the screen.
+  // (common::CaptionBandRect), at the window's resolution.
   static HWND Create(HWND window, int width, Elide elide = Elide::kEnd);
+  // Moves `band` to its place in a client area `width` designed pixels
+  // wide, at its window's resolution.
+  static void Place(HWND band, int width);
   // The parent's text changed: the band shows the new one.
   static void TitleChanged(HWND band);
 };

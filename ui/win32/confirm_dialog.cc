@@ -75,15 +75,16 @@ SIZE TextSize(HFONT font, const std::string& text) {
   return SIZE{measured.right, measured.bottom};
 }
 
-// What a bold label of `points` needs for `text`.
-common::Size LabelNeeds(const char* text, int points) {
-  return Unscaled(TextSize(DesignFont(points, true), text));
+// What a bold label of `points` needs for `text` at `resolution`.
+common::Size LabelNeeds(Resolution resolution, const char* text, int points) {
+  return resolution.Unscaled(TextSize(resolution.Font(points, true), text));
 }
 
-// A bold label of `points` at `place`.
-HWND MakeLabel(HWND parent, const char* text, const common::Rect& place, int points) {
-  HWND label = AddControl(parent, L"STATIC", text, SS_LEFT | SS_NOPREFIX, Bounds(place), -1);
-  SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(DesignFont(points, true)), FALSE);
+// A bold label of `points`, placed later.
+HWND MakeLabel(HWND parent, const char* text, int points) {
+  HWND label = AddControl(parent, L"STATIC", text, SS_LEFT | SS_NOPREFIX, {}, -1);
+  SendMessageW(label, WM_SETFONT,
+               reinterpret_cast<WPARAM>(Resolution::Of(parent).Font(points, true)), FALSE);
   return label;
 }
 
@@ -141,27 +142,47 @@ TfConfirm::TfConfirm(WorkingState& state, std::function<void(bool on)> animate_t
   Create({.name = kClassName, .background = ButtonFaceBrush()}, kExStyle, Design::kCaption, kStyle,
          {0, 0}, {Design::kClientWidth, Design::kClientHeight});
 
-  // The copy button's picture and caption, as DrawPictureButton lays them.
-  const int save_copy_needed =
-      kPadding * 3 + kPictureSize + Unscaled(TextSize(DesignFont(), Design::kSaveCopyCaption).cx);
-  const common::ConfirmPlaces places = common::ConfirmLayout(
-      LabelNeeds(Design::kAttention, 12), LabelNeeds(Design::kBackupAdvice, 8),
-      LabelNeeds(Design::kHowToGoOn, 8), save_copy_needed);
-  heading_ = MakeLabel(hwnd(), Design::kAttention, places.heading, 12);
-  advice_ = MakeLabel(hwnd(), Design::kBackupAdvice, places.advice, 8);
-  how_to_go_on_ = MakeLabel(hwnd(), Design::kHowToGoOn, places.how_to_go_on, 8);
-  band_ = CaptionBand::Create(hwnd(), places.band.width);
+  heading_ = MakeLabel(hwnd(), Design::kAttention, 12);
+  advice_ = MakeLabel(hwnd(), Design::kBackupAdvice, 8);
+  how_to_go_on_ = MakeLabel(hwnd(), Design::kHowToGoOn, 8);
+  band_ = CaptionBand::Create(hwnd(), Design::kClientWidth);
   for (const ButtonDesign& design : kButtonDesigns) {
     buttons_[design.button] =
-        AddControl(hwnd(), L"BUTTON", design.caption, BS_OWNERDRAW | WS_TABSTOP,
-                   Bounds(PlaceOf(places, design.button)), kFirstButtonId + design.button);
+        AddControl(hwnd(), L"BUTTON", design.caption, BS_OWNERDRAW | WS_TABSTOP, {},
+                   kFirstButtonId + design.button);
   }
   focused_ = buttons_[kContinue];
+  PlaceControls();
+}
 
-  const SIZE outer = OuterSizeFor(places.client, kStyle, kExStyle);
+common::ConfirmPlaces TfConfirm::Places(Resolution at) {
+  // The copy button's picture and caption, as DrawPictureButton lays them.
+  const int save_copy_needed =
+      kPadding * 3 + kPictureSize + at.Unscaled(TextSize(at.Font(), Design::kSaveCopyCaption).cx);
+  return common::ConfirmLayout(LabelNeeds(at, Design::kAttention, 12),
+                               LabelNeeds(at, Design::kBackupAdvice, 8),
+                               LabelNeeds(at, Design::kHowToGoOn, 8), save_copy_needed);
+}
+
+common::Size TfConfirm::DesignedClientAt(Resolution at) const { return Places(at).client; }
+
+void TfConfirm::PlaceControls() {
+  const Resolution at = resolution();
+  const common::ConfirmPlaces places = Places(at);
+  at.MoveTo(heading_, places.heading);
+  at.MoveTo(advice_, places.advice);
+  at.MoveTo(how_to_go_on_, places.how_to_go_on);
+  CaptionBand::Place(band_, places.band.width);
+  for (const ButtonDesign& design : kButtonDesigns) {
+    at.MoveTo(buttons_[design.button], PlaceOf(places, design.button));
+  }
+  // The window fits what the texts need.
+  const SIZE outer = at.OuterSizeFor(places.client, kStyle, kExStyle, hwnd());
   SetWindowPos(hwnd(), nullptr, 0, 0, outer.cx, outer.cy,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
+
+void TfConfirm::ResolutionChanged() { PlaceControls(); }
 
 COLORREF TfConfirm::LabelColour(HWND label) const {
   if (label == advice_) {

@@ -20,6 +20,7 @@
 
 #include "engine/working_state.h"
 #include "ui/common/confirm_dialog.h"
+#include "ui/common/window_layout.h"
 #include "ui/win32/window.h"
 
 namespace talvik::ui::win32 {
@@ -70,6 +71,13 @@ class TfConfirm : public ObjectWindow, private common::SaveCopyPort {
   COLORREF LabelColour(HWND label) const;
 
  private:
+  // Where the labels, band and buttons go for the texts as measured at
+  // `at`, and the client size they need.
+  static common::ConfirmPlaces Places(Resolution at);
+  // Places them at the window's resolution and fits the window to them.
+  void PlaceControls();
+  void ResolutionChanged() override;
+  common::Size DesignedClientAt(Resolution at) const override;
   LRESULT OnMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
   void Clicked(Button button);
   void End(int result);

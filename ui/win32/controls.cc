@@ -2,75 +2,12 @@
 
 #include <commctrl.h>
 
-#include <map>
-#include <tuple>
-#include <utility>
-
 #include "engine/wide_text.h"
 #include "ui/common/layout.h"
 
 namespace talvik::ui::win32 {
 
 HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
-
-namespace {
-
-int& PixelsPerInchForTesting() {
-  static int dpi = 0;
-  return dpi;
-}
-
-}  // namespace
-
-int ScreenPixelsPerInch() {
-  if (PixelsPerInchForTesting() > 0) return PixelsPerInchForTesting();
-  static const int system = [] {
-    HDC screen = GetDC(nullptr);
-    const int pixels = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    return pixels > 0 ? pixels : 96;
-  }();
-  return system;
-}
-
-void SetPixelsPerInchForTesting(int dpi) { PixelsPerInchForTesting() = dpi; }
-
-int Scaled(int design) { return MulDiv(design, ScreenPixelsPerInch(), 96); }
-
-int Unscaled(int pixels) {
-  const int dpi = ScreenPixelsPerInch();
-  return pixels >= 0 ? (pixels * 96 + dpi - 1) / dpi : -((-pixels * 96) / dpi);
-}
-
-common::Size Unscaled(SIZE measured) { return {Unscaled(measured.cx), Unscaled(measured.cy)}; }
-
-common::Rect Unscaled(const RECT& rect) {
-  const int left = Unscaled(rect.left);
-  const int top = Unscaled(rect.top);
-  return {left, top, Unscaled(rect.right) - left, Unscaled(rect.bottom) - top};
-}
-
-SIZE OuterSizeFor(common::Size client, DWORD style, DWORD ex_style) {
-  RECT outer{0, 0, Scaled(client.width), Scaled(client.height)};
-  AdjustWindowRectEx(&outer, style, FALSE, ex_style);
-  return {outer.right - outer.left, outer.bottom - outer.top};
-}
-
-HFONT DesignFont(int points, bool bold) {
-  static std::map<std::tuple<int, bool, int>, HFONT> fonts;
-  const int dpi = ScreenPixelsPerInch();
-  HFONT& font = fonts[{points, bold, dpi}];
-  if (font == nullptr) {
-    LOGFONTW face{};
-    face.lfHeight = -((points * dpi + 36) / 72);
-    face.lfWeight = bold ? FW_BOLD : FW_NORMAL;
-    face.lfCharSet = DEFAULT_CHARSET;
-    face.lfQuality = DEFAULT_QUALITY;
-    lstrcpynW(face.lfFaceName, L"MS Sans Serif", LF_FACESIZE);
-    font = CreateFontIndirectW(&face);
-  }
-  return font;
-}
 
 void RegisterCommonControls() {
   static const bool registered = [] {
@@ -107,7 +44,8 @@ HWND AddControl(HWND parent, const wchar_t* window_class, const std::string& tex
       bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, parent,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance(), nullptr);
   if (control != nullptr) {
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(DesignFont()), FALSE);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(Resolution::Of(parent).Font()),
+                 FALSE);
   }
   return control;
 }
@@ -130,7 +68,7 @@ void AddToolTip(HWND control, const std::string& text) {
   tool.lpszText = wide.data();
   SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   // Long tips break into lines rather than run across the screen.
-  SendMessageW(tips, TTM_SETMAXTIPWIDTH, 0, Scaled(300));
+  SendMessageW(tips, TTM_SETMAXTIPWIDTH, 0, Resolution::Of(parent).Scaled(300));
 }
 
 void SetText(HWND window, const std::string& text) {

@@ -1,8 +1,8 @@
 #pragma once
 
 // What every window of the Win32 program uses to build itself: the module
-// instance, the design font, child controls with UTF-8 texts, and the
-// screen's pixels per inch.
+// instance, window classes, and child controls with UTF-8 texts and the
+// design font of their window's resolution (resolution.h).
 
 #include <windows.h>
 
@@ -10,34 +10,12 @@
 
 #include "ui/common/colours.h"
 #include "ui/common/geometry.h"
+#include "ui/win32/resolution.h"
 
 namespace talvik::ui::win32 {
 
 // The module the window classes and resources belong to.
 HINSTANCE Instance();
-
-// The screen's pixels per inch (96 at 100 %): the system's, read once (the
-// program is DPI aware), or what a test set.
-int ScreenPixelsPerInch();
-// Lays the windows made from now on out for `dpi` pixels per inch instead
-// of the system's (0: the system's again). For tests.
-void SetPixelsPerInchForTesting(int dpi);
-
-// The windows are designed in pixels at 96 per inch; on the screen every
-// designed length, font and window grows with ScreenPixelsPerInch(), so
-// that at 144 (150 %) everything is half as big again and still fits.
-// A designed length on this screen.
-int Scaled(int design);
-// A length on this screen in designed pixels, rounded up: what was
-// measured on the screen still fits when laid out and scaled back.
-int Unscaled(int pixels);
-common::Size Unscaled(SIZE measured);
-
-// The font the windows are designed for (8 points at 96 pixels per inch,
-// 11 pixels high, scaled with the screen): "MS Sans Serif", which Windows
-// maps to its own dialog face with Cyrillic letters. One font per size,
-// weight and resolution, kept for the life of the program.
-HFONT DesignFont(int points = 8, bool bold = false);
 
 // A window class of this module: its name and procedure, class style,
 // cursor (a system cursor, or none), background brush (none: the window
@@ -61,7 +39,8 @@ inline HBRUSH ButtonFaceBrush() { return reinterpret_cast<HBRUSH>(COLOR_BTNFACE 
 // tooltips), registered once per process.
 void RegisterCommonControls();
 
-// A child control of `parent` with the design font. `text` is UTF-8.
+// A child control of `parent` with the design font at the parent's
+// resolution. `text` is UTF-8; `bounds` in pixels of the screen.
 HWND AddControl(HWND parent, const wchar_t* window_class, const std::string& text, DWORD style,
                 RECT bounds, int id, DWORD ex_style = 0);
 
@@ -70,29 +49,7 @@ HWND AddControl(HWND parent, const wchar_t* window_class, const std::string& tex
 inline RECT Bounds(int left, int top, int width, int height) {
   return RECT{left, top, left + width, top + height};
 }
-// On the screen, a rectangle of the shared layout (ui/common/layout.h, in
-// designed pixels): each edge scaled, so that neighbours stay neighbours.
-inline RECT Bounds(const common::Rect& rect) {
-  return RECT{Scaled(rect.left), Scaled(rect.top), Scaled(rect.left + rect.width),
-              Scaled(rect.top + rect.height)};
-}
-// Moves `control` to `place` of the shared layout, scaled.
-inline void MoveTo(HWND control, const common::Rect& place) {
-  const RECT bounds = Bounds(place);
-  MoveWindow(control, bounds.left, bounds.top, bounds.right - bounds.left,
-             bounds.bottom - bounds.top, TRUE);
-}
-// A rectangle of the screen in designed pixels.
-common::Rect Unscaled(const RECT& rect);
-// The size of `window`'s client area, in designed pixels.
-inline common::Size ClientSizeOf(HWND window) {
-  RECT client{};
-  GetClientRect(window, &client);
-  return {Unscaled(client.right), Unscaled(client.bottom)};
-}
-// The outer size of a window of `style` whose client area is designed
-// `client`.
-SIZE OuterSizeFor(common::Size client, DWORD style, DWORD ex_style = 0);
+
 inline COLORREF ColourOf(const common::Rgb& colour) {
   return RGB(colour.red, colour.green, colour.blue);
 }

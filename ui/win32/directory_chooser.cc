@@ -84,10 +84,14 @@ std::wstring CurrentDirectory() {
 
 }  // namespace
 
-FileListBox::FileListBox(HWND parent, RECT bounds, int id)
+FileListBox::FileListBox(HWND parent, int id)
     : list_(AddControl(parent, L"LISTBOX", "",
-                       LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP, bounds, id,
+                       LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP, {}, id,
                        WS_EX_CLIENTEDGE)) {}
+
+void FileListBox::Place(const common::Rect& place) const {
+  Resolution::Of(list_).MoveTo(list_, place);
+}
 
 void FileListBox::ShowDirectory(const std::string& directory) {
   SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
@@ -113,17 +117,24 @@ std::vector<std::string> FileListBox::Names() const {
   return names;
 }
 
-DirectoryListBox::DirectoryListBox(HWND parent, RECT bounds, int id)
+DirectoryListBox::DirectoryListBox(HWND parent, int id)
     : list_(AddControl(parent, WC_LISTVIEWW, "",
                        LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
                            LVS_SHAREIMAGELISTS | WS_TABSTOP,
-                       bounds, id, WS_EX_CLIENTEDGE)) {
+                       {}, id, WS_EX_CLIENTEDGE)) {
   ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT);
   ListView_SetImageList(list_, SmallSystemImages(), LVSIL_SMALL);
   LVCOLUMNW column{};
   column.mask = LVCF_WIDTH;
-  column.cx = bounds.right - bounds.left - GetSystemMetrics(SM_CXVSCROLL) - 4;
   ListView_InsertColumn(list_, 0, &column);
+}
+
+void DirectoryListBox::Place(const common::Rect& place) const {
+  const Resolution resolution = Resolution::Of(list_);
+  resolution.MoveTo(list_, place);
+  // The one column as wide as the list inside its scroll bar and edges.
+  ListView_SetColumnWidth(list_, 0,
+                          resolution.Scaled(place.width) - GetSystemMetrics(SM_CXVSCROLL) - 4);
 }
 
 // No "insert a disk" box from the system while a drive is looked at: a
@@ -252,9 +263,9 @@ void DirectoryListBox::ActivateCurrent() {
   SetDirectory(path);
 }
 
-DriveComboBox::DriveComboBox(HWND parent, RECT bounds, int id)
-    : combo_(AddControl(parent, WC_COMBOBOXEXW, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP,
-                        RECT{bounds.left, bounds.top, bounds.right, bounds.top + 240}, id)) {
+DriveComboBox::DriveComboBox(HWND parent, int id)
+    : combo_(AddControl(parent, WC_COMBOBOXEXW, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, {},
+                        id)) {
   SendMessageW(combo_, CBEM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(SmallSystemImages()));
   const DWORD drives = GetLogicalDrives();
   for (int i = 0; i < 26; ++i) {
@@ -275,6 +286,13 @@ DriveComboBox::DriveComboBox(HWND parent, RECT bounds, int id)
     SendMessageW(combo_, CBEM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
     roots_.push_back(WideToUtf8(root));
   }
+}
+
+void DriveComboBox::Place(const common::Rect& place) const {
+  // A combo box's height is that of its open list; the closed box is as
+  // high as its font.
+  constexpr int kDropDownHeight = 240;
+  Resolution::Of(combo_).MoveTo(combo_, {place.left, place.top, place.width, kDropDownHeight});
 }
 
 std::string DriveComboBox::Drive() const {

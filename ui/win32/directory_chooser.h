@@ -18,13 +18,19 @@
 #include <string>
 #include <vector>
 
+#include "ui/common/geometry.h"
+
 namespace talvik::ui::win32 {
 
 // A read-only list box of the tables of a directory.
 class FileListBox {
  public:
-  FileListBox(HWND parent, RECT bounds, int id);
+  // Placed by Place.
+  FileListBox(HWND parent, int id);
   HWND hwnd() const { return list_; }
+  // Moves the list to `place` of the shared layout, at its window's
+  // resolution.
+  void Place(const common::Rect& place) const;
   // Shows the tables of `directory` (common::TableNamesIn).
   void ShowDirectory(const std::string& directory);
   std::vector<std::string> Names() const;
@@ -37,8 +43,12 @@ class FileListBox {
 // folders, indented by level) and its subdirectories (closed folders).
 class DirectoryListBox {
  public:
-  DirectoryListBox(HWND parent, RECT bounds, int id);
+  // Placed by Place.
+  DirectoryListBox(HWND parent, int id);
   HWND hwnd() const { return list_; }
+  // Moves the list to `place` of the shared layout, at its window's
+  // resolution; its column fills it.
+  void Place(const common::Rect& place) const;
 
   // The current directory as the system reports it: no trailing backslash
   // except a root such as "C:\".
@@ -76,8 +86,12 @@ class DirectoryListBox {
 // A ComboBoxEx of the machine's drives: "c: [label]" with the drive's icon.
 class DriveComboBox {
  public:
-  DriveComboBox(HWND parent, RECT bounds, int id);
+  // Placed by Place.
+  DriveComboBox(HWND parent, int id);
   HWND hwnd() const { return combo_; }
+  // Moves the box to `place` of the shared layout, at its window's
+  // resolution; its drop-down list below it.
+  void Place(const common::Rect& place) const;
 
   // The letter of the drive shown, in lower case.
   std::string Drive() const;

@@ -57,9 +57,11 @@ HIMAGELIST MakeCheckImages() {
   return images;
 }
 
-SIZE DesignedOuterSize() {
+// The designed size at `resolution`, the frame as the system draws it for
+// `window` (none yet: the main screen's).
+SIZE DesignedOuterSize(Resolution resolution, HWND window) {
   using Design = common::FileListWindowDesign;
-  return OuterSizeFor({Design::kWidth, Design::kHeight}, kStyle);
+  return resolution.OuterSizeFor({Design::kWidth, Design::kHeight}, kStyle, 0, window);
 }
 
 int SelectedRow(HWND list) {
@@ -92,7 +94,7 @@ TfFileList::TfFileList(FileList& list, Workflow& workflow)
     : list_(list),
       rules_(list, workflow),
       placement_(nullptr, common::kFileListSection, FormPlacement::Sizing::kSizeable) {
-  const SIZE outer = DesignedOuterSize();
+  const SIZE outer = DesignedOuterSize(Resolution::OfScreen(), nullptr);
   Create({.name = kClassName, .background = ButtonFaceBrush()}, 0, Design::kCaption, kStyle,
          {CW_USEDEFAULT, CW_USEDEFAULT}, {outer.cx, outer.cy});
   placement_.set_window(hwnd());
@@ -102,12 +104,11 @@ TfFileList::TfFileList(FileList& list, Workflow& workflow)
   table_list_ = AddControl(hwnd(), WC_LISTVIEWW, "",
                            LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
                                LVS_SHAREIMAGELISTS | WS_TABSTOP,
-                           Bounds(places.list), kListId, WS_EX_CLIENTEDGE);
+                           {}, kListId, WS_EX_CLIENTEDGE);
   SendMessageW(table_list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_INFOTIP | LVS_EX_FULLROWSELECT,
                LVS_EX_INFOTIP | LVS_EX_FULLROWSELECT);
   LVCOLUMNW column{};
   column.mask = LVCF_WIDTH;
-  column.cx = Scaled(places.list.width);
   SendMessageW(table_list_, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
   check_images_ = MakeCheckImages();
   SendMessageW(table_list_, LVM_SETIMAGELIST, LVSIL_STATE, reinterpret_cast<LPARAM>(check_images_));
@@ -115,9 +116,8 @@ TfFileList::TfFileList(FileList& list, Workflow& workflow)
 
   const std::array<Picture, common::kFileListButtons> pictures = ButtonPictures();
   for (size_t i = 0; i < buttons_.size(); ++i) {
-    buttons_[i] =
-        SpeedButton::Create(hwnd(), common::kFileListButtonDesigns[i].caption, pictures[i],
-                            Bounds(places.buttons[i]), kFirstButtonId + static_cast<int>(i));
+    buttons_[i] = SpeedButton::Create(hwnd(), common::kFileListButtonDesigns[i].caption,
+                                      pictures[i], kFirstButtonId + static_cast<int>(i));
   }
   // Each button's tip: its caption and its key.
   button_tips_ = MakeToolTips(hwnd());
@@ -125,6 +125,7 @@ TfFileList::TfFileList(FileList& list, Workflow& workflow)
     const auto button = static_cast<FileListButton>(i);
     SetButtonTip(button, common::ButtonToolTip(common::kFileListButtonDesigns[i].caption, button));
   }
+  // Everything placed for the window's size and resolution.
   Layout();
 
   for (int row = 0; row < list_.Count(); ++row) EntryInserted(row);
@@ -142,12 +143,15 @@ TfFileList::~TfFileList() {
 }
 
 void TfFileList::Layout() {
-  const common::FileListPlaces places = common::FileListLayout(ClientSizeOf(hwnd()));
-  MoveTo(band_, places.band);
-  MoveTo(table_list_, places.list);
+  const Resolution at = resolution();
+  const common::FileListPlaces places = common::FileListLayout(at.ClientSizeOf(hwnd()));
+  at.MoveTo(band_, places.band);
+  at.MoveTo(table_list_, places.list);
   FitColumn();
-  for (size_t i = 0; i < buttons_.size(); ++i) MoveTo(buttons_[i], places.buttons[i]);
+  for (size_t i = 0; i < buttons_.size(); ++i) at.MoveTo(buttons_[i], places.buttons[i]);
 }
+
+void TfFileList::ResolutionChanged() { Layout(); }
 
 // The one column as wide as the list's inside, scroll bar or not.
 void TfFileList::FitColumn() {
@@ -409,7 +413,7 @@ LRESULT TfFileList::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       Layout();
       return 0;
     case WM_GETMINMAXINFO: {
-      const SIZE outer = DesignedOuterSize();
+      const SIZE outer = DesignedOuterSize(resolution(), hwnd());
       auto* limits = reinterpret_cast<MINMAXINFO*>(lparam);
       limits->ptMinTrackSize = POINT{outer.cx, outer.cy};
       return 0;

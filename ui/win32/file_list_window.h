@@ -79,6 +79,7 @@ class TfFileList : public ObjectWindow, private common::HeaderWindowPort, privat
   void SetButtonTip(common::FileListButton button, const std::string& tip);
   LRESULT Notify(const NMHDR& header);
   void Layout();
+  void ResolutionChanged() override;
   void FitColumn();
   void CheckBoxClick(int row);
   void SetRowMark(int row);

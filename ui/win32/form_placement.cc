@@ -29,10 +29,22 @@ BOOL CALLBACK AddWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM out) {
   return TRUE;
 }
 
+// Puts `window` at `rect` in its normal state; a hidden window stays hidden:
+// the showing comes after the restore.
+void SetPlacement(HWND window, const common::Rect& rect) {
+  WINDOWPLACEMENT placement = PlacementOf(window);
+  placement.rcNormalPosition =
+      RECT{rect.left, rect.top, rect.left + rect.width, rect.top + rect.height};
+  placement.showCmd = IsWindowVisible(window) ? placement.showCmd : SW_HIDE;
+  placement.flags = 0;
+  SetWindowPlacement(window, &placement);
+}
+
 }  // namespace
 
 common::Screen HwndPlacementWindow::CurrentScreen() const {
-  return {ScreenPixelsPerInch(), GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  return {Resolution::OfScreen().PixelsPerInch(), GetSystemMetrics(SM_CXSCREEN),
+          GetSystemMetrics(SM_CYSCREEN)};
 }
 
 common::ShowCmd HwndPlacementWindow::CurrentShowCmd() const {
@@ -47,18 +59,18 @@ common::Rect HwndPlacementWindow::NormalRect() const {
 }
 
 void HwndPlacementWindow::MoveTo(int left, int top) {
+  // Once: a window of fixed size that lands on a screen of another
+  // resolution takes its own size there (WM_DPICHANGED).
   const common::Rect normal = NormalRect();
-  SetNormalRect({left, top, normal.width, normal.height});
+  SetPlacement(window_, {left, top, normal.width, normal.height});
 }
 
 void HwndPlacementWindow::SetNormalRect(const common::Rect& rect) {
-  WINDOWPLACEMENT placement = PlacementOf(window_);
-  placement.rcNormalPosition =
-      RECT{rect.left, rect.top, rect.left + rect.width, rect.top + rect.height};
-  // A hidden window stays hidden: the showing comes after the restore.
-  placement.showCmd = IsWindowVisible(window_) ? placement.showCmd : SW_HIDE;
-  placement.flags = 0;
-  SetWindowPlacement(window_, &placement);
+  // Twice: a window that lands on a screen of another resolution is laid
+  // out again there and scaled (WM_DPICHANGED); the second time gives it
+  // the stored size, which was measured on that screen.
+  SetPlacement(window_, rect);
+  SetPlacement(window_, rect);
 }
 
 void HwndPlacementWindow::Maximize() {

@@ -19,28 +19,40 @@ constexpr int kFirstEditId = 100;
 TfHeaderInfo::TfHeaderInfo(const FileList& list)
     : list_(list), placement_(nullptr, common::kHeaderSection, FormPlacement::Sizing::kFixed) {
   const common::Size client = common::HeaderWindowClient();
-  const SIZE outer = OuterSizeFor(client, kStyle);
+  const SIZE outer = Resolution::OfScreen().OuterSizeFor(client, kStyle);
   Create({.name = kClassName, .background = ButtonFaceBrush()}, 0, "", kStyle,
          {CW_USEDEFAULT, CW_USEDEFAULT}, {outer.cx, outer.cy});
   placement_.set_window(hwnd());
   band_ = CaptionBand::Create(hwnd(), client.width, CaptionBand::Elide::kPath);
 
+  const HFONT bold = resolution().Font(8, true);
   for (size_t i = 0; i < common::kHeaderRowDesigns.size(); ++i) {
-    const common::HeaderRowDesign& design = common::kHeaderRowDesigns[i];
+    labels_[i] = AddControl(hwnd(), L"STATIC", common::kHeaderRowDesigns[i].label,
+                            SS_RIGHT | SS_NOPREFIX, {}, -1);
+    edits_[i] = AddControl(hwnd(), L"EDIT", "", ES_READONLY | ES_AUTOHSCROLL | WS_TABSTOP, {},
+                           kFirstEditId + static_cast<int>(i), WS_EX_CLIENTEDGE);
+    SendMessageW(labels_[i], WM_SETFONT, reinterpret_cast<WPARAM>(bold), FALSE);
+    SendMessageW(edits_[i], WM_SETFONT, reinterpret_cast<WPARAM>(bold), FALSE);
+    colours_[i] = ColourOf(common::kNavy);
+  }
+  PlaceControls();
+}
+
+void TfHeaderInfo::PlaceControls() {
+  const Resolution at = resolution();
+  CaptionBand::Place(band_, common::HeaderWindowClient().width);
+  for (size_t i = 0; i < common::kHeaderRowDesigns.size(); ++i) {
     // Widened to the left when the font needs more room, so that no label
     // wraps where it was drawn on one line.
     const common::HeaderRowPlaces places = common::HeaderRowLayout(
-        static_cast<int>(i), Unscaled(TextExtent(DesignFont(8, true), design.label)));
-    labels_[i] = AddControl(hwnd(), L"STATIC", design.label, SS_RIGHT | SS_NOPREFIX,
-                            Bounds(places.label), -1);
-    edits_[i] =
-        AddControl(hwnd(), L"EDIT", "", ES_READONLY | ES_AUTOHSCROLL | WS_TABSTOP,
-                   Bounds(places.edit), kFirstEditId + static_cast<int>(i), WS_EX_CLIENTEDGE);
-    SendMessageW(labels_[i], WM_SETFONT, reinterpret_cast<WPARAM>(DesignFont(8, true)), FALSE);
-    SendMessageW(edits_[i], WM_SETFONT, reinterpret_cast<WPARAM>(DesignFont(8, true)), FALSE);
-    colours_[i] = ColourOf(common::kNavy);
+        static_cast<int>(i),
+        at.Unscaled(TextExtent(at.Font(8, true), common::kHeaderRowDesigns[i].label)));
+    at.MoveTo(labels_[i], places.label);
+    at.MoveTo(edits_[i], places.edit);
   }
 }
+
+void TfHeaderInfo::ResolutionChanged() { PlaceControls(); }
 
 void TfHeaderInfo::ShowHeaderInfo(const std::string& path) {
   common::ShowHeaderInfo(*this, list_, path);

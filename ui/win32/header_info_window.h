@@ -61,6 +61,10 @@ class TfHeaderInfo : public ObjectWindow, private common::HeaderInfoView {
   std::function<void()> OnClosed;
 
  private:
+  // Moves the band, labels and fields to their places at the window's
+  // resolution.
+  void PlaceControls();
+  void ResolutionChanged() override;
   LRESULT OnMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
 
   // common::HeaderInfoView

@@ -13,41 +13,42 @@ namespace {
 constexpr const wchar_t* kWindowClass = L"TfLog";
 constexpr int kMemoId = 100;
 
-// The text below the caption band, filling the rest of a `width` × `height`
-// client area.
-RECT MemoPlace(int width, int height) {
-  const int band = Scaled(CaptionBand::kHeight);
-  return {0, band, width, std::max<int>(height, band)};
-}
-
 }  // namespace
 
 TfLog::TfLog() : placement_(nullptr, common::kLogSection, FormPlacement::Sizing::kSizeable) {
+  const Resolution screen = Resolution::OfScreen();
   Create({.name = kWindowClass, .background = ButtonFaceBrush(), .program_icon = true}, 0,
-         Design::kCaption, WS_OVERLAPPEDWINDOW, {Scaled(Design::kLeft), Scaled(Design::kTop)},
-         {Scaled(Design::kWidth), Scaled(Design::kHeight)});
+         Design::kCaption, WS_OVERLAPPEDWINDOW,
+         {screen.Scaled(Design::kLeft), screen.Scaled(Design::kTop)},
+         {screen.Scaled(Design::kWidth), screen.Scaled(Design::kHeight)});
   placement_.set_window(hwnd());
-  RECT client{};
-  GetClientRect(hwnd(), &client);
-  band_ = CaptionBand::Create(hwnd(), Unscaled(client.right));
+  band_ = CaptionBand::Create(hwnd(), resolution().ClientSizeOf(hwnd()).width);
   // Read-only, a vertical scroll bar and no horizontal one: long lines wrap.
   memo_ = AddControl(hwnd(), L"EDIT", "",
-                     ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP,
-                     MemoPlace(client.right, client.bottom), kMemoId, WS_EX_CLIENTEDGE);
+                     ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP, {},
+                     kMemoId, WS_EX_CLIENTEDGE);
   // No limit of its own on the log's length.
   SendMessageW(memo_, EM_SETLIMITTEXT, 0, 0);
+  Layout();
 }
+
+void TfLog::Layout() {
+  if (memo_ == nullptr) return;
+  // The caption band along the top, the text filling the rest.
+  RECT client{};
+  GetClientRect(hwnd(), &client);
+  const int band = resolution().Scaled(CaptionBand::kHeight);
+  MoveWindow(band_, 0, 0, client.right, band, TRUE);
+  MoveWindow(memo_, 0, band, client.right, std::max<int>(client.bottom - band, 0), TRUE);
+}
+
+void TfLog::ResolutionChanged() { Layout(); }
 
 LRESULT TfLog::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
-    case WM_SIZE: {
-      if (memo_ == nullptr) return 0;
-      const int width = LOWORD(lparam);
-      MoveWindow(band_, 0, 0, width, Scaled(CaptionBand::kHeight), TRUE);
-      const RECT memo = MemoPlace(width, HIWORD(lparam));
-      MoveWindow(memo_, memo.left, memo.top, memo.right - memo.left, memo.bottom - memo.top, TRUE);
+    case WM_SIZE:
+      Layout();
       return 0;
-    }
     case WM_SETFOCUS:
       SetFocus(memo_);
       return 0;

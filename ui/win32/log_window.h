@@ -39,6 +39,9 @@ class TfLog : public ObjectWindow, private common::LogView {
   common::FormPlacement& placement() { return placement_; }
 
  private:
+  // Moves the band and the text to fill the client area.
+  void Layout();
+  void ResolutionChanged() override;
   LRESULT OnMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
 
   // common::LogView

@@ -19,50 +19,40 @@ constexpr const wchar_t* kWindowClass = L"TCure";
 // Fixed size, a system menu and a minimise box only.
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 
-HFONT FooterFont() {
-  LOGFONTW face{};
-  GetObjectW(DesignFont(8, true), sizeof face, &face);
-  face.lfItalic = TRUE;
-  return CreateFontIndirectW(&face);
-}
-
 }  // namespace
 
 TCure::TCure(Workflow& workflow, WorkingState& state)
     : rules_(workflow, state, ApplicationKey(), static_cast<common::DirectoryChooserPort&>(*this)),
-      footer_font_(FooterFont()),
       placement_(nullptr, common::kMainWindowSection, FormPlacement::Sizing::kFixed) {
   RegisterCommonControls();
-  // Below a caption band of the window's title.
-  const common::MainWindowPlaces places = common::MainWindowLayout(CaptionBand::kHeight);
-  const SIZE outer = OuterSizeFor(places.client, kStyle);
+  const common::Size client = Places().client;
+  const SIZE outer = Resolution::OfScreen().OuterSizeFor(client, kStyle);
   Create({.name = kWindowClass, .background = ButtonFaceBrush(), .program_icon = true}, 0, "",
          kStyle, {CW_USEDEFAULT, CW_USEDEFAULT}, {outer.cx, outer.cy});
   placement_.set_window(hwnd());
-  band_ = CaptionBand::Create(hwnd(), places.client.width);
+  band_ = CaptionBand::Create(hwnd(), client.width);
 
-  // Created in tab order: the directory list first.
-  prompt_ = AddControl(hwnd(), L"STATIC", Design::kPrompt, SS_LEFT | SS_NOPREFIX,
-                       Bounds(places.prompt), kPromptId);
-  SendMessageW(prompt_, WM_SETFONT, reinterpret_cast<WPARAM>(DesignFont(8, true)), FALSE);
-  directories_ =
-      std::make_unique<DirectoryListBox>(hwnd(), Bounds(places.directories), kDirectoryListId);
-  drive_ = std::make_unique<DriveComboBox>(hwnd(), Bounds(places.drive), kDriveId);
-  dbf_files_ = std::make_unique<FileListBox>(hwnd(), Bounds(places.files), kFileListId);
+  // Created in tab order: the directory list first; placed by
+  // PlaceControls.
+  prompt_ = AddControl(hwnd(), L"STATIC", Design::kPrompt, SS_LEFT | SS_NOPREFIX, {}, kPromptId);
+  SendMessageW(prompt_, WM_SETFONT, reinterpret_cast<WPARAM>(resolution().Font(8, true)), FALSE);
+  directories_ = std::make_unique<DirectoryListBox>(hwnd(), kDirectoryListId);
+  drive_ = std::make_unique<DriveComboBox>(hwnd(), kDriveId);
+  dbf_files_ = std::make_unique<FileListBox>(hwnd(), kFileListId);
   deep_check_ = AddControl(hwnd(), L"BUTTON", Design::kDeepCheckCaption,
-                           BS_AUTOCHECKBOX | WS_TABSTOP, Bounds(places.deep_check), kDeepCheckId);
+                           BS_AUTOCHECKBOX | WS_TABSTOP, {}, kDeepCheckId);
   AddToolTip(deep_check_, Design::kDeepCheckTip);
-  check_ = AddControl(hwnd(), L"BUTTON", Design::kCheckCaption, BS_PUSHBUTTON | WS_TABSTOP,
-                      Bounds(places.check), kCheckId);
-  finish_ = AddControl(hwnd(), L"BUTTON", Design::kFinishCaption, BS_PUSHBUTTON | WS_TABSTOP,
-                       Bounds(places.finish), kFinishId);
+  check_ = AddControl(hwnd(), L"BUTTON", Design::kCheckCaption, BS_PUSHBUTTON | WS_TABSTOP, {},
+                      kCheckId);
+  finish_ = AddControl(hwnd(), L"BUTTON", Design::kFinishCaption, BS_PUSHBUTTON | WS_TABSTOP, {},
+                       kFinishId);
   // The buttons' pictures, left of their captions.
   check_picture_ = DrawCheckPicture();
   finish_picture_ = DrawClosePicture();
   SendMessageW(check_, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(check_picture_.get()));
   SendMessageW(finish_, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(finish_picture_.get()));
-  footer_ = AddControl(hwnd(), L"STATIC", Design::kFooter, SS_OWNERDRAW, Bounds(places.footer),
-                       kFooterId);
+  footer_ = AddControl(hwnd(), L"STATIC", Design::kFooter, SS_OWNERDRAW, {}, kFooterId);
+  PlaceControls();
 
   directories_->OnDirectoryChanged = [this](const std::string& directory) {
     drive_->FollowDirectory(directory);
@@ -86,6 +76,27 @@ TCure::TCure(Workflow& workflow, WorkingState& state)
   placement_.OnSavePlacement = [this] { FormPlacement1SavePlacement(); };
   FormCreate();
 }
+
+common::MainWindowPlaces TCure::Places() {
+  // Below a caption band of the window's title.
+  return common::MainWindowLayout(CaptionBand::kHeight);
+}
+
+void TCure::PlaceControls() {
+  const common::MainWindowPlaces places = Places();
+  const Resolution at = resolution();
+  CaptionBand::Place(band_, places.client.width);
+  at.MoveTo(prompt_, places.prompt);
+  directories_->Place(places.directories);
+  drive_->Place(places.drive);
+  dbf_files_->Place(places.files);
+  at.MoveTo(deep_check_, places.deep_check);
+  at.MoveTo(check_, places.check);
+  at.MoveTo(finish_, places.finish);
+  at.MoveTo(footer_, places.footer);
+}
+
+void TCure::ResolutionChanged() { PlaceControls(); }
 
 void TCure::FormCreate() {
   SetText(hwnd(), common::MainWindow::Caption());
@@ -213,11 +224,12 @@ void TCure::DrawFooter(const DRAWITEMSTRUCT& item) const {
   HDC dc = item.hDC;
   FillRect(dc, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
   const std::wstring text = Utf8ToWide(Design::kFooter);
-  HGDIOBJ old_font = SelectObject(dc, footer_font_.get());
+  const Resolution at = resolution();
+  HGDIOBJ old_font = SelectObject(dc, at.Font(8, true, true));
   SetBkMode(dc, TRANSPARENT);
   using Footer = common::FooterDesign;
   RECT shadow = item.rcItem;
-  OffsetRect(&shadow, Scaled(Footer::kShadowOffset), Scaled(Footer::kShadowOffset));
+  OffsetRect(&shadow, at.Scaled(Footer::kShadowOffset), at.Scaled(Footer::kShadowOffset));
   constexpr UINT kFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
   SetTextColor(dc, ColourOf(Footer::kShadowColour));
   DrawTextW(dc, text.c_str(), -1, &shadow, kFormat);

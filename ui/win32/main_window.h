@@ -17,9 +17,9 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <type_traits>
 
 #include "ui/common/main_window.h"
+#include "ui/common/window_layout.h"
 #include "ui/win32/directory_chooser.h"
 #include "ui/win32/form_placement.h"
 #include "ui/win32/tray_icon.h"
@@ -92,6 +92,10 @@ class TCure : public ObjectWindow,
   LRESULT OnMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
   void Command(int id, int code);
   void DrawFooter(const DRAWITEMSTRUCT& item) const;
+  static common::MainWindowPlaces Places();
+  // Moves every control to its place at the window's resolution.
+  void PlaceControls();
+  void ResolutionChanged() override;
 
   // common::DirectoryChooserPort
   std::string Drive() const override;
@@ -106,10 +110,6 @@ class TCure : public ObjectWindow,
   void StopLogo() override;
   std::optional<std::string> QuickSearch() override;
 
-  struct FontDeleter {
-    void operator()(HFONT font) const { DeleteObject(font); }
-  };
-
   common::MainWindow rules_;
   HWND band_ = nullptr;
   HWND prompt_ = nullptr;
@@ -120,7 +120,6 @@ class TCure : public ObjectWindow,
   HWND finish_ = nullptr;
   HWND deep_check_ = nullptr;
   HWND footer_ = nullptr;
-  std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter> footer_font_;
   UniqueIcon check_picture_;
   UniqueIcon finish_picture_;
   TrayIcon tray_;

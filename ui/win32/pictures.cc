@@ -138,8 +138,9 @@ std::wstring LinesOf(const std::wstring& text) {
 void DrawPictureButton(const DRAWITEMSTRUCT& item, const Picture& picture, bool left_aligned,
                        bool is_default) {
   // The designed 6-pixel padding and 16-pixel picture, scaled.
-  const int padding = Scaled(6);
-  const int picture_size = Scaled(kPictureSize);
+  const Resolution resolution = Resolution::Of(item.hwndItem);
+  const int padding = resolution.Scaled(6);
+  const int picture_size = resolution.Scaled(kPictureSize);
   HDC dc = item.hDC;
   RECT face = item.rcItem;
   if (is_default) {

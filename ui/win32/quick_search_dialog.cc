@@ -29,32 +29,39 @@ const Picture& CancelPicture() {
 
 TfOpenDB::TfOpenDB() {
   Create({.name = kClassName, .style = CS_HREDRAW | CS_VREDRAW, .background = ButtonFaceBrush()}, 0,
-         Design::kCaption, kStyle, {0, 0}, {Scaled(Design::kWidth), Scaled(Design::kHeight)});
+         Design::kCaption, kStyle, {0, 0},
+         {Resolution::OfScreen().Scaled(Design::kWidth),
+          Resolution::OfScreen().Scaled(Design::kHeight)});
   // Placed by Layout.
   label_ = AddControl(hwnd(), L"STATIC", Design::kFoundLabel,
-                      SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS, Bounds(0, 0, 0, 0), -1);
-  SendMessageW(label_, WM_SETFONT, reinterpret_cast<WPARAM>(DesignFont(8, true)), FALSE);
+                      SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS, {}, -1);
+  SendMessageW(label_, WM_SETFONT, reinterpret_cast<WPARAM>(resolution().Font(8, true)), FALSE);
   // Tab order: "Отмена", "Выбрать", the list.
   cancel_ = AddControl(hwnd(), L"BUTTON", Design::kCancelCaption,
-                       BS_OWNERDRAW | BS_NOTIFY | WS_TABSTOP, Bounds(0, 0, 0, 0), kCancelId);
+                       BS_OWNERDRAW | BS_NOTIFY | WS_TABSTOP, {}, kCancelId);
   choose_ = AddControl(hwnd(), L"BUTTON", Design::kChooseCaption,
-                       BS_OWNERDRAW | BS_NOTIFY | WS_TABSTOP, Bounds(0, 0, 0, 0), kChooseId);
+                       BS_OWNERDRAW | BS_NOTIFY | WS_TABSTOP, {}, kChooseId);
   list_ = AddControl(hwnd(), L"LISTBOX", "",
-                     LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP,
-                     Bounds(0, 0, 0, 0), kListId, WS_EX_CLIENTEDGE);
-  SendMessageW(list_, LB_SETITEMHEIGHT, 0, Scaled(Design::kItemHeight));
+                     LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP, {}, kListId,
+                     WS_EX_CLIENTEDGE);
   focused_ = cancel_;
-  Layout();
+  ResolutionChanged();
   RunHandler([this] { FormCreate(); });
 }
 
 void TfOpenDB::Layout() {
-  const common::QuickSearchPlaces places = common::QuickSearchLayout(ClientSizeOf(hwnd()));
-  MoveTo(label_, places.label);
-  MoveTo(list_, places.list);
-  MoveTo(choose_, places.choose);
-  MoveTo(cancel_, places.cancel);
+  const Resolution at = resolution();
+  const common::QuickSearchPlaces places = common::QuickSearchLayout(at.ClientSizeOf(hwnd()));
+  at.MoveTo(label_, places.label);
+  at.MoveTo(list_, places.list);
+  at.MoveTo(choose_, places.choose);
+  at.MoveTo(cancel_, places.cancel);
   InvalidateRect(hwnd(), nullptr, TRUE);
+}
+
+void TfOpenDB::ResolutionChanged() {
+  SendMessageW(list_, LB_SETITEMHEIGHT, 0, resolution().Scaled(Design::kItemHeight));
+  Layout();
 }
 
 void TfOpenDB::FormCreate() { quick_search_.Fill(*this, ReadRegisteredBases()); }
@@ -151,7 +158,8 @@ LRESULT TfOpenDB::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       // The bottom panel's lowered border.
       PAINTSTRUCT paint{};
       HDC dc = BeginPaint(hwnd(), &paint);
-      RECT panel = Bounds(common::QuickSearchLayout(ClientSizeOf(hwnd())).bottom_panel);
+      const Resolution at = resolution();
+      RECT panel = at.Bounds(common::QuickSearchLayout(at.ClientSizeOf(hwnd())).bottom_panel);
       DrawEdge(dc, &panel, BDR_SUNKENOUTER, BF_RECT);
       EndPaint(hwnd(), &paint);
       return 0;
@@ -167,7 +175,8 @@ LRESULT TfOpenDB::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_GETMINMAXINFO: {
       auto* limits = reinterpret_cast<MINMAXINFO*>(lparam);
-      limits->ptMinTrackSize = POINT{Design::kMinWidth, Design::kMinHeight};
+      limits->ptMinTrackSize =
+          POINT{resolution().Scaled(Design::kMinWidth), resolution().Scaled(Design::kMinHeight)};
       return 0;
     }
     case WM_ACTIVATE:

@@ -68,6 +68,7 @@ class TfOpenDB : public ObjectWindow, private common::QuickSearchView {
  private:
   LRESULT OnMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
   void Layout();
+  void ResolutionChanged() override;
   void Finish(int result);
   bool ChooseIsDefault() const;
 

@@ -111,13 +111,12 @@ LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wparam, LPARAM lpa
 
 }  // namespace
 
-HWND SpeedButton::Create(HWND parent, const std::string& caption, Picture picture, RECT bounds,
-                         int id) {
+HWND SpeedButton::Create(HWND parent, const std::string& caption, Picture picture, int id) {
   RegisterWindowClass({kClassName, ButtonProc, CS_DBLCLKS, IDC_HAND});
-  HWND button = AddControl(parent, kClassName, caption, 0, bounds, id);
+  HWND button = AddControl(parent, kClassName, caption, 0, {}, id);
   if (button == nullptr) return nullptr;
   // AddControl set the font before the state existed; set it again.
-  auto* state = new ButtonState{std::move(picture), DesignFont(), false};
+  auto* state = new ButtonState{std::move(picture), Resolution::Of(parent).Font(), false};
   SetWindowLongPtrW(button, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
   return button;
 }

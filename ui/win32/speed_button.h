@@ -17,7 +17,8 @@ namespace talvik::ui::win32 {
 
 class SpeedButton {
  public:
-  static HWND Create(HWND parent, const std::string& caption, Picture picture, RECT bounds, int id);
+  // Placed by its window's layout.
+  static HWND Create(HWND parent, const std::string& caption, Picture picture, int id);
   // Whether the button is drawn pressed now (the mouse is down on it).
   static bool Pressed(HWND button);
 };

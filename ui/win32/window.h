@@ -14,6 +14,12 @@
 // object has let go of it, get the system's default handling. While a scan
 // or run shows the hourglass (busy_cursor.h), WM_SETCURSOR keeps it over
 // every program window before OnMessage sees the message.
+//
+// The window is laid out for the screen's resolution when it is made. When
+// Windows moves it to a screen of another resolution, the same procedure
+// lays it out again for that one (resolution.h): its client area keeps its
+// designed size, its controls get their design fonts at the new resolution,
+// and the object places them again in ResolutionChanged.
 
 #include <windows.h>
 
@@ -60,12 +66,27 @@ class ObjectWindow : public Window {
   virtual LRESULT OnMessage(UINT message, WPARAM wparam, LPARAM lparam);
   // The system's handling of a message (DefWindowProcW).
   LRESULT DefaultHandling(UINT message, WPARAM wparam, LPARAM lparam) const;
+  // The resolution the window is laid out for.
+  Resolution resolution() const { return Resolution::Of(hwnd()); }
+  // The window has been given `resolution()` and its new size; the object
+  // places its controls for it and draws what it drew at the old one.
+  virtual void ResolutionChanged() {}
+  // The client size, in designed pixels, the window takes at `resolution`:
+  // the one it has, unless its layout depends on what the texts measure.
+  virtual common::Size DesignedClientAt(Resolution resolution) const;
   // Lets go of the window and destroys it; nothing when there is none. The
   // destructor does it; a window whose destructor must tear down something
   // before or after the window calls it there.
   void Destroy();
 
  private:
+  // Lays the window out for `pixels_per_inch`, its corner at that of
+  // `suggested` (WM_DPICHANGED).
+  void ChangeResolution(int pixels_per_inch, const RECT& suggested);
+  // The window's outer size at `pixels_per_inch`, its client area keeping
+  // its designed size.
+  SIZE OuterSizeAt(int pixels_per_inch) const;
+
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 };
 
