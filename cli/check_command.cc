@@ -60,36 +60,31 @@ std::string DictionaryJson(const DictionaryCheck& check) {
 }
 
 std::string KindsJson(unsigned kinds) {
-  std::string json = "[";
-  const auto add = [&json](const char* kind) {
-    if (json.size() > 1) json += ',';
-    json += JsonString(kind);
-  };
-  if ((kinds & kBadFlag) != 0) add("flag");
-  if ((kinds & kForeignByte) != 0) add("foreignByte");
-  if ((kinds & kBadNumber) != 0) add("number");
-  if ((kinds & kBadDate) != 0) add("date");
-  return json + "]";
+  JsonArray json;
+  if ((kinds & kBadFlag) != 0) json.Add("flag");
+  if ((kinds & kForeignByte) != 0) json.Add("foreignByte");
+  if ((kinds & kBadNumber) != 0) json.Add("number");
+  if ((kinds & kBadDate) != 0) json.Add("date");
+  return json.str();
 }
 
 // The deep check's findings: {"damagedRecords", "ranges": [...],
 // "rangesLeftOut", "fieldsChecked"}.
 std::string RecordsJson(const RecordScan& scan) {
-  std::string ranges = "[";
+  JsonArray ranges;
   for (const DamagedRange& range : scan.Ranges) {
-    if (ranges.size() > 1) ranges += ',';
-    ranges += JsonObject()
-                  .Add("firstRecord", range.FirstRecord)
-                  .Add("lastRecord", range.LastRecord)
-                  .Add("firstByte", range.FirstByte)
-                  .Add("endByte", range.EndByte)
-                  .AddBool("onBlockBoundaries", range.OnBlockBoundaries())
-                  .AddRaw("kinds", KindsJson(range.Kinds))
-                  .str();
+    ranges.AddRaw(JsonObject()
+                      .Add("firstRecord", range.FirstRecord)
+                      .Add("lastRecord", range.LastRecord)
+                      .Add("firstByte", range.FirstByte)
+                      .Add("endByte", range.EndByte)
+                      .AddBool("onBlockBoundaries", range.OnBlockBoundaries())
+                      .AddRaw("kinds", KindsJson(range.Kinds))
+                      .str());
   }
   return JsonObject()
       .Add("damagedRecords", scan.DamagedRecords)
-      .AddRaw("ranges", ranges + "]")
+      .AddRaw("ranges", ranges.str())
       .Add("rangesLeftOut", scan.RangesLeftOut)
       .AddBool("fieldsChecked", scan.FieldsChecked)
       .str();
@@ -148,12 +143,9 @@ std::string TableJson(const FileEntry& entry, const TableCheck& measured) {
 }
 
 std::string JsonStrings(const std::vector<std::string>& texts) {
-  std::string json = "[";
-  for (const std::string& text : texts) {
-    if (json.size() > 1) json += ',';
-    json += JsonString(text);
-  }
-  return json + "]";
+  JsonArray json;
+  for (const std::string& text : texts) json.Add(text);
+  return json.str();
 }
 
 }  // namespace
@@ -174,13 +166,12 @@ int CheckCommand(const Arguments& arguments, Console& console, WorkingState& wor
   bool left_to_do = false;
   // Whether the report covers every table: an interrupt cuts it short.
   bool complete = InterruptSignal() == 0;
-  std::string tables_json = "[";
+  JsonArray tables_json;
   for (int i = 0; i < list.Count(); ++i) {
     const FileEntry& entry = list.Entry(i);
     if (!entry.CheckError.empty()) {
       if (arguments.json) {
-        if (tables_json.size() > 1) tables_json += ',';
-        tables_json += UncheckedJson(entry);
+        tables_json.AddRaw(UncheckedJson(entry));
       } else {
         console.Out(UncheckedLine(entry));
       }
@@ -198,8 +189,7 @@ int CheckCommand(const Arguments& arguments, Console& console, WorkingState& wor
     left_to_do |= entry.Dictionary.Verdict == DictionaryVerdict::kMismatch ||
                   (entry.Records && entry.Records->Damaged());
     if (arguments.json) {
-      if (tables_json.size() > 1) tables_json += ',';
-      tables_json += TableJson(entry, state);
+      tables_json.AddRaw(TableJson(entry, state));
     } else {
       console.Out(TableLine(entry, state));
     }
@@ -209,7 +199,7 @@ int CheckCommand(const Arguments& arguments, Console& console, WorkingState& wor
     console.Out(
         JsonObject()
             .Add("directory", arguments.target)
-            .AddRaw("tables", tables_json + "]")
+            .AddRaw("tables", tables_json.str())
             .AddBool("dictionaryFound", session.workflow.LastHadDictionary())
             .AddRaw("dictionaryWarnings", JsonStrings(session.workflow.LastDictionaryWarnings()))
             .Add("summary", summary)

@@ -82,4 +82,10 @@ JsonObject& JsonObject::AddRaw(std::string_view name, std::string_view json) {
   return *this;
 }
 
+JsonArray& JsonArray::AddRaw(std::string_view json) {
+  if (text_.size() > 1) text_ += ',';
+  text_ += json;
+  return *this;
+}
+
 }  // namespace talvik::cli

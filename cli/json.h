@@ -35,4 +35,16 @@ class JsonObject {
   std::string text_ = "{";
 };
 
+// Builds one JSON array, elements in the order they are added.
+class JsonArray {
+ public:
+  JsonArray& Add(std::string_view text) { return AddRaw(JsonString(text)); }
+  // `json` is written as it stands: an object or array built beforehand.
+  JsonArray& AddRaw(std::string_view json);
+  std::string str() const { return text_ + "]"; }
+
+ private:
+  std::string text_ = "[";
+};
+
 }  // namespace talvik::cli

@@ -63,21 +63,9 @@ Picture PictureOf(TfConfirm::Button button) {
   return DrawnPicture(Drawing::kCopies);
 }
 
-// The size `text` takes in `font`.
-SIZE TextSize(HFONT font, const std::string& text) {
-  const std::wstring wide = LinesOf(Utf8ToWide(text));
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, font);
-  RECT measured{0, 0, 0, 0};
-  DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &measured, DT_CALCRECT | DT_NOPREFIX);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
-  return SIZE{measured.right, measured.bottom};
-}
-
 // What a bold label of `points` needs for `text` at `resolution`.
 common::Size LabelNeeds(Resolution resolution, const char* text, int points) {
-  return resolution.Unscaled(TextSize(resolution.Font(points, true), text));
+  return resolution.Unscaled(TextExtent(resolution.Font(points, true), text));
 }
 
 // A bold label of `points`, placed later.
@@ -158,7 +146,7 @@ TfConfirm::TfConfirm(WorkingState& state, std::function<void(bool on)> animate_t
 common::ConfirmPlaces TfConfirm::Places(Resolution at) {
   // The copy button's picture and caption, as DrawPictureButton lays them.
   const int save_copy_needed =
-      kPadding * 3 + kPictureSize + at.Unscaled(TextSize(at.Font(), Design::kSaveCopyCaption).cx);
+      kPadding * 3 + kPictureSize + at.Unscaled(TextExtent(at.Font(), Design::kSaveCopyCaption).cx);
   return common::ConfirmLayout(LabelNeeds(at, Design::kAttention, 12),
                                LabelNeeds(at, Design::kBackupAdvice, 8),
                                LabelNeeds(at, Design::kHowToGoOn, 8), save_copy_needed);

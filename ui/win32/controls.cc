@@ -82,11 +82,28 @@ std::string Text(HWND window) {
   return WideToUtf8(text);
 }
 
+std::wstring LinesOf(const std::wstring& text) {
+  std::wstring lines;
+  lines.reserve(text.size() + 4);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const wchar_t c = text[i];
+    if (c == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') {
+      lines += L"\r\n";
+      ++i;
+    } else if (c == L'\r' || c == L'\n') {
+      lines += L"\r\n";
+    } else {
+      lines += c;
+    }
+  }
+  return lines;
+}
+
 SIZE TextExtent(HFONT font, const std::string& text) {
   HDC screen = GetDC(nullptr);
   HGDIOBJ previous = SelectObject(screen, font);
   RECT bounds{};
-  const std::wstring wide = Utf8ToWide(text);
+  const std::wstring wide = LinesOf(Utf8ToWide(text));
   DrawTextW(screen, wide.c_str(), static_cast<int>(wide.size()), &bounds,
             DT_CALCRECT | DT_NOPREFIX);
   SelectObject(screen, previous);

@@ -65,7 +65,10 @@ void AddToolTip(HWND control, const std::string& text);
 void SetText(HWND window, const std::string& text);
 std::string Text(HWND window);
 
-// The size `text` (UTF-8, lines broken by "\r\n" or "\n") takes in `font`.
+// The text as DrawText breaks it: "\r" and "\n" alone become "\r\n".
+std::wstring LinesOf(const std::wstring& text);
+// The size `text` (UTF-8, lines broken as LinesOf breaks them) takes in
+// `font`.
 SIZE TextExtent(HFONT font, const std::string& text);
 
 // Moves `window` to the middle of the screen's work area, its size kept

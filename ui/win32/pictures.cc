@@ -118,23 +118,6 @@ Picture DrawnPicture(Drawing drawing) {
   };
 }
 
-std::wstring LinesOf(const std::wstring& text) {
-  std::wstring lines;
-  lines.reserve(text.size() + 4);
-  for (size_t i = 0; i < text.size(); ++i) {
-    const wchar_t c = text[i];
-    if (c == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') {
-      lines += L"\r\n";
-      ++i;
-    } else if (c == L'\r' || c == L'\n') {
-      lines += L"\r\n";
-    } else {
-      lines += c;
-    }
-  }
-  return lines;
-}
-
 void DrawPictureButton(const DRAWITEMSTRUCT& item, const Picture& picture, bool left_aligned,
                        bool is_default) {
   // The designed 6-pixel padding and 16-pixel picture, scaled.

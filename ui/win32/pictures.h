@@ -43,7 +43,4 @@ Picture DrawnPicture(Drawing drawing);
 void DrawPictureButton(const DRAWITEMSTRUCT& item, const Picture& picture, bool left_aligned,
                        bool is_default = false);
 
-// The text as DrawText breaks it: "\r" and "\n" alone become "\r\n".
-std::wstring LinesOf(const std::wstring& text);
-
 }  // namespace talvik::ui::win32

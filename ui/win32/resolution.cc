@@ -64,7 +64,7 @@ Fonts& MadeFonts() {
 BOOL CALLBACK RefontChild(HWND child, LPARAM resolution) {
   // A control passes its font on to the parts it is made of, and sizes them
   // for it (a combo box's edit and list); a part told on its own would not.
-  if (GetAncestor(GetParent(child), GA_ROOT) != GetParent(child)) return TRUE;
+  if (GetParent(child) != GetAncestor(child, GA_ROOT)) return TRUE;
   const auto font = reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0));
   const auto& designs = MadeFonts().designs;
   const auto design = designs.find(font);
