@@ -65,6 +65,7 @@ std::string KindsJson(unsigned kinds) {
   if ((kinds & kForeignByte) != 0) json.Add("foreignByte");
   if ((kinds & kBadNumber) != 0) json.Add("number");
   if ((kinds & kBadDate) != 0) json.Add("date");
+  if ((kinds & kBadLogical) != 0) json.Add("logical");
   return json.str();
 }
 
@@ -213,7 +214,9 @@ int CheckCommand(const Arguments& arguments, Console& console, WorkingState& wor
     console.Err("talvik-cli: " + EscapeControlCharacters(arguments.target) + ": DBF-таблиц нет");
   }
   if (InterruptSignal() != 0) return ReportInterrupted(console);
-  if (session.workflow.LastUnchecked() > 0) return kExitError;
+  if (session.workflow.LastUnchecked() > 0 || session.workflow.LastDictionaryUnreadable()) {
+    return kExitError;
+  }
   return left_to_do ? kExitLeftToDo : kExitDone;
 }
 

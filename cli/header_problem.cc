@@ -20,6 +20,8 @@ const char* HeaderProblemKey(HeaderProblem problem) {
       return "tableTooLarge";
     case HeaderProblem::kDescriptorMismatch:
       return "descriptorMismatch";
+    case HeaderProblem::kHeaderOverRecords:
+      return "headerOverRecords";
     case HeaderProblem::kNone:
       break;
   }

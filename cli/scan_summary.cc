@@ -45,11 +45,11 @@ std::string ScanSummary(std::string_view summary, std::string_view directory) {
   }
   // What follows the advice (structure mismatches, damaged records, tables
   // near or past the size limit, the count of tables that could not be
-  // checked) stays as it is.
+  // checked, a dictionary that could not be read) stays as it is.
   size_t tail = std::string_view::npos;
-  for (const char* line :
-       {Workflow::kStructureMismatchSummary, Workflow::kDamageSummary,
-        Workflow::kNearSizeLimitSummary, Workflow::kTooLargeSummary, Workflow::kUncheckedSummary}) {
+  for (const char* line : {Workflow::kStructureMismatchSummary, Workflow::kDamageSummary,
+                           Workflow::kNearSizeLimitSummary, Workflow::kTooLargeSummary,
+                           Workflow::kUncheckedSummary, Workflow::kDictionaryUnreadableSummary}) {
     tail = std::min(tail, summary.find(line));
   }
   if (tail != std::string_view::npos) {

@@ -1,5 +1,6 @@
 #include "engine/data_dictionary.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "engine/cp1251_text.h"
@@ -117,7 +118,8 @@ class Parser {
                              Cp1251ToUtf8(columns[1]),
                              std::string(columns[3]) + ".DBF",
                              {},
-                             false};
+                             false,
+                             {}};
     open_ = true;
     damaged_ = false;
     line_ = number;
@@ -135,6 +137,12 @@ class Parser {
       damaged_ = true;
       return;
     }
+    for (const DictionaryField& earlier : table_.Fields) {
+      if (NamesEqualIgnoringCase(earlier.Name, field->Name) && table_.Ambiguity.empty()) {
+        table_.Ambiguity = "поле " + field->Name + " описано в словаре дважды";
+        Warn(number, "поле " + field->Name + " таблицы " + table_.Name + " описано второй раз");
+      }
+    }
     table_.Fields.push_back(*field);
   }
 
@@ -145,11 +153,23 @@ class Parser {
       Warn(line_, "у таблицы " + table_.Name + " нет полей, таблица пропущена");
     } else if (table_.RecordLength() > 65535) {
       Warn(line_, "запись таблицы " + table_.Name + " длиннее 65535 байт, таблица пропущена");
-    } else if (dictionary_.Find(table_.FileName) != nullptr) {
+    } else if (DictionaryTable* first = Described(table_.FileName)) {
       Warn(line_, "таблица " + table_.FileName + " описана второй раз, пропущена");
+      // Which of the two is right cannot be told: neither rebuilds a header.
+      if (first->Ambiguity.empty()) {
+        first->Ambiguity =
+            "таблица описана в словаре дважды (строка " + std::to_string(line_) + ")";
+      }
     } else {
       dictionary_.Tables.push_back(std::move(table_));
     }
+  }
+
+  DictionaryTable* Described(const std::string& file_name) {
+    for (DictionaryTable& table : dictionary_.Tables) {
+      if (NamesEqualIgnoringCase(table.FileName, file_name)) return &table;
+    }
+    return nullptr;
   }
 
   void Warn(int number, const std::string& text) {
@@ -185,32 +205,44 @@ const DictionaryTable* DataDictionary::Find(std::string_view file_name) const {
 
 DataDictionary ParseDataDictionary(std::string_view text) {
   Parser parser;
-  int number = 1;
-  for (size_t end = text.find('\n'); !text.empty(); end = text.find('\n'), ++number) {
+  // Lines end with CR LF as the platform writes them, or with LF or CR alone
+  // after an editor or a transfer.
+  for (int number = 1; !text.empty(); ++number) {
+    const size_t end = text.find_first_of("\r\n");
     parser.Line(number, text.substr(0, end));
     if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
+    const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+    text.remove_prefix(end + (crlf ? 2 : 1));
   }
   return parser.Finish();
 }
 
 std::optional<DataDictionary> ReadDataDictionary(const std::string& directory) {
-  std::string path;
+  // The name as the platform writes it is the dictionary; another spelling
+  // of it is read only when that one is missing, and the others are named.
+  std::vector<std::string> names;
   for (const std::string& name : ListDirectory(directory)) {
-    if (NamesEqualIgnoringCase(name, kDataDictionaryName)) path = directory + name;
+    if (NamesEqualIgnoringCase(name, kDataDictionaryName)) names.push_back(name);
   }
-  if (path.empty()) return std::nullopt;
+  if (names.empty()) return std::nullopt;
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return (a == kDataDictionaryName) > (b == kDataDictionaryName) ||
+           ((a == kDataDictionaryName) == (b == kDataDictionaryName) && a < b);
+  });
+  std::vector<std::string> others;
+  for (size_t i = 1; i < names.size(); ++i) {
+    others.push_back("в каталоге есть и " + names[i] + ", читается " + names[0]);
+  }
+  const std::string path = directory + names[0];
   const File file = File::OpenReadOnly(path);
   const int64_t size = file.Size();
-  if (size > kLongestDictionary) {
-    DataDictionary too_long;
-    too_long.Warnings.push_back("файл длиннее 64 МБ, не читается");
-    return too_long;
-  }
+  if (size > kLongestDictionary) throw Error("файл длиннее 64 МБ, не читается");
   std::vector<uint8_t> bytes = AllocateBuffer(static_cast<size_t>(size));
   if (file.ReadAt(0, bytes.data(), bytes.size()) != bytes.size()) ThrowReadError(path);
-  return ParseDataDictionary(
+  DataDictionary dictionary = ParseDataDictionary(
       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  dictionary.Warnings.insert(dictionary.Warnings.begin(), others.begin(), others.end());
+  return dictionary;
 }
 
 }  // namespace talvik

@@ -39,6 +39,9 @@ struct DictionaryTable {
   std::string FileName;     // DBTableName followed by ".DBF"
   std::vector<DictionaryField> Fields;
   bool HasIndexes = false;  // at least one I= line
+  // Why the entry cannot be trusted to rebuild a header (the table is
+  // described twice, a field name repeats); empty when it can.
+  std::string Ambiguity;
 
   // The flag byte and the fields.
   int64_t RecordLength() const;
@@ -58,12 +61,16 @@ struct DataDictionary {
   const DictionaryTable* Find(std::string_view file_name) const;
 };
 
-// Reads the dictionary's text, its bytes as they are in the file.
+// Reads the dictionary's text, its bytes as they are in the file; lines end
+// with CR LF, LF or CR. A table described twice, or one of whose fields is,
+// keeps its first entry with an Ambiguity.
 DataDictionary ParseDataDictionary(std::string_view text);
 
 // The dictionary of `directory` (which ends with the path separator), its
-// name matched without regard to case; nothing when there is none. A file
-// that cannot be read: "Cannot open file PATH" or the read error.
+// name matched without regard to case; nothing when there is none. When
+// several spellings stand there, kDataDictionaryName itself is read and the
+// others are named in the warnings. A file that cannot be read: "Cannot open
+// file PATH", the read error, or one longer than 64 MiB.
 std::optional<DataDictionary> ReadDataDictionary(const std::string& directory);
 
 }  // namespace talvik

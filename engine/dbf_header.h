@@ -17,8 +17,9 @@
 //
 // A record's first byte is its deletion flag: 0x2A marks it deleted, a space
 // live. Within RecordCount any other value counts as live too; past it, the
-// records end at the first slot whose flag is neither (0x1A of an end mark,
-// 0x00 of a zero-filled tail): from there on the bytes are stray.
+// records run to the last slot that looks like a record (a record's flag, its
+// typed fields well formed): the bytes after it are stray (an end mark and
+// junk, a zero-filled tail).
 
 #include <array>
 #include <cstddef>
@@ -61,6 +62,9 @@ enum class HeaderProblem {
   kTableTooLarge,       // 2 GiB or more: outside the data model
   kDescriptorMismatch,  // the length disagrees, and well-formed field descriptors
                         // add up to another RecordLength
+  kHeaderOverRecords,   // the length disagrees, and HeaderLength reaches past the
+                        // terminator over bytes that are neither zero padding nor a
+                        // backlink area: records would be taken for header
 };
 
 // What a check of a table found: its header and its measurements, returned
@@ -74,8 +78,7 @@ struct TableCheck {
   // Whole records that the file holds past the header (the mark not
   // subtracted): (FileLength - HeaderLength) / RecordLength, or 0 when
   // RecordLength is 0. Measuring an open table (MeasureOpenTable) then ends
-  // the records past RecordCount at the first slot whose flag byte is not a
-  // record's.
+  // the records past RecordCount at the last slot that looks like a record.
   int64_t ActualRecordCount = 0;
   // The file's last byte is the end mark. Measure assumes it; measuring an
   // open table reads it.

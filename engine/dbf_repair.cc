@@ -156,11 +156,11 @@ RepairOutcome RepairHeldTable(WorkingState& ws, const std::string& path,
     }
     if (repair.written) table.Sync();
     table.Close();
-  } catch (const Error&) {
+  } catch (const Error& failure) {
     try {
       RestoreTable(table, original_header, original_length, records_end, tail);
-    } catch (const Error&) {
-      // The first failure is the one to report; the restore did what it could.
+    } catch (const Error& put_back) {
+      throw PutBackFailed(path, failure, put_back.what());
     }
     throw;
   }

@@ -26,6 +26,13 @@ void ThrowPathError(const std::string& path, PathFault fault) {
   throw Error(path + ": File access denied");
 }
 
+Error PutBackFailed(const std::string& path, const std::exception& failure,
+                    const std::string& put_back) {
+  return Error(std::string(failure.what()) + "; " + path +
+               ": не удалось вернуть таблицу в прежнее состояние (" + put_back +
+               "), она может быть изменена не полностью");
+}
+
 void ThrowDiskFull(const std::string& path) { throw Error(path + ": Disk full"); }
 
 std::string WithFinalPeriod(std::string_view message) {

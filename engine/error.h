@@ -57,6 +57,13 @@ inline constexpr const char* kOwnerNotKeptLine =
 // lock, or the disk lies): "PATH: Disk read error". The same on every platform.
 [[noreturn]] void ThrowReadError(const std::string& path);
 
+// A change of the table at `path` failed with `failure`, and putting the
+// table back as it was failed too, with `put_back`: both are said, for the
+// table may be left half changed. "FAILURE; PATH: не удалось вернуть таблицу
+// в прежнее состояние (PUT_BACK), она может быть изменена не полностью".
+[[nodiscard]] Error PutBackFailed(const std::string& path, const std::exception& failure,
+                                  const std::string& put_back);
+
 // The failures of choosing a directory, with the same texts on every
 // platform: "PATH: File not found", "PATH: Invalid filename" (not a
 // directory), "PATH: File access denied".

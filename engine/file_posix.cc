@@ -23,6 +23,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -30,6 +31,7 @@
 
 #include "engine/error.h"
 #include "engine/file_io.h"
+#include "engine/held_retry.h"
 #include "engine/io_faults.h"
 #include "engine/local_time.h"
 
@@ -204,27 +206,31 @@ std::string IoErrorText(int code) {
 
 File File::OpenExclusive(const std::string& path, Access access) {
   const bool writable = access == Access::kReadWrite;
-  // A table is changed in place or replaced under its own name: through a
-  // link, either would reach a file outside the base or split the two.
-  int fd = OpenRegular(path, writable ? O_RDWR | O_NOFOLLOW : O_RDONLY);
-  if (fd < 0) ThrowCannotOpen(path);
-  File file(fd, path);
-  if (!LockForExclusiveUse(fd, writable)) ThrowCannotOpen(path);
-  // To be read, a table that nobody else can be seen holding is taken.
-  switch (GuardAgainstOthers(fd, writable)) {
-    case GuardResult::kOpenElsewhere:
-      ThrowCannotOpen(path);
-    case GuardResult::kUnavailable:
-      if (writable) throw TableLeftAsIs(path + kUnguardedLine);
-      break;
-    case GuardResult::kLease:
-      if (writable) file.guard_ = Guard::kLease;
-      break;
-    case GuardResult::kProcessWalk:
-      if (writable) file.guard_ = Guard::kProcessWalk;
-      break;
-  }
-  return file;
+  std::optional<File> opened = RetryWhileHeld([&]() -> std::optional<File> {
+    // A table is changed in place or replaced under its own name: through a
+    // link, either would reach a file outside the base or split the two.
+    int fd = OpenRegular(path, writable ? O_RDWR | O_NOFOLLOW : O_RDONLY);
+    if (fd < 0) ThrowCannotOpen(path);
+    File file(fd, path);
+    if (!LockForExclusiveUse(fd, writable)) return std::nullopt;
+    // To be read, a table that nobody else can be seen holding is taken.
+    switch (GuardAgainstOthers(fd, writable)) {
+      case GuardResult::kOpenElsewhere:
+        return std::nullopt;
+      case GuardResult::kUnavailable:
+        if (writable) throw TableLeftAsIs(path + kUnguardedLine);
+        break;
+      case GuardResult::kLease:
+        if (writable) file.guard_ = Guard::kLease;
+        break;
+      case GuardResult::kProcessWalk:
+        if (writable) file.guard_ = Guard::kProcessWalk;
+        break;
+    }
+    return file;
+  });
+  if (!opened) ThrowCannotOpen(path);
+  return std::move(*opened);
 }
 
 File File::CreateNew(const std::string& path, const std::string& shown_name,

@@ -25,6 +25,7 @@
 
 #include "engine/error.h"
 #include "engine/file_io.h"
+#include "engine/held_retry.h"
 #include "engine/io_faults.h"
 #include "engine/local_time.h"
 #include "engine/wide_text.h"
@@ -110,11 +111,19 @@ std::string IoErrorText(int code) {
 
 File File::OpenExclusive(const std::string& path, Access access) {
   const DWORD rights = access == Access::kReadWrite ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
-  HANDLE handle = OpenHandle(path, rights, 0, OPEN_EXISTING);
-  // Missing, denied, a directory, or open in another program (a sharing
-  // violation): the same message for all of them.
-  if (handle == INVALID_HANDLE_VALUE) ThrowCannotOpen(path);
-  return File(FromHandle(handle), path);
+  std::optional<File> opened = RetryWhileHeld([&]() -> std::optional<File> {
+    HANDLE handle = OpenHandle(path, rights, 0, OPEN_EXISTING);
+    if (handle != INVALID_HANDLE_VALUE) return File(FromHandle(handle), path);
+    // Open in another program: maybe only for a moment.
+    if (const DWORD code = ::GetLastError();
+        code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION) {
+      return std::nullopt;
+    }
+    // Missing, denied, a directory: the same message as a held table.
+    ThrowCannotOpen(path);
+  });
+  if (!opened) ThrowCannotOpen(path);
+  return std::move(*opened);
 }
 
 File File::CreateNew(const std::string& path, const std::string& shown_name,

@@ -10,13 +10,14 @@
 //   8..9    32 + 32 * fields + 1
 //   10..11  1 + the fields' lengths
 //   12..31  zero, but byte 28: 1 when the dictionary lists indexes
-//   32..    a descriptor per field: name, type, offset in the record,
-//           length (a long 'C' field's high byte in the decimals byte),
-//           decimals; then 0x0D
+//   32..    a descriptor per field: name, type, zeros where some writers
+//           keep the field's offset, length (a long 'C' field's high byte
+//           in the decimals byte), decimals; then 0x0D
 //
-// It is done only when the file's records then look like records; the old
-// header bytes are kept beside the table first, as NAME.DBF.header, so that
-// the change can be undone by hand.
+// It is done only when the entry is unambiguous, the descriptors that survive
+// in the file agree with it, and the file's records then look like records;
+// the old header bytes are kept beside the table first, as NAME.DBF.header,
+// so that the change can be undone by hand.
 
 #include <cstdint>
 #include <string>
@@ -27,11 +28,6 @@
 #include "engine/working_state.h"
 
 namespace talvik {
-
-// How much of a sample of records spread over the file must look sound.
-inline constexpr int kSoundPercentNeeded = 99;
-// The records looked at.
-inline constexpr int64_t kRecordsSampled = 1000;
 
 inline constexpr const char* kSavedHeaderSuffix = ".header";
 
@@ -44,12 +40,13 @@ struct HeaderRebuild {
 };
 
 // The header the dictionary's `entry` gives the held `table`, or why not:
-// the file is shorter than that header, its whole records do not end where
-// the file or its end mark does, or the records it would then hold do not
-// look like records (a flag byte that is neither ' ' nor '*', an N
-// or D field that is not well formed) in kSoundPercentNeeded percent of
-// kRecordsSampled spread over the file. Slots at the end whose flag byte is
-// not a record's are stray bytes, not records.
+// the entry is ambiguous (DictionaryTable::Ambiguity); a descriptor or the
+// terminator that survives in the file disagrees with it; the file is
+// shorter than that header; its records, run to the last slot that looks
+// like one (the slots after it are stray bytes), do not end where the file
+// or its end mark does; or a record looked at is not sound by the entry's
+// fields: every record of a sample from the first sound one (which must lie
+// within the first 64 KiB), one around the middle and one at the end.
 HeaderRebuild PlanHeaderRebuild(const File& table, const DictionaryTable& entry);
 
 // The header of a table laid out as `entry`, holding `count` records, dated
@@ -58,10 +55,13 @@ std::vector<uint8_t> HeaderFromDictionary(const DictionaryTable& entry, int64_t 
                                           const File::Date& date);
 
 // Writes the plan's header over the held `table` at `path`: first the bytes
-// it replaces into PATH.header, created new (anything under that name stops
-// the rebuild: TableLeftAsIs) and flushed, then the index is deleted, then
-// the header is written and flushed. `ws` learns that the index is gone. A failure puts the old
-// bytes back and removes PATH.header; where they cannot be put back, PATH.header stays.
+// it replaces into PATH.header, created new and flushed (a file already there
+// that holds exactly those bytes, left by an attempt cut short, is kept as
+// it is; anything else under that name stops the rebuild: TableLeftAsIs,
+// saying what to do), then the index is deleted, then the header is written
+// and flushed. `ws` learns that the index is gone. A failure puts the old
+// bytes back and removes the PATH.header it made; where they cannot be put
+// back, PATH.header stays and the error says both (PutBackFailed).
 void RebuildHeldHeader(WorkingState& ws, File& table, const std::string& path,
                        const HeaderRebuild& plan);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include "engine/dbf.h"
@@ -169,18 +170,39 @@ bool HasForeignByte(const uint8_t* bytes, size_t size) {
   return std::memchr(bytes, 0x00, size) != nullptr || std::memchr(bytes, EofMark, size) != nullptr;
 }
 
+// An L field: each byte one of the values a logical field holds, or blank.
+bool LogicalAt(const uint8_t* p, size_t size) {
+  return std::all_of(p, p + size, [](uint8_t c) {
+    switch (c) {
+      case ' ':
+      case '?':
+      case 'Y':
+      case 'y':
+      case 'N':
+      case 'n':
+      case 'T':
+      case 't':
+      case 'F':
+      case 'f':
+        return true;
+      default:
+        return false;
+    }
+  });
+}
+
 // How much of a chunk the checks take at a time: well inside the first-
 // and second-level caches of any processor the program runs on.
 constexpr size_t kPieceBytes = 16 * 1024;
 
-// An N or D field of the record.
+// An N, F, D or L field of the record.
 struct CheckedField {
   size_t offset;
   size_t length;
   char type;
 };
 
-// Looks at one record at a time; knows where its N and D fields lie.
+// Looks at one record at a time; knows where its N, F, D and L fields lie.
 class RecordInspector {
  public:
   RecordInspector(size_t record_length, std::vector<CheckedField> fields)
@@ -199,13 +221,17 @@ class RecordInspector {
     }
     for (const CheckedField& field : fields_) {
       const uint8_t* first = records + field.offset;
-      if (field.type == 'N') {
+      if (field.type == 'N' || field.type == 'F') {
         for (const uint8_t* at = first; at < end; at += record_length_) {
           sound &= NumberAt(at, at + field.length);
         }
-      } else {
+      } else if (field.type == 'D') {
         for (const uint8_t* at = first; at < end; at += record_length_) {
           sound &= DateAt(at, field.length);
+        }
+      } else {
+        for (const uint8_t* at = first; at < end; at += record_length_) {
+          sound &= LogicalAt(at, field.length);
         }
       }
     }
@@ -243,25 +269,41 @@ class RecordInspector {
     return kinds;
   }
 
+  // Whether a slot looks like a record: its flag byte a record's, each
+  // checked field well formed. Bytes 0x00 and 0x1A in other fields are
+  // damage within a record, not a sign that the slot is none.
+  bool LooksLikeRecord(const uint8_t* record) const {
+    if (record[0] != kLiveFlag && record[0] != kDeletedFlag) return false;
+    return std::all_of(fields_.begin(), fields_.end(),
+                       [&](const CheckedField& field) { return FieldDamage(record, field) == 0; });
+  }
+
  private:
   static unsigned FieldDamage(const uint8_t* record, const CheckedField& field) {
     const uint8_t* bytes = record + field.offset;
-    if (field.type == 'N') return NumberAt(bytes, bytes + field.length) ? 0 : kBadNumber;
-    return DateAt(bytes, field.length) ? 0 : kBadDate;
+    switch (field.type) {
+      case 'N':
+      case 'F':
+        return NumberAt(bytes, bytes + field.length) ? 0 : kBadNumber;
+      case 'D':
+        return DateAt(bytes, field.length) ? 0 : kBadDate;
+      default:
+        return LogicalAt(bytes, field.length) ? 0 : kBadLogical;
+    }
   }
 
   size_t record_length_;
   std::vector<CheckedField> fields_;
 };
 
-// The N and D fields among `fields`; `record_length` is what they add up
-// to, the flag included.
+// The N, F, D and L fields among `fields`; `record_length` is what they add
+// up to, the flag included.
 std::vector<CheckedField> CheckedFieldsOf(const std::vector<FieldDescriptor>& fields,
                                           size_t& record_length) {
   std::vector<CheckedField> checked;
   size_t offset = 1;
   for (const FieldDescriptor& field : fields) {
-    if (field.Type == 'N' || field.Type == 'D') {
+    if (field.Type == 'N' || field.Type == 'F' || field.Type == 'D' || field.Type == 'L') {
       checked.push_back({offset, static_cast<size_t>(field.Length), field.Type});
     }
     offset += static_cast<size_t>(field.Length);
@@ -270,18 +312,24 @@ std::vector<CheckedField> CheckedFieldsOf(const std::vector<FieldDescriptor>& fi
   return checked;
 }
 
-// The N and D fields of a table whose descriptors add up to its record
-// length; nothing when they do not.
+// The checked fields of a table whose descriptors, found in `header` (its
+// first HeaderLength bytes), add up to `record_length`; nothing when they
+// do not.
+std::optional<std::vector<CheckedField>> CheckedFieldsOf(std::span<const uint8_t> header,
+                                                         size_t record_length) {
+  const auto fields = FieldDescriptorsOf(header);
+  if (!fields) return std::nullopt;
+  size_t described = 0;
+  std::vector<CheckedField> checked = CheckedFieldsOf(*fields, described);
+  if (described != record_length) return std::nullopt;
+  return checked;
+}
+
 std::optional<std::vector<CheckedField>> CheckedFieldsOf(const File& table,
                                                          const TableCheck& check) {
   std::vector<uint8_t> header = AllocateBuffer(check.Header.HeaderLength);
   const size_t got = table.ReadAt(0, header.data(), header.size());
-  const auto fields = FieldDescriptorsOf(std::span<const uint8_t>(header.data(), got));
-  if (!fields) return std::nullopt;
-  size_t record_length = 0;
-  std::vector<CheckedField> checked = CheckedFieldsOf(*fields, record_length);
-  if (record_length != check.Header.RecordLength) return std::nullopt;
-  return checked;
+  return CheckedFieldsOf(std::span<const uint8_t>(header.data(), got), check.Header.RecordLength);
 }
 
 // Gathers the damaged records into ranges of records that follow one
@@ -316,6 +364,21 @@ class RangeCollector {
 };
 
 }  // namespace
+
+struct RecordShape::Inspector : RecordInspector {
+  using RecordInspector::RecordInspector;
+};
+
+RecordShape::RecordShape(std::span<const uint8_t> header, size_t record_length)
+    : inspector_(std::make_unique<Inspector>(
+          record_length,
+          CheckedFieldsOf(header, record_length).value_or(std::vector<CheckedField>{}))) {}
+
+RecordShape::~RecordShape() = default;
+
+bool RecordShape::LooksLikeRecord(const uint8_t* slot) const {
+  return inspector_->LooksLikeRecord(slot);
+}
 
 unsigned RecordDamage(std::span<const uint8_t> record, const std::vector<FieldDescriptor>& fields) {
   size_t record_length = 0;

@@ -4,10 +4,12 @@
 // through one fixed buffer, and looked at for the signs of damage that the
 // header and the length cannot show: a flag byte that is neither a space nor
 // '*', a byte 0x00 or 0x1A inside a field (a zero-filled block, a stray end
-// mark), a number field that is not a number, a date field that is neither 8
-// digits nor blank. Nothing is ever written.
+// mark), a number field (N or F) that is not a number, a date field that is
+// neither 8 digits nor blank, a logical field that holds no logical value.
+// Nothing is ever written.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -20,8 +22,9 @@ namespace talvik {
 // What is wrong with a damaged record, as bits of DamagedRange::Kinds.
 inline constexpr unsigned kBadFlag = 1;      // the flag byte is neither ' ' nor '*'
 inline constexpr unsigned kForeignByte = 2;  // 0x00 or 0x1A inside the record
-inline constexpr unsigned kBadNumber = 4;    // an N field that is not a number
+inline constexpr unsigned kBadNumber = 4;    // an N or F field that is not a number
 inline constexpr unsigned kBadDate = 8;      // a D field that is neither 8 digits nor blank
+inline constexpr unsigned kBadLogical = 16;  // an L field that is not one of " ?YyNnTtFf"
 
 // The size of a disk block: damage that begins and ends on its multiples is
 // the sign of a block the disk lost (written as zeros, or with another
@@ -51,8 +54,8 @@ struct RecordScan {
   std::vector<DamagedRange> Ranges;
   int64_t RangesLeftOut = 0;
   // The descriptors gave the fields (they add up to the record length), so
-  // number and date fields were looked at too; otherwise only the flag
-  // bytes and the bytes 0x00 and 0x1A.
+  // number, date and logical fields were looked at too; otherwise only the
+  // flag bytes and the bytes 0x00 and 0x1A.
   bool FieldsChecked = false;
 
   bool Damaged() const { return DamagedRecords > 0; }
@@ -65,6 +68,26 @@ inline constexpr size_t kMostRangesKept = 100;
 // listener how far it got. A table whose header cannot be trusted has no
 // records to scan. Throws "Cannot open file PATH" as CheckHeader does.
 RecordScan ScanRecords(const WorkingState& state, const std::string& path);
+
+// Whether a slot of a table looks like one of its records: its flag byte a
+// space or '*', and each N, F, D and L field well formed by the deep check's
+// rules. The fields are those of the descriptors in `header` (the table's
+// first HeaderLength bytes) when they add up to `record_length`; otherwise
+// only the flag byte is looked at.
+class RecordShape {
+ public:
+  RecordShape(std::span<const uint8_t> header, size_t record_length);
+  ~RecordShape();
+  RecordShape(const RecordShape&) = delete;
+  RecordShape& operator=(const RecordShape&) = delete;
+
+  // `slot` holds record_length bytes.
+  bool LooksLikeRecord(const uint8_t* slot) const;
+
+ private:
+  struct Inspector;
+  std::unique_ptr<Inspector> inspector_;
+};
 
 // The damage of one record laid out as `fields` say (kBadFlag, ... bits;
 // 0 for a record that looks sound).

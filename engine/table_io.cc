@@ -8,6 +8,7 @@
 #include "engine/dbf.h"
 #include "engine/error.h"
 #include "engine/field_descriptors.h"
+#include "engine/record_scan.h"
 #include "engine/working_state.h"
 
 namespace talvik {
@@ -46,23 +47,27 @@ bool HeaderHoldsDescriptors(const File& table, std::span<const uint8_t> header,
   return !DescriptorTerminatorIn(std::span<const uint8_t>(beyond.data(), got), first);
 }
 
-bool IsRecordFlag(uint8_t flag) { return flag == kLiveFlag || flag == kDeletedFlag; }
+// The size of the area after the descriptors' terminator in which a Visual
+// FoxPro table names its database (the backlink).
+constexpr int64_t kBacklinkSize = 263;
 
-// The whole records past RecordCount that the file holds before the first
-// slot whose flag byte is not a record's.
-int64_t RecordsPastCount(const File& table, const TableCheck& st) {
-  const int64_t record_length = st.Header.RecordLength;
-  RecordReader reader(table, record_length,
-                      st.Header.HeaderLength + st.Header.RecordCount * record_length,
-                      st.ActualRecordCount - st.Header.RecordCount);
-  int64_t records = 0;
-  for (auto chunk = reader.Next(); !chunk.empty(); chunk = reader.Next()) {
-    for (size_t at = 0; at < chunk.size(); at += static_cast<size_t>(record_length)) {
-      if (!IsRecordFlag(chunk[at])) return records;
-      ++records;
-    }
-  }
-  return records;
+bool AllZero(std::span<const uint8_t> bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0; });
+}
+
+// Whether the header `header` (its HeaderLength bytes) ends where a header
+// may: right after the descriptors' terminator, after a backlink area, or
+// after zero padding. A HeaderLength that reaches over other bytes (a
+// flipped bit moves it into the records) cannot be trusted. A header whose
+// terminator cannot be found is not judged here.
+bool HeaderEndsAfterDescriptors(std::span<const uint8_t> header) {
+  if (header.size() <= kDbfHeaderSize) return true;
+  const auto terminator = DescriptorTerminatorIn(header.subspan(kDbfHeaderSize), kDbfHeaderSize);
+  if (!terminator) return true;
+  const auto after = header.subspan(static_cast<size_t>(*terminator) + 1);
+  if (AllZero(after)) return true;
+  return after.size() >= static_cast<size_t>(kBacklinkSize) &&
+         AllZero(after.subspan(static_cast<size_t>(kBacklinkSize)));
 }
 
 }  // namespace
@@ -90,12 +95,44 @@ TableCheck MeasureOpenTable(const File& table) {
     state.Problem = HeaderProblem::kDescriptorMismatch;
     return state;
   }
+  // Nor is a HeaderLength that would make records of header bytes, or a
+  // header of records, when the length disagrees.
+  if (state.FileLength != state.ExpectedLength && !HeaderEndsAfterDescriptors(held)) {
+    state.Problem = HeaderProblem::kHeaderOverRecords;
+    return state;
+  }
   uint8_t last = 0;
   state.EndMarkPresent = table.ReadAt(state.FileLength - 1, &last, 1) == 1 && last == EofMark;
   if (state.ActualRecordCount > state.Header.RecordCount) {
-    state.ActualRecordCount = state.Header.RecordCount + RecordsPastCount(table, state);
+    // Past the count, the records run to the last slot that looks like one.
+    const RecordShape shape(held, state.Header.RecordLength);
+    const int64_t record_length = state.Header.RecordLength;
+    state.ActualRecordCount =
+        state.Header.RecordCount +
+        SlotsToLastRecord(table, shape, record_length,
+                          state.Header.HeaderLength + state.Header.RecordCount * record_length,
+                          state.ActualRecordCount - state.Header.RecordCount);
   }
   return state;
+}
+
+int64_t SlotsToLastRecord(const File& table, const RecordShape& shape, int64_t record_length,
+                          int64_t first, int64_t slots) {
+  const int64_t per_chunk = std::max<int64_t>(1, static_cast<int64_t>(kChunkBytes) / record_length);
+  std::unique_ptr<uint8_t[]> buffer;
+  while (slots > 0) {
+    const int64_t take = std::min(slots, per_chunk);
+    const auto bytes = static_cast<size_t>(take * record_length);
+    if (!buffer) buffer = AllocateReadBuffer(bytes);
+    const int64_t start = first + (slots - take) * record_length;
+    if (table.ReadAt(start, buffer.get(), bytes) != bytes) ThrowReadError(table.path());
+    for (int64_t slot = take - 1; slot >= 0; --slot) {
+      if (shape.LooksLikeRecord(buffer.get() + slot * record_length))
+        return slots - take + slot + 1;
+    }
+    slots -= take;
+  }
+  return 0;
 }
 
 bool RefuseLinkedTable(WorkingState& state, const std::string& path) {

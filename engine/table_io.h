@@ -25,6 +25,15 @@ inline constexpr size_t kChunkBytes = size_t{1} << 20;
 // header untrusted when its field descriptors disagree with RecordLength.
 TableCheck MeasureOpenTable(const File& table);
 
+class RecordShape;
+
+// Of the `slots` whole slots of `record_length` bytes from offset `first`,
+// how many run to the last one that looks like a record (`shape`); the ones
+// after it are stray bytes. Read from the end backwards through one buffer,
+// so that only the stray slots and the last record are looked at.
+int64_t SlotsToLastRecord(const File& table, const RecordShape& shape, int64_t record_length,
+                          int64_t first, int64_t slots);
+
 // A buffer of `size` bytes, or "Out of memory".
 std::vector<uint8_t> AllocateBuffer(size_t size);
 // The same, left uninitialised: for a buffer that reads fill before any use.

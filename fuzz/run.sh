@@ -24,10 +24,17 @@ for target in check repair pack dictionary; do
   mkdir -p "$corpus" "$build/findings"
   "$build/bin/talvik-fuzz-seeds" "$corpus" "$target"
   echo "== ${target}_fuzzer for ${seconds}s"
+  # The whole output is kept; the summary lines are shown, and on a failure
+  # the end of the output, so that a red run says why.
+  log="$build/${target}.log"
+  status=0
   "$build/bin/${target}_fuzzer" "$corpus" -max_total_time="$seconds" -max_len=4096 \
-    -artifact_prefix="$build/findings/${target}-" -print_final_stats=1 2>&1 |
-    grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::peak_rss|==[0-9]+==ERROR|finding:|SUMMARY)' || true
-  if ls "$build/findings/${target}-"* >/dev/null 2>&1; then
+    -artifact_prefix="$build/findings/${target}-" -print_final_stats=1 >"$log" 2>&1 || status=$?
+  grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::peak_rss|==[0-9]+==ERROR|finding:|SUMMARY)' \
+    "$log" || true
+  if [ "$status" != 0 ] || ls "$build/findings/${target}-"* >/dev/null 2>&1; then
+    echo "${target}_fuzzer failed (exit $status); the last 40 lines of $log:" >&2
+    tail -n 40 "$log" >&2
     echo "findings for ${target}_fuzzer in $build/findings" >&2
     exit 1
   fi

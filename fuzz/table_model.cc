@@ -1,12 +1,95 @@
 #include "fuzz/table_model.h"
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 namespace talvik::fuzz {
 namespace {
 
 int64_t Byte(const std::string& s, int64_t at) {
   return static_cast<uint8_t>(s.at(static_cast<size_t>(at)));
+}
+
+bool AllZeroIn(const std::string& s, int64_t from, int64_t to) {
+  for (int64_t at = from; at < to; ++at) {
+    if (Byte(s, at) != 0) return false;
+  }
+  return true;
+}
+
+// A field's bytes, as the model reads them: an N or F field is blank, or
+// spaces, a sign, digits with at most one point, spaces; a D field of 8
+// bytes is 8 digits or blank (any other length: all digits or all blank); an
+// L field holds " ?YyNnTtFf" alone.
+bool NumberField(const std::string& f) {
+  size_t i = 0;
+  while (i < f.size() && f[i] == ' ') ++i;
+  if (i == f.size()) return true;
+  if (f[i] == '+' || f[i] == '-') ++i;
+  int digits = 0;
+  int points = 0;
+  for (; i < f.size(); ++i) {
+    if (f[i] >= '0' && f[i] <= '9') {
+      ++digits;
+    } else if (f[i] == '.' && points == 0) {
+      ++points;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0) return false;
+  while (i < f.size() && f[i] == ' ') ++i;
+  return i == f.size();
+}
+
+bool DateField(const std::string& f) {
+  return std::all_of(f.begin(), f.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+         std::all_of(f.begin(), f.end(), [](char c) { return c == ' '; });
+}
+
+bool LogicalField(const std::string& f) {
+  return std::all_of(f.begin(), f.end(), [](char c) {
+    return std::string_view(" ?YyNnTtFf").find(c) != std::string_view::npos;
+  });
+}
+
+struct ModelField {
+  char type;
+  int64_t offset;
+  int64_t length;
+};
+
+// The fields of well-formed descriptors that add up to the record length;
+// none otherwise (then only the flag byte tells a record).
+std::vector<ModelField> FieldsOf(const std::string& t, const ModelHeader& h) {
+  std::vector<ModelField> fields;
+  int64_t offset = 1;
+  for (int64_t at = 32; at < h.header_length; at += 32) {
+    if (Byte(t, at) == 0x0D) {
+      if (fields.empty() || offset != h.record_length) return {};
+      return fields;
+    }
+    if (at + 32 > h.header_length) return {};
+    const char type = static_cast<char>(Byte(t, at + 11));
+    const int64_t length = Byte(t, at + 16) + (type == 'C' ? Byte(t, at + 17) * 256 : 0);
+    fields.push_back({type, offset, length});
+    offset += length;
+  }
+  return {};
+}
+
+bool LooksLikeRecord(const std::string& t, int64_t at, const std::vector<ModelField>& fields) {
+  const int64_t flag = Byte(t, at);
+  if (flag != ' ' && flag != '*') return false;
+  for (const ModelField& field : fields) {
+    const std::string bytes =
+        t.substr(static_cast<size_t>(at + field.offset), static_cast<size_t>(field.length));
+    if ((field.type == 'N' || field.type == 'F') && !NumberField(bytes)) return false;
+    if (field.type == 'D' && !DateField(bytes)) return false;
+    if (field.type == 'L' && !LogicalField(bytes)) return false;
+  }
+  return true;
 }
 
 void SetCount(std::string& table, int64_t count) {
@@ -51,6 +134,16 @@ std::optional<ModelHeader> TrustedHeader(const std::string& t) {
     if (at + 32 > h.header_length) break;
     sum += Byte(t, at + 16) + (Byte(t, at + 11) == 'C' ? Byte(t, at + 17) * 256 : 0);
   }
+  // When the length disagrees, the header ends right after the terminator,
+  // after the 263 bytes of a backlink, or after zeros: a HeaderLength over
+  // other bytes would take records for header.
+  if (!length_agrees && slot < h.header_length) {
+    const int64_t after = slot + 1;
+    if (!AllZeroIn(t, after, h.header_length) &&
+        !(h.header_length >= after + 263 && AllZeroIn(t, after + 263, h.header_length))) {
+      return std::nullopt;
+    }
+  }
   return h;
 }
 
@@ -65,15 +158,12 @@ bool Consistent(const std::string& t) {
 int64_t RecordsHeld(const std::string& t, const ModelHeader& h) {
   const int64_t whole = (static_cast<int64_t>(t.size()) - h.header_length) / h.record_length;
   if (whole <= h.record_count) return whole;
-  // Past the count, the records end at the first slot whose flag is not a
-  // space or '*'.
-  int64_t held = h.record_count;
-  while (held < whole) {
-    const int64_t flag = Byte(t, h.header_length + held * h.record_length);
-    if (flag != ' ' && flag != '*') break;
-    ++held;
+  // Past the count, the records run to the last slot that looks like one.
+  const std::vector<ModelField> fields = FieldsOf(t, h);
+  for (int64_t slot = whole; slot > h.record_count; --slot) {
+    if (LooksLikeRecord(t, h.header_length + (slot - 1) * h.record_length, fields)) return slot;
   }
-  return held;
+  return h.record_count;
 }
 
 int64_t DeletedRecords(const std::string& t) {

@@ -24,15 +24,15 @@ std::optional<ModelHeader> TrustedHeader(const std::string& table);
 bool Consistent(const std::string& table);
 
 // The records a trusted table holds: whole records from HeaderLength on,
-// those past RecordCount only up to the first slot whose flag byte is not a
-// space or '*'.
+// those past RecordCount up to the last slot that looks like a record (its
+// flag a space or '*', its N, F, D and L fields well formed).
 int64_t RecordsHeld(const std::string& table, const ModelHeader& header);
 
 // Records marked 0x2A among those the file holds, at most RecordCount.
 int64_t DeletedRecords(const std::string& table);
 
 // The table after a confirmed repair: count set to the records held (past
-// the header's count, up to the first slot whose flag is not a record's),
+// the header's count, up to the last slot that looks like a record),
 // the end mark added or written, or the stray tail cut. Untrusted: unchanged.
 std::string Repaired(const std::string& table);
 

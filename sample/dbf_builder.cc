@@ -137,18 +137,17 @@ std::string TableBuilder::HeaderBytes() const {
   Put16(h, 10, record_length_field_ ? *record_length_field_ : record_length());
   std::fill(h.begin() + 12, h.begin() + 32, static_cast<char>(reserved_));
   if (index_flag_) h[28] = 1;
-  int offset = 1;
+  // Bytes 12-15 of a descriptor (the field's offset for some writers) stay
+  // zero, as the 7.x platform leaves them.
   for (size_t i = 0; i < fields_.size(); ++i) {
     const FieldDef& f = fields_[i];
     const size_t at = 32 + 32 * i;
     std::copy_n(f.name.begin(), std::min<size_t>(f.name.size(), 10),
                 h.begin() + static_cast<std::ptrdiff_t>(at));
     h[at + 11] = f.type;
-    Put32(h, at + 12, offset);
     const bool long_char = f.type == 'C' && f.length > 255;
     h[at + 16] = static_cast<char>(f.length & 0xFF);
     h[at + 17] = static_cast<char>(long_char ? (f.length >> 8) : f.decimals);
-    offset += f.length;
   }
   h[static_cast<size_t>(length) - 1] = '\x0D';
   return h;

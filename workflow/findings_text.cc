@@ -16,6 +16,7 @@ std::string KindsText(unsigned kinds) {
   if ((kinds & kForeignByte) != 0) add("байт 00 или 1A");
   if ((kinds & kBadNumber) != 0) add("число");
   if ((kinds & kBadDate) != 0) add("дата");
+  if ((kinds & kBadLogical) != 0) add("логическое поле");
   return text;
 }
 

@@ -33,6 +33,8 @@ inline const char* HeaderProblemText(HeaderProblem problem) {
       return "файл длиннее 2 ГБ";
     case HeaderProblem::kDescriptorMismatch:
       return kDescriptorRemark;
+    case HeaderProblem::kHeaderOverRecords:
+      return "размер заголовка заходит за конец описаний полей";
     case HeaderProblem::kNone:
       break;
   }

@@ -127,13 +127,16 @@ void Workflow::ScanAndMark() {
 void Workflow::LoadDictionary() {
   dictionary_.reset();
   dictionary_warnings_.clear();
+  dictionary_unreadable_ = false;
   const std::string path = state_.BaseDirectory + kDataDictionaryName;
   try {
     dictionary_ = ReadDataDictionary(state_.BaseDirectory);
     if (dictionary_) dictionary_warnings_ = dictionary_->Warnings;
   } catch (const Error& error) {
-    // A dictionary that cannot be read is as good as none; said once.
+    // A dictionary that cannot be read compares nothing: said in the log
+    // and in the summary.
     dictionary_warnings_.push_back(error.what());
+    dictionary_unreadable_ = true;
   }
   for (const std::string& warning : dictionary_warnings_) state_.LogLine(path + ": " + warning);
 }
@@ -231,6 +234,7 @@ void Workflow::Scan() {
   if (near_limit) add_line(kNearSizeLimitSummary);
   if (too_large) add_line(kTooLargeSummary);
   if (unchecked_ > 0) add_line((kUncheckedSummary + std::to_string(unchecked_)).c_str());
+  if (dictionary_unreadable_) add_line(kDictionaryUnreadableSummary);
   if (!summary_.empty()) port_.ShowWarning(summary_);
 }
 

@@ -83,6 +83,9 @@ class Workflow {
   // what was wrong with its lines (also logged, after its path).
   bool LastHadDictionary() const { return dictionary_.has_value(); }
   const std::vector<std::string>& LastDictionaryWarnings() const { return dictionary_warnings_; }
+  // Whether the last scan found a data dictionary it could not read, so that
+  // no table's structure was compared.
+  bool LastDictionaryUnreadable() const { return dictionary_unreadable_; }
 
   static constexpr const char* kHeaderFaultSummary =
       "Обнаружены файлы с нарушениями\rв структуре заголовка!\rНажмите кнопку \"Исправить "
@@ -100,6 +103,9 @@ class Workflow {
       "Обнаружены файлы длиннее 2 ГБ:\rих нельзя исправить или упаковать";
   // The summary's line for tables the scan could not check, before their count.
   static constexpr const char* kUncheckedSummary = "Не удалось проверить файлов: ";
+  // The summary's line for a data dictionary that is there but cannot be read.
+  static constexpr const char* kDictionaryUnreadableSummary =
+      "Словарь базы 1Cv7.DD не прочитан:\rструктура таблиц не сверялась";
   // After a table's path: the run ended at the declined question and left it.
   static constexpr const char* kLeftAsItWasLine = ": Таблица оставлена без изменений";
   // Why a run left a table as it was, for its entry's tip: the reason of
@@ -165,6 +171,7 @@ class Workflow {
   // The dictionary of the repair or pack run in progress.
   std::optional<DataDictionary> run_dictionary_;
   std::vector<std::string> dictionary_warnings_;
+  bool dictionary_unreadable_ = false;
 };
 
 }  // namespace talvik

@@ -5,6 +5,7 @@
 
 #include "engine/dbf.h"
 #include "engine/error.h"
+#include "engine/record_scan.h"
 #include "engine/working_state.h"
 #include "sample/dbf_builder.h"
 #include "tests/engine/table_fixture.h"
@@ -230,6 +231,30 @@ TEST_F(CheckTest, TableHeldByAnotherProcessCannotBeExamined) {
     EXPECT_THROW(CountDeletedRecords(Ws(), path), Error);
   }
   EXPECT_TRUE(Check(path));  // free again once the other program is gone
+}
+
+// An indexer, a scanner or a backup agent that reads a table for a moment
+// fails nothing: the open waits for it. The refusal of a program that keeps
+// the table is the test above.
+TEST_F(CheckTest, TableOpenedElsewhereForAMomentIsStillExamined) {
+  const std::string path = Put("BRIEF.DBF", TableBuilder().WithRecords(5).WithEveryDeleted(2));
+  for (auto how : {OtherProcess::Hold::kFlock, OtherProcess::Hold::kOpenOnly}) {
+    {
+      OtherProcess other(path, how, 50);
+      EXPECT_TRUE(Check(path));
+    }
+    {
+      OtherProcess other(path, how, 50);
+      EXPECT_EQ(ScanRecords(Ws(), path).Deleted, 3);
+    }
+    {
+      OtherProcess other(path, how, 50);
+      EXPECT_EQ(CountDeletedRecords(Ws(), path), 3);
+    }
+  }
+  const std::string wrong = Put("COUNT.DBF", TableBuilder().WithRecords(5).WithCount(7));
+  OtherProcess other(wrong, OtherProcess::Hold::kOpenOnly, 50);
+  EXPECT_EQ(RepairFile(Ws(), wrong), RepairOutcome::kRepaired);
 }
 
 // A Windows program under Wine holds its tables open with no Linux lock at

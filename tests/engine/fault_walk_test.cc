@@ -320,14 +320,25 @@ TEST_F(FaultWalkTest, RepairOnADiskThatFailsFromThenOnKeepsEveryRecord) {
       original, [&] { RepairFile(Ws(), path); },
       [&](int k, const std::string& error) {
         const std::string index = PathOf("T.CDX");
-        ExpectRepairFailure(k, error);
         const std::string bytes = sample::ReadFile(path);
         EXPECT_EQ(records(bytes), records(original));
-        if (bytes != original) ++left_part_way;
+        // A table that could not be put back is said to be so, after the
+        // failure itself: it may be half changed.
+        const std::string text = PathOf("T.DBF") + ": " + FaultAt(k).text;
+        const std::string both = text + "; " + PathOf("T.DBF") +
+                                 ": не удалось вернуть таблицу в прежнее состояние (" + text +
+                                 "), она может быть изменена не полностью";
+        if (bytes != original) {
+          ++left_part_way;
+          EXPECT_EQ(error, both);
+        } else if (error != both) {
+          ExpectRepairFailure(k, error);
+        }
         EXPECT_TRUE(Log().empty());
         EXPECT_EQ(Ws().ReindexNeeded, !FileExists(index));
       });
-  // What a single failure never shows: the table could not be put back.
+  // What a single failure never shows: the table could not be put back, and
+  // the user is told so.
   EXPECT_GT(left_part_way, 0);
   EXPECT_TRUE(SameBytes(sample::ReadFile(path), five.Bytes()));
 }

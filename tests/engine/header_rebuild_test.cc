@@ -112,7 +112,7 @@ TEST_F(HeaderRebuildTest, RefusedBeforeTheQuestionWithNothingChanged) {
       {"records of another length", kFields, longer, 2000,
        "длина файла не сходится с размером записи по словарю (323 байт)"},
       {"fields of other types", keyed, dated, 2000,
-       "данные не похожи на записи таблицы по словарю (годных записей 0 из 1000 проверенных)"},
+       "ни одно место файла не похоже на запись таблицы по словарю"},
       {"a file shorter than the header", kFields, kFields, 0,
        "файл короче заголовка по словарю (161 байт)"},
   };
@@ -139,8 +139,10 @@ TEST_F(HeaderRebuildTest, ASavedHeaderAlreadyThereStopsIt) {
   const std::string before = sample::ReadFile(path);
   EXPECT_EQ(RepairFile(Ws(), path, &Entry()), RepairOutcome::kRefused);
   ASSERT_EQ(Log().size(), 1u);
-  EXPECT_TRUE(Log()[0].starts_with(path + kNoRebuildLine + "прежний заголовок некуда сохранить"))
-      << Log()[0];
+  EXPECT_EQ(Log()[0], path + kNoRebuildLine +
+                          "прежний заголовок некуда сохранить: SC1.DBF.header уже есть и хранит "
+                          "не этот заголовок; перенесите его в другое место и исправьте файлы "
+                          "снова");
   EXPECT_EQ(sample::ReadFile(path), before);
   EXPECT_EQ(sample::ReadFile(path + ".header"), "an earlier one");
   EXPECT_TRUE(testing::FileExists(PathOf("SC1.CDX")));
@@ -159,6 +161,103 @@ TEST_F(HeaderRebuildTest, DeclinedQuestionChangesNothing) {
   EXPECT_EQ(RepairFile(Ws(), path, &Entry()), RepairOutcome::kDeclined);
   EXPECT_EQ(sample::ReadFile(path), before);
   EXPECT_FALSE(testing::FileExists(path + ".header"));
+}
+
+// One flipped bit of HeaderLength would move the records by some bytes, or
+// make header of some of them: such a header is not trusted. Without a
+// dictionary nothing is changed; with one whose entry the descriptors agree
+// with, the header is rebuilt and every record kept.
+TEST_F(HeaderRebuildTest, AFlippedBitInTheHeaderLengthLosesNoRecord) {
+  const std::vector<FieldDef> fields = {{"NAME", 'C', 15, 0}};
+  const TableBuilder table = TableBuilder().WithFields(fields).WithRecords(300);
+  const std::string original = table.Bytes();
+  for (const int flipped : {67, 69, 97, 1089}) {
+    SCOPED_TRACE(flipped);
+    std::string bytes = original;
+    bytes[8] = static_cast<char>(flipped & 0xFF);
+    bytes[9] = static_cast<char>(flipped >> 8);
+    for (const bool with_dictionary : {false, true}) {
+      ResetState();
+      EmptyDirectory();
+      const std::string path = PutBytes("SC1.DBF", bytes);
+      EXPECT_FALSE(CheckHeader(path).Trusted());
+      if (!with_dictionary) {
+        EXPECT_EQ(RepairFile(Ws(), path), RepairOutcome::kRefused);
+        EXPECT_EQ(PackFile(Ws(), path), PackOutcome::kRefused);
+        EXPECT_EQ(sample::ReadFile(path), bytes);
+        continue;
+      }
+      EXPECT_EQ(RepairFile(Ws(), path, &Entry(fields)), RepairOutcome::kRepaired);
+      const std::string after = sample::ReadFile(path);
+      EXPECT_EQ(after.substr(4), original.substr(4).replace(24, 1, "\x01")) << "but the index flag";
+      EXPECT_EQ(CheckHeader(path).Header.RecordCount, 300);
+    }
+  }
+}
+
+// What the rebuild refuses, saying why, with nothing changed.
+TEST_F(HeaderRebuildTest, ARebuildMustProveItself) {
+  // Records of two fields, the second beginning with '*', and a dictionary
+  // that lists the first alone: its half records would all look sound.
+  const std::vector<FieldDef> two = {{"CODE", 'C', 7, 0}, {"NAME", 'C', 8, 0}};
+  const std::vector<FieldDef> one = {{"CODE", 'C', 7, 0}};
+  std::string halves = TableBuilder().WithFields(two).WithRecords(300).Bytes();
+  for (size_t at = 97 + 8; at + 8 < halves.size(); at += 16) halves[at] = '*';
+  std::fill(halves.begin(), halves.begin() + 32, '\0');
+  // A field of the file's descriptors that the dictionary gives another type.
+  const std::vector<FieldDef> dated = {{"CODE", 'C', 7, 0}, {"NAME", 'D', 8, 0}};
+  std::string other_type = TableBuilder().WithFields(two).WithRecords(300).Bytes();
+  std::fill(other_type.begin(), other_type.begin() + 32, '\0');
+  const std::string twice =
+      DictionaryBuilder().WithTable("SC1", "Первая", one).WithTable("SC1", "Вторая", two).Bytes();
+  const std::string same_name =
+      DictionaryBuilder()
+          .WithTable("SC1", "Справочник", {{"ID", 'C', 7, 0}, {"ID", 'C', 8, 0}})
+          .Bytes();
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string dictionary;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"records of another shape", halves,
+       DictionaryBuilder().WithTable("SC1", "Справочник", one).Bytes(),
+       "описания полей, уцелевшие в файле, не совпадают со словарем: в файле описано больше "
+       "полей, чем по словарю (1)"},
+      {"a surviving descriptor of another type", other_type,
+       DictionaryBuilder().WithTable("SC1", "Справочник", dated).Bytes(),
+       "описания полей, уцелевшие в файле, не совпадают со словарем: поле 2 в файле NAME C 8, "
+       "по словарю NAME D 8"},
+      {"a table described twice", halves, twice, "таблица описана в словаре дважды (строка 13)"},
+      {"a field name twice", halves, same_name, "поле ID описано в словаре дважды"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetState();
+    EmptyDirectory();
+    const std::string path = PutBytes("SC1.DBF", c.bytes);
+    dictionary_ = ParseDataDictionary(c.dictionary);
+    ASSERT_FALSE(dictionary_.Tables.empty());
+    EXPECT_EQ(RepairFile(Ws(), path, &dictionary_.Tables[0]), RepairOutcome::kRefused);
+    EXPECT_EQ(Log(), Lines(path, {kNoRebuildLine + c.reason}));
+    EXPECT_EQ(sample::ReadFile(path), c.bytes);
+    EXPECT_FALSE(testing::FileExists(path + ".header"));
+  }
+}
+
+// A rebuild killed after it saved the old header left that file: the next
+// one takes it for what it is. Anything else under its name is kept, and the
+// user is told what to do.
+TEST_F(HeaderRebuildTest, ASavedHeaderLeftByAnInterruptedRebuildIsReused) {
+  const TableBuilder table = TableBuilder().WithFields(kFields).WithRecords(300);
+  const std::string path = Destroyed(table);
+  const std::string destroyed = sample::ReadFile(path);
+  PutBytes("SC1.DBF.header", destroyed.substr(0, kHeader));
+  EXPECT_EQ(RepairFile(Ws(), path, &Entry()), RepairOutcome::kRepaired);
+  EXPECT_EQ(Log(), Lines(path, {std::string(kRebuiltHeaderLine) + "SC1.DBF.header"}));
+  EXPECT_EQ(sample::ReadFile(path + ".header"), destroyed.substr(0, kHeader));
+  EXPECT_TRUE(CheckHeader(path).Consistent());
 }
 
 TEST(HeaderFromDictionaryTest, LongCharacterFieldsAndNoIndexes) {

@@ -215,6 +215,60 @@ TEST_F(RepairTest, TableNamedLikeItsIndexIsNotDeleted) {
 }
 
 // Repair and pack alike: nothing asked, nothing changed, one line.
+// A count too low with one damaged slot past it: every slot up to the last
+// one that looks like a record is a record, the damaged one included. A
+// repair or a pack cuts none of them.
+TEST_F(RepairTest, ADamagedSlotPastTheCountCutsNoRecord) {
+  const TableBuilder table =
+      TableBuilder().WithFields({{"CODE", 'C', 9, 0}, {"NAME", 'C', 20, 0}}).WithRecords(300);
+  const size_t header = 97;
+  const size_t record = 30;
+  std::string zero_block = TableBuilder(table).WithCount(50).Bytes();
+  std::fill(zero_block.begin() + 4096, zero_block.begin() + 8192, '\0');
+  const std::pair<const char*, std::string> cases[] = {
+      {"flag 0x00", TableBuilder(table).WithCount(50).WithFlag(100, 0x00).Bytes()},
+      {"flag 0x1A", TableBuilder(table).WithCount(50).WithFlag(100, 0x1A).Bytes()},
+      {"flag A", TableBuilder(table).WithCount(50).WithFlag(100, 'A').Bytes()},
+      {"a zero-filled disk block", zero_block},
+  };
+  for (const bool pack : {false, true}) {
+    for (const auto& [name, bytes] : cases) {
+      SCOPED_TRACE(std::string(pack ? "pack, " : "repair, ") + name);
+      ResetState();
+      EmptyDirectory();
+      const std::string path = PutBytes("T.DBF", bytes);
+      if (pack) {
+        EXPECT_EQ(PackFile(Ws(), path), PackOutcome::kNothingToRemove);
+      } else {
+        EXPECT_EQ(RepairFile(Ws(), path), RepairOutcome::kRepaired);
+      }
+      EXPECT_EQ(Log().at(0), path + ": База содержит на 250 записей больше");
+      const std::string after = sample::ReadFile(path);
+      ASSERT_EQ(after.size(), header + 300 * record + 1);
+      EXPECT_EQ(after.substr(header, 300 * record), bytes.substr(header, 300 * record));
+      EXPECT_EQ(CheckHeader(path).Header.RecordCount, 300);
+      EXPECT_TRUE(CheckHeader(path).Consistent());
+    }
+  }
+}
+
+// Past the count, a slot whose typed fields are not well formed is no
+// record; the records before it are.
+TEST_F(RepairTest, PastTheCountTypedFieldsTellRecordsFromStrayBytes) {
+  const TableBuilder table = TableBuilder()
+                                 .WithFields({{"CODE", 'C', 4, 0}, {"SUM", 'N', 6, 2}})
+                                 .WithRecords(6)
+                                 .WithValues()
+                                 .WithCount(4)
+                                 .WithoutEofMark();
+  // A slot's worth of bytes with a record's flag but a sum of letters.
+  const std::string path = PutBytes("T.DBF", table.Bytes() + " ABCDsum!!!" + " stray");
+  EXPECT_EQ(RepairFile(Ws(), path), RepairOutcome::kRepaired);
+  EXPECT_EQ(Log(), Lines(path, {": База содержит на 2 записей больше", kCorrectLine,
+                                ": Уменьшаю размер файла на 16 байт", kIndexLine}));
+  EXPECT_EQ(sample::ReadFile(path), TableBuilder(table).WithCount(6).Bytes() + "\x1A");
+}
+
 TEST_F(RepairTest, UntrustedHeaderIsLeftAloneByRepairAndPack) {
   const std::pair<const char*, std::function<bool(const std::string&)>> operations[] = {
       {"repair",

@@ -5,7 +5,9 @@
 namespace talvik::testing {
 
 // Another program holding a file: a child process that opens `path` and,
-// by `how`, locks it, then waits until this object goes away.
+// by `how`, locks it, then waits until this object goes away, or, with
+// `let_go_after_ms` of zero or more, closes the file after that long (a
+// file indexer or a scanner that reads a table for a moment).
 //
 // On Windows the share mode is the lock. Both locks open the file for
 // reading and writing with share mode 0; kOpenOnly opens it for reading,
@@ -14,7 +16,7 @@ namespace talvik::testing {
 class OtherProcess {
  public:
   enum class Hold { kFcntlWriteLock, kFlock, kOpenOnly };
-  OtherProcess(const std::string& path, Hold how);
+  OtherProcess(const std::string& path, Hold how, int let_go_after_ms = -1);
   ~OtherProcess();
   OtherProcess(const OtherProcess&) = delete;
   OtherProcess& operator=(const OtherProcess&) = delete;

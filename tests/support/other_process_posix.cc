@@ -10,7 +10,7 @@
 
 namespace talvik::testing {
 
-OtherProcess::OtherProcess(const std::string& path, Hold how) {
+OtherProcess::OtherProcess(const std::string& path, Hold how, int let_go_after_ms) {
   int ready[2];
   if (::pipe(ready) != 0) throw std::runtime_error("pipe failed");
   pid_ = ::fork();
@@ -29,6 +29,10 @@ OtherProcess::OtherProcess(const std::string& path, Hold how) {
     }
     char answer = held ? 'y' : 'n';
     [[maybe_unused]] auto written = ::write(ready[1], &answer, 1);
+    if (held && let_go_after_ms >= 0) {
+      ::usleep(static_cast<useconds_t>(let_go_after_ms) * 1000);
+      ::close(fd);
+    }
     ::pause();
     ::_exit(0);
   }

@@ -56,7 +56,7 @@ void LetGo(void*& release, void*& process) {
 
 }  // namespace
 
-OtherProcess::OtherProcess(const std::string& path, Hold how) {
+OtherProcess::OtherProcess(const std::string& path, Hold how, int let_go_after_ms) {
   HANDLE in_read = nullptr, in_write = nullptr, out_read = nullptr, out_write = nullptr;
   MakePipe(in_read, in_write, true);
   MakePipe(out_read, out_write, false);
@@ -64,6 +64,7 @@ OtherProcess::OtherProcess(const std::string& path, Hold how) {
   const wchar_t* mode = how == Hold::kOpenOnly ? L"shared" : L"exclusive";
   const std::wstring helper = HelperPath();
   std::wstring command = L"\"" + helper + L"\" " + mode + L" \"" + Utf8ToWide(path) + L"\"";
+  if (let_go_after_ms >= 0) command += L" " + std::to_wstring(let_go_after_ms);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
