@@ -9,6 +9,7 @@
 #include "cli/exit_codes.h"
 #include "cli/interrupt.h"
 #include "cli/platform.h"
+#include "cli/scan_summary.h"
 #include "cli/session.h"
 #include "engine/names.h"
 #include "engine/working_state.h"
@@ -46,6 +47,11 @@ int BatchCommand(const Arguments& arguments, Console& console, WorkingState& sta
 
   workflow.CheckRun(arguments.target);
   if (InterruptSignal() != 0) return ReportInterrupted(console);
+  // The tables the check could not read are left out of the run: each is
+  // named with the reason, as check names it.
+  for (int i = 0; i < list.Count(); ++i) {
+    if (!list.Entry(i).CheckError.empty()) console.Err(UncheckedLine(list.Entry(i)));
+  }
 
   if (!arguments.tables.empty()) {
     std::vector<int> chosen;

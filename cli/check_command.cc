@@ -91,12 +91,6 @@ std::string RecordsJson(const RecordScan& scan) {
       .str();
 }
 
-// A table the scan could not check: its line says why.
-std::string UncheckedLine(const FileEntry& entry) {
-  return EscapeControlCharacters(entry.Name) +
-         "\tне проверена: " + EscapeControlCharacters(entry.CheckError);
-}
-
 std::string UncheckedJson(const FileEntry& entry) {
   return JsonObject()
       .Add("name", entry.Name)
@@ -214,9 +208,9 @@ int CheckCommand(const Arguments& arguments, Console& console, WorkingState& wor
     console.Err("talvik-cli: " + EscapeControlCharacters(arguments.target) + ": DBF-таблиц нет");
   }
   if (InterruptSignal() != 0) return ReportInterrupted(console);
-  if (session.workflow.LastUnchecked() > 0 || session.workflow.LastDictionaryUnreadable()) {
-    return kExitError;
-  }
+  if (session.workflow.LastUnchecked() > 0) return kExitError;
+  // No table's structure was compared: the base needs a look.
+  left_to_do |= session.workflow.LastDictionaryUnreadable();
   return left_to_do ? kExitLeftToDo : kExitDone;
 }
 

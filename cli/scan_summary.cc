@@ -4,6 +4,7 @@
 
 #include "cli/platform.h"
 #include "engine/names.h"
+#include "workflow/file_list.h"
 #include "workflow/workflow.h"
 
 namespace talvik::cli {
@@ -28,6 +29,11 @@ std::string ShellWord(std::string_view word) {
   for (char c : text) plain = plain && IsPlain(c);
   if (plain) return text;
   return QuotedShellWord(text);
+}
+
+std::string UncheckedLine(const FileEntry& entry) {
+  return EscapeControlCharacters(entry.Name) +
+         "\tне проверена: " + EscapeControlCharacters(entry.CheckError);
 }
 
 std::string ScanSummary(std::string_view summary, std::string_view directory) {

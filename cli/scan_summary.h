@@ -7,7 +7,14 @@
 #include <string>
 #include <string_view>
 
+namespace talvik {
+struct FileEntry;
+}
+
 namespace talvik::cli {
+
+// A table the scan could not check: "NAME\tне проверена: REASON".
+std::string UncheckedLine(const FileEntry& entry);
 
 // `summary` (the workflow's, "\r" line breaks) with each of its parts in the
 // CLI's words: "Запустите talvik-cli repair DIR" for header faults,

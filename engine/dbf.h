@@ -56,8 +56,10 @@ enum class PackOutcome {
 
 // Removes the deleted records of a table through a copy named
 // kPackTemporaryName in the table's directory, which replaces the table
-// in one atomic step once it is complete and on the disk.
-PackOutcome PackFile(WorkingState& state, const std::string& path);
+// in one atomic step once it is complete and on the disk. An inconsistent
+// table is repaired first, as RepairFile would with `entry`.
+PackOutcome PackFile(WorkingState& state, const std::string& path,
+                     const DictionaryTable* entry = nullptr);
 
 inline constexpr const char* kPackTemporaryName = "$$$$$$$$.DBF";
 

@@ -206,14 +206,16 @@ PackOutcome PackHeldTable(WorkingState& ws, const std::string& path) {
 
 }  // namespace
 
-PackOutcome PackFile(WorkingState& ws, const std::string& path) {
+PackOutcome PackFile(WorkingState& ws, const std::string& path, const DictionaryTable* entry) {
   if (RefuseLinkedTable(ws, path)) return PackOutcome::kRefused;
   if (const TableCheck check = CheckHeader(path); !check.Consistent()) {
-    if (!check.Trusted()) {
+    // What a repair would do comes first, a header rebuilt from the entry
+    // included; the repair says why it cannot.
+    if (!check.Trusted() && entry == nullptr) {
       ws.LogLine(path + kUntrustedHeaderLine);
       return PackOutcome::kRefused;
     }
-    switch (RepairFile(ws, path)) {
+    switch (RepairFile(ws, path, entry)) {
       case RepairOutcome::kDeclined:
         ws.LogLine(path + kPackSkippedLine);
         return PackOutcome::kSkipped;

@@ -267,7 +267,8 @@ void Workflow::Run(RunKind kind) {
   if (kind == RunKind::kPack) state_.ReindexNeeded = false;
   state_.StopRequested = false;
   bool pack_blocked = false;
-  // Read afresh: a repair rebuilds a destroyed header from it. Its warnings
+  // Read afresh: a repair, and the repair a pack makes first, rebuild a
+  // destroyed header from it. Its warnings
   // were logged by the scan; one that cannot be read now is as good as none.
   run_dictionary_.reset();
   try {
@@ -321,9 +322,8 @@ Workflow::TableResult Workflow::RunOne(RunKind kind, int i, const std::string& p
   const InHand in_hand(list_, i);
   const size_t logged = state_.Log().size();
   try {
+    const DictionaryTable* entry = run_dictionary_ ? run_dictionary_->Find(list_.Name(i)) : nullptr;
     if (kind == RunKind::kRepair) {
-      const DictionaryTable* entry =
-          run_dictionary_ ? run_dictionary_->Find(list_.Name(i)) : nullptr;
       switch (RepairFile(state_, path, entry)) {
         case RepairOutcome::kRepaired:
           ++report_.changed;
@@ -339,7 +339,7 @@ Workflow::TableResult Workflow::RunOne(RunKind kind, int i, const std::string& p
           break;
       }
     } else {
-      switch (PackFile(state_, path)) {
+      switch (PackFile(state_, path, entry)) {
         case PackOutcome::kPacked:
           ++report_.changed;
           break;

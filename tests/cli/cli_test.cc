@@ -519,6 +519,13 @@ TEST(CliErrorTest, ALockedTableIsReportedAndTheOthersAreDone) {
     EXPECT_NE(repair.out.find(base.Prefix() + "A.DBF: Добавляю признак конца файла"),
               std::string::npos)
         << repair.out;
+    // A run names each table it left out unchecked, with the reason.
+    EXPECT_NE(repair.err.find("B.DBF\tне проверена: " + cannot_open + "\n"), std::string::npos)
+        << repair.err;
+    const CliResult pack = RunCli({"pack", "--yes", base.dir()});
+    EXPECT_EQ(pack.exit_code, 2) << pack.err;
+    EXPECT_NE(pack.err.find("B.DBF\tне проверена: " + cannot_open + "\n"), std::string::npos)
+        << pack.err;
   }
   // Read once the holder is gone: Windows lets nobody read a held table.
   EXPECT_EQ(base.Bytes("B.DBF"), TableBuilder().WithRecordLength(20).WithRecords(6).Bytes());
@@ -850,6 +857,39 @@ TEST(CliTerminalTest, AnInterruptAtTheQuestionStopsWithNothingChanged) {
 
 const std::vector<sample::FieldDef> kDictionaryFields = {
     {"ID", 'C', 9, 0}, {"SUM", 'N', 15, 2}, {"DATE", 'D', 8, 0}, {"DESCR", 'C', 40, 0}};
+
+// A dictionary that is there but cannot be read compares nothing: check
+// says so and exits 1, so that a script learns it.
+TEST(CliDictionaryTest, ADictionaryThatCannotBeReadIsReported) {
+  Base base;
+  base.Put("SC1.DBF", TableBuilder().WithFields(kDictionaryFields).WithRecords(3));
+  std::filesystem::create_directory(FsPath(base.Path("1Cv7.DD")));
+  const CliResult check = RunCli({"check", base.dir()});
+  EXPECT_EQ(check.exit_code, 1);
+  EXPECT_NE(check.out.find("Словарь базы 1Cv7.DD не прочитан:\nструктура таблиц не сверялась"),
+            std::string::npos)
+      << check.out;
+}
+
+#ifndef _WIN32
+// The dictionary under its own name is read when another spelling stands
+// beside it (only where names keep their case), which is named; lines may
+// end with CR alone.
+TEST(CliDictionaryTest, TheExactNameIsReadAndCrLinesAreLines) {
+  Base base;
+  std::string cr_only =
+      sample::DictionaryBuilder().WithTable("SC1", "Справочник Один", kDictionaryFields).Bytes();
+  std::erase(cr_only, '\n');
+  sample::WriteFile(base.Path("1Cv7.DD"), cr_only);
+  sample::WriteFile(base.Path("1cv7.dd"), "T=garbage\r\n");
+  base.Put("SC1.DBF", TableBuilder().WithFields(kDictionaryFields).WithRecords(3));
+  const CliResult json = RunCli({"check", "--json", base.dir()});
+  EXPECT_EQ(json.exit_code, 0) << json.out;
+  EXPECT_NE(json.out.find("\"dictionary\":\"match\""), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("в каталоге есть и 1cv7.dd, читается 1Cv7.DD"), std::string::npos)
+      << json.out;
+}
+#endif
 
 TEST(CliDictionaryTest, AMismatchIsReportedAndNeverRepaired) {
   Base base;

@@ -246,6 +246,21 @@ TEST_F(HeaderRebuildTest, ARebuildMustProveItself) {
   }
 }
 
+// A pack does what a repair would first: the header is rebuilt from the
+// dictionary, then the deleted records go.
+TEST_F(HeaderRebuildTest, APackRebuildsTheHeaderFirst) {
+  const TableBuilder table =
+      TableBuilder().WithFields(kFields).WithRecords(300).WithEveryDeleted(3);
+  const std::string path = Destroyed(table);
+  EXPECT_EQ(PackFile(Ws(), path, &Entry()), PackOutcome::kPacked);
+  ASSERT_EQ(Log().size(), 2u);
+  EXPECT_EQ(Log()[0], path + kRebuiltHeaderLine + "SC1.DBF.header");
+  // The first record, deleted, lost its flag with the header: it stays.
+  EXPECT_EQ(Log()[1], path + ": Удалено 99 пустых фрагментов");
+  EXPECT_TRUE(CheckHeader(path).Consistent());
+  EXPECT_EQ(CheckHeader(path).Header.RecordCount, 201);
+}
+
 // A rebuild killed after it saved the old header left that file: the next
 // one takes it for what it is. Anything else under its name is kept, and the
 // user is told what to do.
