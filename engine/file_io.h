@@ -164,7 +164,9 @@ std::optional<File::Stamp> StampOf(const std::string& path);
 void SyncDirectory(const std::string& directory);
 
 // The names of every entry of `directory`, "." and ".." left out, in the
-// order the system enumerates them. A directory that cannot be read has none.
+// order the system enumerates them. A directory that cannot be listed is
+// "DIRECTORY: TEXT", never taken for an empty one. One step (kList) of the
+// test seam.
 std::vector<std::string> ListDirectory(const std::string& directory);
 
 // True when `path` itself (not what it points to) is a symbolic link.
@@ -201,8 +203,10 @@ std::vector<DirectoryEntry> ListDirectoryEntries(const std::string& directory);
 // Creates `path` as a new directory, with the permission bits (and, for
 // root, the owner) of the existing directory `like` where the platform has
 // them; Windows lets it inherit from its parent. Anything already under the
-// name, and any failure: "Cannot create file PATH". One step (kCreate) of
-// the test seam.
+// name, and any failure to create it: "Cannot create file PATH"; bits that
+// cannot be given (where the file system keeps any): "PATH: TEXT", and the
+// new directory is removed. Steps kCreate and (POSIX) kAttributes of the
+// test seam.
 void CreateDirectoryNew(const std::string& path, const std::string& like);
 
 // Bytes this process may still write on the file system that holds the
@@ -214,13 +218,13 @@ int64_t FreeDiskSpace(const std::string& directory);
 // Linux clones the file (FICLONE) where its file system shares blocks, else
 // lets the kernel copy it (copy_file_range), else reads and writes through
 // one fixed buffer; Windows uses CopyFileExW. The copy keeps the original's
-// permission bits and times. Every piece is a step of the test seam (kOpen,
-// kCreate, then kCopy, or kRead and kWrite); `progress` is told the bytes of
-// the file copied so far after each. Returns the bytes copied: the file's
-// length when the copy began.
-// Failures: "Cannot open file FROM" (missing, unreadable, held by a program
-// that shares it with nobody), "Cannot create file TO", "TO: Disk full",
-// "FROM: TEXT" or "TO: TEXT" with the system's text for the failing side.
+// permission bits and times; a failure to give them is "TO: TEXT" (a file
+// system that keeps none, such as FAT, is no failure). Every piece is a step of the test seam
+// (kOpen, kCreate, then kCopy, or kRead and kWrite, then kAttributes); `progress` is told the bytes
+// of the file copied so far after each. Returns the bytes copied: the file's length when the copy
+// began. Failures: "Cannot open file FROM" (missing, unreadable, held by a program that shares it
+// with nobody), "Cannot create file TO", "TO: Disk full", "FROM: TEXT" or "TO: TEXT" with the
+// system's text for the failing side.
 using CopyProgress = std::function<void(int64_t done)>;
 int64_t CopyFileNew(const std::string& from, const std::string& to, const CopyProgress& progress);
 

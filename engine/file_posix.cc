@@ -138,6 +138,11 @@ bool LockForExclusiveUse(int fd, bool writable) {
   return ::fcntl(fd, F_OFD_SETLK, &lock) == 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
 }
 
+// Whether a failed change of permission bits or times, with `code`, says
+// only that the file system keeps none (a FAT or exFAT stick, some network
+// shares): a copy there cannot keep them, and is still a copy.
+bool KeepsNoPermissions(int code) { return code == EPERM || code == ENOTSUP; }
+
 // The length and the time of the last change of a file's status.
 File::Stamp StampFrom(const struct stat& st) {
   return {static_cast<int64_t>(st.st_size),
@@ -414,14 +419,19 @@ void SyncDirectory(const std::string& directory) {
 }
 
 std::vector<std::string> ListDirectory(const std::string& directory) {
+  const std::string shown = directory.empty() ? "." : directory;
+  if (InjectedFault(io_faults::Step::kList, shown)) ThrowIoError(shown, errno);
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(shown.c_str()), &::closedir);
+  if (!dir) ThrowIoError(shown, errno);
   std::vector<std::string> names;
-  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
-  if (dir == nullptr) return names;
-  while (const dirent* entry = ::readdir(dir)) {
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir.get());
+    if (entry == nullptr) break;
     if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
     names.emplace_back(entry->d_name);
   }
-  ::closedir(dir);
+  if (errno != 0) ThrowIoError(shown, errno);
   return names;
 }
 
@@ -589,7 +599,13 @@ void CreateDirectoryNew(const std::string& path, const std::string& like) {
     [[maybe_unused]] int ignored = ::lchown(path.c_str(), st.st_uid, st.st_gid);
   }
   // Its owner keeps the right to fill it, whatever the original allows.
-  ::chmod(path.c_str(), (st.st_mode & 07777) | S_IRWXU);
+  if (InjectedFault(io_faults::Step::kAttributes, path) ||
+      (::chmod(path.c_str(), (st.st_mode & 07777) | S_IRWXU) != 0 && !KeepsNoPermissions(errno))) {
+    // Nothing is left under the name: the directory made is still empty.
+    const int code = errno;
+    ::rmdir(path.c_str());
+    ThrowIoError(path, code);
+  }
 }
 
 int64_t FreeDiskSpace(const std::string& directory) {
@@ -653,9 +669,12 @@ int64_t CopyFileNew(const std::string& from, const std::string& to, const CopyPr
   if (::geteuid() == 0) {
     [[maybe_unused]] int ignored = ::fchown(out.get(), st.st_uid, st.st_gid);
   }
-  ::fchmod(out.get(), st.st_mode & 07777);
+  if (InjectedFault(io_faults::Step::kAttributes, to) ||
+      (::fchmod(out.get(), st.st_mode & 07777) != 0 && !KeepsNoPermissions(errno))) {
+    ThrowIoError(to, errno);
+  }
   const struct timespec times[2] = {st.st_atim, st.st_mtim};
-  ::futimens(out.get(), times);
+  if (::futimens(out.get(), times) != 0 && !KeepsNoPermissions(errno)) ThrowIoError(to, errno);
   if (!out.Close()) ThrowCopyError(to, to, errno);
   return done;
 }

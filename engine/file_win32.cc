@@ -378,22 +378,30 @@ void SyncDirectory(const std::string& directory) {
 }
 
 std::vector<std::string> ListDirectory(const std::string& directory) {
+  const std::string shown = directory.empty() ? std::string(".") : directory;
+  if (InjectedFault(io_faults::Step::kList, shown)) ThrowIoError(shown, LastError());
   std::vector<std::string> names;
-  std::string pattern = directory.empty() ? std::string(".") : directory;
+  std::string pattern = shown;
   if (pattern.back() != '\\' && pattern.back() != '/') pattern += '\\';
   pattern += '*';
   std::wstring wide;
-  if (!ToWide(pattern, wide)) return names;
+  if (!ToWide(pattern, wide)) ThrowIoError(shown, LastError());
   WIN32_FIND_DATAW entry{};
   HANDLE find = ::FindFirstFileW(wide.c_str(), &entry);
-  if (find == INVALID_HANDLE_VALUE) return names;
+  if (find == INVALID_HANDLE_VALUE) {
+    // An empty drive's root has not even "." and "..".
+    if (::GetLastError() == ERROR_FILE_NOT_FOUND) return names;
+    ThrowIoError(shown, LastError());
+  }
   do {
     const std::wstring_view name(entry.cFileName);
     if (name == L"." || name == L"..") continue;
     // An unpaired surrogate becomes U+FFFD: such a name lists, but does not open.
     names.push_back(WideToUtf8(name));
   } while (::FindNextFileW(find, &entry));
+  const int code = LastError();
   ::FindClose(find);
+  if (code != ERROR_NO_MORE_FILES) ThrowIoError(shown, code);
   return names;
 }
 

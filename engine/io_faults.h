@@ -2,7 +2,8 @@
 
 // Test seam of the file layer: every failable step (a read, write, flush,
 // truncation, rename, directory flush, removal of an index or of a packed
-// copy, and the opens, creations and fast copies of a backup) is counted
+// copy, the listing of a directory, and the opens, creations and fast
+// copies of a backup) is counted
 // and recorded, and from the n-th one from now on (1-based) steps can be
 // made to fail with a system error code, as the call itself would have
 // failed: only that one (FailNth), or it and every one after it (FailFrom).
@@ -26,10 +27,12 @@ enum class Step : unsigned char {
   kTruncate,
   kRename,
   kDirectoryFlush,
-  kOpen,    // opening an original to copy it (a failure: "Cannot open file")
-  kCreate,  // creating a file or directory of a copy
-  kCopy,    // one piece of the platform's fast copy
-  kRemove,  // deleting a file that must go (an index, a packed copy)
+  kOpen,        // opening an original to copy it (a failure: "Cannot open file")
+  kCreate,      // creating a file or directory of a copy
+  kCopy,        // one piece of the platform's fast copy
+  kRemove,      // deleting a file that must go (an index, a packed copy)
+  kList,        // listing a directory
+  kAttributes,  // giving a copy its original's permission bits and times (POSIX)
 };
 
 #if TALVIK_FAULT_SEAM

@@ -8,6 +8,7 @@
 #include <set>
 #include <utility>
 
+#include "engine/error.h"
 #include "registry/dos_path.h"
 #include "registry/registered_bases.h"
 #include "registry/wine_bases.h"
@@ -68,7 +69,14 @@ RegisteredBases ReadRegisteredBases(const std::string& wine_prefix) {
   for (size_t i = 0; i < keys.size(); ++i) {
     for (const registry::RegistryValue& value : (*sections)[i]) {
       const std::string name = registry::Utf16ToUtf8(value.name);
-      std::optional<std::string> directory = registry::TranslateWindowsDirectory(wine_prefix, name);
+      std::optional<std::string> directory;
+      try {
+        directory = registry::TranslateWindowsDirectory(wine_prefix, name);
+      } catch (const Error& error) {
+        // A directory on the way that cannot be listed: said, not skipped.
+        result.invalid.push_back({error.what(), result.bases.size()});
+        continue;
+      }
       if (!directory) continue;
       const std::string same = SameDirectoryKey(*directory);
       if (offered.contains(same)) continue;

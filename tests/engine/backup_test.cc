@@ -26,6 +26,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "tests/support/as_nobody.h"
 #endif
 
 namespace talvik {
@@ -325,6 +327,10 @@ TEST_F(BackupTest, AFailureAtAnyStepLeavesNoCopyAndTheBaseUntouched) {
   }
   // The bytes went through the fast copy or through a buffer.
   EXPECT_TRUE(failed_kinds.contains(Step::kCopy) || failed_kinds.contains(Step::kWrite));
+#ifndef _WIN32
+  // A copy that cannot be given its original's permission bits is no copy.
+  EXPECT_TRUE(failed_kinds.contains(Step::kAttributes));
+#endif
   EXPECT_EQ(TreeOf(default_copy_), before);
 }
 
@@ -412,11 +418,21 @@ TEST_F(BackupTest, TheCopyKeepsPermissionsAndTimes) {
 }
 
 TEST_F(BackupTest, AnUnreadableOriginalIsCannotOpen) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   Put("A.DBF", "a");
   Put("Sub/SECRET.DBF", "s");
   ASSERT_EQ(::chmod((base_ + "/Sub/SECRET.DBF").c_str(), 0), 0);
-  EXPECT_EQ(MessageOf([&] { Backup(); }), "Cannot open file " + base_ + "/Sub/SECRET.DBF");
+  const std::string expected = "Cannot open file " + base_ + "/Sub/SECRET.DBF";
+  if (::geteuid() != 0) {
+    EXPECT_EQ(MessageOf([&] { Backup(); }), expected);
+  } else {
+    // Root reads every file: the backup is made by a user who cannot.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(FsPath(root_.path()))) {
+      ASSERT_EQ(::lchown(Utf8(entry.path()).c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::chown(root_.path().c_str(), 65534, 65534), 0);
+    EXPECT_EQ(testing::AsNobody([&] { return MessageOf([&] { Backup(); }) == expected ? 0 : 1; }),
+              0);
+  }
   EXPECT_EQ(Beside(), std::vector<std::string>{"BASE"});
 }
 #endif

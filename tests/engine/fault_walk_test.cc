@@ -80,11 +80,14 @@ class FaultWalkTest : public testing::TableTest {
     return 0;
   }
 
-  // A repair of T.DBF that failed at step k says so, naming the table or
-  // its index, with the failure's text.
+  // A repair of T.DBF that failed at step k says so, naming the table, its
+  // index or the directory that is listed for the index, with the failure's
+  // text.
   void ExpectRepairFailure(int k, const std::string& error) const {
     const std::string text = ": " + FaultAt(k).text;
-    EXPECT_TRUE(error == PathOf("T.DBF") + text || error == PathOf("T.CDX") + text) << error;
+    EXPECT_TRUE(error == PathOf("T.DBF") + text || error == PathOf("T.CDX") + text ||
+                error == PathOf("") + text)
+        << error;
   }
 
   // The kinds of the steps made to fail first so far.
@@ -223,8 +226,8 @@ TEST_F(FaultWalkTest, PackReplacesTheTableOnlyWithACompleteCopy) {
         }
       });
   EXPECT_GE(steps, 8) << "several writes, two flushes of the copy, the rename and the directory";
-  EXPECT_EQ(failed_kinds, (std::set<Step>{Step::kRead, Step::kWrite, Step::kFlush, Step::kRemove,
-                                          Step::kRename, Step::kDirectoryFlush}));
+  EXPECT_EQ(failed_kinds, (std::set<Step>{Step::kRead, Step::kWrite, Step::kFlush, Step::kList,
+                                          Step::kRemove, Step::kRename, Step::kDirectoryFlush}));
   // The rename is the one commit point: only the flush of the directory
   // comes after it.
   EXPECT_EQ(failed_after_replacing, std::vector<int>{steps});
@@ -250,7 +253,7 @@ TEST_F(FaultWalkTest, PackCommitsInOrder) {
       Step::kRead,   Step::kWrite,                        // the last records, then the mark
       Step::kFlush,  Step::kWrite,         Step::kFlush,  // the real header
       Step::kRead,                                        // the table's header, unchanged
-      Step::kRemove,                                      // the index, before the table changes
+      Step::kList,   Step::kRemove,  // the index found and deleted before the table changes
       Step::kRename, Step::kDirectoryFlush};
   ASSERT_GE(steps.size(), expected.size());
   EXPECT_EQ(std::vector<Step>(steps.end() - static_cast<ptrdiff_t>(expected.size()), steps.end()),

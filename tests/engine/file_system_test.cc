@@ -16,11 +16,13 @@
 #include "engine/file_io.h"
 #include "engine/io_faults.h"
 #include "tests/engine/table_fixture.h"
+#include "tests/support/as_nobody.h"
 
 namespace talvik {
 namespace {
 
 using sample::TableBuilder;
+using testing::AsNobody;
 using testing::Dressed;
 using testing::FileExists;
 using testing::Lines;
@@ -138,21 +140,6 @@ TEST_F(FileSystemTest, EmptyFileOrOwnLeftoverIsReplaced) {
   }
 }
 
-// Runs `action` in a child process as the unprivileged user "nobody";
-// returns its exit code. Only root can become another user.
-int AsNobody(const std::function<int()>& action) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
-      ::_exit(100);
-    }
-    ::_exit(action());
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
-}
-
 TEST_F(FileSystemTest, PackNeedsTheRightToWriteTheTable) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
   const std::string path = PutFragmented();
@@ -168,6 +155,29 @@ TEST_F(FileSystemTest, PackNeedsTheRightToWriteTheTable) {
   EXPECT_EQ(code, 0) << "the pack did not fail with \"Cannot open file\"";
   EXPECT_EQ(sample::ReadFile(path), before);
   EXPECT_EQ(LinkStat(path).st_uid, 0u);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"T.CDX", "T.DBF"}));
+}
+
+// A directory that cannot be listed is no empty one: the index cannot be
+// found, so the table is not changed and the repair says why.
+TEST_F(FileSystemTest, ADirectoryThatCannotBeListedStopsTheRepair) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  const std::string path = Put("T.DBF", Dressed(10).WithRecords(4).WithCount(6));
+  PutBytes("T.CDX", "index");
+  const std::string before = sample::ReadFile(path);
+  for (const char* name : {"", "T.DBF", "T.CDX"}) {
+    ASSERT_EQ(::chown(PathOf(name).c_str(), 65534, 65534), 0);
+  }
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0300), 0);  // its owner may not list it
+
+  const int code = AsNobody([&] {
+    const std::string error = MessageOf([&] { RepairFile(Ws(), path); });
+    return error == PathOf("") + ": File access denied" ? 0 : 1;
+  });
+
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0700), 0);
+  EXPECT_EQ(code, 0) << "the repair did not stop at the listing";
+  EXPECT_EQ(sample::ReadFile(path), before);
   EXPECT_EQ(Names(), (std::vector<std::string>{"T.CDX", "T.DBF"}));
 }
 
