@@ -219,12 +219,13 @@ int64_t FreeDiskSpace(const std::string& directory);
 // lets the kernel copy it (copy_file_range), else reads and writes through
 // one fixed buffer; Windows uses CopyFileExW. The copy keeps the original's
 // permission bits and times; a failure to give them is "TO: TEXT" (a file
-// system that keeps none, such as FAT, is no failure). Every piece is a step of the test seam
-// (kOpen, kCreate, then kCopy, or kRead and kWrite, then kAttributes); `progress` is told the bytes
-// of the file copied so far after each. Returns the bytes copied: the file's length when the copy
-// began. Failures: "Cannot open file FROM" (missing, unreadable, held by a program that shares it
-// with nobody), "Cannot create file TO", "TO: Disk full", "FROM: TEXT" or "TO: TEXT" with the
-// system's text for the failing side.
+// system that keeps none, such as FAT, is no failure). Every piece is a step
+// of the test seam (kOpen, kCreate, then kCopy, or kRead and kWrite, then
+// kAttributes); `progress` is told the bytes of the file copied so far after
+// each. Returns the bytes copied: the file's length when the copy began.
+// Failures: "Cannot open file FROM" (missing, unreadable, held by a program
+// that shares it with nobody), "Cannot create file TO", "TO: Disk full",
+// "FROM: TEXT" or "TO: TEXT" with the system's text for the failing side.
 using CopyProgress = std::function<void(int64_t done)>;
 int64_t CopyFileNew(const std::string& from, const std::string& to, const CopyProgress& progress);
 
