@@ -202,11 +202,29 @@ struct CheckedField {
   char type;
 };
 
+// Where the damage of a damaged record may begin and end, as offsets in the
+// record: the bytes known damaged (a bad flag, a byte 0x00 or 0x1A, a typed
+// field not well formed) lie inside it, but the damage may reach on over
+// bytes that cannot be told sound or not (a character field's) up to the
+// nearest bytes known sound (a record's flag, a well-formed typed field).
+// It begins in [start_lo, start_hi] and ends in [end_lo, end_hi]; a start_lo
+// below zero reaches into the record before.
+struct DamageSpan {
+  int64_t start_lo = 0;
+  int64_t start_hi = 0;
+  int64_t end_lo = 0;
+  int64_t end_hi = 0;
+};
+
 // Looks at one record at a time; knows where its N, F, D and L fields lie.
 class RecordInspector {
  public:
   RecordInspector(size_t record_length, std::vector<CheckedField> fields)
-      : record_length_(record_length), fields_(std::move(fields)) {}
+      : record_length_(record_length), fields_(std::move(fields)) {
+    for (const CheckedField& field : fields_) {
+      last_checked_end_ = std::max(last_checked_end_, field.offset + field.length);
+    }
+  }
 
   // Whether the `size` bytes of whole records at `records` look sound, their
   // bytes 0x00 and 0x1A apart (which HasForeignByte looks for); adds the
@@ -269,6 +287,51 @@ class RecordInspector {
     return kinds;
   }
 
+  // The span of the damage of a damaged `record` (DamageSpan). The record
+  // before it, when there is one, is sound: its flag and typed fields are.
+  DamageSpan Span(const uint8_t* record, bool sound_record_before) const {
+    struct Part {
+      size_t from;
+      size_t to;
+      bool sound;
+    };
+    std::vector<Part> parts;
+    parts.push_back({0, 1, record[0] == kLiveFlag || record[0] == kDeletedFlag});
+    for (size_t at = 1; at < record_length_; ++at) {
+      if (IsForeign(record[at])) parts.push_back({at, at + 1, false});
+    }
+    for (const CheckedField& field : fields_) {
+      const uint8_t* bytes = record + field.offset;
+      const bool foreign = std::any_of(bytes, bytes + field.length, IsForeign);
+      if (FieldDamage(record, field) == 0) {
+        parts.push_back({field.offset, field.offset + field.length, true});
+      } else if (!foreign) {
+        parts.push_back({field.offset, field.offset + field.length, false});
+      }
+    }
+    const Part* first_bad = nullptr;
+    const Part* last_bad = nullptr;
+    for (const Part& part : parts) {
+      if (part.sound) continue;
+      if (first_bad == nullptr || part.from < first_bad->from) first_bad = &part;
+      if (last_bad == nullptr || part.to > last_bad->to) last_bad = &part;
+    }
+    DamageSpan span;
+    if (first_bad == nullptr) return span;
+    span.start_lo = sound_record_before ? static_cast<int64_t>(last_checked_end_) -
+                                              static_cast<int64_t>(record_length_)
+                                        : 0;
+    span.start_hi = static_cast<int64_t>(first_bad->to) - 1;
+    span.end_lo = static_cast<int64_t>(last_bad->from) + 1;
+    span.end_hi = static_cast<int64_t>(record_length_);
+    for (const Part& part : parts) {
+      if (!part.sound) continue;
+      if (part.to <= first_bad->from) span.start_lo = std::max<int64_t>(span.start_lo, part.to);
+      if (part.from >= last_bad->to) span.end_hi = std::min<int64_t>(span.end_hi, part.from);
+    }
+    return span;
+  }
+
   // Whether a slot looks like a record: its flag byte a record's, each
   // checked field well formed. Bytes 0x00 and 0x1A in other fields are
   // damage within a record, not a sign that the slot is none.
@@ -294,6 +357,9 @@ class RecordInspector {
 
   size_t record_length_;
   std::vector<CheckedField> fields_;
+  // Where the last byte known sound of a sound record ends: its flag, or
+  // its last typed field.
+  size_t last_checked_end_ = 1;
 };
 
 // The N, F, D and L fields among `fields`; `record_length` is what they add
@@ -339,8 +405,10 @@ class RangeCollector {
   explicit RangeCollector(RecordScan& scan) : scan_(scan) {}
 
   // The damaged record `number` (from 1), its damaged bytes from
-  // `first_byte` to `end_byte`.
-  void Add(int64_t number, int64_t first_byte, int64_t end_byte, unsigned kinds) {
+  // `first_byte` to `end_byte`, the span its damage may take (`span`, in
+  // bytes of the file).
+  void Add(int64_t number, int64_t first_byte, int64_t end_byte, unsigned kinds,
+           const DamageSpan& span) {
     ++scan_.DamagedRecords;
     const bool follows = last_ + 1 == number;
     last_ = number;
@@ -349,17 +417,41 @@ class RangeCollector {
       range.LastRecord = number;
       range.EndByte = end_byte;
       range.Kinds |= kinds;
+      spans_.back().end_lo = span.end_lo;
+      spans_.back().end_hi = span.end_hi;
     } else if (follows) {
       // Part of a range already left out.
     } else if (scan_.Ranges.size() == kMostRangesKept) {
       ++scan_.RangesLeftOut;
     } else {
       scan_.Ranges.push_back({number, number, first_byte, end_byte, kinds});
+      spans_.push_back(span);
+    }
+  }
+
+  // A range whose damage may begin and end on disk block boundaries is the
+  // lost block itself: its bytes are the block's, wherever the block's
+  // bytes could not be told from a record's (another file's text, 0xFF).
+  void Finish() {
+    for (size_t k = 0; k < scan_.Ranges.size(); ++k) {
+      const DamageSpan& span = spans_[k];
+      const int64_t start = BoundaryFrom(span.start_lo);
+      const int64_t end = BoundaryFrom(span.end_lo);
+      if (start <= span.start_hi && end <= span.end_hi && start < end) {
+        scan_.Ranges[k].FirstByte = start;
+        scan_.Ranges[k].EndByte = end;
+      }
     }
   }
 
  private:
+  // The first block boundary at or after `offset`.
+  static int64_t BoundaryFrom(int64_t offset) {
+    return (std::max<int64_t>(offset, 0) + kDiskBlock - 1) / kDiskBlock * kDiskBlock;
+  }
+
   RecordScan& scan_;
+  std::vector<DamageSpan> spans_;
   int64_t last_ = -1;
 };
 
@@ -429,12 +521,18 @@ RecordScan ScanRecords(const WorkingState& state, const std::string& path) {
         if (kinds == 0) continue;
         const int64_t start =
             check.Header.HeaderLength + scan.Records * int64_t{check.Header.RecordLength};
+        DamageSpan span = inspector.Span(piece + at, scan.Records > 0);
+        span.start_lo += start;
+        span.start_hi += start;
+        span.end_lo += start;
+        span.end_hi += start;
         ranges.Add(scan.Records + 1, start + static_cast<int64_t>(first),
-                   start + static_cast<int64_t>(end), kinds);
+                   start + static_cast<int64_t>(end), kinds, span);
       }
     }
     state.ReportProgress(reader.bytes_done(), reader.bytes_total());
   }
+  ranges.Finish();
   return scan;
 }
 

@@ -79,6 +79,26 @@ TEST_F(RecordScanTest, ZeroFilledBlockIsFoundAtItsRecords) {
   EXPECT_EQ(sample::ReadFile(path), before);
 }
 
+// A block of another file's bytes is named by the block's own bytes, not by
+// the first and last bytes that happen to break a record: the lost-block
+// diagnosis holds for them as for zeros.
+TEST_F(RecordScanTest, ABlockOfForeignBytesIsFoundOnItsBoundaries) {
+  constexpr int64_t kBlockAt = 2 * kDiskBlock;
+  std::string text;
+  while (text.size() < kDiskBlock) text += "Lorem_ipsum_dolor_sit_amet;";
+  text.resize(kDiskBlock);
+  for (const std::string& block : {std::string(kDiskBlock, '\xFF'), text}) {
+    ResetState();
+    EmptyDirectory();
+    const std::string path = Damaged(300, kBlockAt, block);
+    const RecordScan scan = ScanRecords(Ws(), path);
+    ASSERT_EQ(scan.Ranges.size(), 1u);
+    EXPECT_EQ(scan.Ranges[0].FirstByte, kBlockAt);
+    EXPECT_EQ(scan.Ranges[0].EndByte, kBlockAt + kDiskBlock);
+    EXPECT_TRUE(scan.Ranges[0].OnBlockBoundaries());
+  }
+}
+
 // One record's damage: where it is written, what it is, and which bytes
 // the range names.
 struct RecordDamage {
