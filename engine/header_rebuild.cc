@@ -61,8 +61,18 @@ bool LooksLikeDescriptor(std::span<const uint8_t> slot) {
 
 // The field a descriptor slot gives, as FieldDescriptorsOf reads it.
 std::string DescriptorText(const FieldDescriptor& field) {
-  return field.Name + " " + std::string(1, field.Type) + " " + std::to_string(field.Length) +
-         (field.Type == 'N' ? "," + std::to_string(field.Decimals) : "");
+  // Appended piece by piece: a short literal before a temporary string
+  // sets off a false -Wrestrict in 32-bit GCC.
+  std::string text = field.Name;
+  text += ' ';
+  text += field.Type;
+  text += ' ';
+  text += std::to_string(field.Length);
+  if (field.Type == 'N') {
+    text += ',';
+    text += std::to_string(field.Decimals);
+  }
+  return text;
 }
 
 // Why the descriptors and the terminator that survive in `bytes` (the
