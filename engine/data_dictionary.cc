@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 #include "engine/cp1251_text.h"
 #include "engine/dbf_header.h"
@@ -153,7 +154,7 @@ class Parser {
       Warn(line_, "у таблицы " + table_.Name + " нет полей, таблица пропущена");
     } else if (table_.RecordLength() > 65535) {
       Warn(line_, "запись таблицы " + table_.Name + " длиннее 65535 байт, таблица пропущена");
-    } else if (DictionaryTable* first = Described(table_.FileName)) {
+    } else if (DictionaryTable* first = dictionary_.Find(table_.FileName)) {
       Warn(line_, "таблица " + table_.FileName + " описана второй раз, пропущена");
       // Which of the two is right cannot be told: neither rebuilds a header.
       if (first->Ambiguity.empty()) {
@@ -163,13 +164,6 @@ class Parser {
     } else {
       dictionary_.Tables.push_back(std::move(table_));
     }
-  }
-
-  DictionaryTable* Described(const std::string& file_name) {
-    for (DictionaryTable& table : dictionary_.Tables) {
-      if (NamesEqualIgnoringCase(table.FileName, file_name)) return &table;
-    }
-    return nullptr;
   }
 
   void Warn(int number, const std::string& text) {
@@ -203,6 +197,10 @@ const DictionaryTable* DataDictionary::Find(std::string_view file_name) const {
   return nullptr;
 }
 
+DictionaryTable* DataDictionary::Find(std::string_view file_name) {
+  return const_cast<DictionaryTable*>(std::as_const(*this).Find(file_name));
+}
+
 DataDictionary ParseDataDictionary(std::string_view text) {
   Parser parser;
   // Lines end with CR LF as the platform writes them, or with LF or CR alone
@@ -225,10 +223,9 @@ std::optional<DataDictionary> ReadDataDictionary(const std::string& directory) {
     if (NamesEqualIgnoringCase(name, kDataDictionaryName)) names.push_back(name);
   }
   if (names.empty()) return std::nullopt;
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    return (a == kDataDictionaryName) > (b == kDataDictionaryName) ||
-           ((a == kDataDictionaryName) == (b == kDataDictionaryName) && a < b);
-  });
+  std::sort(names.begin(), names.end());
+  std::stable_partition(names.begin(), names.end(),
+                        [](const std::string& name) { return name == kDataDictionaryName; });
   std::vector<std::string> others;
   for (size_t i = 1; i < names.size(); ++i) {
     others.push_back("в каталоге есть и " + names[i] + ", читается " + names[0]);

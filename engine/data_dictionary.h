@@ -59,6 +59,7 @@ struct DataDictionary {
   // The entry of the table file `file_name` (a name, no directory), matched
   // without regard to case; nothing when the dictionary has none.
   const DictionaryTable* Find(std::string_view file_name) const;
+  DictionaryTable* Find(std::string_view file_name);
 };
 
 // Reads the dictionary's text, its bytes as they are in the file; lines end

@@ -12,20 +12,22 @@ std::optional<std::vector<FieldDescriptor>> FieldDescriptorsOf(std::span<const u
       return fields;
     }
     if (at + kDescriptorSize > header.size()) return std::nullopt;
-    FieldDescriptor field;
-    for (size_t i = 0; i < 11 && header[at + i] != 0; ++i) {
-      field.Name += static_cast<char>(header[at + i]);
-    }
-    field.Type = static_cast<char>(header[at + 11]);
-    field.Length = header[at + 16];
-    if (field.Type == 'C') {
-      field.Length |= header[at + 17] << 8;
-    } else {
-      field.Decimals = header[at + 17];
-    }
-    fields.push_back(std::move(field));
+    fields.push_back(DescriptorFrom(header.subspan(at, kDescriptorSize)));
   }
   return std::nullopt;
+}
+
+FieldDescriptor DescriptorFrom(std::span<const uint8_t> slot) {
+  FieldDescriptor field;
+  for (size_t i = 0; i < 11 && slot[i] != 0; ++i) field.Name += static_cast<char>(slot[i]);
+  field.Type = static_cast<char>(slot[11]);
+  field.Length = slot[16];
+  if (field.Type == 'C') {
+    field.Length |= slot[17] << 8;
+  } else {
+    field.Decimals = slot[17];
+  }
+  return field;
 }
 
 std::optional<int64_t> RecordLengthFromDescriptors(std::span<const uint8_t> header) {

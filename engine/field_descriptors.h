@@ -38,6 +38,9 @@ struct FieldDescriptor {
 // formed: at least one whole 32-byte descriptor, then 0x0D, within `header`.
 std::optional<std::vector<FieldDescriptor>> FieldDescriptorsOf(std::span<const uint8_t> header);
 
+// The field of one descriptor, `slot` its 32 bytes.
+FieldDescriptor DescriptorFrom(std::span<const uint8_t> slot);
+
 // The record length the descriptors in `header` (the table's first
 // HeaderLength bytes) add up to, flag included; nothing when they are not
 // well formed: at least one whole 32-byte descriptor, then 0x0D, within

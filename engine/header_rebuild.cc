@@ -59,7 +59,7 @@ bool LooksLikeDescriptor(std::span<const uint8_t> slot) {
   return slot[11] >= 'A' && slot[11] <= 'Z';
 }
 
-// The field a descriptor slot gives, as FieldDescriptorsOf reads it.
+// "NAME T LENGTH" and, for a number, ",DECIMALS".
 std::string DescriptorText(const FieldDescriptor& field) {
   // Appended piece by piece: a short literal before a temporary string
   // sets off a false -Wrestrict in 32-bit GCC.
@@ -88,17 +88,12 @@ std::string DescriptorDisagreement(std::span<const uint8_t> bytes,
              ", в словаре их " + std::to_string(fields.size());
     }
     if (!LooksLikeDescriptor(slot)) continue;
-    std::vector<uint8_t> one(slot.begin(), slot.end());
-    one.push_back(kDescriptorTerminator);
-    std::vector<uint8_t> header(kDbfHeaderSize, 0);
-    header.insert(header.end(), one.begin(), one.end());
-    const auto found = FieldDescriptorsOf(header);
+    const FieldDescriptor found = DescriptorFrom(slot);
     const FieldDescriptor& wanted = fields[i];
-    if (!found || found->size() != 1 || !NamesEqualIgnoringCase((*found)[0].Name, wanted.Name) ||
-        (*found)[0].Type != wanted.Type || (*found)[0].Length != wanted.Length ||
-        (wanted.Type == 'N' && (*found)[0].Decimals != wanted.Decimals)) {
-      return "поле " + std::to_string(i + 1) + " в файле " +
-             (found && found->size() == 1 ? DescriptorText((*found)[0]) : std::string("другое")) +
+    if (!NamesEqualIgnoringCase(found.Name, wanted.Name) || found.Type != wanted.Type ||
+        found.Length != wanted.Length ||
+        (wanted.Type == 'N' && found.Decimals != wanted.Decimals)) {
+      return "поле " + std::to_string(i + 1) + " в файле " + DescriptorText(found) +
              ", по словарю " + DescriptorText(wanted);
     }
   }
