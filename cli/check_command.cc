@@ -172,6 +172,18 @@ int CheckCommand(const Arguments& arguments, Console& console, WorkingState& wor
       }
       continue;
     }
+    if (entry.PackLeftover) {
+      if (arguments.json) {
+        tables_json.AddRaw(JsonObject()
+                               .Add("name", entry.Name)
+                               .Add("leftover", kPackLeftoverText)
+                               .Add("nameHex", HexBytes(entry.Name))
+                               .str());
+      } else {
+        console.Out(EscapeControlCharacters(entry.Name) + "\t" + kPackLeftoverText);
+      }
+      continue;
+    }
     // After an interrupt, the tables the scan did not reach are left out.
     if (!entry.Measured) {
       complete = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/platform.h"
+#include "engine/file_io.h"
 #include "engine/names.h"
 #include "workflow/file_list.h"
 #include "workflow/workflow.h"
@@ -17,6 +18,19 @@ bool IsPlain(char c) {
     if (c == plain) return true;
   }
   return IsPlainInShellWord(c);
+}
+
+// The directory of a command the advice suggests, as one word: without the
+// separators it ends with (a quoted word ending in "\\" would escape its
+// closing quote in Windows' command line), a root kept whole.
+std::string DirectoryWord(std::string_view directory) {
+  std::string_view trimmed = directory;
+  while (trimmed.size() > 1 && (trimmed.back() == '/' || trimmed.back() == PathSeparator())) {
+    trimmed.remove_suffix(1);
+  }
+  const bool root = trimmed.size() == 1 && (trimmed[0] == '/' || trimmed[0] == PathSeparator());
+  const bool drive = trimmed.size() == 2 && trimmed[1] == ':';
+  return ShellWord(root || drive ? directory : trimmed);
 }
 
 }  // namespace
@@ -44,10 +58,11 @@ std::string ScanSummary(std::string_view summary, std::string_view directory) {
   std::string out;
   if (header_fault) {
     out += "Обнаружены файлы с нарушениями\rв структуре заголовка!\rЗапустите talvik-cli repair " +
-           ShellWord(directory) + "\r";
+           DirectoryWord(directory) + "\r";
   }
   if (fragmentation) {
-    out += "Обнаружены файлы с фрагментацией\rЗапустите talvik-cli pack " + ShellWord(directory);
+    out +=
+        "Обнаружены файлы с фрагментацией\rЗапустите talvik-cli pack " + DirectoryWord(directory);
   }
   // What follows the advice (structure mismatches, damaged records, tables
   // near or past the size limit, the count of tables that could not be

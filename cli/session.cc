@@ -1,6 +1,7 @@
 #include "cli/session.h"
 
 #include "cli/platform.h"
+#include "engine/error.h"
 #include "engine/names.h"
 #include "engine/working_state.h"
 
@@ -43,7 +44,7 @@ std::string DirectoryProblem(const std::string& directory) {
       why = "нет доступа к каталогу";
       break;
     case DirectoryState::kOther:
-      why = "каталог не открывается (ошибка " + std::to_string(look.code) + ")";
+      why = "каталог не открывается: " + IoErrorText(look.code);
       break;
   }
   return "talvik-cli: " + EscapeControlCharacters(directory) + ": " + why;

@@ -1,6 +1,8 @@
-// BackupBase. The copy is complete or it is not there: it is created under
-// a name nobody uses, filled, flushed and compared, and any failure on the
-// way removes all of it before the error leaves. The base is only ever read.
+// BackupBase. The copy is complete or it is not under its name: it is made
+// under a name that says it is unfinished, filled, flushed and compared, and
+// only then renamed; any failure on the way removes all of it before the
+// error leaves, and what a killed run leaves is named by the next one. The
+// base is only ever read.
 
 #include "engine/backup.h"
 
@@ -83,7 +85,12 @@ void ListTree(WorkingState& state, const std::string& base, const std::string& r
               std::vector<Item>& items) {
   for (const DirectoryEntry& entry : ListDirectoryEntries(Join(base, relative))) {
     const std::string path = Join(relative, entry.name);
-    switch (entry.kind) {
+    // A link that looks like what it leads to (a Unix link seen through
+    // Wine) is a link all the same.
+    const EntryKind kind = entry.kind != EntryKind::kOther && IsSymbolicLink(Join(base, path))
+                               ? EntryKind::kOther
+                               : entry.kind;
+    switch (kind) {
       case EntryKind::kFile:
         items.push_back({path, EntryKind::kFile, entry.size});
         break;
@@ -123,6 +130,24 @@ void CompareWithOriginal(const std::string& from, const std::string& to, int64_t
   if (ReadFirst(original, header) != ReadFirst(copy, header)) throw Error(kBackupDiffers + from);
 }
 
+// Logs each unfinished copy of the base `base` that lies in `parent`, beside
+// it: what a killed backup left under a default name.
+void NameUnfinishedCopies(WorkingState& state, const std::string& parent, const std::string& base) {
+  const std::string prefix = FileNameOf(base) + ".копия-";
+  std::vector<std::string> names;
+  try {
+    for (const DirectoryEntry& entry : ListDirectoryEntries(parent)) names.push_back(entry.name);
+  } catch (const Error&) {
+    return;  // a parent that may not be listed: the copy can still be made
+  }
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    if (name.starts_with(prefix) && name.ends_with(kUnfinishedBackupSuffix)) {
+      state.LogLine(Join(parent, name) + kUnfinishedBackupLine);
+    }
+  }
+}
+
 }  // namespace
 
 std::string NoRoomForBackupMessage(int64_t needed_bytes, int64_t free_bytes) {
@@ -158,6 +183,9 @@ std::string BackupBase(WorkingState& state, const std::string& base_directory,
   if (PathExists(copy)) throw Error(kBackupTargetExists + copy);
   const std::string parent = ParentOf(copy);
   if (IsDirectory(parent) && IsSameOrInside(parent, base)) throw Error(kBackupTargetInside + copy);
+  const std::string unfinished = copy + kUnfinishedBackupSuffix;
+  if (PathExists(unfinished)) throw Error(kBackupTargetExists + unfinished);
+  NameUnfinishedCopies(state, ParentOf(base), base);
 
   std::vector<Item> items;
   ListTree(state, base, "", items);
@@ -167,14 +195,15 @@ std::string BackupBase(WorkingState& state, const std::string& base_directory,
     throw Error(NoRoomForBackupMessage(total, room));
   }
 
-  CreateDirectoryNew(copy, base);
+  CreateDirectoryNew(unfinished, base);
+  bool renamed = false;
   try {
     // Watched from before the first byte is written, so that the flush
     // reports every failure to write any of them back.
-    FileSystemFlush flush(copy);
+    FileSystemFlush flush(unfinished);
     for (const Item& item : items) {
       if (item.kind == EntryKind::kDirectory) {
-        CreateDirectoryNew(Join(copy, item.relative), Join(base, item.relative));
+        CreateDirectoryNew(Join(unfinished, item.relative), Join(base, item.relative));
       }
     }
     // Bytes of the files copied before the one in hand.
@@ -185,7 +214,8 @@ std::string BackupBase(WorkingState& state, const std::string& base_directory,
     };
     for (Item& item : items) {
       if (item.kind != EntryKind::kFile) continue;
-      item.copied = CopyFileNew(Join(base, item.relative), Join(copy, item.relative), progress);
+      item.copied =
+          CopyFileNew(Join(base, item.relative), Join(unfinished, item.relative), progress);
       done += item.copied;
     }
 
@@ -194,21 +224,27 @@ std::string BackupBase(WorkingState& state, const std::string& base_directory,
     std::vector<std::string> files;
     std::vector<std::string> directories;
     for (const Item& item : items) {
-      if (item.kind == EntryKind::kFile) files.push_back(Join(copy, item.relative));
+      if (item.kind == EntryKind::kFile) files.push_back(Join(unfinished, item.relative));
     }
     for (auto item = items.rbegin(); item != items.rend(); ++item) {
-      if (item->kind == EntryKind::kDirectory) directories.push_back(Join(copy, item->relative));
+      if (item->kind == EntryKind::kDirectory) {
+        directories.push_back(Join(unfinished, item->relative));
+      }
     }
-    directories.push_back(copy);
+    directories.push_back(unfinished);
     directories.push_back(parent);
     flush.Flush(files, directories);
 
     for (const Item& item : items) {
       if (item.kind != EntryKind::kFile) continue;
-      CompareWithOriginal(Join(base, item.relative), Join(copy, item.relative), item.copied);
+      CompareWithOriginal(Join(base, item.relative), Join(unfinished, item.relative), item.copied);
     }
+    // Complete, on the disk and the same as the base: under its name.
+    RenameDirectoryNew(unfinished, copy);
+    renamed = true;
+    SyncDirectory(parent);
   } catch (...) {
-    RemoveTree(copy);
+    RemoveTree(renamed ? copy : unfinished);
     throw;
   }
   return copy;

@@ -24,12 +24,17 @@ std::string DefaultBackupPath(const std::string& base_directory, const std::tm& 
 //      links not followed; anything else (a link, a FIFO) is left out with
 //      one log line. The target must not exist nor lie inside the base, and
 //      its file system must have room for every byte.
-//   2. The target is created new, then its directories, then each file
-//      through the platform's fast copy; progress goes to the state's
-//      listener as bytes of the whole base, after each piece.
+//      Copies that an earlier run left unfinished beside it are named, one
+//      log line each.
+//   2. The copy is made under the target's name followed by
+//      kUnfinishedBackupSuffix, which says what it is should the run be
+//      killed: that directory is created new, then its directories, then
+//      each file through the platform's fast copy; progress goes to the
+//      state's listener as bytes of the whole base, after each piece.
 //   3. Everything is flushed to the disk: files, directories, the target.
 //   4. Each copy is compared with its original: the lengths, and the header
 //      of every table (a *.DBF name), byte for byte.
+//   5. Only then does the copy get the target's name.
 // Any failure removes whatever of the copy was made and leaves one
 // talvik::Error naming the file (or the directory) and why. Tables that
 // another program holds are copied as long as they can be read; one that
@@ -46,6 +51,12 @@ inline constexpr const char* kBackupTargetInside = "Папка для копии
 inline constexpr const char* kBackupDiffers = "Копия не совпадает с оригиналом: ";
 // "Недостаточно места на диске для копии: нужно N МБ, свободно M МБ"
 std::string NoRoomForBackupMessage(int64_t needed_bytes, int64_t free_bytes);
+// What a copy is called until it is complete, after the target's name.
+inline constexpr const char* kUnfinishedBackupSuffix = ".незавершенная";
+// The line of an unfinished copy that an earlier run left, after its path.
+inline constexpr const char* kUnfinishedBackupLine =
+    ": копия базы не закончена (работа была прервана), восстанавливать из нее нельзя; "
+    "удалите ее";
 // The line of an entry left out, after its path.
 inline constexpr const char* kBackupSkippedLine = ": Не скопировано: ссылка или особый файл";
 

@@ -63,6 +63,12 @@ PackOutcome PackFile(WorkingState& state, const std::string& path,
 
 inline constexpr const char* kPackTemporaryName = "$$$$$$$$.DBF";
 
+// Whether the file at `path` is what an interrupted pack leaves under
+// kPackTemporaryName: empty, or its first 32 bytes (as far as they go) all
+// zero, its header not yet written. Such a file is no table; the next pack
+// in its directory replaces it.
+bool IsInterruptedPackCopy(const std::string& path);
+
 // The copy of packing cannot be created in the table's directory: something
 // that is not our leftover stands under its name, or the directory takes no
 // new file. "Cannot create file $$$$$$$$.DBF"; nothing was changed, and no
@@ -74,7 +80,6 @@ class PackCopyBlocked : public Error {
 
 // The lines of the repair and pack refusals, after the table's path.
 inline constexpr const char* kUntrustedHeaderLine = ": Заголовок поврежден, исправление невозможно";
-inline constexpr const char* kLinkedTableLine = ": Символическая ссылка, таблица не изменена";
 inline constexpr const char* kHardLinkedTableLine =
     ": У таблицы несколько имен (жесткие ссылки), таблица не изменена";
 inline constexpr const char* kPackSkippedLine = ": Упаковка пропущена, заголовок не исправлен";

@@ -16,10 +16,10 @@
 //      deleted, so that no kill can leave the packed table beside its old
 //      index;
 //   5. one atomic rename puts the copy over the table, which is still held
-//      (the commit point); the directory is flushed. Windows cannot rename
-//      an open file: there both are closed right before the rename, and the
-//      table's length and time of last write are looked at once more; any
-//      program that opens it after that makes the rename fail.
+//      (the commit point); the directory is flushed. Windows replaces no
+//      open file: there the held table is renamed aside and the held copy
+//      into its name, each through its own handle, and only then is the old
+//      table deleted (ReplaceWithCopy); nobody can open either meanwhile.
 // A failure before 5 removes the copy and leaves the table as it was.
 
 #include <algorithm>
@@ -136,7 +136,7 @@ std::vector<uint8_t> HeaderBytes(const File& table, const TableCheck& st) {
 
 // The pack itself, on the table held for writing.
 PackOutcome PackHeldTable(WorkingState& ws, const std::string& path) {
-  File table = File::OpenExclusive(path, Access::kReadWrite);
+  File table = File::OpenExclusive(path, Access::kReplace);
   TableCheck st = MeasureOpenTable(table);
   // Changed by someone else since it was checked: leave it alone.
   if (!st.Consistent()) ThrowOpenedElsewhere(path);
@@ -205,6 +205,13 @@ PackOutcome PackHeldTable(WorkingState& ws, const std::string& path) {
 }
 
 }  // namespace
+
+bool IsInterruptedPackCopy(const std::string& path) {
+  const File file = File::OpenReadOnly(path);
+  uint8_t first[kDbfHeaderSize] = {};
+  const size_t got = file.ReadAt(0, first, sizeof first);
+  return IsLeftoverCopy(file.Size(), std::span<const uint8_t>(first, got));
+}
 
 PackOutcome PackFile(WorkingState& ws, const std::string& path, const DictionaryTable* entry) {
   if (RefuseLinkedTable(ws, path)) return PackOutcome::kRefused;

@@ -35,6 +35,9 @@ inline constexpr const char* kOpenedElsewhereLine =
     ": таблица открыта другой программой, не изменена";
 inline constexpr const char* kUnguardedLine =
     ": нельзя проверить, открыта ли таблица другой программой: запустите от владельца таблицы";
+inline constexpr const char* kLinkedTableLine = ": Символическая ссылка, таблица не изменена";
+inline constexpr const char* kReadOnlyTableLine =
+    ": таблица только для чтения (атрибут файла), не изменена";
 inline constexpr const char* kOwnerNotKeptLine =
     ": упакованная таблица не сохранила бы владельца и группу: запустите от владельца таблицы";
 

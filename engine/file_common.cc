@@ -24,6 +24,8 @@ File& File::operator=(File&& other) noexcept {
   return *this;
 }
 
+std::string PackAsideName(const std::string& table_path) { return table_path + ".$$$"; }
+
 void FileSystemFlush::Flush(const std::vector<std::string>& files,
                             const std::vector<std::string>& directories) {
   if (FlushFileSystem()) return;

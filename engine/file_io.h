@@ -33,7 +33,9 @@
 
 namespace talvik {
 
-enum class Access { kRead, kReadWrite };
+// kReplace: read and written, and at the end replaced by a copy (a pack);
+// Windows asks for the right to rename and delete the table too.
+enum class Access { kRead, kReadWrite, kReplace };
 
 // An open file. Owns its handle: moving hands it over, destruction closes it.
 class File {
@@ -47,9 +49,12 @@ class File {
 
   // Opens an existing regular file for exclusive use. Any failure (missing,
   // denied, a directory, held by another program) is "Cannot open file PATH".
-  // For writing, a symbolic link is not followed: it cannot be opened, and
-  // the guard is kept (above); where it cannot be had: TableLeftAsIs,
-  // "PATH" kUnguardedLine.
+  // For writing, a symbolic link is not followed: it cannot be opened
+  // (Windows: a handle that reaches another file than its name says is
+  // TableLeftAsIs, "PATH" kLinkedTableLine), and the guard is kept (above);
+  // where it cannot be had: TableLeftAsIs, "PATH" kUnguardedLine. Windows:
+  // a table with the read-only attribute is not opened for writing, even by
+  // an administrator: TableLeftAsIs, "PATH" kReadOnlyTableLine.
   static File OpenExclusive(const std::string& path, Access access);
 
   // Whether a file found under a name that is to be created anew may be
@@ -120,6 +125,7 @@ class File {
   void Close() noexcept;
 
  private:
+  friend void ReplaceWithCopy(File& table, File& copy);
   // How a file opened for writing is guarded (POSIX; see above).
   enum class Guard : unsigned char { kNone, kLease, kProcessWalk };
   File(intptr_t handle, std::string path, Guard guard = Guard::kNone)
@@ -132,7 +138,11 @@ class File {
 // Deletes a file; false when it could not be deleted. Never throws. One
 // step (kRemove) of the test seam.
 bool RemoveFile(const std::string& path) noexcept;
-// Deletes a file that must go; failure: "PATH: TEXT".
+// Deletes a file that must go; failure: "PATH: TEXT". A file still found
+// under its name afterwards (Windows deletes a file that another program
+// holds, sharing its deletion, only once that program closes it) is not
+// gone: "PATH: File access denied". Windows deletes no link (IsSymbolicLink):
+// Wine would delete the file it leads to. "PATH: File access denied".
 void RemoveFileOrThrow(const std::string& path);
 
 // How many names (hard links) the file under `path` has, links not
@@ -146,15 +156,29 @@ int64_t LinkCount(const std::string& path);
 // violation ("I/O error 32").
 void RenameReplace(const std::string& from, const std::string& to);
 
-// Replaces the held table `table` with its finished copy `copy`, held too:
-// RenameReplace from the copy's path to the table's, the commit point of a
-// pack. POSIX: both stay held through the rename, and their locks keep
-// everyone out until it is done. Windows renames no open file: both are
-// closed right before the rename, and the table is looked at once more by
-// its name; one whose length or time of last write changed since it was
-// held is TableLeftAsIs ("TABLE" kOpenedElsewhereLine), nothing renamed, and
-// a program that opens it from there on makes the rename fail.
+// Gives the directory `from` the new name `to`, never over anything that
+// stands there. Failure (the directory as it was): "TO: TEXT". One step
+// (kRename) of the test seam.
+void RenameDirectoryNew(const std::string& from, const std::string& to);
+
+// Replaces the held table `table` with its finished copy `copy`, held too,
+// the commit point of a pack. POSIX: RenameReplace from the copy's path to
+// the table's; both stay held through the rename, and their locks keep
+// everyone out until it is done. Windows renames no file that another
+// handle has open, and a rename over a name replaces only a closed file: so
+// both stay held (share mode 0, opened with the right to delete) and are
+// renamed through their own handles, the table out of the way to
+// PackAsideName first, then the copy into the table's name; only then is
+// the old table deleted, through its handle. Nobody can open either file
+// meanwhile; a program that opens the table's name between the two renames
+// finds no file, never one about to vanish. A failure puts the table back
+// under its name; where even that fails: "TABLE: TEXT" and where the table
+// stays.
 void ReplaceWithCopy(File& table, File& copy);
+
+// Where a pack puts the table it replaces for a moment (Windows): "TABLE.$$$"
+// beside it. A crash between the two renames leaves the table there.
+std::string PackAsideName(const std::string& table_path);
 
 // The stamp (File::StampNow) of the file under `path`, links not followed,
 // looked at by its name; nothing when there is none.
@@ -164,12 +188,16 @@ std::optional<File::Stamp> StampOf(const std::string& path);
 void SyncDirectory(const std::string& directory);
 
 // The names of every entry of `directory`, "." and ".." left out, in the
-// order the system enumerates them. A directory that cannot be listed is
-// "DIRECTORY: TEXT", never taken for an empty one. One step (kList) of the
-// test seam.
+// order the system enumerates them. Windows gives the short (8.3) name of an
+// entry whose long name it cannot spell (U+FFFD in it); two entries may then
+// still list under one name (Wine gives such names one short name too). A directory that cannot be
+// listed is "DIRECTORY: TEXT", never taken for an empty one. One step (kList) of the test seam.
 std::vector<std::string> ListDirectory(const std::string& directory);
 
 // True when `path` itself (not what it points to) is a symbolic link.
+// Windows: also a junction or any reparse point, and a name whose file the
+// system resolves elsewhere (a Unix link under Wine looks like a plain file
+// but leads out of its directory or to another name).
 bool IsSymbolicLink(const std::string& path);
 
 // True when something, even a dangling link, stands under `path`.

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -204,13 +205,16 @@ std::string IoErrorText(int code) {
     case ENOSPC:
     case EDQUOT:
       return "Disk full";
+    case EEXIST:
+    case ENOTEMPTY:
+      return "файл с таким именем уже есть";
     default:
       return "I/O error " + std::to_string(code);
   }
 }
 
 File File::OpenExclusive(const std::string& path, Access access) {
-  const bool writable = access == Access::kReadWrite;
+  const bool writable = access != Access::kRead;
   std::optional<File> opened = RetryWhileHeld([&]() -> std::optional<File> {
     // A table is changed in place or replaced under its own name: through a
     // link, either would reach a file outside the base or split the two.
@@ -389,6 +393,9 @@ bool RemoveFile(const std::string& path) noexcept {
 void RemoveFileOrThrow(const std::string& path) {
   if (InjectedFault(io_faults::Step::kRemove, path) || ::unlink(path.c_str()) != 0)
     ThrowIoError(path, errno);
+  // Gone means gone: nothing under the name any more.
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) ThrowIoError(path, EACCES);
 }
 
 int64_t LinkCount(const std::string& path) {
@@ -399,6 +406,17 @@ int64_t LinkCount(const std::string& path) {
 void RenameReplace(const std::string& from, const std::string& to) {
   if (InjectedFault(io_faults::Step::kRename, to) || ::rename(from.c_str(), to.c_str()) != 0)
     ThrowIoError(to, errno);
+}
+
+void RenameDirectoryNew(const std::string& from, const std::string& to) {
+  if (InjectedFault(io_faults::Step::kRename, to)) ThrowIoError(to, errno);
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return;
+  if (errno != EINVAL && errno != ENOSYS) ThrowIoError(to, errno);
+  // A file system that cannot refuse to replace: an empty directory under
+  // the name would be replaced, so nothing may stand there.
+  struct stat st {};
+  if (::lstat(to.c_str(), &st) == 0) ThrowIoError(to, EEXIST);
+  if (::rename(from.c_str(), to.c_str()) != 0) ThrowIoError(to, errno);
 }
 
 void ReplaceWithCopy(File& table, File& copy) { RenameReplace(copy.path(), table.path()); }

@@ -89,6 +89,131 @@ OVERLAPPED At(int64_t offset) {
 
 bool IsDiskFull(int code) { return code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL; }
 
+// Closes a handle when it goes out of scope.
+class HandleCloser {
+ public:
+  explicit HandleCloser(HANDLE handle) : handle_(handle) {}
+  ~HandleCloser() {
+    if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
+  }
+  HandleCloser(const HandleCloser&) = delete;
+  HandleCloser& operator=(const HandleCloser&) = delete;
+  HANDLE get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+// Whether two names are the same to the file system: without regard to case.
+bool SameName(std::wstring_view a, std::wstring_view b) {
+  return a.size() == b.size() &&
+         ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+// The path the file system itself gives the file or directory open as
+// `handle`, links and junctions resolved, without a trailing separator;
+// nothing when the system cannot tell.
+std::optional<std::wstring> FinalPathOf(HANDLE handle) {
+  std::wstring final_path(MAX_PATH, L'\0');
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const DWORD length = ::GetFinalPathNameByHandleW(handle, final_path.data(),
+                                                     static_cast<DWORD>(final_path.size()), 0);
+    if (length == 0) return std::nullopt;
+    if (length < final_path.size()) {
+      final_path.resize(length);
+      while (!final_path.empty() && final_path.back() == L'\\') final_path.pop_back();
+      return final_path;
+    }
+    final_path.assign(length + 1, L'\0');
+  }
+  return std::nullopt;
+}
+
+// The final path (FinalPathOf) of the existing file or directory `path`;
+// nothing when it cannot be opened or the system cannot tell.
+std::optional<std::wstring> FinalPathOfName(const std::string& path) {
+  std::wstring wide;
+  if (!ToWide(path, wide)) return std::nullopt;
+  HandleCloser opened(::CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (opened.get() == INVALID_HANDLE_VALUE) return std::nullopt;
+  return FinalPathOf(opened.get());
+}
+
+// The directory part and the name of `path`, split at its last separator.
+std::pair<std::string, std::string> SplitPath(const std::string& path) {
+  const size_t cut = path.find_last_of("\\/");
+  if (cut == std::string::npos) return {".", path};
+  return {path.substr(0, cut + 1), path.substr(cut + 1)};
+}
+
+// Whether the file open as `handle`, opened by the name `path`, is another
+// file than that name stands for: a reparse point (a symbolic link or
+// junction of NTFS), or a file that the system finds in another directory
+// or under another name (a Unix link seen through Wine, which shows it as a
+// plain file). A file reached by its short (8.3) name is its own.
+bool ReachesElsewhere(HANDLE handle, const std::string& path) {
+  FILE_BASIC_INFO basic{};
+  if (::GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic) &&
+      (basic.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    return true;
+  }
+  const std::optional<std::wstring> found = FinalPathOf(handle);
+  std::string trimmed = path;
+  while (trimmed.size() > 1 && (trimmed.back() == '\\' || trimmed.back() == '/'))
+    trimmed.pop_back();
+  const auto [directory, name] = SplitPath(trimmed);
+  const std::optional<std::wstring> expected_directory = FinalPathOfName(directory);
+  // Where the system cannot tell, the name is taken at its word.
+  if (!found || !expected_directory) return false;
+  const size_t cut = found->find_last_of(L'\\');
+  if (cut == std::wstring::npos) return false;
+  if (!SameName(std::wstring_view(*found).substr(0, cut), *expected_directory)) return true;
+  std::wstring wide_name;
+  if (!ToWide(name, wide_name)) return false;
+  const std::wstring_view found_name = std::wstring_view(*found).substr(cut + 1);
+  if (SameName(found_name, wide_name)) return false;
+  WIN32_FIND_DATAW entry{};
+  HANDLE find = ::FindFirstFileW(found->c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) return true;
+  ::FindClose(find);
+  return !SameName(entry.cAlternateFileName, wide_name);
+}
+
+// Whether the file under `path` carries the read-only attribute.
+bool IsReadOnly(const std::string& path) {
+  std::wstring wide;
+  if (!ToWide(path, wide)) return false;
+  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+// Renames the file open as `handle` (with the right to delete it) to `to`,
+// never over another file; false with the last error set on failure.
+bool RenameHeld(HANDLE handle, const std::string& to) {
+  std::wstring wide;
+  if (!ToWide(to, wide)) return false;
+  // An absolute name: a bare one would be taken from the current directory.
+  const DWORD length = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (length == 0) return false;
+  std::wstring full(length, L'\0');
+  full.resize(::GetFullPathNameW(wide.c_str(), length, full.data(), nullptr));
+  const size_t bytes = full.size() * sizeof(wchar_t);
+  // FILE_RENAME_INFO ends in the name: one buffer, aligned for the structure.
+  std::vector<uint64_t> buffer((sizeof(FILE_RENAME_INFO) + bytes + sizeof(uint64_t) - 1) /
+                               sizeof(uint64_t));
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  info->ReplaceIfExists = FALSE;
+  info->RootDirectory = nullptr;
+  info->FileNameLength = static_cast<DWORD>(bytes);
+  std::copy(full.begin(), full.end(), info->FileName);
+  return ::SetFileInformationByHandle(handle, FileRenameInfo, info,
+                                      static_cast<DWORD>(buffer.size() * sizeof(uint64_t))) !=
+         FALSE;
+}
+
 }  // namespace
 
 std::string IoErrorText(int code) {
@@ -96,6 +221,10 @@ std::string IoErrorText(int code) {
     case ERROR_FILE_NOT_FOUND:
       return "File not found";
     case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_DIRECTORY:
       return "Invalid filename";
     case ERROR_TOO_MANY_OPEN_FILES:
       return "Too many open files";
@@ -104,13 +233,56 @@ std::string IoErrorText(int code) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
       return "Disk full";
+    // What the system says in its own words, for the codes met on the way.
+    case ERROR_SHARING_VIOLATION:
+      return "файл открыт другой программой";
+    case ERROR_LOCK_VIOLATION:
+      return "часть файла заблокирована другой программой";
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return "файл с таким именем уже есть";
+    case ERROR_WRITE_PROTECT:
+      return "диск защищен от записи";
+    case ERROR_NOT_READY:
+      return "устройство не готово";
+    case ERROR_CRC:
+    case ERROR_SECTOR_NOT_FOUND:
+    case ERROR_READ_FAULT:
+    case ERROR_WRITE_FAULT:
+    case ERROR_IO_DEVICE:
+      return "ошибка диска";
+    case ERROR_NOT_SAME_DEVICE:
+      return "файл на другом диске";
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+      return "сетевой путь не найден";
+    case ERROR_BAD_DEV_TYPE:
+      return "сетевой путь указан неверно";
+    case ERROR_UNEXP_NET_ERR:
+    case ERROR_NETNAME_DELETED:
+    case ERROR_NETWORK_UNREACHABLE:
+      return "сетевой ресурс недоступен";
+    case ERROR_NETWORK_ACCESS_DENIED:
+      return "нет доступа к сетевому ресурсу";
+    case ERROR_DIR_NOT_EMPTY:
+      return "папка не пуста";
+    case ERROR_USER_MAPPED_FILE:
+      return "файл отображен в память другой программой";
+    case ERROR_NOT_SUPPORTED:
+    case ERROR_INVALID_FUNCTION:
+      return "файловая система не поддерживает это действие";
     default:
       return "I/O error " + std::to_string(code);
   }
 }
 
 File File::OpenExclusive(const std::string& path, Access access) {
-  const DWORD rights = access == Access::kReadWrite ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
+  const bool writable = access != Access::kRead;
+  DWORD rights = writable ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
+  // A pack renames the held table out of the way and deletes it.
+  if (access == Access::kReplace) rights |= DELETE;
+  // An administrator could write a read-only table; nobody may here.
+  if (writable && IsReadOnly(path)) throw TableLeftAsIs(path + kReadOnlyTableLine);
   std::optional<File> opened = RetryWhileHeld([&]() -> std::optional<File> {
     HANDLE handle = OpenHandle(path, rights, 0, OPEN_EXISTING);
     if (handle != INVALID_HANDLE_VALUE) return File(FromHandle(handle), path);
@@ -123,6 +295,18 @@ File File::OpenExclusive(const std::string& path, Access access) {
     ThrowCannotOpen(path);
   });
   if (!opened) ThrowCannotOpen(path);
+  if (writable) {
+    // Looked at again under the hold: nobody can change either any more.
+    FILE_BASIC_INFO basic{};
+    if (::GetFileInformationByHandleEx(ToHandle(opened->handle_), FileBasicInfo, &basic,
+                                       sizeof basic) &&
+        (basic.FileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+      throw TableLeftAsIs(path + kReadOnlyTableLine);
+    }
+    if (ReachesElsewhere(ToHandle(opened->handle_), path)) {
+      throw TableLeftAsIs(path + kLinkedTableLine);
+    }
+  }
   return std::move(*opened);
 }
 
@@ -156,8 +340,10 @@ File File::CreateNew(const std::string& path, const std::string& shown_name,
   } else if (::GetLastError() != ERROR_FILE_NOT_FOUND) {
     ThrowCannotCreate(shown_name);
   }
-  // WRITE_DAC: a copy that is to take a table's place is given its DACL.
-  HANDLE handle = OpenHandle(path, GENERIC_READ | GENERIC_WRITE | WRITE_DAC, 0, CREATE_NEW);
+  // WRITE_DAC: a copy that is to take a table's place is given its DACL;
+  // DELETE: it is renamed into the table's name through this handle.
+  HANDLE handle =
+      OpenHandle(path, GENERIC_READ | GENERIC_WRITE | WRITE_DAC | DELETE, 0, CREATE_NEW);
   if (handle == INVALID_HANDLE_VALUE) ThrowCannotCreate(shown_name);
   return File(FromHandle(handle), path);
 }
@@ -313,9 +499,17 @@ bool RemoveFile(const std::string& path) noexcept {
 
 void RemoveFileOrThrow(const std::string& path) {
   std::wstring wide;
-  if (InjectedFault(io_faults::Step::kRemove, path) || !ToWide(path, wide) ||
-      !::DeleteFileW(wide.c_str())) {
+  if (InjectedFault(io_faults::Step::kRemove, path) || !ToWide(path, wide)) {
     ThrowIoError(path, LastError());
+  }
+  // Wine deletes what a Unix link leads to, not the link: a file that leads
+  // elsewhere is not deleted here.
+  if (IsSymbolicLink(path)) ThrowIoError(path, ERROR_ACCESS_DENIED);
+  if (!::DeleteFileW(wide.c_str())) ThrowIoError(path, LastError());
+  // A program that holds the file and shares its deletion keeps it in its
+  // directory until it closes it: it is not gone.
+  if (::GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    ThrowIoError(path, ERROR_ACCESS_DENIED);
   }
 }
 
@@ -345,14 +539,37 @@ void RenameReplace(const std::string& from, const std::string& to) {
   }
 }
 
+void RenameDirectoryNew(const std::string& from, const std::string& to) {
+  std::wstring wide_from;
+  std::wstring wide_to;
+  if (InjectedFault(io_faults::Step::kRename, to) || !ToWide(from, wide_from) ||
+      !ToWide(to, wide_to) ||
+      !::MoveFileExW(wide_from.c_str(), wide_to.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    ThrowIoError(to, LastError());
+  }
+}
+
 void ReplaceWithCopy(File& table, File& copy) {
-  const std::string from = copy.path();
-  const std::string to = table.path();
-  copy.Close();
-  const File::Stamp held = table.StampNow();
-  table.Close();
-  if (StampOf(to) != held) throw TableLeftAsIs(to + kOpenedElsewhereLine);
-  RenameReplace(from, to);
+  const std::string& to = table.path();
+  const std::string aside = PackAsideName(to);
+  HANDLE held = ToHandle(table.handle_);
+  if (InjectedFault(io_faults::Step::kRename, to)) ThrowIoError(to, LastError());
+  if (!RenameHeld(held, aside)) ThrowIoError(aside, LastError());
+  if (!RenameHeld(ToHandle(copy.handle_), to)) {
+    const int code = LastError();
+    if (!RenameHeld(held, to)) {
+      throw Error(to + ": " + IoErrorText(code) + "; таблица осталась под именем " + aside);
+    }
+    ThrowIoError(to, code);
+  }
+  // The old table goes when its handle closes; should that fail, it stays
+  // under the other name, and the packed table is in place all the same.
+  FILE_DISPOSITION_INFO gone{};
+  gone.DeleteFile = TRUE;
+  ::SetFileInformationByHandle(held, FileDispositionInfo, &gone, sizeof gone);
+  // The renames on the disk with the copy (a file's flush commits the file
+  // system's journal, names included).
+  ::FlushFileBuffers(ToHandle(copy.handle_));
 }
 
 std::optional<File::Stamp> StampOf(const std::string& path) {
@@ -396,8 +613,14 @@ std::vector<std::string> ListDirectory(const std::string& directory) {
   do {
     const std::wstring_view name(entry.cFileName);
     if (name == L"." || name == L"..") continue;
-    // An unpaired surrogate becomes U+FFFD: such a name lists, but does not open.
-    names.push_back(WideToUtf8(name));
+    // A name the system cannot spell (an unpaired surrogate, or bytes that
+    // Wine shows as U+FFFD) may not reach its file, or may reach another
+    // that reads the same: its short name, where it has one, reaches it.
+    std::string utf8 = WideToUtf8(name);
+    if (utf8.find("\xEF\xBF\xBD") != std::string::npos && entry.cAlternateFileName[0] != L'\0') {
+      utf8 = WideToUtf8(entry.cAlternateFileName);
+    }
+    names.push_back(std::move(utf8));
   } while (::FindNextFileW(find, &entry));
   const int code = LastError();
   ::FindClose(find);
@@ -409,7 +632,12 @@ bool IsSymbolicLink(const std::string& path) {
   std::wstring wide;
   if (!ToWide(path, wide)) return false;
   const DWORD attributes = ::GetFileAttributesW(wide.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return true;
+  HandleCloser opened(::CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  return opened.get() != INVALID_HANDLE_VALUE && ReachesElsewhere(opened.get(), path);
 }
 
 bool PathExists(const std::string& path) {
@@ -436,21 +664,6 @@ std::tm LocalTimeNow() {
 }
 
 namespace {
-
-// Closes a handle when it goes out of scope.
-class HandleCloser {
- public:
-  explicit HandleCloser(HANDLE handle) : handle_(handle) {}
-  ~HandleCloser() {
-    if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
-  }
-  HandleCloser(const HandleCloser&) = delete;
-  HandleCloser& operator=(const HandleCloser&) = delete;
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
 
 std::string Join(const std::string& directory, const std::string& name) {
   if (directory.empty()) return name;
@@ -565,18 +778,7 @@ std::optional<std::wstring> FinalPath(const std::string& path) {
       wide.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (directory.get() == INVALID_HANDLE_VALUE) return std::nullopt;
-  std::wstring final_path(MAX_PATH, L'\0');
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    const DWORD length = ::GetFinalPathNameByHandleW(directory.get(), final_path.data(),
-                                                     static_cast<DWORD>(final_path.size()), 0);
-    if (length == 0) break;
-    if (length < final_path.size()) {
-      final_path.resize(length);
-      while (!final_path.empty() && final_path.back() == L'\\') final_path.pop_back();
-      return final_path;
-    }
-    final_path.assign(length + 1, L'\0');
-  }
+  if (std::optional<std::wstring> found = FinalPathOf(directory.get())) return found;
   // Without the system's own name: the full path as written.
   const DWORD length = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
   if (length == 0) return std::nullopt;

@@ -196,6 +196,52 @@ compare_with_linux() {
   ((differ == 0))
 }
 
+# What only a Linux directory seen through Wine holds: a table linked out of
+# the base, two tables whose names are not UTF-8 (Wine shows both under one
+# name), and the copy a killed pack left. talvik-cli.exe must change nothing
+# through the link, nor copy it, and must name each of the others.
+hostile_base() {
+  say "talvik-cli.exe on a base with links and names Windows cannot spell"
+  local work=$OUT/hostile failed=0
+  local base=$work/base outside=$work/outside
+  rm -rf "$work"
+  mkdir -p "$base" "$outside"
+  "$OUT/host/bin/talvik-sample" table "$outside/REAL.DBF" --bytes 20000 --stray 5
+  "$OUT/host/bin/talvik-sample" table "$base/SC1.DBF" --bytes 20000 --deleted-percent 30
+  "$OUT/host/bin/talvik-sample" table "$base/SC2.DBF" --bytes 20000 --stray 5
+  ln -s "$outside/REAL.DBF" "$base/SYM.DBF"
+  "$OUT/host/bin/talvik-sample" table "$base/$(printf 'A\xe9\xe0.DBF')" --bytes 9000
+  "$OUT/host/bin/talvik-sample" table "$base/$(printf 'A\xe8\xe1.DBF')" --bytes 9000 --stray 3
+  { head -c 32 /dev/zero; printf 'records of a killed pack'; } >"$base/\$\$\$\$\$\$\$\$.DBF"
+  local real_before
+  real_before=$(sha1sum <"$outside/REAL.DBF")
+  local dir out=$work/out code
+  dir=$(windows_path "$base")
+  expect() {  # expect WHAT FILE PATTERN
+    grep -q -- "$3" "$2" || { echo "test-windows: hostile base: $1: no \"$3\" in:" >&2; cat "$2" >&2; failed=1; }
+  }
+  code=0
+  wine "$OUT/build/bin/talvik-cli.exe" check "$dir" >"$out.check" 2>&1 </dev/null || code=$?
+  expect "check" "$out.check" 'копия прерванной упаковки'
+  [ "$(grep -c 'в папке две таблицы под этим именем' "$out.check")" = 2 ] ||
+    { echo "test-windows: hostile base: the two tables of one name are not both named" >&2; failed=1; }
+  [ "$code" = 2 ] || { echo "test-windows: hostile base: check exited $code, not 2" >&2; failed=1; }
+  wine "$OUT/build/bin/talvik-cli.exe" repair --yes --backup "$dir" >"$out.repair" 2>&1 \
+    </dev/null || true
+  expect "repair" "$out.repair" 'SYM.DBF: Символическая ссылка, таблица не изменена'
+  wine "$OUT/build/bin/talvik-cli.exe" pack --yes "$dir" >"$out.pack" 2>&1 </dev/null || true
+  [ -L "$base/SYM.DBF" ] || { echo "test-windows: hostile base: the link was replaced" >&2; failed=1; }
+  [ "$(sha1sum <"$outside/REAL.DBF")" = "$real_before" ] ||
+    { echo "test-windows: hostile base: the table outside the base changed" >&2; failed=1; }
+  local copies=("$work"/base.копия-*)
+  if [ ! -d "${copies[0]}" ] || [ -e "${copies[0]}/SYM.DBF" ]; then
+    echo "test-windows: hostile base: no backup, or one with the link copied" >&2
+    failed=1
+  fi
+  ((failed == 0)) && echo "windows: hostile base: links kept, every name told"
+  ((failed == 0))
+}
+
 say "packages"
 install_packages "${PACKAGES[@]}"
 mkdir -p "$OUT"
@@ -206,6 +252,7 @@ start_wine
 status=0
 run_suites || status=1
 compare_with_linux || status=1
+hostile_base || status=1
 echo "test-windows: $((SECONDS - started)) s"
 echo "$summary"
 exit $status

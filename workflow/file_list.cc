@@ -29,6 +29,14 @@ void FileList::SetMeasured(int index, const TableCheck& measured) {
   entry.Dictionary = {};
   entry.Records.reset();
   entry.Findings.clear();
+  entry.PackLeftover = false;
+  Notify([index](FileListObserver& o) { o.EntryChanged(index); });
+}
+
+void FileList::SetPackLeftover(int index) {
+  FileEntry& entry = entries_.at(static_cast<size_t>(index));
+  entry.PackLeftover = true;
+  entry.Findings = {kPackLeftoverText};
   Notify([index](FileListObserver& o) { o.EntryChanged(index); });
 }
 
@@ -40,6 +48,7 @@ void FileList::SetCheckError(int index, const std::string& error) {
   entry.Dictionary = {};
   entry.Records.reset();
   entry.Findings.clear();
+  entry.PackLeftover = false;
   Notify([index](FileListObserver& o) { o.EntryChanged(index); });
 }
 

@@ -38,7 +38,13 @@ struct FileEntry {
   std::optional<RecordScan> Records;
   // The remarks on all of that, one line each (FindingLines), for the tip.
   std::vector<std::string> Findings;
+  // No table but the copy an interrupted pack left (kPackLeftoverText).
+  bool PackLeftover = false;
 };
+
+// What the scan says of the copy an interrupted pack left.
+inline constexpr const char* kPackLeftoverText =
+    "копия прерванной упаковки, удалите ее или упакуйте снова";
 
 class FileListObserver {
  public:
@@ -67,6 +73,9 @@ class FileList {
   // What the scan found beyond the header; Findings made from it.
   void SetFindings(int index, const DictionaryCheck& dictionary,
                    const std::optional<RecordScan>& records);
+  // The entry is the copy an interrupted pack left, not a table: its one
+  // finding says so.
+  void SetPackLeftover(int index);
   // A run left the entry's table as it was: why (empty: it did not).
   void SetLeftReason(int index, const std::string& reason);
 

@@ -81,6 +81,17 @@ bool Workflow::IsConsumedLeftover(int index, const std::string& path) const {
   return NamesEqualIgnoringCase(list_.Name(index), kPackTemporaryName) && !PathExists(path);
 }
 
+bool Workflow::IsPackLeftover(int index, const std::string& path) const {
+  return NamesEqualIgnoringCase(list_.Name(index), kPackTemporaryName) &&
+         IsInterruptedPackCopy(path);
+}
+
+bool Workflow::IsIndistinct(int index) const {
+  const std::string& name = list_.Name(index);
+  return (index > 0 && list_.Name(index - 1) == name) ||
+         (index + 1 < list_.Count() && list_.Name(index + 1) == name);
+}
+
 int Workflow::MarkedFrom(int index) const {
   int marked = 0;
   for (int i = index; i < list_.Count(); ++i) marked += list_.GetMarkState(i) != Unmarked ? 1 : 0;
@@ -179,11 +190,21 @@ void Workflow::Scan() {
     std::optional<RecordScan> records;
     try {
       const InHand in_hand(list_, i);
+      // Two entries under one name: whichever is opened, the other is not.
+      if (IsIndistinct(i)) throw Error(kIndistinctNameError);
       const TableCheck check = CheckHeader(path);
       list_.SetMeasured(i, check);
       ok = check.Consistent();
-      if (dictionary_) dictionary = CheckStructure(path, dictionary_->Find(list_.Name(i)));
-      if (check.Problem == HeaderProblem::kTableTooLarge) {
+      const bool leftover = !check.Trusted() && IsPackLeftover(i, path);
+      if (dictionary_ && !leftover) {
+        dictionary = CheckStructure(path, dictionary_->Find(list_.Name(i)));
+      }
+      if (leftover) {
+        // No table: nothing to repair, nothing to mark.
+        list_.SetPackLeftover(i);
+        state_.LogLine(path + ": " + kPackLeftoverText);
+        ok = true;
+      } else if (check.Problem == HeaderProblem::kTableTooLarge) {
         // Past the limit of the format: neither a repair nor a pack can
         // help it, so it takes no mark, and the summary says so.
         too_large = true;
@@ -214,7 +235,7 @@ void Workflow::Scan() {
     if (!ok || (records && records->Damaged())) mark = Marked;
     list_.SetMarkState(i, mark);
     list_.SetDeletedCount(i, deleted);
-    if (list_.Entry(i).CheckError.empty()) {
+    if (list_.Entry(i).CheckError.empty() && !list_.Entry(i).PackLeftover) {
       list_.SetFindings(i, dictionary, records);
       mismatch |= dictionary.Verdict == DictionaryVerdict::kMismatch;
       damage |= records && records->Damaged();
@@ -359,10 +380,18 @@ Workflow::TableResult Workflow::RunOne(RunKind kind, int i, const std::string& p
   } catch (const PackCopyBlocked&) {
     // No table of this directory can be packed: said once, and the run goes
     // on with what it can still do (the repairs a pack makes first).
-    if (!pack_blocked) state_.LogLine(state_.BaseDirectory + kPackTemporaryName + kPackBlockedLine);
+    // Something stands under the copy's name, or the folder takes no new
+    // file at all.
+    const std::string copy = state_.BaseDirectory + kPackTemporaryName;
+    const bool occupied = PathExists(copy);
+    if (!pack_blocked) {
+      state_.LogLine(occupied ? copy + kPackBlockedLine
+                              : state_.BaseDirectory + kPackFolderNotWritableLine);
+    }
     pack_blocked = true;
     ++report_.refused;
-    left_reason = std::string(kPackTemporaryName) + kPackBlockedLine;
+    left_reason = occupied ? std::string(kPackTemporaryName) + kPackBlockedLine
+                           : std::string(kPackFolderNotWritableLine + 2);
     return TableResult::kLeftAsIs;
   } catch (const Error& error) {
     state_.LogLine(error.what());

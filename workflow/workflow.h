@@ -120,6 +120,15 @@ class Workflow {
       ": файл с этим именем мешает упаковке, таблицы этой папки не упакованы. Если это нужная "
       "таблица, переименуйте его в свободное имя *.DBF, иначе уберите его из папки, затем "
       "упакуйте снова";
+  // The same when nothing stands under that name: the folder takes no new
+  // file (the line follows the folder's path).
+  static constexpr const char* kPackFolderNotWritableLine =
+      ": в папку нельзя записать копию для упаковки ($$$$$$$$.DBF), таблицы этой папки не "
+      "упакованы; нужно право записи в папку";
+  // Why the scan checks neither of two tables that list under one name.
+  static constexpr const char* kIndistinctNameError =
+      "в папке две таблицы под этим именем (в их именах есть знаки, которых нет в Windows): "
+      "переименуйте их";
   // The summary's lines for what a scan found beyond the header.
   static constexpr const char* kStructureMismatchSummary =
       "Обнаружены таблицы, не совпадающие со словарем базы";
@@ -134,6 +143,11 @@ class Workflow {
   // The leftover copy of packing, listed by the check, that a pack of this
   // run has since put in its table's place: nothing is left to work on.
   bool IsConsumedLeftover(int index, const std::string& path) const;
+  // The copy that an interrupted pack left, listed as a table.
+  bool IsPackLeftover(int index, const std::string& path) const;
+  // Another entry of the list has the same name (the system lists two
+  // files under one): neither can be told from the other.
+  bool IsIndistinct(int index) const;
   // Entries from `index` on that are not Unmarked.
   int MarkedFrom(int index) const;
   enum class RunKind { kRepair, kPack };

@@ -41,6 +41,21 @@ TEST(ScanSummaryTest, NamesTheCommandInPlaceOfTheButton) {
   }
 }
 
+// A directory given with its separator is named without it: quoted, "\\"
+// before the closing quote would escape it in Windows' command line. A root
+// stays whole.
+TEST(ScanSummaryTest, TheAdvisedDirectoryEndsWithoutASeparator) {
+  const std::string advice = "Обнаружены файлы с фрагментацией\rЗапустите talvik-cli pack ";
+  const std::string pack = Workflow::kFragmentationSummary;
+#ifdef _WIN32
+  EXPECT_EQ(ScanSummary(pack, "Z:\\My Base\\"), advice + "\"Z:\\My Base\"");
+  EXPECT_EQ(ScanSummary(pack, "C:\\"), advice + "C:\\");
+#else
+  EXPECT_EQ(ScanSummary(pack, "/b/My Base//"), advice + "'/b/My Base'");
+  EXPECT_EQ(ScanSummary(pack, "/"), advice + "/");
+#endif
+}
+
 TEST(ScanSummaryTest, TheDirectoryIsOneWordOfACommandLine) {
   struct Case {
     const char* word;

@@ -133,6 +133,7 @@ class BackupTest : public ::testing::Test {
   TempDir root_;
   const std::string base_ = root_ / "BASE";
   const std::string default_copy_ = root_ / "BASE.копия-2024-03-09-070503";
+  const std::string unfinished_copy_ = default_copy_ + kUnfinishedBackupSuffix;
   WorkingState state_;
 };
 
@@ -311,7 +312,7 @@ TEST_F(BackupTest, AFailureAtAnyStepLeavesNoCopyAndTheBaseUntouched) {
     if (kind == Step::kOpen) {
       // An original to copy, or the copy or its original to compare.
       EXPECT_TRUE(error.starts_with("Cannot open file " + base_ + sep) ||
-                  error.starts_with("Cannot open file " + default_copy_ + sep))
+                  error.starts_with("Cannot open file " + unfinished_copy_ + sep))
           << error;
     } else if (kind == Step::kCreate) {
       EXPECT_EQ(error.rfind("Cannot create file " + default_copy_, 0), 0u) << error;
@@ -332,6 +333,39 @@ TEST_F(BackupTest, AFailureAtAnyStepLeavesNoCopyAndTheBaseUntouched) {
   EXPECT_TRUE(failed_kinds.contains(Step::kAttributes));
 #endif
   EXPECT_EQ(TreeOf(default_copy_), before);
+}
+
+// Until it is complete and compared, the copy has a name that says so: a
+// killed run leaves nothing under the name of a finished copy, and the next
+// run names what it left.
+TEST_F(BackupTest, TheCopyTakesItsNameOnlyWhenComplete) {
+  PutTypicalBase();
+  int looked = 0;
+  io_faults::SetObserver([&](Step step, const std::string& path) {
+    if (step != Step::kOpen || !path.starts_with(base_ + sep)) return;
+    ++looked;
+    EXPECT_FALSE(FileExists(default_copy_));
+    EXPECT_TRUE(IsDirectory(unfinished_copy_));
+  });
+  EXPECT_EQ(Backup(), default_copy_);
+  io_faults::SetObserver({});
+  EXPECT_GT(looked, 0);
+  EXPECT_EQ(Beside(), (std::vector<std::string>{"BASE", "BASE.копия-2024-03-09-070503"}));
+
+  // What a killed run left, beside a finished copy and a stranger's folder.
+  const std::string left = root_ / "BASE.копия-2024-03-08-180000.незавершенная";
+  std::filesystem::create_directories(FsPath(left + sep + "ExtForms"));
+  std::filesystem::create_directories(
+      FsPath(root_ / "OTHER.копия-2024-03-08-180000.незавершенная"));
+  TempDir elsewhere;
+  Backup(elsewhere / "copy");
+  EXPECT_EQ(state_.Log(), std::vector<std::string>{left + kUnfinishedBackupLine});
+  EXPECT_TRUE(IsDirectory(left));
+
+  // A leftover under the very name the copy is to be made under stops it.
+  std::filesystem::remove_all(FsPath(default_copy_));
+  std::filesystem::create_directory(FsPath(unfinished_copy_));
+  EXPECT_EQ(MessageOf([&] { Backup(); }), kBackupTargetExists + unfinished_copy_);
 }
 
 TEST_F(BackupTest, AnOriginalThatCannotBeOpenedFailsTheBackupWithCannotOpen) {

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 #include "engine/backup.h"
@@ -55,6 +56,86 @@ std::string ErrorOf(const std::function<void()>& operation) {
   return "(no error)";
 }
 
+// Symbolic links for a test, removed again when it ends: through the system
+// where it can make them (an NTFS link needs a right users seldom have),
+// else, under Wine, through the Unix `ln` and `rm`. Wine shows a Unix link
+// as a plain file, and deletes what it leads to, not the link, when asked to
+// delete it; a link left dangling it cannot delete at all.
+class SymbolicLinks {
+ public:
+  SymbolicLinks() = default;
+  SymbolicLinks(const SymbolicLinks&) = delete;
+  SymbolicLinks& operator=(const SymbolicLinks&) = delete;
+  ~SymbolicLinks() {
+    for (const std::wstring& link : system_links_) ::DeleteFileW(link.c_str());
+    for (const auto& [link, unix_link] : unix_links_) {
+      RunUnix(L"Z:\\bin\\rm -f \"" + Utf8ToWide(unix_link) + L"\"");
+      // Listed until it is gone (a look by its name would follow it).
+      for (int tries = 0; tries < 200 && Listed(link); ++tries) ::Sleep(50);
+    }
+  }
+
+  // Makes `link` lead to `target`; false when neither way can.
+  bool Make(const std::string& link, const std::string& target) {
+    const std::wstring wide_link = Utf8ToWide(link);
+    if (::CreateSymbolicLinkW(wide_link.c_str(), Utf8ToWide(target).c_str(), 0) &&
+        ::GetFileAttributesW(wide_link.c_str()) != INVALID_FILE_ATTRIBUTES) {
+      system_links_.push_back(wide_link);
+      return true;
+    }
+    const std::string unix_link = UnixName(link);
+    const std::string unix_target = UnixName(target);
+    if (unix_link.empty() || unix_target.empty()) return false;
+    if (!RunUnix(L"Z:\\bin\\ln -s \"" + Utf8ToWide(unix_target) + L"\" \"" + Utf8ToWide(unix_link) +
+                 L"\"")) {
+      return false;
+    }
+    unix_links_.emplace_back(wide_link, unix_link);
+    // Wine cannot wait for a Unix process: the link is looked for instead.
+    for (int tries = 0; tries < 200; ++tries) {
+      if (::GetFileAttributesW(wide_link.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+      ::Sleep(50);
+    }
+    return false;
+  }
+
+ private:
+  // The Unix path of `path` under Wine; empty elsewhere.
+  static std::string UnixName(const std::string& path) {
+    using Convert = char*(CDECL*)(const wchar_t*);
+    const auto convert = reinterpret_cast<Convert>(reinterpret_cast<void*>(
+        ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (convert == nullptr) return {};
+    char* name = convert(Utf8ToWide(path).c_str());
+    const std::string result = name != nullptr ? name : "";
+    ::HeapFree(::GetProcessHeap(), 0, name);
+    return result;
+  }
+  static bool Listed(const std::wstring& path) {
+    WIN32_FIND_DATAW entry{};
+    HANDLE find = ::FindFirstFileW(path.c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return false;
+    ::FindClose(find);
+    return true;
+  }
+  // Starts a Unix program under Wine, which cannot wait for it.
+  static bool RunUnix(std::wstring command) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                          &startup, &started)) {
+      return false;
+    }
+    ::CloseHandle(started.hThread);
+    ::CloseHandle(started.hProcess);
+    return true;
+  }
+
+  std::vector<std::wstring> system_links_;
+  std::vector<std::pair<std::wstring, std::string>> unix_links_;
+};
+
 class WindowsFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -84,7 +165,7 @@ TEST_F(WindowsFileTest, TableHeldWithoutSharingKeepsEveryOpenOut) {
     EXPECT_EQ(ErrorOf([&] { PackFile(State(), path); }), cannot_open);
     // Not even the truncation step's shared open gets in: a sharing
     // violation, a code without a text of its own.
-    EXPECT_EQ(ErrorOf([&] { File::OpenShared(path); }), path + ": I/O error 32");
+    EXPECT_EQ(ErrorOf([&] { File::OpenShared(path); }), path + ": файл открыт другой программой");
   }
   EXPECT_EQ(sample::ReadFile(path), table.Bytes());
   EXPECT_FALSE(FileExists(dir_ / kPackTemporaryName));
@@ -276,8 +357,14 @@ TEST_F(WindowsFileTest, ErrorTextsBySystemCode) {
       {ERROR_ACCESS_DENIED, "File access denied"},
       {ERROR_DISK_FULL, "Disk full"},
       {ERROR_HANDLE_DISK_FULL, "Disk full"},
-      {ERROR_SHARING_VIOLATION, "I/O error 32"},
-      {ERROR_LOCK_VIOLATION, "I/O error 33"},
+      {ERROR_SHARING_VIOLATION, "файл открыт другой программой"},
+      {ERROR_LOCK_VIOLATION, "часть файла заблокирована другой программой"},
+      {ERROR_BAD_DEV_TYPE, "сетевой путь указан неверно"},
+      {ERROR_BAD_NETPATH, "сетевой путь не найден"},
+      {ERROR_INVALID_NAME, "Invalid filename"},
+      {ERROR_ALREADY_EXISTS, "файл с таким именем уже есть"},
+      {ERROR_WRITE_PROTECT, "диск защищен от записи"},
+      {1999, "I/O error 1999"},
   };
   for (const auto& [code, text] : cases) EXPECT_EQ(IoErrorText(code), text) << code;
   // A path through a directory that does not exist.
@@ -295,7 +382,7 @@ TEST_F(WindowsFileTest, FaultSeamFailsWithTheWindowsCode) {
   file.Sync();
   EXPECT_EQ(ErrorOf([&] { file.Truncate(3); }), path + ": File access denied");
   io_faults::FailNth(1, io_faults::kOtherFailure);
-  EXPECT_EQ(ErrorOf([&] { SyncDirectory(dir_.path()); }), dir_.path() + ": I/O error 32");
+  EXPECT_EQ(ErrorOf([&] { SyncDirectory(dir_.path()); }), dir_.path() + ": I/O error 31");
   EXPECT_EQ(io_faults::Operations(), 1);
   io_faults::Clear();
 }
@@ -326,6 +413,172 @@ TEST_F(WindowsFileTest, NoOtherProgramOpensTheTableDuringAPack) {
 
   EXPECT_EQ(tries, 6) << "two flushes of the copy and the index";
   EXPECT_EQ(kept_out, tries);
+}
+
+// A program of the 7.x platform that adds a record while a pack replaces the
+// table: started while the copy is flushed, it tries to open the table again
+// and again. It must get in only once the packed table is in place, and its
+// record must be there at the end, whoever came first, in every round.
+TEST_F(WindowsFileTest, ARecordAddedWhileAPackReplacesTheTableIsKept) {
+  constexpr int kRounds = 24;
+  constexpr int kRecordLength = 16;
+  const std::string path = dir_ / "RACE.DBF";
+  const std::string added = " " + std::string(kRecordLength - 1, 'A');
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const TableBuilder table =
+        TableBuilder().WithRecordLength(kRecordLength).WithRecords(3000).WithEveryDeleted(4);
+    table.WriteTo(path);
+    std::unique_ptr<testing::RecordAppender> appender;
+    int flushes = 0;
+    // The first flush of the copy in even rounds, the last in odd ones; a
+    // few milliseconds later each time.
+    io_faults::SetObserver([&](io_faults::Step step, const std::string&) {
+      if (step != io_faults::Step::kFlush || appender || ++flushes < 1 + round % 2) return;
+      appender = std::make_unique<testing::RecordAppender>(path, 20000);
+      ::Sleep(static_cast<DWORD>(round % 4));
+    });
+    const PackOutcome outcome = PackFile(State(), path);
+    io_faults::SetObserver({});
+    ASSERT_TRUE(appender);
+    ASSERT_TRUE(appender->Appended());
+    EXPECT_EQ(outcome, PackOutcome::kPacked);
+
+    const std::string bytes = sample::ReadFile(path);
+    const TableCheck check = CheckHeader(path);
+    ASSERT_TRUE(check.Consistent()) << bytes.size();
+    const auto header = static_cast<size_t>(check.Header.HeaderLength);
+    int live = 0;
+    int found = 0;
+    for (int64_t record = 0; record < check.Header.RecordCount; ++record) {
+      const std::string slot = bytes.substr(header + record * kRecordLength, kRecordLength);
+      if (slot[0] == ' ') ++live;
+      if (slot == added) ++found;
+    }
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(live, 2250 + 1);
+    EXPECT_FALSE(FileExists(PackAsideName(path)));
+    EXPECT_FALSE(FileExists(dir_ / kPackTemporaryName));
+  }
+}
+
+// A file under the name the table steps aside to keeps the pack from
+// replacing it: the table and that file stay as they were, and it is said.
+TEST_F(WindowsFileTest, AFileWhereTheTableStepsAsideStopsThePack) {
+  const TableBuilder table = TableBuilder().WithRecordLength(6).WithRecords(4).WithDeleted({1});
+  const std::string path = Write("T.DBF", table);
+  sample::WriteFile(PackAsideName(path), "someone's");
+  EXPECT_EQ(ErrorOf([&] { PackFile(State(), path); }).rfind(PackAsideName(path) + ": ", 0), 0u);
+  EXPECT_EQ(sample::ReadFile(path), table.Bytes());
+  EXPECT_EQ(sample::ReadFile(PackAsideName(path)), "someone's");
+  EXPECT_FALSE(FileExists(dir_ / kPackTemporaryName));
+}
+
+// The index is gone before the table changes: an index that another program
+// holds, sharing its deletion, is deleted only when that program lets it go,
+// so the table is left as it was.
+TEST_F(WindowsFileTest, AnIndexThatStaysStopsTheRepair) {
+  const TableBuilder table = TableBuilder().WithRecordLength(5).WithRecords(3).WithCount(4);
+  const std::string path = Write("T.DBF", table);
+  const std::string index = dir_ / "T.CDX";
+  sample::WriteFile(index, "index");
+  {
+    OtherProcess other(index, OtherProcess::Hold::kOpenSharingDelete);
+    EXPECT_EQ(ErrorOf([&] { RepairFile(State(), path); }), index + ": File access denied");
+    EXPECT_EQ(sample::ReadFile(path), table.Bytes());
+  }
+  EXPECT_EQ(RepairFile(State(), path), RepairOutcome::kRepaired);
+  EXPECT_FALSE(FileExists(index));
+}
+
+// A read-only table is changed by nobody, an administrator included; the
+// attributes of a packed table are those of the table it replaced.
+TEST_F(WindowsFileTest, ReadOnlyTablesAreLeftAndAttributesKept) {
+  const TableBuilder faulty = TableBuilder().WithRecordLength(6).WithRecords(4).WithCount(5);
+  const TableBuilder bloated = TableBuilder().WithRecordLength(6).WithRecords(4).WithDeleted({1});
+  const std::string repaired = Write("RO1.DBF", faulty);
+  const std::string packed_ro = Write("RO2.DBF", bloated);
+  for (const std::string& path : {repaired, packed_ro}) {
+    ASSERT_TRUE(::SetFileAttributesW(Utf8ToWide(path).c_str(),
+                                     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
+  }
+  EXPECT_EQ(RepairFile(State(), repaired), RepairOutcome::kRefused);
+  EXPECT_EQ(PackFile(State(), packed_ro), PackOutcome::kRefused);
+  EXPECT_EQ(State().Log(), (std::vector<std::string>{repaired + kReadOnlyTableLine,
+                                                     packed_ro + kReadOnlyTableLine}));
+  EXPECT_EQ(sample::ReadFile(repaired), faulty.Bytes());
+  EXPECT_EQ(sample::ReadFile(packed_ro), bloated.Bytes());
+  for (const std::string& path : {repaired, packed_ro}) {
+    ::SetFileAttributesW(Utf8ToWide(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+
+  const std::string packed =
+      Write("P.DBF", TableBuilder().WithRecordLength(6).WithRecords(4).WithDeleted({1}));
+  const std::wstring wide_packed = Utf8ToWide(packed);
+  constexpr DWORD kShown = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+  ASSERT_TRUE(::SetFileAttributesW(wide_packed.c_str(), kShown));
+  ASSERT_EQ(PackFile(State(), packed), PackOutcome::kPacked);
+  EXPECT_EQ(::GetFileAttributesW(wide_packed.c_str()) & ~DWORD{FILE_ATTRIBUTE_NOT_CONTENT_INDEXED},
+            kShown);
+}
+
+// A table whose name leads elsewhere, out of its folder or to another name,
+// is a link, as on Linux: neither repaired, nor packed, nor copied by a
+// backup. A table reached by its short (8.3) name is no link.
+TEST_F(WindowsFileTest, ATableThatLeadsElsewhereIsALink) {
+  TempDir elsewhere;
+  const TableBuilder faulty = TableBuilder().WithRecordLength(6).WithRecords(4).WithCount(6);
+  const std::string outside = elsewhere / "REAL.DBF";
+  faulty.WriteTo(outside);
+  const std::string beside = Write("REAL.DBF", faulty);
+  const std::string out_link = dir_ / "SYM.DBF";
+  const std::string in_link = dir_ / "SAME.DBF";
+  SymbolicLinks links;
+  if (!links.Make(out_link, outside) || !links.Make(in_link, beside)) {
+    GTEST_SKIP() << "no symbolic links can be made here";
+  }
+  for (const std::string& link : {out_link, in_link}) {
+    SCOPED_TRACE(link);
+    EXPECT_TRUE(IsSymbolicLink(link));
+    EXPECT_EQ(RepairFile(State(), link), RepairOutcome::kRefused);
+    EXPECT_EQ(PackFile(State(), link), PackOutcome::kRefused);
+    EXPECT_EQ(State().Log().back(), link + kLinkedTableLine);
+    EXPECT_EQ(ErrorOf([&] { File::OpenExclusive(link, Access::kReplace); }),
+              link + kLinkedTableLine);
+  }
+  EXPECT_EQ(sample::ReadFile(outside), faulty.Bytes());
+  EXPECT_EQ(sample::ReadFile(beside), faulty.Bytes());
+
+  WorkingState backup_state;
+  TempDir copies;
+  const std::string copy = BackupBase(backup_state, dir_.path(), copies / "copy");
+  EXPECT_FALSE(FileExists(copy + "\\SYM.DBF"));
+  EXPECT_FALSE(FileExists(copy + "\\SAME.DBF"));
+  EXPECT_TRUE(FileExists(copy + "\\REAL.DBF"));
+  EXPECT_EQ(backup_state.Log().size(), 2u);
+
+  // An index that leads elsewhere is not deleted (Wine would delete what it
+  // leads to): the repair stops, and neither file changes.
+  const std::string foreign = elsewhere / "FOREIGN.CDX";
+  sample::WriteFile(foreign, "foreign");
+  const std::string indexed = Write("IDX.DBF", faulty);
+  ASSERT_TRUE(links.Make(dir_ / "IDX.CDX", foreign));
+  EXPECT_EQ(ErrorOf([&] { RepairFile(State(), indexed); }),
+            dir_ / "IDX.CDX" + ": File access denied");
+  EXPECT_EQ(sample::ReadFile(foreign), "foreign");
+  EXPECT_EQ(sample::ReadFile(indexed), faulty.Bytes());
+
+  // A long name's short one reaches the same file, in the same folder.
+  const std::string long_name = Write("LONGNAMETABLE.DBF", faulty);
+  std::wstring short_name(MAX_PATH, L'\0');
+  short_name.resize(::GetShortPathNameW(Utf8ToWide(long_name).c_str(), short_name.data(),
+                                        static_cast<DWORD>(short_name.size())));
+  EXPECT_FALSE(IsSymbolicLink(long_name));
+  if (!short_name.empty() && _wcsicmp(short_name.c_str(), Utf8ToWide(long_name).c_str()) != 0) {
+    const std::string by_short_name = WideToUtf8(short_name);
+    EXPECT_FALSE(IsSymbolicLink(by_short_name)) << by_short_name;
+    EXPECT_EQ(RepairFile(State(), by_short_name), RepairOutcome::kRepaired);
+  }
 }
 
 // The packed table keeps who may use it and its attributes.

@@ -11,7 +11,7 @@ namespace talvik::io_faults {
 inline constexpr int kFileNotFound = 2;   // ERROR_FILE_NOT_FOUND
 inline constexpr int kAccessDenied = 5;   // ERROR_ACCESS_DENIED
 inline constexpr int kDiskFull = 112;     // ERROR_DISK_FULL
-inline constexpr int kOtherFailure = 32;  // ERROR_SHARING_VIOLATION: no text of its own
+inline constexpr int kOtherFailure = 31;  // ERROR_GEN_FAILURE: no text of its own
 #else
 inline constexpr int kFileNotFound = ENOENT;
 inline constexpr int kAccessDenied = EACCES;

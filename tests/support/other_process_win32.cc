@@ -54,17 +54,17 @@ void LetGo(void*& release, void*& process) {
   ::CloseHandle(child);
 }
 
-}  // namespace
-
-OtherProcess::OtherProcess(const std::string& path, Hold how, int let_go_after_ms) {
+// Starts the helper with `mode`, `path` and, when not negative, `ms`, and
+// waits for its answer: true for 'y'.
+bool StartHelper(const wchar_t* mode, const std::string& path, int ms, void*& process,
+                 void*& release) {
   HANDLE in_read = nullptr, in_write = nullptr, out_read = nullptr, out_write = nullptr;
   MakePipe(in_read, in_write, true);
   MakePipe(out_read, out_write, false);
 
-  const wchar_t* mode = how == Hold::kOpenOnly ? L"shared" : L"exclusive";
   const std::wstring helper = HelperPath();
   std::wstring command = L"\"" + helper + L"\" " + mode + L" \"" + Utf8ToWide(path) + L"\"";
-  if (let_go_after_ms >= 0) command += L" " + std::to_wstring(let_go_after_ms);
+  if (ms >= 0) command += L" " + std::to_wstring(ms);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -82,17 +82,44 @@ OtherProcess::OtherProcess(const std::string& path, Hold how, int let_go_after_m
     throw std::runtime_error("cannot start talvik_hold_file.exe");
   }
   ::CloseHandle(child.hThread);
-  process_ = child.hProcess;
-  release_ = in_write;
+  process = child.hProcess;
+  release = in_write;
 
   char answer = 'n';
   DWORD got = 0;
   ::ReadFile(out_read, &answer, 1, &got, nullptr);
   ::CloseHandle(out_read);
-  if (got != 1 || answer != 'y') {
+  return got == 1 && answer == 'y';
+}
+
+}  // namespace
+
+OtherProcess::OtherProcess(const std::string& path, Hold how, int let_go_after_ms) {
+  const wchar_t* mode = how == Hold::kOpenOnly            ? L"shared"
+                        : how == Hold::kOpenSharingDelete ? L"sharing-all"
+                                                          : L"exclusive";
+  if (!StartHelper(mode, path, let_go_after_ms, process_, release_)) {
     LetGo(release_, process_);
     throw std::runtime_error("the other process could not hold " + path);
   }
+}
+
+RecordAppender::RecordAppender(const std::string& path, int limit_ms) {
+  if (!StartHelper(L"append", path, limit_ms, process_, release_)) {
+    LetGo(release_, process_);
+    throw std::runtime_error("the other process did not start for " + path);
+  }
+}
+
+RecordAppender::~RecordAppender() { LetGo(release_, process_); }
+
+bool RecordAppender::Appended() {
+  if (process_ == nullptr) return false;
+  ::WaitForSingleObject(process_, INFINITE);
+  DWORD code = 1;
+  ::GetExitCodeProcess(process_, &code);
+  LetGo(release_, process_);
+  return code == 0;
 }
 
 OtherProcess::~OtherProcess() { LetGo(release_, process_); }

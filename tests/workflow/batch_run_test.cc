@@ -10,6 +10,13 @@
 #include "engine/file_io.h"
 #include "tests/workflow/workflow_fixture.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/support/as_nobody.h"
+#endif
+
 namespace talvik::testing {
 namespace {
 
@@ -294,6 +301,36 @@ TEST_F(BatchRunTest, AFileInTheWayOfTheCopyIsSaidOnceAndTheRunGoesOn) {
                                3, std::string(kPackTemporaryName) + Workflow::kPackBlockedLine));
 }
 
+#ifndef _WIN32
+// A folder that takes no new file is said to be one, not taken for a file
+// in the way: nothing stands under the copy's name.
+TEST_F(BatchRunTest, AFolderThatTakesNoCopyIsSaidToBeOne) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  const std::string path = Write("A.DBF", TableWithDeleted(12));
+  const std::string before = Bytes("A.DBF");
+  // The table is nobody's, the folder root's: nobody may change the one but
+  // add nothing to the other.
+  ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0555), 0);
+
+  const int code = AsNobody([&] {
+    Scan();
+    State().ConfirmPending = false;
+    workflow_.PackRun();
+    const std::string line = State().BaseDirectory + Workflow::kPackFolderNotWritableLine;
+    const bool said = std::count(State().Log().begin(), State().Log().end(), line) == 1;
+    const bool kept =
+        LeftReasons() == std::vector<std::string>{Workflow::kPackFolderNotWritableLine + 2};
+    return said && kept ? 0 : 1;
+  });
+  ::chmod(dir_.path().c_str(), 0755);
+
+  EXPECT_EQ(code, 0) << "the folder was not said to take no copy";
+  EXPECT_EQ(Bytes("A.DBF"), before);
+  EXPECT_FALSE(PathExists(dir_ / kPackTemporaryName));
+}
+#endif
+
 // A table whose header cannot be trusted is refused by either run: it keeps
 // its mark with the reason the log gave, until the next scan.
 TEST_F(BatchRunTest, ARefusedTableKeepsItsMarkUntilTheNextScan) {
@@ -316,9 +353,12 @@ TEST_F(BatchRunTest, ARefusedTableKeepsItsMarkUntilTheNextScan) {
 TEST_F(BatchRunTest, LeftoverCopyTakenByAnEarlierPackDoesNotEndTheRun) {
   Write("#A.DBF", TableWithDeleted(12));
   Write("C.DBF", TableWithDeleted(12));
-  // A failed pack's copy: its header never written, so the scan marks it.
+  // A failed pack's copy: its header never written. The scan names it and
+  // leaves it unmarked; the user marks it all the same.
   sample::WriteFile(dir_ / kPackTemporaryName, std::string(32, '\0') + std::string(40, 'r'));
   Scan();
+  EXPECT_EQ(list_.GetMarkState(1), Unmarked);
+  list_.ToggleMark(1);
   ASSERT_EQ(Entries(), (std::vector<std::string>{"#A.DBF Grayed 12", "$$$$$$$$.DBF Marked 0",
                                                  "C.DBF Grayed 12"}));
 

@@ -56,6 +56,28 @@ TEST_F(ScanTest, ListsDbfNamesInAnyCaseAndSubdirectoriesToo) {
   EXPECT_EQ(workflow_.LastUnchecked(), 1);
 }
 
+// What an interrupted pack leaves beside its table is no table: it gets its
+// own line and no mark. A table that only bears the copy's name is checked.
+TEST_F(ScanTest, AnInterruptedPacksCopyIsNamedNotMarked) {
+  Write("A.DBF", TableWithDeleted(0));
+  const std::string copy = dir_ / "$$$$$$$$.DBF";
+  sample::WriteFile(copy, std::string(32, '\0') + "records of a pack that was killed");
+  workflow_.CheckRun(dir_.path());
+  ASSERT_EQ(list_.Count(), 2);
+  EXPECT_EQ(list_.Name(0), "$$$$$$$$.DBF");
+  EXPECT_TRUE(list_.Entry(0).PackLeftover);
+  EXPECT_EQ(list_.GetMarkState(0), Unmarked);
+  EXPECT_EQ(list_.Entry(0).Findings, std::vector<std::string>{kPackLeftoverText});
+  EXPECT_EQ(State().Log(), std::vector<std::string>{copy + ": " + kPackLeftoverText});
+  EXPECT_EQ(workflow_.LastSummary(), "");
+
+  // A faulty table under that name is a table like any other.
+  Write("$$$$$$$$.DBF", FaultyTable(0));
+  workflow_.CheckRun(dir_.path());
+  EXPECT_FALSE(list_.Entry(0).PackLeftover);
+  EXPECT_EQ(list_.GetMarkState(0), Marked);
+}
+
 // A base directory removed since it was chosen: the command ends with the
 // error, the list emptied, nothing scanned.
 TEST_F(ScanTest, AGoneDirectoryEndsTheCheckWithItsError) {
