@@ -38,6 +38,10 @@ struct FileEntry {
   std::optional<RecordScan> Records;
   // The remarks on all of that, one line each (FindingLines), for the tip.
   std::vector<std::string> Findings;
+
+  // Whether DeletedCount is a count: the records are counted only when the
+  // header agrees with the file, by the scan or by the run that made it so.
+  bool DeletedCounted() const { return CheckError.empty() && Measured && Measured->Consistent(); }
 };
 
 class FileListObserver {

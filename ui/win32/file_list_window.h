@@ -46,6 +46,9 @@ class TfFileList : public ObjectWindow, private common::HeaderWindowPort, privat
   // A scan or run has ended: the header window shows its table afresh
   // (common::FileListWindow::RefreshHeader).
   void RefreshHeader() { rules_.RefreshHeader(); }
+  // The table of entry `index` was measured afresh
+  // (common::FileListWindow::TableMeasured).
+  void TableMeasured(int index) { rules_.TableMeasured(index); }
   common::FormPlacement& placement() { return placement_; }
   // Shows the window where it was placed, in front and active.
   void Show();
