@@ -184,11 +184,10 @@ void Workflow::Scan() {
       ok = check.Consistent();
       if (dictionary_) {
         dictionary = CheckStructure(path, dictionary_->Find(list_.Name(i)), check);
-        if (dictionary.Verdict == DictionaryVerdict::kRebuildable ||
-            dictionary.Verdict == DictionaryVerdict::kNotRebuildable) {
-          // Said in the log too, not only in the entry's tip.
-          state_.LogLine(path + ": " + DictionaryFindingText(dictionary));
-        }
+        // What the dictionary says of the table is logged too, never only
+        // in the entry's tip: a structure that differs, a destroyed header.
+        const std::string finding = DictionaryFindingText(dictionary);
+        if (!finding.empty() && log_entry_findings_) state_.LogLine(path + ": " + finding);
       }
       if (check.Problem == HeaderProblem::kTableTooLarge) {
         // Past the limit of the format: neither a repair nor a pack can
@@ -208,7 +207,7 @@ void Workflow::Scan() {
       // Not checked: the entry says why, and takes no mark (ok, nothing
       // deleted). The scan goes on.
       list_.SetCheckError(i, error.what());
-      if (log_unchecked_) state_.LogLine(path + ": " + UncheckedText(error.what()));
+      if (log_entry_findings_) state_.LogLine(path + ": " + UncheckedText(error.what()));
       ++unchecked_;
       ok = true;
       deleted = 0;

@@ -62,10 +62,12 @@ class Workflow {
   // set; it holds for every scan from then on.
   void SetDeepCheck(bool deep) { deep_ = deep; }
   bool DeepCheck() const { return deep_; }
-  // Whether a scan logs a line for each table it could not check, "PATH: не
-  // проверена: REASON" (UncheckedText). On until set; a front end that names
-  // those tables in its own report turns it off, so none is said twice.
-  void SetLogUnchecked(bool log) { log_unchecked_ = log; }
+  // Whether a scan logs what would otherwise be only in an entry (its tip):
+  // "PATH: не проверена: REASON" (UncheckedText) for a table it could not
+  // check, and what the data dictionary says of a table
+  // (DictionaryFindingText). On until set; a front end that names both on
+  // each table's line of its own report turns it off, so none is said twice.
+  void SetLogEntryFindings(bool log) { log_entry_findings_ = log; }
   void RepairRun();
   void PackRun();
   // "Закончить работу", or closing the main window: a scan or run in
@@ -184,7 +186,7 @@ class Workflow {
   int unchecked_ = 0;
   RunReport report_;
   bool deep_ = false;
-  bool log_unchecked_ = true;
+  bool log_entry_findings_ = true;
   std::optional<DataDictionary> dictionary_;
   // The dictionary of the repair or pack run in progress.
   std::optional<DataDictionary> run_dictionary_;

@@ -67,6 +67,11 @@ TEST_F(FindingsTest, StructureAgainstTheDictionaryIsReportedNotMarked) {
   EXPECT_NE(std::find(calls.begin(), calls.end(),
                       std::string("warning:") + Workflow::kStructureMismatchSummary),
             calls.end());
+  // The log says it too: it is never only in the tip.
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "log:SC2.DBF: " + sc2.Findings[0]), calls.end());
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                          [](const std::string& call) { return call.starts_with("log:"); }),
+            1);
 }
 
 TEST_F(FindingsTest, DictionaryWarningsAreLoggedAfterItsPath) {

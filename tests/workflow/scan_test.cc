@@ -237,12 +237,12 @@ TEST_F(ScanTest, AnEntryThatCannotBeOpenedIsNotCheckedAndTheScanGoesOn) {
   EXPECT_FALSE(workflow_.Busy());
 
   // A front end that names such tables in its own report is not told twice.
-  workflow_.SetLogUnchecked(false);
+  workflow_.SetLogEntryFindings(false);
   workflow_.ScanAndMark();
   const Calls quiet = TakeCalls();
   EXPECT_EQ(std::count(quiet.begin(), quiet.end(), unchecked), 0);
   EXPECT_EQ(workflow_.LastUnchecked(), 1);
-  workflow_.SetLogUnchecked(true);
+  workflow_.SetLogEntryFindings(true);
 
   // A check run goes on to show the file list.
   workflow_.CheckRun(dir_.path());
