@@ -303,6 +303,14 @@ std::optional<FileListButton> TfFileList::ButtonOfKey(WPARAM key) {
 LRESULT TfFileList::Notify(const NMHDR& header) {
   if (header.hwndFrom != table_list_) return 0;
   switch (header.code) {
+    case LVN_ITEMCHANGING: {
+      // While a run works the selection stands still, as the marks do: the
+      // user's clicks and keys are refused (the list's own changes pass).
+      const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+      const bool selection = (change.uChanged & LVIF_STATE) != 0 &&
+                             ((change.uOldState ^ change.uNewState) & LVIS_SELECTED) != 0;
+      return !syncing_ && selection && rules_.SelectionFrozen() ? TRUE : FALSE;
+    }
     case LVN_ITEMCHANGED: {
       const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
       if (syncing_ || (change.uChanged & LVIF_STATE) == 0 ||
