@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -52,11 +54,13 @@ inline void ExpectRunEndedAfterTheFirst(const Workflow& workflow, const FileList
     EXPECT_EQ(list.GetMarkState(i), i == 0 ? Unmarked : Grayed) << i;
   }
   ASSERT_GE(log.size(), 4u);
-  const std::vector<std::string> last(log.end() - 4, log.end());
-  EXPECT_EQ(last,
-            (std::vector<std::string>{
-                Workflow::kEndsAfterTableLine, workflow.FullPath(1) + Workflow::kLeftAsItWasLine,
-                workflow.FullPath(2) + Workflow::kLeftAsItWasLine, Workflow::kPackDoneLine}));
+  // Said once asked: while the table in hand was packed, or right after it.
+  const auto asked = std::find(log.begin(), log.end(), Workflow::kEndsAfterTableLine);
+  EXPECT_LT(asked - log.begin(), static_cast<std::ptrdiff_t>(log.size()) - 3);
+  const std::vector<std::string> last(log.end() - 3, log.end());
+  EXPECT_EQ(last, (std::vector<std::string>{workflow.FullPath(1) + Workflow::kLeftAsItWasLine,
+                                            workflow.FullPath(2) + Workflow::kLeftAsItWasLine,
+                                            Workflow::kPackDoneLine}));
 }
 
 }  // namespace talvik::ui::common::cases
