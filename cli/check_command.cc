@@ -46,13 +46,17 @@ std::string TableLine(const FileEntry& entry, const TableCheck& measured) {
   return line;
 }
 
-// "match", "mismatch: ..." or "absent".
+// "match", "mismatch: ...", "rebuildable", "notRebuildable: ..." or "absent".
 std::string DictionaryJson(const DictionaryCheck& check) {
   switch (check.Verdict) {
     case DictionaryVerdict::kMatch:
       return "match";
     case DictionaryVerdict::kMismatch:
       return "mismatch: " + StructureMismatchText(check).substr(strlen(kStructureMismatchText));
+    case DictionaryVerdict::kRebuildable:
+      return "rebuildable";
+    case DictionaryVerdict::kNotRebuildable:
+      return "notRebuildable: " + DictionaryFindingText(check).substr(strlen(kNotRebuildableText));
     case DictionaryVerdict::kAbsent:
       break;
   }

@@ -32,8 +32,7 @@ int HeaderCommand(const Arguments& arguments, Console& console, WorkingState& wo
   std::optional<int32_t> deleted;
   if (consistent) deleted = CountDeletedRecords(working, path);
 
-  const std::array<std::string, kHeaderRows> values =
-      HeaderTexts(state, deleted ? std::to_string(*deleted) : "не подсчитано");
+  const std::array<std::string, kHeaderRows> values = HeaderTexts(state, DeletedCountText(deleted));
   // The labels on one line, each followed by ":" and padded to the longest.
   std::array<std::string, kHeaderRows> labels;
   size_t width = 0;

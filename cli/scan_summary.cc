@@ -6,6 +6,7 @@
 #include "engine/file_io.h"
 #include "engine/names.h"
 #include "workflow/file_list.h"
+#include "workflow/findings_text.h"
 #include "workflow/workflow.h"
 
 namespace talvik::cli {
@@ -46,8 +47,8 @@ std::string ShellWord(std::string_view word) {
 }
 
 std::string UncheckedLine(const FileEntry& entry) {
-  return EscapeControlCharacters(entry.Name) +
-         "\tне проверена: " + EscapeControlCharacters(entry.CheckError);
+  return EscapeControlCharacters(entry.Name) + "\t" +
+         UncheckedText(EscapeControlCharacters(entry.CheckError));
 }
 
 std::string ScanSummary(std::string_view summary, std::string_view directory) {

@@ -13,7 +13,8 @@ struct FileEntry;
 
 namespace talvik::cli {
 
-// A table the scan could not check: "NAME\tне проверена: REASON".
+// A table the scan could not check: "NAME\tне проверена: REASON", in the
+// words the desktop program logs (UncheckedText).
 std::string UncheckedLine(const FileEntry& entry);
 
 // `summary` (the workflow's, "\r" line breaks) with each of its parts in the

@@ -10,6 +10,10 @@ namespace talvik::cli {
 Session::Session(Console& console, WorkingState& working, const std::string& directory,
                  bool log_on_stderr)
     : state(working), port(console, working, directory), workflow(list, port, working) {
+  // Each command names the tables the check could not read in its own
+  // report (UncheckedLine), and check what the dictionary says of each on
+  // its line: once.
+  workflow.SetLogEntryFindings(false);
   log_token_ = state.AddLogListener([&console, log_on_stderr](const std::string& line) {
     if (log_on_stderr) {
       console.Err(line);

@@ -4,6 +4,7 @@
 
 #include "engine/dbf_header.h"
 #include "engine/file_io.h"
+#include "engine/header_rebuild.h"
 #include "engine/names.h"
 #include "engine/table_io.h"
 
@@ -44,7 +45,10 @@ void CompareField(const FieldDescriptor& field, const DictionaryField& entry,
 
 std::vector<std::string> StructureDifferences(
     const std::optional<std::vector<FieldDescriptor>>& fields, const DictionaryTable& entry) {
-  if (!fields) return {"описания полей не читаются"};
+  const auto nameless = [](const FieldDescriptor& field) { return field.Name.empty(); };
+  if (!fields || std::any_of(fields->begin(), fields->end(), nameless)) {
+    return {"описания полей не читаются"};
+  }
   std::vector<std::string> out;
   for (const DictionaryField& wanted : entry.Fields) {
     if (!Holds(*fields, wanted.Name)) out.push_back("нет поля " + wanted.Name);
@@ -98,6 +102,23 @@ DictionaryCheck CheckStructure(const std::string& path, const DictionaryTable* e
   check.Differences = StructureDifferences(fields, *entry);
   check.Verdict =
       check.Differences.empty() ? DictionaryVerdict::kMatch : DictionaryVerdict::kMismatch;
+  return check;
+}
+
+DictionaryCheck CheckStructure(const std::string& path, const DictionaryTable* entry,
+                               const TableCheck& measured) {
+  if (entry == nullptr || measured.Trusted() || measured.Problem == HeaderProblem::kTableTooLarge) {
+    return CheckStructure(path, entry);
+  }
+  const File table = File::OpenExclusive(path, Access::kRead);
+  const HeaderRebuild plan = PlanHeaderRebuild(table, *entry);
+  DictionaryCheck check;
+  if (plan.Refusal.empty()) {
+    check.Verdict = DictionaryVerdict::kRebuildable;
+  } else {
+    check.Verdict = DictionaryVerdict::kNotRebuildable;
+    check.Differences = {plan.Refusal};
+  }
   return check;
 }
 

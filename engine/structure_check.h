@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/data_dictionary.h"
+#include "engine/dbf_header.h"
 #include "engine/field_descriptors.h"
 
 namespace talvik {
@@ -19,6 +20,10 @@ enum class DictionaryVerdict {
   kAbsent,    // no dictionary, or no entry for the table in it
   kMatch,     // the header describes exactly the dictionary's fields
   kMismatch,  // see Differences
+  // The header cannot be trusted, so its descriptors are not compared field
+  // by field; what matters is whether a repair can rebuild it from the entry.
+  kRebuildable,     // it can (PlanHeaderRebuild found the records fit)
+  kNotRebuildable,  // it cannot: Differences holds why
 };
 
 struct DictionaryCheck {
@@ -31,7 +36,8 @@ struct DictionaryCheck {
 inline constexpr size_t kMostDifferences = 5;
 
 // The differences between `fields` (a header's descriptors; nothing when
-// they cannot be read) and `entry`; empty when they agree.
+// they cannot be read) and `entry`; empty when they agree. Descriptors one
+// of which has no name cannot be read either: they are not compared.
 std::vector<std::string> StructureDifferences(
     const std::optional<std::vector<FieldDescriptor>>& fields, const DictionaryTable& entry);
 
@@ -39,5 +45,10 @@ std::vector<std::string> StructureDifferences(
 // (kAbsent when `entry` is null). Throws "Cannot open file PATH" as
 // CheckHeader does.
 DictionaryCheck CheckStructure(const std::string& path, const DictionaryTable* entry);
+// The same for the table `measured` describes; a header that cannot be
+// trusted (and is not merely too long a table) is kRebuildable or
+// kNotRebuildable instead, by the rules of the repair's rebuild.
+DictionaryCheck CheckStructure(const std::string& path, const DictionaryTable* entry,
+                               const TableCheck& measured);
 
 }  // namespace talvik

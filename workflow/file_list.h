@@ -40,6 +40,10 @@ struct FileEntry {
   std::vector<std::string> Findings;
   // No table but the copy an interrupted pack left (kPackLeftoverText).
   bool PackLeftover = false;
+
+  // Whether DeletedCount is a count: the records are counted only when the
+  // header agrees with the file, by the scan or by the run that made it so.
+  bool DeletedCounted() const { return CheckError.empty() && Measured && Measured->Consistent(); }
 };
 
 // What the scan says of the copy an interrupted pack left.

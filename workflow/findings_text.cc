@@ -44,6 +44,21 @@ std::string StructureMismatchText(const DictionaryCheck& check) {
   return text;
 }
 
+std::string DictionaryFindingText(const DictionaryCheck& check) {
+  switch (check.Verdict) {
+    case DictionaryVerdict::kMismatch:
+      return StructureMismatchText(check);
+    case DictionaryVerdict::kRebuildable:
+      return kRebuildableText;
+    case DictionaryVerdict::kNotRebuildable:
+      return kNotRebuildableText + (check.Differences.empty() ? "" : check.Differences.front());
+    case DictionaryVerdict::kAbsent:
+    case DictionaryVerdict::kMatch:
+      break;
+  }
+  return "";
+}
+
 std::string DamagedRangeText(const DamagedRange& range) {
   // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about a
   // literal followed by a temporary string in 32-bit builds.
@@ -64,6 +79,27 @@ std::string DamagedRangeText(const DamagedRange& range) {
   text += KindsText(range.Kinds);
   return text;
 }
+
+std::string DamagedRecordsText(const RecordScan& scan) {
+  if (!scan.Damaged()) return "";
+  std::string text = "записи ";
+  for (size_t i = 0; i < scan.Ranges.size(); ++i) {
+    const DamagedRange& range = scan.Ranges[i];
+    if (i > 0) text += ", ";
+    text += std::to_string(range.FirstRecord);
+    if (range.LastRecord != range.FirstRecord) {
+      text += "–";
+      text += std::to_string(range.LastRecord);
+    }
+  }
+  if (scan.RangesLeftOut > 0) {
+    text += ", и еще мест: ";
+    text += std::to_string(scan.RangesLeftOut);
+  }
+  return text;
+}
+
+std::string UncheckedText(const std::string& reason) { return kUncheckedText + reason; }
 
 std::string DamageSummaryText(const RecordScan& scan) {
   if (!scan.Damaged()) return "";
@@ -98,7 +134,7 @@ std::string SizeLimitText(const FileEntry& entry) {
 std::vector<std::string> FindingLines(const FileEntry& entry) {
   std::vector<std::string> lines;
   for (std::string line :
-       {StructureMismatchText(entry.Dictionary),
+       {DictionaryFindingText(entry.Dictionary),
         entry.Records ? DamageSummaryText(*entry.Records) : std::string(), SizeLimitText(entry)}) {
     if (!line.empty()) lines.push_back(std::move(line));
   }

@@ -29,9 +29,32 @@ inline constexpr int64_t kNearSizeLimit = INT64_C(1000000000);
 // unless the verdict is a mismatch.
 std::string StructureMismatchText(const DictionaryCheck& check);
 
+// A header that cannot be trusted, against the dictionary: a repair
+// rebuilds it, or why it cannot.
+inline constexpr const char* kRebuildableText =
+    "заголовок поврежден, его можно восстановить по словарю базы: нажмите кнопку \"Исправить "
+    "файлы\"";
+inline constexpr const char* kNotRebuildableText =
+    "заголовок поврежден, восстановить по словарю базы нельзя: ";
+
+// What the comparison with the dictionary found, in words: the mismatch
+// (StructureMismatchText), or whether a destroyed header can be rebuilt;
+// "" for a match or no entry.
+std::string DictionaryFindingText(const DictionaryCheck& check);
+
 // "записи 447-503, байты 32768-36863, по границам блоков 4 КБ (похоже на
 // потерянный блок диска): байт 00 или 1A, флаг записи".
 std::string DamagedRangeText(const DamagedRange& range);
+
+// The damaged records by number, each place as its first and last record
+// joined by an en dash: "записи 120–181, 300"; and ", и еще мест: N" for the
+// places beyond those kept. "" for an undamaged scan.
+std::string DamagedRecordsText(const RecordScan& scan);
+
+// What a table the scan could not check says after its name or path:
+// "не проверена: Cannot open file ...".
+inline constexpr const char* kUncheckedText = "не проверена: ";
+std::string UncheckedText(const std::string& reason);
 
 // "повреждены записи: 57 (1 место)"; "" for an undamaged scan.
 std::string DamageSummaryText(const RecordScan& scan);

@@ -5,8 +5,13 @@
 namespace talvik {
 
 std::string UpdateDateText(const DbfHeader& header) {
+  if (header.UpdateDay == 0 || header.UpdateMonth == 0) return "";
   return std::to_string(header.UpdateDay) + "-" + std::to_string(header.UpdateMonth) + "-" +
          std::to_string(1900 + header.UpdateYear);
+}
+
+std::string DeletedCountText(std::optional<int32_t> deleted) {
+  return deleted ? std::to_string(*deleted) : kNotCountedText;
 }
 
 std::array<std::string, kHeaderRows> HeaderTexts(const TableCheck& dbf,

@@ -5,6 +5,8 @@
 // written. The same in both.
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace talvik {
@@ -34,8 +36,15 @@ inline constexpr std::array<const char*, kHeaderRows> kHeaderLabels = {
 };
 
 // The date of last update: day-month-year, each an unsigned decimal number,
-// the year as the byte counts it, from 1900 ("5-3-2003" for 103).
+// the year as the byte counts it, from 1900 ("5-3-2003" for 103). A header
+// that holds no date (its day or month 0, as in a zeroed header) gives "".
 std::string UpdateDateText(const DbfHeader& header);
+
+// The deleted records of a table nobody counted: its header disagrees with
+// the file, so its records are not counted (stray bytes, a count off).
+inline constexpr const char* kNotCountedText = "не подсчитано";
+// The count as a plain decimal number, or kNotCountedText without one.
+std::string DeletedCountText(std::optional<int32_t> deleted);
 
 // What each field shows, in the order of HeaderRow: the header as it stands
 // (damaged or not) and the table's measured length as plain decimal

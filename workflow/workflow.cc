@@ -197,12 +197,16 @@ void Workflow::Scan() {
       ok = check.Consistent();
       const bool leftover = !check.Trusted() && IsPackLeftover(i, path);
       if (dictionary_ && !leftover) {
-        dictionary = CheckStructure(path, dictionary_->Find(list_.Name(i)));
+        dictionary = CheckStructure(path, dictionary_->Find(list_.Name(i)), check);
+        // What the dictionary says of the table is logged too, never only
+        // in the entry's tip: a structure that differs, a destroyed header.
+        const std::string finding = DictionaryFindingText(dictionary);
+        if (!finding.empty() && log_entry_findings_) state_.LogLine(path + ": " + finding);
       }
       if (leftover) {
         // No table: nothing to repair, nothing to mark.
         list_.SetPackLeftover(i);
-        state_.LogLine(path + ": " + kPackLeftoverText);
+        if (log_entry_findings_) state_.LogLine(path + ": " + kPackLeftoverText);
         ok = true;
       } else if (check.Problem == HeaderProblem::kTableTooLarge) {
         // Past the limit of the format: neither a repair nor a pack can
@@ -222,6 +226,7 @@ void Workflow::Scan() {
       // Not checked: the entry says why, and takes no mark (ok, nothing
       // deleted). The scan goes on.
       list_.SetCheckError(i, error.what());
+      if (log_entry_findings_) state_.LogLine(path + ": " + UncheckedText(error.what()));
       ++unchecked_;
       ok = true;
       deleted = 0;
@@ -240,6 +245,7 @@ void Workflow::Scan() {
       mismatch |= dictionary.Verdict == DictionaryVerdict::kMismatch;
       damage |= records && records->Damaged();
     }
+    if (WindowPort* windows = port_.windows()) windows->TableMeasured(i);
     port_.DispatchPendingEvents();
     if (state_.StopRequested) break;
   }
@@ -324,9 +330,13 @@ void Workflow::Run(RunKind kind) {
     // A table the run left as it was keeps its mark, and its tip says why.
     list_.SetLeftReason(i, left_reason);
     if (left_reason.empty()) list_.SetMarkState(i, Unmarked);
+    if (WindowPort* windows = port_.windows()) windows->TableMeasured(i);
     port_.DispatchPendingEvents();
     if (state_.StopRequested) {
       report_.stopped = true;
+      // Stopped after the table in hand: the log names every table the run
+      // did not reach, and each keeps its mark for the next run.
+      report_.left_by_stop = ListLeft(i + 1);
       break;
     }
   }
@@ -344,6 +354,11 @@ Workflow::TableResult Workflow::RunOne(RunKind kind, int i, const std::string& p
   const size_t logged = state_.Log().size();
   try {
     const DictionaryTable* entry = run_dictionary_ ? run_dictionary_->Find(list_.Name(i)) : nullptr;
+    if (kind == RunKind::kRepair && RecordsDamagedUnderASoundHeader(i, path)) {
+      // Nothing a repair does mends records: the line says so, not "Здоров".
+      state_.LogLine(path + kRecordsNotMendedLine + DamagedRecordsText(*list_.Entry(i).Records));
+      return TableResult::kDone;
+    }
     if (kind == RunKind::kRepair) {
       switch (RepairFile(state_, path, entry)) {
         case RepairOutcome::kRepaired:
@@ -402,12 +417,24 @@ Workflow::TableResult Workflow::RunOne(RunKind kind, int i, const std::string& p
   return TableResult::kDone;
 }
 
+bool Workflow::RecordsDamagedUnderASoundHeader(int i, const std::string& path) const {
+  const FileEntry& entry = list_.Entry(i);
+  if (!entry.Records || !entry.Records->Damaged()) return false;
+  return CheckHeader(path).Consistent();
+}
+
 void Workflow::Remeasure(RunKind kind, int i, const std::string& path) {
   // A pack leaves no deleted record; a repair removes none, so the scan's
-  // count stands.
+  // count stands where it counted them. Where it could not (the header
+  // disagreed with the file), the repaired table's records are counted now.
+  const bool counted = list_.Entry(i).DeletedCounted();
   if (kind == RunKind::kPack) list_.SetDeletedCount(i, 0);
   try {
-    list_.SetMeasured(i, CheckHeader(path));
+    const TableCheck check = CheckHeader(path);
+    if (kind == RunKind::kRepair && !counted && check.Consistent()) {
+      list_.SetDeletedCount(i, CountDeletedRecords(state_, path));
+    }
+    list_.SetMeasured(i, check);
   } catch (const Error&) {
     // Gone again at once: the next scan will say so.
   }
@@ -422,14 +449,22 @@ std::string Workflow::ReasonLoggedFor(const std::string& path, size_t from) cons
   return kLeftAsItWasReason;
 }
 
-void Workflow::EndDeclined(int i) {
-  report_.declined_ended = true;
-  for (int j = i; j < list_.Count(); ++j) {
-    if (j != i && list_.GetMarkState(j) == Unmarked) continue;
+int Workflow::ListLeft(int from, int declined) {
+  int left = 0;
+  for (int j = from; j < list_.Count(); ++j) {
+    if (j != declined && list_.GetMarkState(j) == Unmarked) continue;
+    // The leftover copy that a pack of this run took is gone: nothing left.
+    if (IsConsumedLeftover(j, FullPath(j))) continue;
     state_.LogLine(FullPath(j) + kLeftAsItWasLine);
     list_.SetLeftReason(j, kLeftAsItWasReason);
-    ++report_.declined;
+    ++left;
   }
+  return left;
+}
+
+void Workflow::EndDeclined(int i) {
+  report_.declined_ended = true;
+  report_.declined = ListLeft(i, i);
 }
 
 }  // namespace talvik

@@ -34,7 +34,10 @@ struct RunReport {
   // The backup question was declined: the run ended there, and the log
   // lists every table it left as it was (their entries keep their marks).
   bool declined_ended = false;
+  // The user asked the run to end after the table in hand: the log lists
+  // every marked table it did not reach (they keep their marks).
   bool stopped = false;
+  int left_by_stop = 0;
   bool completed = false;  // reached its closing line
 };
 
@@ -59,6 +62,12 @@ class Workflow {
   // set; it holds for every scan from then on.
   void SetDeepCheck(bool deep) { deep_ = deep; }
   bool DeepCheck() const { return deep_; }
+  // Whether a scan logs what would otherwise be only in an entry (its tip):
+  // "PATH: не проверена: REASON" (UncheckedText) for a table it could not
+  // check, and what the data dictionary says of a table
+  // (DictionaryFindingText). On until set; a front end that names both on
+  // each table's line of its own report turns it off, so none is said twice.
+  void SetLogEntryFindings(bool log) { log_entry_findings_ = log; }
   void RepairRun();
   void PackRun();
   // "Закончить работу", or closing the main window: a scan or run in
@@ -111,6 +120,10 @@ class Workflow {
   // Why a run left a table as it was, for its entry's tip: the reason of
   // the line it logged for the table, or one of these.
   static constexpr const char* kLeftAsItWasReason = kLeftAsItWasLine + 2;
+  // After a table's path: a repair run found its header sound, and what it
+  // cannot mend, then DamagedRecordsText.
+  static constexpr const char* kRecordsNotMendedLine =
+      ": заголовок в порядке, поврежденные записи не исправляются: ";
   static constexpr const char* kRecordsDamagedReason =
       "Поврежденные записи не исправляются: восстановите их из копии базы";
   static constexpr const char* kStillFragmentedReason =
@@ -163,11 +176,17 @@ class Workflow {
   // was, says why in `left_reason`.
   TableResult RunOne(RunKind kind, int i, const std::string& path, bool& pack_blocked,
                      std::string& left_reason);
+  // The last scan found damaged records in the entry `i`'s table, and its
+  // header agrees with its length: a repair has nothing it can do there.
+  bool RecordsDamagedUnderASoundHeader(int i, const std::string& path) const;
   // The entry `i` after the run did its work on the table: its header and
   // length measured again, and no deleted record left by a pack.
   void Remeasure(RunKind kind, int i, const std::string& path);
   // The reason of the last line logged for `path` since line `from`.
   std::string ReasonLoggedFor(const std::string& path, size_t from) const;
+  // Logs every marked entry from `from` on as left as it was, and the entry
+  // `declined` whatever its mark; returns how many.
+  int ListLeft(int from, int declined = -1);
   // The run ends at the declined question of entry `i`: logs it and every
   // marked entry after it as left as it was.
   void EndDeclined(int i);
@@ -181,6 +200,7 @@ class Workflow {
   int unchecked_ = 0;
   RunReport report_;
   bool deep_ = false;
+  bool log_entry_findings_ = true;
   std::optional<DataDictionary> dictionary_;
   // The dictionary of the repair or pack run in progress.
   std::optional<DataDictionary> run_dictionary_;

@@ -41,6 +41,10 @@ class WindowPort {
   // The user asked the scan or run in progress to end after the table in
   // hand: the windows say so until it has.
   virtual void WorkEndsAfterTable() {}
+  // A scan or run has measured the table of entry `index` afresh (a scan
+  // as it checks it, a run after it changed it): what is shown of it may
+  // have changed.
+  virtual void TableMeasured(int /*index*/) {}
   // A scan or run has ended: the tables it took may have changed.
   virtual void WorkEnded() {}
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/data_dictionary.h"
+#include "engine/dbf.h"
 #include "engine/structure_check.h"
 #include "sample/dictionary_builder.h"
 #include "tests/engine/table_fixture.h"
@@ -153,6 +154,9 @@ TEST_F(DictionaryFileTest, HeaderAgainstItsEntry) {
        {{"A", 'C', 1, 0}, {"B", 'C', 1, 0}, {"C", 'C', 1, 0}, {"D", 'C', 1, 0}},
        {"нет поля ID", "нет поля DESCR", "нет поля SUM", "нет поля DATE", "лишнее поле A",
         "и еще 3"}},
+      // A descriptor with no name is no readable descriptor: nothing is
+      // compared field by field.
+      {"a nameless field", {id, descr, {"", 'C', 1, 0}, date}, {"описания полей не читаются"}},
   };
   for (const StructureCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -174,6 +178,24 @@ TEST_F(DictionaryFileTest, DestroyedDescriptorsAreAMismatch) {
   const DictionaryCheck check = CheckStructure(path, &dd.Tables[0]);
   EXPECT_EQ(check.Verdict, DictionaryVerdict::kMismatch);
   EXPECT_EQ(check.Differences, std::vector<std::string>{"описания полей не читаются"});
+
+  // Measured first, the header cannot be trusted: what counts is whether a
+  // repair can rebuild it from the entry, by the records.
+  const DictionaryCheck rebuild = CheckStructure(path, &dd.Tables[0], CheckHeader(path));
+  EXPECT_EQ(rebuild.Verdict, DictionaryVerdict::kRebuildable);
+  EXPECT_TRUE(rebuild.Differences.empty());
+  std::vector<FieldDef> longer = kFields;
+  longer[1].length += 10;
+  const DataDictionary other =
+      ParseDataDictionary(DictionaryBuilder().WithTable("SC1", "Один", longer).Bytes());
+  const DictionaryCheck refused = CheckStructure(path, &other.Tables[0], CheckHeader(path));
+  EXPECT_EQ(refused.Verdict, DictionaryVerdict::kNotRebuildable);
+  ASSERT_EQ(refused.Differences.size(), 1u);
+  EXPECT_FALSE(refused.Differences[0].empty());
+  // A sound header is compared as ever.
+  const std::string sound = Put("SC2.DBF", TableBuilder().WithFields(kFields).WithRecords(3));
+  EXPECT_EQ(CheckStructure(sound, &dd.Tables[0], CheckHeader(sound)).Verdict,
+            DictionaryVerdict::kMatch);
 }
 
 }  // namespace

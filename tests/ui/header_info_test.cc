@@ -102,7 +102,8 @@ TEST_F(HeaderInfoTest, ShowsTheFieldsAndColoursOfEachKindOfTable) {
     EXPECT_EQ(header_->RecordLengthField().text(), c.record_size);
     EXPECT_EQ(header_->FileLengthField().text(), QString::number(ReadFile(InBase(c.name)).size()));
     EXPECT_EQ(TextColour(header_->FileLengthField()), Shown(common::cases::LengthColour(c)));
-    EXPECT_EQ(header_->DeletedCountField().text(), QString::number(c.deleted));
+    EXPECT_EQ(header_->DeletedCountField().text(),
+              QString::fromStdString(common::cases::DeletedText(c)));
     EXPECT_EQ(TextColour(header_->DeletedCountField()), Shown(c.deleted_colour));
   }
   EXPECT_TRUE(boxes_.empty());

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextBlock>
 
 #include "engine/working_state.h"
@@ -73,6 +74,36 @@ TEST_F(UiTest, EachNewLineIsBroughtIntoViewAfterTheUserScrolledOrResized) {
     EXPECT_TRUE(log.LogText().viewport()->rect().contains(log.LogText().cursorRect(end).center()))
         << resize;
   }
+}
+
+// The keys scroll the log: Ctrl+Home to the first line, PgDn down a page,
+// Ctrl+End back to the last; the text stays as it is.
+TEST_F(UiTest, TheKeyboardScrollsTheLog) {
+  Program& program = StartProgram();
+  TfLog& log = program.fLog();
+  for (int i = 0; i < 60; ++i) State().LogLine("line " + std::to_string(i));
+  QApplication::processEvents();
+  QPlainTextEdit& text = log.LogText();
+  QScrollBar& bar = *text.verticalScrollBar();
+  ASSERT_EQ(bar.value(), bar.maximum());
+  ASSERT_GT(bar.maximum(), 0);
+
+  QTest::keyClick(&text, Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(bar.value(), 0);
+  QTest::keyClick(&text, Qt::Key_PageDown);
+  const int page = bar.value();
+  EXPECT_GT(page, 0);
+  QTest::keyClick(&text, Qt::Key_PageUp);
+  EXPECT_LT(bar.value(), page);
+  QTest::keyClick(&text, Qt::Key_End, Qt::ControlModifier);
+  // The last line in view again.
+  EXPECT_GT(bar.value(), page);
+  QTextCursor end(text.document());
+  end.movePosition(QTextCursor::End);
+  EXPECT_TRUE(text.viewport()->rect().contains(text.cursorRect(end).center()));
+  QTest::keyClick(&text, Qt::Key_X);
+  EXPECT_EQ(log.Lines().size(), 60);
+  EXPECT_EQ(log.Lines().back(), "line 59");
 }
 
 TEST_F(UiTest, ALongLineWrapsAndStaysOneLineOfTheLog) {

@@ -91,6 +91,7 @@ class FakeFileList : public FakeWindow {
     Record(header != nullptr ? "header attached" : "header detached");
   }
   void RefreshHeader() { Record("header refreshed"); }
+  void TableMeasured(int index) { Record("measured " + std::to_string(index)); }
 };
 
 class FakeConfirm : public FakeWindow {
@@ -194,9 +195,10 @@ TEST_F(DesktopProgramTest, TheWorkflowAndTheWorkingStateReachTheWindows) {
   program.desktop().ShowFileList();
   state_.LogLine("a line");
   EXPECT_EQ(state_.AskConfirmation(), ConfirmAnswer::kContinue);
+  program.desktop().TableMeasured(2);
   program.desktop().WorkEnded();
-  EXPECT_EQ(calls_,
-            (Calls{"tray turns", "show file list", "log a line", "ask", "header refreshed"}));
+  EXPECT_EQ(calls_, (Calls{"tray turns", "show file list", "log a line", "ask", "measured 2",
+                           "header refreshed"}));
 }
 
 TEST_F(DesktopProgramTest, TheFirstShowingIsToldThePauseTheSplashAndTheQuickSearch) {

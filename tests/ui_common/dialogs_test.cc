@@ -167,23 +167,25 @@ TEST(DesktopWorkflowPortTest, BoxesTrayAndFileListWindow) {
   port.Attach({[&calls](bool on) { calls.push_back(on ? "tray on" : "tray off"); },
                [&calls] { calls.push_back("file list"); },
                [&calls](const std::string& tip) { calls.push_back("tip " + tip); },
-               [&calls] { calls.push_back("work ended"); }});
+               [&calls] { calls.push_back("work ended"); },
+               [&calls](int index) { calls.push_back("measured " + std::to_string(index)); }});
   port.SetTrayAnimated(true);
   port.ShowFileList();
   port.FileStarted({TableWork::kPack, 0, 2, 1, 2, "/base/SC12.DBF"});
   // Asked to end: the tip says so until the work has ended.
   port.WorkEndsAfterTable();
+  port.TableMeasured(0);
   port.SetTrayAnimated(false);
   port.WorkEnded();
   port.FileStarted({TableWork::kPack, 0, 1, 1, 1, "/base/SC12.DBF"});
   port.Attach({});
   port.SetTrayAnimated(true);
   port.WorkEnded();
-  EXPECT_EQ(calls,
-            (Calls{"tray on", "file list", "tip Упаковка SC12.DBF — 1 из 2, 0 %",
-                   "tip Упаковка SC12.DBF — 1 из 2, 0 %\nРабота будет закончена после "
-                   "текущей таблицы.",
-                   "tip ", "tray off", "work ended", "tip Упаковка SC12.DBF — 1 из 1, 0 %"}));
+  EXPECT_EQ(calls, (Calls{"tray on", "file list", "tip Упаковка SC12.DBF — 1 из 2, 0 %",
+                          "tip Упаковка SC12.DBF — 1 из 2, 0 %\nРабота будет закончена после "
+                          "текущей таблицы.",
+                          "measured 0", "tip ", "tray off", "work ended",
+                          "tip Упаковка SC12.DBF — 1 из 1, 0 %"}));
 
   port.ShowWarning("Обнаружены файлы\rс фрагментацией");
   port.ShowMessage("Переиндексируйте базу данных.");

@@ -164,6 +164,37 @@ TEST_F(FileListWindowTest, TheHeaderWindowIsRefreshedWhenTheWorkEnds) {
   }
 }
 
+// As a scan or run measures a table, the header window shows it afresh
+// when it is the selected one; a list emptied for a new check run leaves
+// nothing of the last base's table in it, also while the summary is up.
+TEST_F(FileListWindowTest, TheHeaderWindowFollowsTheTablesAsTheyAreMeasured) {
+  // Visible, the entry selected, the entry measured.
+  const std::tuple<bool, int, int, Calls> cases[] = {
+      {true, 1, 1, {"fill B.DBF"}},
+      {true, 1, 0, {}},
+      {true, -1, 0, {}},
+      {false, 1, 1, {}},
+  };
+  for (const auto& [visible, selected, measured, calls] : cases) {
+    header_.visible = visible;
+    header_.calls.clear();
+    list_.SetSelectedIndex(selected);
+    window_.TableMeasured(measured);
+    EXPECT_EQ(header_.calls, calls) << visible << " " << selected << " " << measured;
+  }
+
+  header_.visible = true;
+  header_.calls.clear();
+  list_.SetSelectedIndex(0);
+  talvik::testing::TempDir other;
+  talvik::testing::TableWithDeleted(0).WriteTo(other / "X.DBF");
+  port_.calls.clear();
+  workflow_.ListDbfFiles(other.path());
+  EXPECT_EQ(header_.calls, (Calls{"empty Таблица не выбрана"}));
+  // The scan named each table it measured.
+  EXPECT_EQ(port_.measured.back(), 0);
+}
+
 TEST_F(FileListWindowTest, ACheckBoxClickTogglesTheMarkAndSelectsItsEntry) {
   // The header window's visibility, the selection before, the entry
   // clicked, and the header window's calls.

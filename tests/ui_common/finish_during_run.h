@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -43,16 +45,22 @@ inline void WriteFinishTables(const std::function<std::string(const char*)>& in_
 }
 
 // The table in hand packed, its mark cleared, the others as they were; the
-// log says the work ends after it, then the run's closing line.
+// log says the work ends after it, names each table the run did not reach,
+// then the run's closing line.
 inline void ExpectRunEndedAfterTheFirst(const Workflow& workflow, const FileList& list,
                                         const std::vector<std::string>& log) {
   for (int i = 0; i < kFinishTables; ++i) {
     EXPECT_EQ(sample::ReadFile(workflow.FullPath(i)).size() < kFinishTableSize, i == 0) << i;
     EXPECT_EQ(list.GetMarkState(i), i == 0 ? Unmarked : Grayed) << i;
   }
-  ASSERT_GE(log.size(), 2u);
-  EXPECT_EQ(log[log.size() - 2], Workflow::kEndsAfterTableLine);
-  EXPECT_EQ(log.back(), Workflow::kPackDoneLine);
+  ASSERT_GE(log.size(), 4u);
+  // Said once asked: while the table in hand was packed, or right after it.
+  const auto asked = std::find(log.begin(), log.end(), Workflow::kEndsAfterTableLine);
+  EXPECT_LT(asked - log.begin(), static_cast<std::ptrdiff_t>(log.size()) - 3);
+  const std::vector<std::string> last(log.end() - 3, log.end());
+  EXPECT_EQ(last, (std::vector<std::string>{workflow.FullPath(1) + Workflow::kLeftAsItWasLine,
+                                            workflow.FullPath(2) + Workflow::kLeftAsItWasLine,
+                                            Workflow::kPackDoneLine}));
 }
 
 }  // namespace talvik::ui::common::cases

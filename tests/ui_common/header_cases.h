@@ -6,6 +6,7 @@
 // damaged header, which is shown as it stands, never refused. Both desktop
 // programs walk the same cases through their real windows.
 
+#include <string>
 #include <vector>
 
 #include "sample/dbf_builder.h"
@@ -58,10 +59,19 @@ inline std::vector<HeaderCase> HeaderCases() {
        false, 0, kNavy},
       {"ZEROREC.DBF", TableBuilder(sound).WithRecordLengthField(0), "3", "5-3-2003", "65", "5", "0",
        false, 0, kNavy},
+      // A header that holds no date shows none.
+      {"NODATE.DBF", TableBuilder(sound).WithDate(0, 0, 0), "3", "", "65", "5", "20", true, 0,
+       kNavy},
   };
 }
 
 // The length's colour: navy when it agrees with the header, red when not.
 inline Rgb LengthColour(const HeaderCase& c) { return c.length_agrees ? kNavy : kRed; }
+
+// The deleted records as shown: the scan counts them only where the length
+// agrees with the header.
+inline std::string DeletedText(const HeaderCase& c) {
+  return c.length_agrees ? std::to_string(c.deleted) : "не подсчитано";
+}
 
 }  // namespace talvik::ui::common::cases

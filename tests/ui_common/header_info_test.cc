@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 
 #include "engine/dbf.h"
 #include "engine/error.h"
@@ -50,6 +51,21 @@ TEST(HeaderInfoTest, FieldsArePlainNumbersAndTheDateIsDayMonthYear) {
   EXPECT_EQ(fields.deleted_colour, kRed);
   dbf.Header.UpdateYear = 99;
   EXPECT_EQ(HeaderFieldsOf(dbf, true, 0).texts[kUpdateDateRow], "5-3-1999");
+
+  // Records nobody counted are not shown as none.
+  const HeaderFields uncounted = HeaderFieldsOf(dbf, false, std::nullopt);
+  EXPECT_EQ(uncounted.texts[kDeletedCountRow], "не подсчитано");
+  EXPECT_EQ(uncounted.deleted_colour, kNavy);
+
+  // A header that holds no date shows none; a year byte 0 is 1900.
+  const std::pair<std::array<uint8_t, 3>, const char*> dates[] = {
+      {{0, 0, 0}, ""}, {{103, 0, 5}, ""}, {{103, 3, 0}, ""}, {{0, 1, 1}, "1-1-1900"}};
+  for (const auto& [ymd, text] : dates) {
+    dbf.Header.UpdateYear = ymd[0];
+    dbf.Header.UpdateMonth = ymd[1];
+    dbf.Header.UpdateDay = ymd[2];
+    EXPECT_EQ(HeaderFieldsOf(dbf, true, 0).texts[kUpdateDateRow], text);
+  }
 }
 
 TEST(HeaderInfoTest, LabelsAndEditsAsDesigned) {
@@ -86,6 +102,7 @@ TEST(HeaderInfoTest, AFillShowsTheTableAndTheSelectedEntrysDeletedCount) {
   FileList list;
   list.AddFileName("A.DBF");
   list.AddFileName("B.DBF");
+  for (int i = 0; i < 2; ++i) list.SetMeasured(i, CheckHeader(base / list.Name(i)));
   list.SetDeletedCount(0, 4);
   RecordedView view;
 
@@ -100,8 +117,9 @@ TEST(HeaderInfoTest, AFillShowsTheTableAndTheSelectedEntrysDeletedCount) {
   };
   const Case cases[] = {
       {"A.DBF", 0, "5", kNavy, "4", kMaroon},
-      {"B.DBF", 1, "7", kRed, "0", kNavy},
-      {"A.DBF", -1, "5", kNavy, "0", kNavy},  // no entry selected
+      // Its length disagrees with its header: the scan counted nothing.
+      {"B.DBF", 1, "7", kRed, "не подсчитано", kNavy},
+      {"A.DBF", -1, "5", kNavy, "не подсчитано", kNavy},  // no entry selected
   };
   for (const Case& c : cases) {
     list.SetSelectedIndex(c.selected);
@@ -144,7 +162,7 @@ TEST(HeaderInfoTest, TheTableInHandShowsWhatTheScanMeasured) {
   EXPECT_EQ(view.caption, base / "B.DBF");
   EXPECT_EQ(view.fields.texts[kRecordCountRow], "7");
   EXPECT_EQ(view.fields.file_length_colour, kRed);
-  EXPECT_EQ(view.fields.texts[kDeletedCountRow], "3");
+  EXPECT_EQ(view.fields.texts[kDeletedCountRow], "не подсчитано");
 
   // Once it is let go, the table is read again.
   list.SetInHand(-1);

@@ -130,7 +130,8 @@ TEST(WorkProgressTest, ALongTableKeepsTheTrayMovingAndItsTipCurrent) {
                  port.tray.SetAnimated(on);
                  if (on) port.StartTimer();
                },
-               nullptr, [&tips](const std::string& tip) { tips.push_back(tip); }, nullptr});
+               nullptr, [&tips](const std::string& tip) { tips.push_back(tip); }, nullptr,
+               nullptr});
 
   // Nothing in hand: progress reports (from anywhere else) let nothing run.
   now += milliseconds(500);

@@ -13,6 +13,7 @@
 #include "sample/dbf_builder.h"
 #include "tests/ui_win32/design_font_note.h"
 #include "tests/ui_win32/dialogs_fixture.h"
+#include "tests/ui_win32/win32_ui_fixture.h"
 #include "ui/win32/application_key.h"
 #include "ui/win32/controls.h"
 #include "ui/win32/events.h"
@@ -62,6 +63,16 @@ std::vector<COLORREF> PixelsOf(HIMAGELIST images, int index) {
 }
 
 using FileListTest = DialogsTest;
+
+// The middle of row `row` of the list view `view`, on the screen.
+POINT RowCentre(HWND view, int row) {
+  RECT label{};
+  label.left = LVIR_LABEL;
+  SendMessageW(view, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&label));
+  POINT centre{(label.left + label.right) / 2, (label.top + label.bottom) / 2};
+  ClientToScreen(view, &centre);
+  return centre;
+}
 
 TEST_F(FileListTest, CheckRunFillsTheListWithTheMarksAndShowsTheSummary) {
   MakeBase();
@@ -340,19 +351,16 @@ TEST_F(FileListTest, EachRowsTipSaysWhatTheScanFound) {
   MakeWindows();
   workflow_.ListDbfFiles(BasePath());
   ASSERT_EQ(RowNames(), (std::vector<std::string>{"A.DBF", "b.dbf", "C.Dbf", "D.DBF", "E.DBF"}));
-  // As the list view asks for it.
+  file_list_->Show();
+  // As the rows' tooltip asks for it, the mouse over the row.
   const auto tip = [this](int row) {
-    wchar_t text[INFOTIPSIZE] = L"";
-    NMLVGETINFOTIPW request{};
-    request.hdr.hwndFrom = file_list_->TableList();
-    request.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(file_list_->TableList()));
-    request.hdr.code = LVN_GETINFOTIPW;
-    request.pszText = text;
-    request.cchTextMax = INFOTIPSIZE;
-    request.iItem = row;
-    SendMessageW(file_list_->hwnd(), WM_NOTIFY, request.hdr.idFrom,
-                 reinterpret_cast<LPARAM>(&request));
-    return WideToUtf8(text);
+    const POINT centre = RowCentre(file_list_->TableList(), row);
+    SetCursorPos(centre.x, centre.y);
+    NMTTDISPINFOW request{};
+    request.hdr.hwndFrom = file_list_->RowTips();
+    request.hdr.code = TTN_GETDISPINFOW;
+    SendMessageW(file_list_->TableList(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&request));
+    return request.lpszText != nullptr ? WideToUtf8(request.lpszText) : std::string();
   };
   const auto length = [this](const char* name) {
     return "Длина файла: " +
@@ -365,8 +373,30 @@ TEST_F(FileListTest, EachRowsTipSaysWhatTheScanFound) {
   EXPECT_EQ(tip(2), "Удаленных записей: 11\r\n" + length("C.Dbf"));
   EXPECT_EQ(tip(3), "Удаленных записей: 10\r\n" + length("D.DBF"));
   EXPECT_EQ(tip(4), length("E.DBF") + "\r\nЗаголовок поврежден: файл короче 32 байт");
-  EXPECT_TRUE(SendMessageW(file_list_->TableList(), LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) &
-              LVS_EX_INFOTIP);
+}
+
+// The tip comes up when the mouse rests on a row, and the next row's once
+// the mouse has moved on to it.
+TEST_F(FileListTest, ARowsTipAppearsWhereTheMouseRests) {
+  MakeBase();
+  MakeWindows();
+  workflow_.ListDbfFiles(BasePath());
+  file_list_->Show();
+  HWND view = file_list_->TableList();
+  HWND tips = file_list_->RowTips();
+  for (const int row : {0, 2}) {
+    SCOPED_TRACE(row);
+    const POINT at = RowCentre(view, row);
+    SetCursorPos(at.x, at.y);
+    POINT inside = at;
+    ScreenToClient(view, &inside);
+    PostMessageW(view, WM_MOUSEMOVE, 0, MAKELPARAM(inside.x, inside.y));
+    PumpMessages(3000, [tips] { return IsWindowVisible(tips) != FALSE; });
+    ASSERT_TRUE(IsWindowVisible(tips));
+    TTTOOLINFOW current{};
+    current.cbSize = sizeof current;
+    EXPECT_TRUE(SendMessageW(tips, TTM_GETCURRENTTOOLW, 0, reinterpret_cast<LPARAM>(&current)));
+  }
 }
 
 TEST_F(FileListTest, ClosingOnlyHidesAndKeepsThePlacementInSectionList) {

@@ -76,7 +76,7 @@ TEST_F(HeaderInfoTest, ShowsTheFieldsAndColoursOfEachKindOfTable) {
     EXPECT_EQ(Field(common::kRecordLengthRow), c.record_size);
     EXPECT_EQ(Field(common::kFileLengthRow), std::to_string(ReadFile(InBase(c.name)).size()));
     EXPECT_EQ(Drawn(common::kFileLengthRow), Shown(common::cases::LengthColour(c)));
-    EXPECT_EQ(Field(common::kDeletedCountRow), std::to_string(c.deleted));
+    EXPECT_EQ(Field(common::kDeletedCountRow), common::cases::DeletedText(c));
     EXPECT_EQ(Drawn(common::kDeletedCountRow), Shown(c.deleted_colour));
     EXPECT_EQ(header_->FieldColour(common::kDeletedCountRow), Shown(c.deleted_colour));
   }

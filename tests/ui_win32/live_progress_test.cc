@@ -41,6 +41,33 @@ void CALLBACK UserActs(HWND, UINT, UINT_PTR timer, DWORD) {
   if (g_user) g_user();
 }
 
+LPARAM PointParam(POINT at) { return MAKELPARAM(at.x, at.y); }
+
+// The user's click on row `row` of the list view `view`: on its name, then
+// on its check image.
+void ClickRow(HWND view, int row) {
+  RECT bounds{};
+  bounds.left = LVIR_BOUNDS;
+  SendMessageW(view, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&bounds));
+  RECT label{};
+  label.left = LVIR_LABEL;
+  SendMessageW(view, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&label));
+  const POINT name{(label.left + label.right) / 2, (label.top + label.bottom) / 2};
+  PostMessageW(view, WM_LBUTTONUP, 0, PointParam(name));
+  SendMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, PointParam(name));
+  for (int x = bounds.left; x < bounds.left + 40; ++x) {
+    LVHITTESTINFO hit{};
+    hit.pt = POINT{x, name.y};
+    if (SendMessageW(view, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)) == row &&
+        (hit.flags & LVHT_ONITEMSTATEICON) != 0) {
+      SendMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, PointParam(hit.pt));
+      SendMessageW(view, WM_LBUTTONUP, 0, PointParam(hit.pt));
+      return;
+    }
+  }
+  ADD_FAILURE() << "no check image found in row " << row;
+}
+
 TEST_F(Win32UiTest, WindowsStayAliveWhileOneBigTableIsPacked) {
   const auto in_base = [this](const char* name) { return InBase(name); };
   cases::WriteBigTables(in_base);
@@ -64,12 +91,21 @@ TEST_F(Win32UiTest, WindowsStayAliveWhileOneBigTableIsPacked) {
     g_painted = false;
     InvalidateRect(window.TableList(), nullptr, TRUE);
   });
-  // The user, as soon as events run: mark all, scan again, the header of
-  // the table in hand, then finish.
+  // The table the run takes first is the selected one.
+  LVITEMW selected{};
+  selected.state = selected.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(window.TableList(), LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&selected));
+  ASSERT_EQ(program.file_list().SelectedIndex(), 0);
+  // The user, as soon as events run: mark all, scan again, try to move to
+  // the other table by key and by a click (the list stands still while the
+  // run works, as its marks do), the header of the table in hand, then
+  // finish.
   g_user = [&] {
     window.Press(common::FileListButton::kMarkAll);
     window.Press(common::FileListButton::kScanAndMark);
-    SendMessageW(window.TableList(), WM_KEYDOWN, VK_HOME, 1);
+    SendMessageW(window.TableList(), WM_KEYDOWN, VK_END, 1);
+    ClickRow(window.TableList(), 1);
+    EXPECT_EQ(program.file_list().SelectedIndex(), 0);
     window.Press(common::FileListButton::kHeader);
     SendMessageW(program.fCure().FinishButton(), BM_CLICK, 0, 0);
   };
@@ -86,6 +122,9 @@ TEST_F(Win32UiTest, WindowsStayAliveWhileOneBigTableIsPacked) {
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].text, Workflow::kReindexReminder);
   EXPECT_TRUE(IsWindowVisible(program.fHeaderInfo().hwnd()));
+  EXPECT_EQ(program.file_list().SelectedIndex(), 0);
+  EXPECT_EQ(
+      SendMessageW(window.TableList(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 0);
   // The tray is still and silent again.
   EXPECT_FALSE(tray.Animated());
   EXPECT_EQ(tray.ToolTip(), "");

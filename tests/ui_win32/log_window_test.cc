@@ -90,6 +90,28 @@ TEST_F(Win32UiTest, EachNewLineIsBroughtIntoViewAfterTheUserScrolledOrResized) {
   }
 }
 
+// A resize draws the whole caption band again: its gradient runs over the
+// new width, not only over the part the resize uncovered.
+TEST_F(Win32UiTest, AResizeRedrawsTheWholeCaptionBand) {
+  Program& program = StartProgram();
+  TfLog& log = program.fLog();
+  State().LogLine("a line");
+  for (const int wider : {120, -160}) {
+    SCOPED_TRACE(wider);
+    UpdateWindow(log.Band());
+    RECT outer{};
+    GetWindowRect(log.hwnd(), &outer);
+    SetWindowPos(log.hwnd(), nullptr, 0, 0, outer.right - outer.left + wider,
+                 outer.bottom - outer.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT band{};
+    GetClientRect(log.Band(), &band);
+    RECT invalid{};
+    ASSERT_TRUE(GetUpdateRect(log.Band(), &invalid, FALSE));
+    EXPECT_EQ(invalid.left, 0);
+    EXPECT_EQ(invalid.right, band.right);
+  }
+}
+
 TEST_F(Win32UiTest, ALongLineWrapsAndStaysOneLineOfTheLog) {
   Program& program = StartProgram();
   TfLog& log = program.fLog();

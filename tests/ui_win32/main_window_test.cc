@@ -274,5 +274,29 @@ TEST_F(Win32UiTest, DriveSelectorListsTheDrivesAndPickingOneMovesToItsDirectory)
   EXPECT_TRUE(boxes_.empty());
 }
 
+// A click or F4 opens the drive box's list with room for every drive, not
+// one pixel of it.
+TEST_F(Win32UiTest, TheDriveBoxOpensAListShowingEveryDrive) {
+  Program& program = StartProgram();
+  DriveComboBox& drives = program.fCure().DriveSelector();
+  const auto count = static_cast<int>(drives.Texts().size());
+  ASSERT_GT(count, 0);
+  HWND combo = reinterpret_cast<HWND>(SendMessageW(drives.hwnd(), CBEM_GETCOMBOCONTROL, 0, 0));
+  ASSERT_NE(combo, nullptr);
+
+  SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+  ASSERT_TRUE(IsWindowVisible(info.hwndList));
+  RECT shown{};
+  GetClientRect(info.hwndList, &shown);
+  const auto entry = static_cast<int>(SendMessageW(info.hwndList, LB_GETITEMHEIGHT, 0, 0));
+  EXPECT_GT(entry, 1);
+  EXPECT_GE(shown.bottom - shown.top, count * entry) << count << " drives of " << entry << " px";
+  SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+  EXPECT_FALSE(IsWindowVisible(info.hwndList));
+}
+
 }  // namespace
 }  // namespace talvik::ui::win32

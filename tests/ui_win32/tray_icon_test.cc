@@ -3,11 +3,81 @@
 
 #include "ui/win32/tray_icon.h"
 
+#include <shellapi.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 #include "tests/ui_win32/win32_ui_fixture.h"
+#include "ui/win32/main_window.h"
 #include "ui/win32/tray_frames.h"
 
 namespace talvik::ui::win32 {
 namespace {
+
+// A stand-in for the taskbar's notification area, as Shell_NotifyIconW
+// finds it (a top-level window of class Shell_TrayWnd, asked by
+// WM_COPYDATA): it takes every icon and notes each request.
+class FakeTaskbar {
+ public:
+  FakeTaskbar() {
+    static const ATOM kClass = [] {
+      WNDCLASSW window_class{};
+      window_class.lpfnWndProc = Proc;
+      window_class.hInstance = GetModuleHandleW(nullptr);
+      window_class.lpszClassName = L"Shell_TrayWnd";
+      return RegisterClassW(&window_class);
+    }();
+    requests.clear();
+    window_ =
+        CreateWindowExW(0, reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(kClass)), L"", WS_POPUP,
+                        0, 0, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  }
+  ~FakeTaskbar() { DestroyWindow(window_); }
+  FakeTaskbar(const FakeTaskbar&) = delete;
+  FakeTaskbar& operator=(const FakeTaskbar&) = delete;
+
+  // NIM_ADD, NIM_MODIFY, NIM_DELETE as they came.
+  static std::vector<DWORD> requests;
+
+ private:
+  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_COPYDATA) {
+      requests.push_back(
+          static_cast<DWORD>(reinterpret_cast<const COPYDATASTRUCT*>(lparam)->dwData));
+      return TRUE;
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+  }
+
+  HWND window_ = nullptr;
+};
+
+std::vector<DWORD> FakeTaskbar::requests;
+
+// Explorer ended and started again (the taskbar with it): the shell tells
+// the main window, and the busy icon is added anew while it turns.
+TEST_F(Win32UiTest, TheBusyIconComesBackWhenTheTaskbarRestarts) {
+  Program& program = StartProgram();
+  TrayIcon& tray = program.fCure().Tray();
+  auto taskbar = std::make_unique<FakeTaskbar>();
+  tray.SetAnimated(true);
+  ASSERT_TRUE(tray.IconPresent()) << "the stand-in took no icon";
+
+  taskbar = std::make_unique<FakeTaskbar>();  // the icons it showed are gone
+  SendMessageW(program.fCure().hwnd(), TrayIcon::TaskbarCreatedMessage(), 0, 0);
+  ASSERT_FALSE(FakeTaskbar::requests.empty());
+  EXPECT_EQ(FakeTaskbar::requests.front(), static_cast<DWORD>(NIM_ADD));
+  EXPECT_TRUE(tray.IconPresent());
+
+  // Still, there is no icon to bring back.
+  tray.SetAnimated(false);
+  FakeTaskbar::requests.clear();
+  SendMessageW(program.fCure().hwnd(), TrayIcon::TaskbarCreatedMessage(), 0, 0);
+  EXPECT_TRUE(FakeTaskbar::requests.empty());
+  EXPECT_FALSE(tray.IconPresent());
+}
 
 TEST(TrayIconTest, AdvancesThroughSevenFramesAndStartsOverWhenSwitchedOnAgain) {
   TrayIcon tray;

@@ -138,6 +138,29 @@ TEST_F(BatchRunTest, PackRunTakesMarkedAndGrayedEntries) {
             (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Unmarked 0", "C.DBF Grayed 12"}));
 }
 
+// A table changed by a run is measured again, and shown afresh: a repaired
+// table's deleted records, which the scan could not count under a header
+// that disagreed with the file, are counted now.
+TEST_F(BatchRunTest, ARepairedTableIsMeasuredAndCountedAgain) {
+  Write("A.DBF", FaultyTable(12));
+  Write("B.DBF", FaultyTable(3));
+  Write("C.DBF", TableWithDeleted(2));
+  Scan();
+  ASSERT_FALSE(list_.Entry(0).DeletedCounted());
+  EXPECT_EQ(port_.measured, (std::vector<int>{0, 1, 2}));
+  port_.measured.clear();
+  list_.SetMarkState(2, Marked);
+  AnswerBackupQuestion({});
+
+  workflow_.RepairRun();
+  EXPECT_EQ(port_.measured, (std::vector<int>{0, 1, 2}));
+  // A is as fragmented as it was: it keeps its mark, and says why.
+  EXPECT_EQ(Entries(),
+            (std::vector<std::string>{"A.DBF Marked 12", "B.DBF Unmarked 3", "C.DBF Unmarked 2"}));
+  EXPECT_EQ(LeftReasons(), (std::vector<std::string>{Workflow::kStillFragmentedReason, "", ""}));
+  for (int i = 0; i < list_.Count(); ++i) EXPECT_TRUE(list_.Entry(i).DeletedCounted()) << i;
+}
+
 TEST_F(BatchRunTest, ReminderWithNothingMarked) {
   Write("A.DBF", TableWithDeleted(0));
   Scan();
@@ -191,6 +214,35 @@ TEST_F(BatchRunTest, DeclinedQuestionEndsTheRunAndListsTheTablesLeft) {
   EXPECT_TRUE(workflow_.LastRun().declined_ended);
 }
 
+// A mark the user put on a sound table stays when the run ends before it,
+// declined or stopped, in either run.
+TEST_F(BatchRunTest, AnEndedRunKeepsTheUsersMarksAhead) {
+  for (const KindCase& k : kKinds) {
+    for (const bool stop : {false, true}) {
+      SCOPED_TRACE(std::string(k.name) + (stop ? ", stopped" : ", declined"));
+      TempDir dir;
+      FaultyTable().WriteTo(dir / "A.DBF");
+      TableWithDeleted(0).WriteTo(dir / "B.DBF");
+      FaultyTable().WriteTo(dir / "C.DBF");
+      workflow_.ListDbfFiles(dir.path());
+      TakeCalls();
+      list_.SetMarkState(1, Marked);  // the user's
+      State().ConfirmPending = !stop;
+      AnswerBackupQuestion({ConfirmAnswer::kCancel});
+      port_.on_dispatch = [this, stop](int n) {
+        if (stop && n == 1) State().StopRequested = true;
+      };
+      RunOf(k.kind);
+      port_.on_dispatch = nullptr;
+      questions_ = 0;
+      EXPECT_EQ(list_.GetMarkState(0), stop ? Unmarked : Marked);
+      EXPECT_EQ(list_.GetMarkState(1), Marked);
+      EXPECT_EQ(list_.GetMarkState(2), Marked);
+      EXPECT_EQ(list_.Entry(1).LeftReason, Workflow::kLeftAsItWasReason);
+    }
+  }
+}
+
 TEST_F(BatchRunTest, DeclinedPackEndsTheRunAndListsTheTablesLeft) {
   Write("A.DBF", FaultyTable(4));
   Write("B.DBF", FaultyTable(4));
@@ -228,12 +280,17 @@ TEST_F(BatchRunTest, StopDuringTheFirstOfThreeMarkedEntries) {
     const Calls calls = TakeCalls();
     Calls expected = {"cursor:busy", "tray:on", "file:A.DBF"};
     for (const std::string& line : RepairLines("A.DBF")) expected.push_back(line);
-    expected.insert(expected.end(),
-                    {"dispatch", "tray:off", k.closing, "cursor:restore", kReminder});
+    // The tables not reached are named before the closing line.
+    const std::string left = Workflow::kLeftAsItWasLine;
+    expected.insert(expected.end(), {"dispatch", "log:B.DBF" + left, "log:C.DBF" + left, "tray:off",
+                                     k.closing, "cursor:restore", kReminder});
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(Entries(),
               (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Marked 0", "C.DBF Marked 0"}));
+    EXPECT_EQ(LeftReasons(), (std::vector<std::string>{"", Workflow::kLeftAsItWasReason,
+                                                       Workflow::kLeftAsItWasReason}));
     EXPECT_TRUE(workflow_.LastRun().stopped);
+    EXPECT_EQ(workflow_.LastRun().left_by_stop, 2);
     EXPECT_FALSE(CheckHeader(dir / "B.DBF").Consistent());
   }
 }

@@ -67,6 +67,11 @@ TEST_F(FindingsTest, StructureAgainstTheDictionaryIsReportedNotMarked) {
   EXPECT_NE(std::find(calls.begin(), calls.end(),
                       std::string("warning:") + Workflow::kStructureMismatchSummary),
             calls.end());
+  // The log says it too: it is never only in the tip.
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "log:SC2.DBF: " + sc2.Findings[0]), calls.end());
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                          [](const std::string& call) { return call.starts_with("log:"); }),
+            1);
 }
 
 TEST_F(FindingsTest, DictionaryWarningsAreLoggedAfterItsPath) {
@@ -118,6 +123,53 @@ TEST_F(FindingsTest, DeepCheckFindsAZeroBlockAndCountsDeletedInTheSamePass) {
   EXPECT_EQ(list_.Entry(0).LeftReason, Workflow::kRecordsDamagedReason);
 }
 
+// A repair run over a table whose header is sound but whose records the
+// deep check found damaged: its line says what a repair cannot mend, never
+// "Здоров"; nothing changes, so no re-index reminder (unless an earlier run
+// left one due), and the table keeps its mark with the reason.
+TEST_F(FindingsTest, RepairRunSaysDamagedRecordsAreNotMended) {
+  Write("SC1.DBF", TableBuilder().WithFields(kFields).WithRecords(2000));
+  Overwrite("SC1.DBF", 8 * 4096, std::string(4096, '\0'));
+  // A second place: one record's flag byte.
+  const TableBuilder probe = TableBuilder().WithFields(kFields).WithRecords(2000);
+  Overwrite("SC1.DBF", probe.header_length() + 1499 * probe.record_length(), "#");
+  Write("SC2.DBF", TableBuilder().WithFields(kFields).WithRecords(3));
+  const std::string before = sample::ReadFile(dir_ / "SC1.DBF");
+  workflow_.SetDeepCheck(true);
+  workflow_.CheckRun(dir_.path());
+  ASSERT_EQ(Entries(), (std::vector<std::string>{"SC1.DBF Marked 0", "SC2.DBF Unmarked 0"}));
+  list_.SetMarkState(1, Marked);
+  TakeCalls();
+
+  workflow_.RepairRun();
+  const std::vector<std::string> calls = TakeCalls();
+  EXPECT_EQ(calls, (std::vector<std::string>{
+                       "cursor:busy", "tray:on", "file:SC1.DBF",
+                       std::string("log:SC1.DBF") + Workflow::kRecordsNotMendedLine +
+                           "записи 447–503, 1500",
+                       "dispatch", "file:SC2.DBF", "log:SC2.DBF: Здоров", "dispatch", "tray:off",
+                       std::string("log:") + Workflow::kRepairDoneLine, "cursor:restore"}));
+  EXPECT_EQ(sample::ReadFile(dir_ / "SC1.DBF"), before);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"SC1.DBF Marked 0", "SC2.DBF Unmarked 0"}));
+  EXPECT_EQ(list_.Entry(0).LeftReason, Workflow::kRecordsDamagedReason);
+  EXPECT_EQ(workflow_.LastRun().changed, 0);
+
+  // A reminder an earlier run left due still comes.
+  State().ReindexNeeded = true;
+  workflow_.RepairRun();
+  EXPECT_EQ(TakeCalls().back(), std::string("message:") + Workflow::kReindexReminder);
+}
+
+TEST_F(FindingsTest, DamagedRecordsTextNamesEachPlace) {
+  RecordScan scan;
+  EXPECT_EQ(DamagedRecordsText(scan), "");
+  scan.DamagedRecords = 70;
+  scan.Ranges = {{120, 181, 0, 1, 0}, {300, 300, 0, 1, 0}, {400, 406, 0, 1, 0}};
+  EXPECT_EQ(DamagedRecordsText(scan), "записи 120–181, 300, 400–406");
+  scan.RangesLeftOut = 4;
+  EXPECT_EQ(DamagedRecordsText(scan), "записи 120–181, 300, 400–406, и еще мест: 4");
+}
+
 TEST_F(FindingsTest, NearTheSizeLimitSaysWhatPackingFrees) {
   // A sparse table of 1,000,000,161 bytes, the records zeros but three.
   constexpr int64_t kLength = 10000;
@@ -148,9 +200,16 @@ TEST_F(FindingsTest, RepairRunRebuildsADestroyedHeaderFromTheDictionary) {
   Overwrite("SC1.DBF", 0, std::string(512, '\xEE'));
   workflow_.CheckRun(dir_.path());
   ASSERT_EQ(list_.GetMarkState(0), Marked);
-  EXPECT_EQ(list_.Entry(0).Findings,
-            std::vector<std::string>{
-                "структура таблицы не совпадает со словарем базы: описания полей не читаются"});
+  // Not a structure that differs: a header destroyed, which a repair can
+  // rebuild. Its descriptors are not compared, and the log says so too.
+  EXPECT_EQ(list_.Entry(0).Dictionary.Verdict, DictionaryVerdict::kRebuildable);
+  EXPECT_EQ(list_.Entry(0).Findings, std::vector<std::string>{kRebuildableText});
+  EXPECT_EQ(workflow_.LastSummary(), Workflow::kHeaderFaultSummary);
+  const std::vector<std::string> checked = TakeCalls();
+  EXPECT_NE(std::find(checked.begin(), checked.end(),
+                      "log:SC1.DBF: заголовок поврежден, его можно восстановить по словарю базы: "
+                      "нажмите кнопку \"Исправить файлы\""),
+            checked.end());
 
   State().SetConfirmHandler([] { return ConfirmAnswer::kContinue; });
   TakeCalls();
@@ -163,6 +222,23 @@ TEST_F(FindingsTest, RepairRunRebuildsADestroyedHeaderFromTheDictionary) {
   EXPECT_EQ(workflow_.LastRun().changed, 1);
   const std::string rebuilt = sample::ReadFile(dir_ / "SC1.DBF");
   EXPECT_EQ(rebuilt.substr(4, 28), table.Bytes().substr(4, 28));
+}
+
+// A destroyed header whose records do not fit the dictionary's entry: the
+// check says it cannot be rebuilt, and why, as the repair would.
+TEST_F(FindingsTest, ADestroyedHeaderThatCannotBeRebuiltSaysWhy) {
+  std::vector<FieldDef> longer = kFields;
+  longer[3].length = 50;
+  PutDictionary(DictionaryBuilder().WithTable("SC1", "Справочник Один", longer));
+  Write("SC1.DBF", TableBuilder().WithFields(kFields).WithRecords(200));
+  Overwrite("SC1.DBF", 0, std::string(512, '\xEE'));
+  workflow_.ListDbfFiles(dir_.path());
+  const FileEntry& entry = list_.Entry(0);
+  EXPECT_EQ(entry.Dictionary.Verdict, DictionaryVerdict::kNotRebuildable);
+  ASSERT_EQ(entry.Findings.size(), 1u);
+  EXPECT_TRUE(entry.Findings[0].starts_with(kNotRebuildableText)) << entry.Findings[0];
+  EXPECT_GT(entry.Findings[0].size(), std::string(kNotRebuildableText).size());
+  EXPECT_EQ(workflow_.LastSummary(), Workflow::kHeaderFaultSummary);
 }
 
 }  // namespace

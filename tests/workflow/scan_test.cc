@@ -1,6 +1,7 @@
 // The check run, the listing of a base directory and the check-and-mark scan,
 // on real directories of tables built by the sample builder.
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -250,10 +251,20 @@ TEST_F(ScanTest, AnEntryThatCannotBeOpenedIsNotCheckedAndTheScanGoesOn) {
   const std::string summary =
       kHeaderText + kFragmentationText + "\r" + Workflow::kUncheckedSummary + "1";
   EXPECT_EQ(workflow_.LastSummary(), summary);
-  EXPECT_EQ(TakeCalls(),
-            (Calls{"cursor:busy", "tray:on", "file:A.DBF", "dispatch", "file:B.DBF", "dispatch",
-                   "file:C.DBF", "dispatch", "warning:" + summary, "cursor:restore", "tray:off"}));
+  // The log names it and says why, not only the summary's count.
+  const std::string unchecked = "log:B.DBF: не проверена: Cannot open file " + (dir_ / "B.DBF");
+  EXPECT_EQ(TakeCalls(), (Calls{"cursor:busy", "tray:on", "file:A.DBF", "dispatch", "file:B.DBF",
+                                unchecked, "dispatch", "file:C.DBF", "dispatch",
+                                "warning:" + summary, "cursor:restore", "tray:off"}));
   EXPECT_FALSE(workflow_.Busy());
+
+  // A front end that names such tables in its own report is not told twice.
+  workflow_.SetLogEntryFindings(false);
+  workflow_.ScanAndMark();
+  const Calls quiet = TakeCalls();
+  EXPECT_EQ(std::count(quiet.begin(), quiet.end(), unchecked), 0);
+  EXPECT_EQ(workflow_.LastUnchecked(), 1);
+  workflow_.SetLogEntryFindings(true);
 
   // A check run goes on to show the file list.
   workflow_.CheckRun(dir_.path());

@@ -42,12 +42,15 @@ class RecordingPort : public WorkflowPort, public WindowPort {
     starts.push_back(start);
   }
   WindowPort* windows() override { return this; }
+  void TableMeasured(int index) override { measured.push_back(index); }
 
   // Runs inside every dispatch with its number, 1 for the first: where a test
   // plays the user (the finish button, a click, another command).
   std::function<void(int)> on_dispatch;
   std::vector<std::string> calls;
   std::vector<TableStart> starts;
+  // The entries TableMeasured named, in order.
+  std::vector<int> measured;
   int dispatches = 0;
 };
 

@@ -36,6 +36,10 @@ void DesktopWorkflowPort::WorkEndsAfterTable() {
   if (table_in_hand_) SetWorkTip(percent_);
 }
 
+void DesktopWorkflowPort::TableMeasured(int index) {
+  if (windows_.table_measured) windows_.table_measured(index);
+}
+
 void DesktopWorkflowPort::WorkEnded() {
   if (windows_.work_ended) windows_.work_ended();
 }

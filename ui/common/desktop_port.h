@@ -40,6 +40,9 @@ class DesktopWorkflowPort : public WorkflowPort, public WindowPort {
     std::function<void(const std::string& tip)> set_tray_tip;
     // A scan or run has ended: the header window shows its table afresh.
     std::function<void()> work_ended;
+    // A scan or run has measured the table of an entry: the header window
+    // shows it afresh when it shows that entry.
+    std::function<void(int index)> table_measured;
   };
   void Attach(Windows windows);
 
@@ -51,6 +54,7 @@ class DesktopWorkflowPort : public WorkflowPort, public WindowPort {
   // The tip keeps a last line saying that the work ends after the table in
   // hand (Workflow::kEndsAfterTableLine), until it has.
   void WorkEndsAfterTable() override;
+  void TableMeasured(int index) override;
   void WorkEnded() override;
   // The warning box, and the plain box with the application title.
   void ShowWarning(const std::string& text) override;

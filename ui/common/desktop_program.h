@@ -14,8 +14,8 @@
 // runs its event loop (the virtual functions below). Each window has the
 // members the binding uses: Cure's Tray() (SetAnimated, SetToolTip),
 // SetFirstShowSteps and placement(); FileList's AttachHeaderInfo,
-// RefreshHeader and placement(); Log's LogLine and placement(); HeaderInfo's placement();
-// Confirm's Ask; OpenDB's QuickSearch.
+// RefreshHeader, TableMeasured and placement(); Log's LogLine and placement(); HeaderInfo's
+// placement(); Confirm's Ask; OpenDB's QuickSearch.
 //
 // The derived class's destructor ends the program (End) while its own
 // members still live.
@@ -143,7 +143,8 @@ class DesktopProgram : private ProgramPort {
     ConnectToolkit();
     port_.Attach({[this](bool on) { cure_->Tray().SetAnimated(on); }, [this] { ShowFileList(); },
                   [this](const std::string& tip) { cure_->Tray().SetToolTip(tip); },
-                  [this] { file_list_->RefreshHeader(); }});
+                  [this] { file_list_->RefreshHeader(); },
+                  [this](int index) { file_list_->TableMeasured(index); }});
     auto quick_search = options_.quick_search;
     if (!quick_search) quick_search = [this] { return open_db_->QuickSearch(); };
     cure_->SetFirstShowSteps({options_.pause_ms, options_.during_pause,

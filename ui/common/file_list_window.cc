@@ -59,6 +59,13 @@ std::string ButtonToolTip(const std::string& caption, FileListButton button) {
   return WithLineBreaks(caption, " ") + " (" + KeyChordText(ShortcutOf(button)) + ")";
 }
 
+FileListWindow::FileListWindow(FileList& list, Workflow& workflow)
+    : list_(list), workflow_(workflow) {
+  list_.AddObserver(this);
+}
+
+FileListWindow::~FileListWindow() { list_.RemoveObserver(this); }
+
 void FileListWindow::Press(FileListButton button) {
   switch (button) {
     case FileListButton::kScanAndMark:
@@ -104,10 +111,13 @@ void FileListWindow::ListBoxClick() {
   header_->FillHeader(workflow_.FullPath(selected));
 }
 
+bool FileListWindow::SelectionFrozen() const { return workflow_.Running(); }
+
 void FileListWindow::CheckBoxClick(int index) {
   // A run goes by the marks it started with: a click meanwhile would leave
   // a faulty table out without a word.
-  if (!workflow_.Running()) list_.ToggleMark(index);
+  if (SelectionFrozen()) return;
+  list_.ToggleMark(index);
   if (list_.SelectedIndex() == index) return;
   list_.SetSelectedIndex(index);
   ListBoxClick();
@@ -142,6 +152,10 @@ void FileListWindow::RefreshHeader() {
   } catch (const Error& error) {
     header_->EmptyHeader(error.what());
   }
+}
+
+void FileListWindow::TableMeasured(int index) {
+  if (index >= 0 && index == list_.SelectedIndex()) RefreshHeader();
 }
 
 void FileListWindow::HeaderWindowClosed() {

@@ -29,10 +29,10 @@
 #include <functional>
 #include <string>
 
+#include "workflow/file_list.h"
+
 namespace talvik {
-class FileList;
 class Workflow;
-struct FileEntry;
 }  // namespace talvik
 
 namespace talvik::ui::common {
@@ -127,9 +127,12 @@ class HeaderWindowPort {
   virtual void SetHeaderButtonCaption(const std::string& caption) = 0;
 };
 
-class FileListWindow {
+class FileListWindow : private FileListObserver {
  public:
-  FileListWindow(FileList& list, Workflow& workflow) : list_(list), workflow_(workflow) {}
+  FileListWindow(FileList& list, Workflow& workflow);
+  ~FileListWindow() override;
+  FileListWindow(const FileListWindow&) = delete;
+  FileListWindow& operator=(const FileListWindow&) = delete;
 
   // The header window, created after the file list window; until it is
   // attached the header button and the list's clicks do nothing. However
@@ -144,9 +147,14 @@ class FileListWindow {
   void ListBoxClick();     // the selection changed by the user
   void ListBoxDblClick();  // a double click in the list
   // A click on the check box of entry `index` (or the space bar on it): the
-  // mark toggles (not while a run works) and the entry becomes the selected
-  // one, with ListBoxClick when it was not.
+  // mark toggles and the entry becomes the selected one, with ListBoxClick
+  // when it was not. Not while a run works (SelectionFrozen).
   void CheckBoxClick(int index);
+  // While a repair or pack run works, it goes by the marks it started with,
+  // and the list stands still: neither the marks nor the selection follow
+  // the user's clicks and keys (the header button still shows the selected
+  // table, the one in hand included).
+  bool SelectionFrozen() const;
   // The header window was closed (hidden), by the header button or by the
   // window system: the button offers to show it again.
   void HeaderWindowClosed();
@@ -155,8 +163,16 @@ class FileListWindow {
   // list emptied) or a table that cannot be opened (removed, its base gone)
   // it is emptied, and its caption says why; no box comes up.
   void RefreshHeader();
+  // A scan or run has measured the table of entry `index`: RefreshHeader
+  // when it is the selected entry, so the window never shows figures older
+  // than the list's.
+  void TableMeasured(int index);
 
  private:
+  // The list was emptied (a new check run): the table shown is no longer
+  // one of the list's, so a visible header window says so at once.
+  void ListCleared() override { RefreshHeader(); }
+
   void bShowHeaderClick();
 
   FileList& list_;

@@ -15,13 +15,14 @@ Rgb DeletedCountColour(int32_t deleted) {
   return kRed;
 }
 
-HeaderFields HeaderFieldsOf(const TableCheck& dbf, bool consistent, int32_t deleted) {
+HeaderFields HeaderFieldsOf(const TableCheck& dbf, bool consistent,
+                            std::optional<int32_t> deleted) {
   HeaderFields fields;
-  fields.texts = HeaderTexts(dbf, std::to_string(deleted));
+  fields.texts = HeaderTexts(dbf, DeletedCountText(deleted));
   // The length is right only when it agrees with a header that can be
   // trusted: a damaged header whose numbers happen to add up is red too.
   fields.file_length_colour = FileLengthColour(consistent);
-  fields.deleted_colour = DeletedCountColour(deleted);
+  fields.deleted_colour = DeletedCountColour(deleted.value_or(0));
   return fields;
 }
 
@@ -36,7 +37,8 @@ void ShowHeaderInfo(HeaderInfoView& view, const FileList& list, const std::strin
   view.SetCaption(path);
   const int selected = list.SelectedIndex();
   const bool listed = selected >= 0 && selected < list.Count();
-  const int32_t deleted = listed ? list.DeletedCount(selected) : 0;
+  std::optional<int32_t> deleted;
+  if (listed && list.Entry(selected).DeletedCounted()) deleted = list.DeletedCount(selected);
   if (listed && selected == list.InHandIndex() && list.Entry(selected).Measured) {
     // A scan or run holds this table open: what the scan measured stands in.
     const TableCheck& measured = *list.Entry(selected).Measured;

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "ui/common/colours.h"
@@ -67,7 +68,8 @@ struct HeaderFields {
   Rgb file_length_colour;
   Rgb deleted_colour;
 };
-HeaderFields HeaderFieldsOf(const TableCheck& dbf, bool consistent, int32_t deleted);
+// `deleted`: nothing when the records were not counted (DeletedCountText).
+HeaderFields HeaderFieldsOf(const TableCheck& dbf, bool consistent, std::optional<int32_t> deleted);
 // Every field empty, in the colours of a sound table.
 HeaderFields EmptyHeaderFields();
 
@@ -80,9 +82,9 @@ class HeaderInfoView {
 };
 
 // ShowHeaderInfo: fills `view` for the table at `path`, the full path of
-// `list`'s selected entry, with that entry's deleted count (0 when none is
-// selected). Reads the header afresh (CheckHeader), except for the table a
-// scan or run holds open right now (list.InHandIndex()): opening it again
+// `list`'s selected entry, with that entry's deleted count ("не подсчитано"
+// where its records were not counted, or none is selected). Reads the header afresh (CheckHeader),
+// except for the table a scan or run holds open right now (list.InHandIndex()): opening it again
 // would fail, or break the guard of a repair or pack (file_io.h), so its
 // fields are what the scan measured of it. Neither shows the window nor
 // brings it to the front. Throws talvik::Error ("Cannot open file PATH")

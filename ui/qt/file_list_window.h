@@ -43,6 +43,9 @@ class TfFileList : public QWidget, private common::HeaderWindowPort {
   // A scan or run has ended: the header window shows its table afresh
   // (common::FileListWindow::RefreshHeader).
   void RefreshHeader() { rules_.RefreshHeader(); }
+  // The table of entry `index` was measured afresh
+  // (common::FileListWindow::TableMeasured).
+  void TableMeasured(int index) { rules_.TableMeasured(index); }
 
   // A click on `button`, in the error box's care.
   void Press(common::FileListButton button);

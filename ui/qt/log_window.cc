@@ -25,6 +25,9 @@ TfLog::TfLog()
   layout->addWidget(new GradientCaption(*this));
   log_text_->setObjectName(QStringLiteral("Memo"));
   log_text_->setReadOnly(true);
+  // Read-only, yet the keyboard moves through it and selects, as in the
+  // platform's read-only memo: Ctrl+Home/End, PgUp/PgDn, the arrows.
+  log_text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   log_text_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   log_text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   log_text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -56,6 +56,11 @@ LRESULT CALLBACK BandProc(HWND band, UINT message, WPARAM wparam, LPARAM lparam)
       return 0;
     case WM_ERASEBKGND:
       return 1;
+    case WM_SIZE:
+      // The gradient and the caption's place follow the width: all of it
+      // is drawn again, not only what the resize uncovered.
+      InvalidateRect(band, nullptr, FALSE);
+      return 0;
     default:
       return DefWindowProcW(band, message, wparam, lparam);
   }

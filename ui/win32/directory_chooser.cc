@@ -263,8 +263,29 @@ void DirectoryListBox::ActivateCurrent() {
   SetDirectory(path);
 }
 
+namespace {
+
+// A drop-down list's design height: room for every drive a machine may
+// have, at least kDropDownHeight.
+constexpr int kDropDownHeight = 240;
+constexpr int kDriveEntryHeight = 20;
+
+int DropDownHeight(DWORD drives) {
+  int count = 0;
+  for (int i = 0; i < 26; ++i) count += (drives & (1u << i)) != 0 ? 1 : 0;
+  return std::max(kDropDownHeight, count * kDriveEntryHeight + 8);
+}
+
+}  // namespace
+
 DriveComboBox::DriveComboBox(HWND parent, int id)
-    : combo_(AddControl(parent, WC_COMBOBOXEXW, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, {},
+    // A drop-down combo box's open list is as high as the box was made: the
+    // inner combo box of a ComboBoxEx keeps that height however the box is
+    // moved later, so it is made that high now (one made 0 high opens a
+    // list of one pixel).
+    : combo_(AddControl(parent, WC_COMBOBOXEXW, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP,
+                        {0, 0, Resolution::Of(parent).Scaled(100),
+                         Resolution::Of(parent).Scaled(DropDownHeight(GetLogicalDrives()))},
                         id)) {
   SendMessageW(combo_, CBEM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(SmallSystemImages()));
   const DWORD drives = GetLogicalDrives();
@@ -291,8 +312,8 @@ DriveComboBox::DriveComboBox(HWND parent, int id)
 void DriveComboBox::Place(const common::Rect& place) const {
   // A combo box's height is that of its open list; the closed box is as
   // high as its font.
-  constexpr int kDropDownHeight = 240;
-  Resolution::Of(combo_).MoveTo(combo_, {place.left, place.top, place.width, kDropDownHeight});
+  Resolution::Of(combo_).MoveTo(
+      combo_, {place.left, place.top, place.width, DropDownHeight(GetLogicalDrives())});
 }
 
 std::string DriveComboBox::Drive() const {

@@ -21,6 +21,9 @@ constexpr int kListId = 100;
 constexpr int kFirstButtonId = 200;
 constexpr int kCheckImages = 3;
 constexpr UINT_PTR kListSubclass = 1;
+constexpr UINT_PTR kRowTipTool = 1;
+// How wide a row's tip grows before it breaks a line of its own.
+constexpr int kRowTipWidth = 400;
 
 // The buttons' pictures, in the order of FileListButton.
 std::array<Picture, common::kFileListButtons> ButtonPictures() {
@@ -105,14 +108,25 @@ TfFileList::TfFileList(FileList& list, Workflow& workflow)
                            LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
                                LVS_SHAREIMAGELISTS | WS_TABSTOP,
                            {}, kListId, WS_EX_CLIENTEDGE);
-  SendMessageW(table_list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_INFOTIP | LVS_EX_FULLROWSELECT,
-               LVS_EX_INFOTIP | LVS_EX_FULLROWSELECT);
+  SendMessageW(table_list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT,
+               LVS_EX_FULLROWSELECT);
   LVCOLUMNW column{};
   column.mask = LVCF_WIDTH;
   SendMessageW(table_list_, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
   check_images_ = MakeCheckImages();
   SendMessageW(table_list_, LVM_SETIMAGELIST, LVSIL_STATE, reinterpret_cast<LPARAM>(check_images_));
   SetWindowSubclass(table_list_, ListProc, kListSubclass, reinterpret_cast<DWORD_PTR>(this));
+  // The rows' tips: one tool over the list's inside, tracked by the tooltip
+  // itself, not the list view's info tips, which Wine never shows.
+  row_tips_ = MakeToolTips(hwnd());
+  TTTOOLINFOW row_tool{};
+  row_tool.cbSize = sizeof row_tool;
+  row_tool.uFlags = TTF_SUBCLASS;
+  row_tool.hwnd = table_list_;
+  row_tool.uId = kRowTipTool;
+  row_tool.lpszText = LPSTR_TEXTCALLBACKW;
+  SendMessageW(row_tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&row_tool));
+  SendMessageW(row_tips_, TTM_SETMAXTIPWIDTH, 0, resolution().Scaled(kRowTipWidth));
 
   const std::array<Picture, common::kFileListButtons> pictures = ButtonPictures();
   for (size_t i = 0; i < buttons_.size(); ++i) {
@@ -148,6 +162,14 @@ void TfFileList::Layout() {
   at.MoveTo(band_, places.band);
   at.MoveTo(table_list_, places.list);
   FitColumn();
+  if (row_tips_ != nullptr) {
+    TTTOOLINFOW row_tool{};
+    row_tool.cbSize = sizeof row_tool;
+    row_tool.hwnd = table_list_;
+    row_tool.uId = kRowTipTool;
+    GetClientRect(table_list_, &row_tool.rect);
+    SendMessageW(row_tips_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&row_tool));
+  }
   for (size_t i = 0; i < buttons_.size(); ++i) at.MoveTo(buttons_[i], places.buttons[i]);
 }
 
@@ -188,6 +210,13 @@ void TfFileList::ListBoxDblClick() {
 
 void TfFileList::CheckBoxClick(int row) {
   RunHandler([this, row] { rules_.CheckBoxClick(row); });
+}
+
+int TfFileList::RowAt(POINT at) const {
+  LVHITTESTINFO hit{};
+  hit.pt = at;
+  return static_cast<int>(
+      SendMessageW(table_list_, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
 }
 
 std::wstring TfFileList::ToolTipOf(int row) const {
@@ -303,6 +332,14 @@ std::optional<FileListButton> TfFileList::ButtonOfKey(WPARAM key) {
 LRESULT TfFileList::Notify(const NMHDR& header) {
   if (header.hwndFrom != table_list_) return 0;
   switch (header.code) {
+    case LVN_ITEMCHANGING: {
+      // While a run works the selection stands still, as the marks do: the
+      // user's clicks and keys are refused (the list's own changes pass).
+      const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+      const bool selection = (change.uChanged & LVIF_STATE) != 0 &&
+                             ((change.uOldState ^ change.uNewState) & LVIS_SELECTED) != 0;
+      return !syncing_ && selection && rules_.SelectionFrozen() ? TRUE : FALSE;
+    }
     case LVN_ITEMCHANGED: {
       const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
       if (syncing_ || (change.uChanged & LVIF_STATE) == 0 ||
@@ -323,16 +360,6 @@ LRESULT TfFileList::Notify(const NMHDR& header) {
     case NM_DBLCLK: {
       const auto& activate = reinterpret_cast<const NMITEMACTIVATE&>(header);
       if (activate.iItem >= 0) ListBoxDblClick();
-      return 0;
-    }
-    case LVN_GETINFOTIPW: {
-      const auto& tip = reinterpret_cast<const NMLVGETINFOTIPW&>(header);
-      RunHandler([this, &tip] {
-        const std::wstring text = ToolTipOf(tip.iItem);
-        if (!text.empty() && tip.pszText != nullptr && tip.cchTextMax > 0) {
-          lstrcpynW(tip.pszText, text.c_str(), tip.cchTextMax);
-        }
-      });
       return 0;
     }
     default:
@@ -385,6 +412,32 @@ LRESULT TfFileList::HandleListKeyOrClick(UINT message, WPARAM wparam, LPARAM lpa
       handled = true;
       if (const int row = list_.SelectedIndex(); row >= 0) CheckBoxClick(row);
       return 0;
+    case WM_MOUSEMOVE: {
+      // On to another row: the tip goes, and the row's own comes after the
+      // usual pause. The list view and the tooltip see the move as well.
+      const int row =
+          RowAt(POINT{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))});
+      if (row != tip_row_) {
+        tip_row_ = row;
+        SendMessageW(row_tips_, TTM_ACTIVATE, FALSE, 0);
+        SendMessageW(row_tips_, TTM_ACTIVATE, TRUE, 0);
+      }
+      return 0;
+    }
+    case WM_NOTIFY: {
+      const auto& header = *reinterpret_cast<const NMHDR*>(lparam);
+      if (header.hwndFrom != row_tips_ || header.code != TTN_GETDISPINFOW) return 0;
+      // The text of the row under the mouse; none where there is no row.
+      handled = true;
+      POINT at{};
+      GetCursorPos(&at);
+      ScreenToClient(table_list_, &at);
+      tip_text_ = ToolTipOf(RowAt(at));
+      auto& info = *reinterpret_cast<NMTTDISPINFOW*>(lparam);
+      info.hinst = nullptr;
+      info.lpszText = tip_text_.data();
+      return 0;
+    }
     case WM_CHAR:
       // The space bar toggles; it does not search the names; nor does the
       // control character of a Ctrl key.

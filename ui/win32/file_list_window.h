@@ -46,6 +46,9 @@ class TfFileList : public ObjectWindow, private common::HeaderWindowPort, privat
   // A scan or run has ended: the header window shows its table afresh
   // (common::FileListWindow::RefreshHeader).
   void RefreshHeader() { rules_.RefreshHeader(); }
+  // The table of entry `index` was measured afresh
+  // (common::FileListWindow::TableMeasured).
+  void TableMeasured(int index) { rules_.TableMeasured(index); }
   common::FormPlacement& placement() { return placement_; }
   // Shows the window where it was placed, in front and active.
   void Show();
@@ -64,9 +67,13 @@ class TfFileList : public ObjectWindow, private common::HeaderWindowPort, privat
   // The check image a mark shows as: 0 unchecked, 1 checked, 2 grey; the
   // state image index of the list view is one more.
   static int CheckImageOf(MarkState mark);
-  // The tip the list view shows over row `row` (what the last scan found,
-  // lines broken with "\r\n"); empty when there is none.
+  // The tip shown over row `row` (what the last scan found, lines broken
+  // with "\r\n"); empty when there is none.
   std::wstring ToolTipOf(int row) const;
+  // The tooltip control over the table list: it shows the tip of the row
+  // under the mouse, asking for its text (TTN_GETDISPINFO) as it shows it,
+  // and starts over when the mouse moves on to another row.
+  HWND RowTips() const { return row_tips_; }
 
  private:
   static LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wparam, LPARAM lparam,
@@ -83,6 +90,8 @@ class TfFileList : public ObjectWindow, private common::HeaderWindowPort, privat
   void FitColumn();
   void CheckBoxClick(int row);
   void SetRowMark(int row);
+  // The row at `at`, in the table list's client coordinates; -1 for none.
+  int RowAt(POINT at) const;
 
   // FileListObserver
   void ListCleared() override;
@@ -105,6 +114,9 @@ class TfFileList : public ObjectWindow, private common::HeaderWindowPort, privat
   HIMAGELIST check_images_ = nullptr;
   std::array<HWND, common::kFileListButtons> buttons_{};
   HWND button_tips_ = nullptr;  // the tooltip control of the buttons
+  HWND row_tips_ = nullptr;     // the tooltip control of the rows
+  int tip_row_ = -1;            // the row under the mouse
+  std::wstring tip_text_;       // the row tip shown, while it is
   FormPlacement placement_;
   TfHeaderInfo* header_info_ = nullptr;
   // Set while the view is brought in line with the list, so that its

@@ -25,6 +25,8 @@ class TfLog : public ObjectWindow, private common::LogView {
 
   // The text control `Memo`.
   HWND LogText() const { return memo_; }
+  // The caption band along the top.
+  HWND Band() const { return band_; }
 
   // The window side of LogLine (common::LogLine): show when hidden, append
   // the line, bring it into view.

@@ -140,6 +140,13 @@ void TCure::BitBtn2Click() {
 }
 
 LRESULT TCure::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+  // The taskbar (re)started: a notification-area icon is added anew. The
+  // shell tells top-level windows only, so the tray's own message-only
+  // window never hears of it.
+  if (message == TrayIcon::TaskbarCreatedMessage()) {
+    tray_.TaskbarCreated();
+    return 0;
+  }
   switch (message) {
     case WM_COMMAND:
       Command(LOWORD(wparam), HIWORD(wparam));

@@ -117,6 +117,17 @@ void TrayIcon::SetToolTip(const std::string& tip) {
 
 std::string TrayIcon::ToolTip() const { return WideToUtf8(tip_); }
 
+UINT TrayIcon::TaskbarCreatedMessage() {
+  static const UINT message = RegisterWindowMessageW(L"TaskbarCreated");
+  return message;
+}
+
+void TrayIcon::TaskbarCreated() {
+  if (!Animated()) return;
+  icon_added_ = false;
+  ShowFrame(NIM_ADD);
+}
+
 void TrayIcon::ShowFrame(DWORD what) {
   if (hwnd() == nullptr) return;
   NOTIFYICONDATAW data{};

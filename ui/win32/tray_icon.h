@@ -58,6 +58,12 @@ class TrayIcon : public ObjectWindow {
   // notification area shows at most 127 characters of it.
   void SetToolTip(const std::string& tip);
   std::string ToolTip() const;
+  // The message the shell broadcasts to top-level windows once the taskbar
+  // has (re)started ("TaskbarCreated"); every icon it showed is gone then.
+  static UINT TaskbarCreatedMessage();
+  // The taskbar (re)started: while the animation is on, the icon is added
+  // anew, at its present frame and tip.
+  void TaskbarCreated();
 
  private:
   LRESULT OnMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
