@@ -1,5 +1,7 @@
 #include "workflow/workflow.h"
 
+#include <algorithm>
+
 #include "engine/dbf.h"
 #include "engine/error.h"
 #include "engine/file_io.h"
@@ -123,10 +125,25 @@ void Workflow::ListAndScan(const std::string& directory) {
   state_.BaseDirectory = base;
   // A directory removed since it was chosen would list no table at all.
   if (!IsDirectory(base)) ThrowCannotOpen(base);
-  for (const std::string& name : ListDirectory(base)) {
+  const std::vector<std::string> names = ListDirectory(base);
+  for (const std::string& name : names) {
     if (IsTableName(name)) list_.AddFileName(name);
   }
+  NameTablesLeftAside(names);
   Scan();
+}
+
+void Workflow::NameTablesLeftAside(const std::vector<std::string>& names) {
+  const std::string aside_suffix = PackAsideName("");
+  for (const std::string& name : names) {
+    if (name.size() <= aside_suffix.size() || !EndsWithIgnoringCase(name, aside_suffix)) continue;
+    const std::string table = name.substr(0, name.size() - aside_suffix.size());
+    if (!IsTableName(table)) continue;
+    const bool listed = std::any_of(names.begin(), names.end(), [&table](const std::string& other) {
+      return NamesEqualIgnoringCase(other, table);
+    });
+    if (!listed) state_.LogLine(state_.BaseDirectory + name + kLeftAsideLine + table);
+  }
 }
 
 void Workflow::ScanAndMark() {

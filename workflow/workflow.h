@@ -138,6 +138,9 @@ class Workflow {
   static constexpr const char* kPackFolderNotWritableLine =
       ": в папку нельзя записать копию для упаковки ($$$$$$$$.DBF), таблицы этой папки не "
       "упакованы; нужно право записи в папку";
+  // After the path of a table a killed pack left aside, before its name.
+  static constexpr const char* kLeftAsideLine =
+      ": таблица, отложенная прерванной упаковкой; верните ей имя ";
   // Why the scan checks neither of two tables that list under one name.
   static constexpr const char* kIndistinctNameError =
       "в папке две таблицы под этим именем (в их именах есть знаки, которых нет в Windows): "
@@ -156,6 +159,9 @@ class Workflow {
   // The leftover copy of packing, listed by the check, that a pack of this
   // run has since put in its table's place: nothing is left to work on.
   bool IsConsumedLeftover(int index, const std::string& path) const;
+  // Logs each table that a pack killed between its two renames (Windows)
+  // left under PackAsideName, its own name free: `names` lists the base.
+  void NameTablesLeftAside(const std::vector<std::string>& names);
   // The copy that an interrupted pack left, listed as a table.
   bool IsPackLeftover(int index, const std::string& path) const;
   // Another entry of the list has the same name (the system lists two

@@ -79,6 +79,19 @@ TEST_F(ScanTest, AnInterruptedPacksCopyIsNamedNotMarked) {
   EXPECT_EQ(list_.GetMarkState(0), Marked);
 }
 
+// A table that a pack killed between its two renames left aside, its own
+// name free, is named with the name to give it back; one beside its table
+// is not (that pack went through).
+TEST_F(ScanTest, ATableLeftAsideByAKilledPackIsNamed) {
+  Write("SC1.DBF.$$$", TableWithDeleted(0));
+  Write("SC2.DBF", TableWithDeleted(0));
+  Write("SC2.DBF.$$$", TableWithDeleted(0));
+  workflow_.CheckRun(dir_.path());
+  EXPECT_EQ(Entries(), std::vector<std::string>{"SC2.DBF Unmarked 0"});
+  EXPECT_EQ(State().Log(),
+            std::vector<std::string>{dir_ / "SC1.DBF.$$$" + Workflow::kLeftAsideLine + "SC1.DBF"});
+}
+
 // A base directory removed since it was chosen: the command ends with the
 // error, the list emptied, nothing scanned.
 TEST_F(ScanTest, AGoneDirectoryEndsTheCheckWithItsError) {
