@@ -83,8 +83,18 @@ struct Item {
 // `items`, each directory before what it holds.
 void ListTree(WorkingState& state, const std::string& base, const std::string& relative,
               std::vector<Item>& items) {
-  for (const DirectoryEntry& entry : ListDirectoryEntries(Join(base, relative))) {
+  const std::vector<DirectoryEntry> entries = ListDirectoryEntries(Join(base, relative));
+  for (const DirectoryEntry& entry : entries) {
     const std::string path = Join(relative, entry.name);
+    // Two files that the system lists under one name (names Windows cannot
+    // spell, seen through Wine): neither can be told from the other.
+    const auto same_name = [&entry](const DirectoryEntry& other) {
+      return other.name == entry.name;
+    };
+    if (std::count_if(entries.begin(), entries.end(), same_name) > 1) {
+      state.LogLine(Join(base, path) + kBackupIndistinctLine);
+      continue;
+    }
     // A link that looks like what it leads to (a Unix link seen through
     // Wine) is a link all the same.
     const EntryKind kind = entry.kind != EntryKind::kOther && IsSymbolicLink(Join(base, path))

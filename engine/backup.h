@@ -57,6 +57,10 @@ inline constexpr const char* kUnfinishedBackupSuffix = ".незавершенн�
 inline constexpr const char* kUnfinishedBackupLine =
     ": копия базы не закончена (работа была прервана), восстанавливать из нее нельзя; "
     "удалите ее";
+// The line of each of two entries listed under one name, after the path.
+inline constexpr const char* kBackupIndistinctLine =
+    ": Не скопировано: в папке два файла под этим именем (в их именах есть знаки, которых нет "
+    "в Windows)";
 // The line of an entry left out, after its path.
 inline constexpr const char* kBackupSkippedLine = ": Не скопировано: ссылка или особый файл";
 

@@ -15,6 +15,7 @@
 #include <aclapi.h>
 
 #include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <exception>
 #include <memory>
@@ -180,6 +181,26 @@ bool ReachesElsewhere(HANDLE handle, const std::string& path) {
   if (find == INVALID_HANDLE_VALUE) return true;
   ::FindClose(find);
   return !SameName(entry.cAlternateFileName, wide_name);
+}
+
+// Whether the file open as `handle` has exactly the DACL `dacl`, protected
+// from inheritance (`protected_bits` non-zero) or not as well.
+bool HasDacl(HANDLE handle, const ACL* dacl, unsigned protected_bits) {
+  PACL own = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (::GetSecurityInfo(handle, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &own,
+                        nullptr, &descriptor) != ERROR_SUCCESS) {
+    return false;
+  }
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  ::GetSecurityDescriptorControl(descriptor, &control, &revision);
+  const bool same = (own == nullptr) == (dacl == nullptr) &&
+                    ((control & SE_DACL_PROTECTED) != 0) == (protected_bits != 0) &&
+                    (own == nullptr ||
+                     (own->AclSize == dacl->AclSize && std::memcmp(own, dacl, own->AclSize) == 0));
+  ::LocalFree(descriptor);
+  return same;
 }
 
 // Whether the file under `path` carries the read-only attribute.
@@ -460,12 +481,16 @@ void File::CopyPermissionsFrom(const File& source) {
   SECURITY_DESCRIPTOR_CONTROL control = 0;
   DWORD revision = 0;
   ::GetSecurityDescriptorControl(descriptor, &control, &revision);
-  const SECURITY_INFORMATION what =
-      DACL_SECURITY_INFORMATION |
-      ((control & SE_DACL_PROTECTED) != 0 ? PROTECTED_DACL_SECURITY_INFORMATION
-                                          : UNPROTECTED_DACL_SECURITY_INFORMATION);
-  code =
-      ::SetSecurityInfo(ToHandle(handle_), SE_FILE_OBJECT, what, nullptr, nullptr, dacl, nullptr);
+  // A copy that already has it (inherited from the same folder) is left as
+  // it is: set anew, Wine would turn it into other Unix permission bits.
+  if (!HasDacl(ToHandle(handle_), dacl, control & SE_DACL_PROTECTED)) {
+    const SECURITY_INFORMATION what =
+        DACL_SECURITY_INFORMATION |
+        ((control & SE_DACL_PROTECTED) != 0 ? PROTECTED_DACL_SECURITY_INFORMATION
+                                            : UNPROTECTED_DACL_SECURITY_INFORMATION);
+    code =
+        ::SetSecurityInfo(ToHandle(handle_), SE_FILE_OBJECT, what, nullptr, nullptr, dacl, nullptr);
+  }
   ::LocalFree(descriptor);
   if (code != ERROR_SUCCESS) ThrowIoError(source.path_, static_cast<int>(code));
 

@@ -56,6 +56,62 @@ std::string ErrorOf(const std::function<void()>& operation) {
   return "(no error)";
 }
 
+// The Unix path of `path` under Wine; empty elsewhere.
+std::string UnixName(const std::string& path) {
+  using Convert = char*(CDECL*)(const wchar_t*);
+  const auto convert = reinterpret_cast<Convert>(reinterpret_cast<void*>(
+      ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  if (convert == nullptr) return {};
+  char* name = convert(Utf8ToWide(path).c_str());
+  const std::string result = name != nullptr ? name : "";
+  ::HeapFree(::GetProcessHeap(), 0, name);
+  return result;
+}
+
+// Whether `path` is listed in its directory (a look by its name would
+// follow a link).
+bool Listed(const std::wstring& path) {
+  WIN32_FIND_DATAW entry{};
+  HANDLE find = ::FindFirstFileW(path.c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) return false;
+  ::FindClose(find);
+  return true;
+}
+
+// Starts a Unix program under Wine, which cannot wait for it.
+bool RunUnix(std::wstring command) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &started)) {
+    return false;
+  }
+  ::CloseHandle(started.hThread);
+  ::CloseHandle(started.hProcess);
+  return true;
+}
+
+// The Unix permission bits of the file under `path` ("644"), read through
+// the Unix `stat` under Wine; empty elsewhere.
+std::string UnixMode(const std::string& path) {
+  const std::string unix_path = UnixName(path);
+  if (unix_path.empty()) return {};
+  const std::string answer = path + ".mode";
+  const std::string unix_answer = UnixName(answer);
+  if (unix_answer.empty() ||
+      !RunUnix(L"Z:\\bin\\sh -c \"stat -c %a '" + Utf8ToWide(unix_path) + L"' > '" +
+               Utf8ToWide(unix_answer) + L".part' && mv '" + Utf8ToWide(unix_answer) + L".part' '" +
+               Utf8ToWide(unix_answer) + L"'\"")) {
+    return {};
+  }
+  for (int tries = 0; tries < 200 && !FileExists(answer); ++tries) ::Sleep(50);
+  std::string mode = FileExists(answer) ? sample::ReadFile(answer) : std::string();
+  ::DeleteFileW(Utf8ToWide(answer).c_str());
+  while (!mode.empty() && (mode.back() == '\n' || mode.back() == '\r')) mode.pop_back();
+  return mode;
+}
+
 // Symbolic links for a test, removed again when it ends: through the system
 // where it can make them (an NTFS link needs a right users seldom have),
 // else, under Wine, through the Unix `ln` and `rm`. Wine shows a Unix link
@@ -70,7 +126,6 @@ class SymbolicLinks {
     for (const std::wstring& link : system_links_) ::DeleteFileW(link.c_str());
     for (const auto& [link, unix_link] : unix_links_) {
       RunUnix(L"Z:\\bin\\rm -f \"" + Utf8ToWide(unix_link) + L"\"");
-      // Listed until it is gone (a look by its name would follow it).
       for (int tries = 0; tries < 200 && Listed(link); ++tries) ::Sleep(50);
     }
   }
@@ -100,38 +155,6 @@ class SymbolicLinks {
   }
 
  private:
-  // The Unix path of `path` under Wine; empty elsewhere.
-  static std::string UnixName(const std::string& path) {
-    using Convert = char*(CDECL*)(const wchar_t*);
-    const auto convert = reinterpret_cast<Convert>(reinterpret_cast<void*>(
-        ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    if (convert == nullptr) return {};
-    char* name = convert(Utf8ToWide(path).c_str());
-    const std::string result = name != nullptr ? name : "";
-    ::HeapFree(::GetProcessHeap(), 0, name);
-    return result;
-  }
-  static bool Listed(const std::wstring& path) {
-    WIN32_FIND_DATAW entry{};
-    HANDLE find = ::FindFirstFileW(path.c_str(), &entry);
-    if (find == INVALID_HANDLE_VALUE) return false;
-    ::FindClose(find);
-    return true;
-  }
-  // Starts a Unix program under Wine, which cannot wait for it.
-  static bool RunUnix(std::wstring command) {
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION started{};
-    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                          &startup, &started)) {
-      return false;
-    }
-    ::CloseHandle(started.hThread);
-    ::CloseHandle(started.hProcess);
-    return true;
-  }
-
   std::vector<std::wstring> system_links_;
   std::vector<std::pair<std::wstring, std::string>> unix_links_;
 };
@@ -581,6 +604,22 @@ TEST_F(WindowsFileTest, ATableThatLeadsElsewhereIsALink) {
   }
 }
 
+// The DACL of the file under `path` in SDDL; "?" when it cannot be read.
+std::wstring DaclText(const std::string& path) {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  wchar_t* text = nullptr;
+  if (::GetNamedSecurityInfoW(Utf8ToWide(path).c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                              nullptr, nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS ||
+      !::ConvertSecurityDescriptorToStringSecurityDescriptorW(
+          descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr)) {
+    return L"?";
+  }
+  std::wstring result = text;
+  ::LocalFree(text);
+  ::LocalFree(descriptor);
+  return result;
+}
+
 // The packed table keeps who may use it and its attributes.
 TEST_F(WindowsFileTest, PackedTableKeepsItsDaclAndAttributes) {
   const std::string path =
@@ -592,26 +631,22 @@ TEST_F(WindowsFileTest, PackedTableKeepsItsDaclAndAttributes) {
   ASSERT_TRUE(::SetFileSecurityW(wide.c_str(), DACL_SECURITY_INFORMATION, wanted));
   ::LocalFree(wanted);
   ASSERT_TRUE(::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
-  const auto dacl = [&wide] {
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    wchar_t* text = nullptr;
-    if (::GetNamedSecurityInfoW(wide.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
-                                nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS ||
-        !::ConvertSecurityDescriptorToStringSecurityDescriptorW(
-            descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr)) {
-      return std::wstring(L"?");
-    }
-    std::wstring result = text;
-    ::LocalFree(text);
-    ::LocalFree(descriptor);
-    return result;
-  };
-  const std::wstring before = dacl();
+  const std::wstring before = DaclText(path);
 
   EXPECT_EQ(PackFile(State(), path), PackOutcome::kPacked);
 
-  EXPECT_EQ(dacl(), before);
+  EXPECT_EQ(DaclText(path), before);
   EXPECT_NE(::GetFileAttributesW(wide.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+
+  // A table with the DACL its folder gives keeps it as it is: Wine, given it
+  // anew, made other Unix permission bits of it (0775 of 0644).
+  const std::string plain =
+      Write("PLAIN.DBF", TableBuilder().WithRecordLength(10).WithRecords(8).WithDeleted({1}));
+  const std::wstring plain_before = DaclText(plain);
+  const std::string mode_before = UnixMode(plain);
+  EXPECT_EQ(PackFile(State(), plain), PackOutcome::kPacked);
+  EXPECT_EQ(DaclText(plain), plain_before);
+  EXPECT_EQ(UnixMode(plain), mode_before);
   EXPECT_EQ(sample::ReadFile(path).size(),
             TableBuilder().WithRecordLength(10).WithRecords(7).Bytes().size());
 }
