@@ -24,7 +24,7 @@ File& File::operator=(File&& other) noexcept {
   return *this;
 }
 
-std::string PackAsideName(const std::string& table_path) { return table_path + ".$$$"; }
+std::string PackAsideName(const std::string& table_path) { return table_path + kPackAsideSuffix; }
 
 void FileSystemFlush::Flush(const std::vector<std::string>& files,
                             const std::vector<std::string>& directories) {

@@ -176,8 +176,10 @@ void RenameDirectoryNew(const std::string& from, const std::string& to);
 // stays.
 void ReplaceWithCopy(File& table, File& copy);
 
-// Where a pack puts the table it replaces for a moment (Windows): "TABLE.$$$"
-// beside it. A crash between the two renames leaves the table there.
+// Where a pack puts the table it replaces for a moment (Windows): the
+// table's path followed by kPackAsideSuffix. A crash between the two renames
+// leaves the table there.
+inline constexpr const char* kPackAsideSuffix = ".$$$";
 std::string PackAsideName(const std::string& table_path);
 
 // The stamp (File::StampNow) of the file under `path`, links not followed,

@@ -131,14 +131,29 @@ std::optional<std::wstring> FinalPathOf(HANDLE handle) {
   return std::nullopt;
 }
 
+// Opens the file or directory `wide`, links followed, only to look at it:
+// whoever holds it, sharing everything.
+HANDLE OpenToLookAt(const std::wstring& wide) {
+  return ::CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// The absolute form of `wide`, as the system completes it; empty on failure.
+std::wstring FullPathOf(const std::wstring& wide) {
+  const DWORD length = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (length == 0) return {};
+  std::wstring full(length, L'\0');
+  full.resize(::GetFullPathNameW(wide.c_str(), length, full.data(), nullptr));
+  return full;
+}
+
 // The final path (FinalPathOf) of the existing file or directory `path`;
 // nothing when it cannot be opened or the system cannot tell.
 std::optional<std::wstring> FinalPathOfName(const std::string& path) {
   std::wstring wide;
   if (!ToWide(path, wide)) return std::nullopt;
-  HandleCloser opened(::CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  HandleCloser opened(OpenToLookAt(wide));
   if (opened.get() == INVALID_HANDLE_VALUE) return std::nullopt;
   return FinalPathOf(opened.get());
 }
@@ -217,10 +232,8 @@ bool RenameHeld(HANDLE handle, const std::string& to) {
   std::wstring wide;
   if (!ToWide(to, wide)) return false;
   // An absolute name: a bare one would be taken from the current directory.
-  const DWORD length = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-  if (length == 0) return false;
-  std::wstring full(length, L'\0');
-  full.resize(::GetFullPathNameW(wide.c_str(), length, full.data(), nullptr));
+  const std::wstring full = FullPathOf(wide);
+  if (full.empty()) return false;
   const size_t bytes = full.size() * sizeof(wchar_t);
   // FILE_RENAME_INFO ends in the name: one buffer, aligned for the structure.
   std::vector<uint64_t> buffer((sizeof(FILE_RENAME_INFO) + bytes + sizeof(uint64_t) - 1) /
@@ -659,9 +672,7 @@ bool IsSymbolicLink(const std::string& path) {
   const DWORD attributes = ::GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return false;
   if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return true;
-  HandleCloser opened(::CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  HandleCloser opened(OpenToLookAt(wide));
   return opened.get() != INVALID_HANDLE_VALUE && ReachesElsewhere(opened.get(), path);
 }
 
@@ -799,16 +810,12 @@ void RemoveTreeAt(const std::string& path) {
 std::optional<std::wstring> FinalPath(const std::string& path) {
   std::wstring wide;
   if (!ToWide(path, wide)) return std::nullopt;
-  HandleCloser directory(::CreateFileW(
-      wide.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  HandleCloser directory(OpenToLookAt(wide));
   if (directory.get() == INVALID_HANDLE_VALUE) return std::nullopt;
   if (std::optional<std::wstring> found = FinalPathOf(directory.get())) return found;
   // Without the system's own name: the full path as written.
-  const DWORD length = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-  if (length == 0) return std::nullopt;
-  std::wstring full(length, L'\0');
-  full.resize(::GetFullPathNameW(wide.c_str(), length, full.data(), nullptr));
+  std::wstring full = FullPathOf(wide);
+  if (full.empty()) return std::nullopt;
   while (!full.empty() && full.back() == L'\\') full.pop_back();
   return full;
 }

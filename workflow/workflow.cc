@@ -1,6 +1,7 @@
 #include "workflow/workflow.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine/dbf.h"
 #include "engine/error.h"
@@ -134,10 +135,10 @@ void Workflow::ListAndScan(const std::string& directory) {
 }
 
 void Workflow::NameTablesLeftAside(const std::vector<std::string>& names) {
-  const std::string aside_suffix = PackAsideName("");
+  const std::string_view suffix = kPackAsideSuffix;
   for (const std::string& name : names) {
-    if (name.size() <= aside_suffix.size() || !EndsWithIgnoringCase(name, aside_suffix)) continue;
-    const std::string table = name.substr(0, name.size() - aside_suffix.size());
+    if (name.size() <= suffix.size() || !EndsWithIgnoringCase(name, suffix)) continue;
+    const std::string table = name.substr(0, name.size() - suffix.size());
     if (!IsTableName(table)) continue;
     const bool listed = std::any_of(names.begin(), names.end(), [&table](const std::string& other) {
       return NamesEqualIgnoringCase(other, table);
@@ -414,16 +415,13 @@ Workflow::TableResult Workflow::RunOne(RunKind kind, int i, const std::string& p
     // on with what it can still do (the repairs a pack makes first).
     // Something stands under the copy's name, or the folder takes no new
     // file at all.
-    const std::string copy = state_.BaseDirectory + kPackTemporaryName;
-    const bool occupied = PathExists(copy);
-    if (!pack_blocked) {
-      state_.LogLine(occupied ? copy + kPackBlockedLine
-                              : state_.BaseDirectory + kPackFolderNotWritableLine);
-    }
+    const bool occupied = PathExists(state_.BaseDirectory + kPackTemporaryName);
+    const std::string blocked = occupied ? std::string(kPackTemporaryName) + kPackBlockedLine
+                                         : std::string(kPackFolderNotWritableLine);
+    if (!pack_blocked) state_.LogLine(state_.BaseDirectory + blocked);
     pack_blocked = true;
     ++report_.refused;
-    left_reason = occupied ? std::string(kPackTemporaryName) + kPackBlockedLine
-                           : std::string(kPackFolderNotWritableLine + 2);
+    left_reason = occupied ? blocked : blocked.substr(2);
     return TableResult::kLeftAsIs;
   } catch (const Error& error) {
     state_.LogLine(error.what());
