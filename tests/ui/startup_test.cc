@@ -20,8 +20,10 @@
 #include "ui/qt/directory_chooser.h"
 #include "ui/qt/file_list_window.h"
 #include "ui/qt/gradient_caption.h"
+#include "ui/qt/header_info_window.h"
 #include "ui/qt/log_window.h"
 #include "ui/qt/modal.h"
+#include "ui/qt/speed_button.h"
 
 namespace talvik::ui {
 namespace {
@@ -119,6 +121,36 @@ TEST_F(UiTest, FirstStartOpensOnTheDefaultsAndTheEndStoresThem) {
   EXPECT_FALSE(ApplicationKey::Contains("Log", "NormPos"));
 }
 
+// A first start with nothing stored: every window of the four lies whole
+// on the screen with its frame (the offscreen platform draws one of 2
+// pixels), the main window in the corner, and no title bar is covered.
+TEST_F(UiTest, AFirstStartKeepsEveryFrameOnTheScreen) {
+  MakeBase();
+  Program& program = StartProgram();
+  CheckBase();
+  TfFileList& list = program.fFileList();
+  list.TableList().setCurrentIndex(list.TableList().model()->index(0, 0));
+  list.HeaderButton().click();
+  State().LogLine("A.DBF: Здоров");
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const QWidget* windows[] = {&program.fCure(), &list, &program.fHeaderInfo(), &program.fLog()};
+  for (const QWidget* window : windows) {
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_TRUE(area.contains(window->frameGeometry())) << window->windowTitle().toStdString();
+  }
+  EXPECT_EQ(program.fCure().frameGeometry().topLeft(),
+            area.topLeft() + QPoint(common::kFirstPlaceGap, common::kFirstPlaceGap));
+  // A later window beside an earlier one, or below its title bar.
+  for (size_t i = 1; i < std::size(windows); ++i) {
+    for (size_t j = 0; j < i; ++j) {
+      const QRect later = windows[i]->frameGeometry();
+      EXPECT_TRUE(!later.intersects(windows[j]->frameGeometry()) ||
+                  later.top() >= windows[j]->geometry().top())
+          << i << " over " << j;
+    }
+  }
+}
+
 TEST_F(UiTest, PlacementAndDriveAndDirectorySurviveARestart) {
   const QString base = QString::fromStdString(BasePath());
   {
@@ -127,7 +159,8 @@ TEST_F(UiTest, PlacementAndDriveAndDirectorySurviveARestart) {
     cure.setGeometry(QRect(QPoint(40, 60), cure.size()));
     cure.DirectoryList().SetDirectory(base);
     program.fFileList().show();
-    program.fFileList().setGeometry(500, 100, 300, 350);
+    // Its frame lies whole on the 800 x 600 screen: a restore keeps it.
+    program.fFileList().setGeometry(400, 100, 300, 350);
     State().LogLine("stays open");
     program.fLog().setGeometry(120, 420, 500, 200);
     cure.close();  // the close box
@@ -150,8 +183,8 @@ TEST_F(UiTest, PlacementAndDriveAndDirectorySurviveARestart) {
   for (const auto& [name, value] : tcure)
     EXPECT_EQ(ApplicationKey::Read("TCure", name), value) << name;
   EXPECT_EQ(ApplicationKey::Read("TCure", "MinMaxPos" + ScreenSize()), "-1,-1,-1,-1");
-  EXPECT_EQ(ApplicationKey::Read("List", "NormPos"), "500,100,800,450");
-  EXPECT_EQ(ApplicationKey::Read("List", "NormPos" + ScreenSize()), "500,100,800,450");
+  EXPECT_EQ(ApplicationKey::Read("List", "NormPos"), "400,100,700,450");
+  EXPECT_EQ(ApplicationKey::Read("List", "NormPos" + ScreenSize()), "400,100,700,450");
   EXPECT_EQ(ApplicationKey::Read("List", "Visible"), "1");  // saved as the program ended
   EXPECT_EQ(ApplicationKey::Read("Log", "NormPos"), "120,420,620,620");
   EXPECT_EQ(ApplicationKey::Read("Log", "Visible"), "1");
@@ -162,7 +195,7 @@ TEST_F(UiTest, PlacementAndDriveAndDirectorySurviveARestart) {
   EXPECT_EQ(program.fCure().DirectoryList().Directory(), base);
   EXPECT_EQ(QDir::currentPath(), base);
   program.fFileList().show();
-  EXPECT_EQ(program.fFileList().geometry(), QRect(500, 100, 300, 350));
+  EXPECT_EQ(program.fFileList().geometry(), QRect(400, 100, 300, 350));
   State().LogLine("shown again");
   EXPECT_EQ(program.fLog().geometry(), QRect(120, 420, 500, 200));
   EXPECT_TRUE(boxes_.empty());

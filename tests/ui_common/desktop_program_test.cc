@@ -182,10 +182,11 @@ class DesktopProgramTest : public ::testing::Test {
 
 TEST_F(DesktopProgramTest, WindowsAreMadeInOrderThenBoundThenTheMainWindowShown) {
   Start();
-  EXPECT_EQ(calls_, (Calls{"load beside", "ShowLogoInfo", "make TCure", "make TfLog",
-                           "make TfFileList", "make TfHeaderInfo", "make TfConfirm",
-                           "make TfOpenDB", "header attached", "placement TfFileList",
-                           "placement TfHeaderInfo", "toolkit connects", "show main window"}));
+  EXPECT_EQ(calls_,
+            (Calls{"load beside", "ShowLogoInfo", "make TCure", "make TfLog", "make TfFileList",
+                   "make TfHeaderInfo", "make TfConfirm", "make TfOpenDB", "header attached",
+                   "placement TCure", "placement TfFileList", "placement TfHeaderInfo",
+                   "placement TfLog", "toolkit connects", "show main window"}));
 }
 
 TEST_F(DesktopProgramTest, TheWorkflowAndTheWorkingStateReachTheWindows) {

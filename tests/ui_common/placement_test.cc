@@ -33,8 +33,10 @@ class FakeWindow : public PlacementWindow {
     calls.push_back("Maximize");
   }
   std::vector<Rect> WorkAreas() const override { return work_areas; }
+  FrameMargins Frame() const override { return frame; }
 
   Screen screen = kScreen;
+  FrameMargins frame;
   std::vector<Rect> work_areas;
   ShowCmd show_cmd = ShowCmd::kNormal;
   Rect normal{10, 20, 300, 200};
@@ -93,35 +95,103 @@ TEST(PlacementTest, APlaceOffTheScreensComesBackInSight) {
   }
 }
 
-// First shown with nothing stored, the file list sits in the corner and
-// the header window beside it, not on top of it; later showings and stored
-// places leave the rule out.
-TEST(PlacementTest, FirstPlacesSideBySide) {
-  const std::vector<Rect> areas = {{0, 0, 1024, 738}};
-  const Rect list = FileListFirstPlace({0, 0, 254, 330}, areas);
-  EXPECT_EQ(list, (Rect{8, 8, 254, 330}));
-  EXPECT_EQ(HeaderFirstPlace({0, 0, 231, 270}, list, areas), (Rect{270, 8, 231, 270}));
-  // Beside a list at the right edge, it stays on the screen.
-  EXPECT_EQ(HeaderFirstPlace({0, 0, 231, 270}, {900, 8, 254, 330}, areas).Right(), 1024);
+// A first start puts the four windows (main, file list, header, log) in
+// rows where the screen has room for all of them whole, else cascades
+// them a title bar apart; neither ever reaches past the work area.
+TEST(PlacementTest, AFirstStartLaysTheWindowsOutWithoutCoveringAny) {
+  const auto covers = [](const Rect& a, const Rect& b) {
+    return a.left < b.Right() && b.left < a.Right() && a.top < b.Bottom() && b.top < a.Bottom();
+  };
+  // The outer sizes at 96 and 144 pixels per inch.
+  const std::vector<Size> at96 = {{346, 358}, {262, 338}, {241, 264}, {446, 191}};
+  const std::vector<Size> at144 = {{519, 537}, {393, 507}, {361, 396}, {669, 286}};
+  struct Case {
+    const char* what;
+    std::vector<Size> sizes;
+    Rect area;
+    bool side_by_side;
+  };
+  const Case cases[] = {
+      {"96 dpi on 1280 x 1024", at96, {0, 0, 1280, 994}, true},
+      {"96 dpi on 1024 x 768", at96, {0, 0, 1024, 738}, true},
+      {"144 dpi on 1280 x 1024", at144, {0, 0, 1280, 994}, true},
+      {"a task bar on the left", at144, {60, 0, 1220, 1024}, true},
+      {"144 dpi on 1024 x 768", at144, {0, 0, 1024, 738}, false},
+  };
+  for (const Case& c : cases) {
+    const std::vector<Rect> places = FirstStartPlaces(c.sizes, {c.area}, 30);
+    ASSERT_EQ(places.size(), c.sizes.size()) << c.what;
+    bool covered = false;
+    for (size_t i = 0; i < places.size(); ++i) {
+      EXPECT_EQ((Size{places[i].width, places[i].height}), c.sizes[i]) << c.what;
+      EXPECT_EQ(OnVisibleScreen(places[i], {c.area}), places[i]) << c.what << " " << i;
+      for (size_t j = 0; j < i; ++j) covered = covered || covers(places[i], places[j]);
+      if (!c.side_by_side && i > 0) {
+        // Cascaded: the title bar of each earlier window stays in sight.
+        EXPECT_GE(places[i].top - places[i - 1].top, 30) << c.what << " " << i;
+      }
+    }
+    EXPECT_EQ(covered, !c.side_by_side) << c.what;
+  }
+  EXPECT_EQ(FirstStartPlaces(at96, {{0, 0, 1280, 994}}, 30).front(), (Rect{8, 8, 346, 358}));
+}
 
+// Placement counts the frame the toolkit leaves out of the normal
+// rectangle: a first place and a restored one keep the title bar on the
+// screen, and a frame that arrives after the showing is brought back in.
+TEST(PlacementTest, TheFrameStaysOnTheScreen) {
+  const FrameMargins frame{4, 20, 4, 4};
+  const std::vector<Rect> areas = {{0, 0, 1024, 738}};
   MemoryStore store;
   FakeWindow window;
   window.work_areas = areas;
-  FormPlacement placement(store, window, "List", Sizing::kSizeable);
-  placement.FirstPlace = FileListFirstPlace;
   window.normal = {0, 0, 254, 330};
-  placement.Restore();
-  EXPECT_EQ(window.normal, (Rect{8, 8, 254, 330}));
-  window.normal = {300, 300, 254, 330};  // moved, not saved
-  placement.Restore();
-  EXPECT_EQ(window.normal, (Rect{300, 300, 254, 330}));
+  window.frame = frame;
+  FormPlacement first(store, window, "List", Sizing::kSizeable);
+  first.FirstPlace = [](const Rect& outer, const std::vector<Rect>&) {
+    EXPECT_EQ(outer, (Rect{-4, -20, 262, 354}));
+    return Rect{8, 8, outer.width, outer.height};
+  };
+  first.Restore();
+  EXPECT_EQ(window.normal, (Rect{12, 28, 254, 330}));
+  EXPECT_EQ(first.OuterRect(), (Rect{8, 8, 262, 354}));
 
-  FakeWindow stored_window;
-  store.WriteAll("Header", PlacementValues(ShowCmd::kNormal, {500, 60, 231, 270}, kScreen, true));
-  FormPlacement stored(store, stored_window, "Header", Sizing::kFixed);
-  stored.FirstPlace = FileListFirstPlace;
-  stored.Restore();
-  EXPECT_EQ(stored_window.normal.left, 500);
+  // Stored by its inner rectangle with the bottom at the work area's edge.
+  store.WriteAll("Log", PlacementValues(ShowCmd::kNormal, {100, 500, 430, 238}, kScreen, true));
+  FakeWindow log;
+  log.work_areas = areas;
+  log.frame = frame;
+  FormPlacement restored(store, log, "Log", Sizing::kSizeable);
+  restored.Restore();
+  EXPECT_EQ(log.normal, (Rect{100, 734 - 238, 430, 238}));
+
+  // No frame known when shown: the window manager's arrives afterwards.
+  FakeWindow late;
+  late.work_areas = areas;
+  late.normal = {8, 8, 254, 330};
+  FormPlacement framed(store, late, "Late", Sizing::kFixed);
+  framed.Restore();
+  EXPECT_EQ(late.normal.top, 8);
+  late.frame = frame;
+  late.calls.clear();
+  framed.FrameDrawn();
+  EXPECT_EQ(late.normal, (Rect{8, 20, 254, 330}));
+  framed.FrameDrawn();  // already in
+  EXPECT_EQ(late.calls, (Calls{"MoveTo"}));
+
+  // First placed before the frame was known: the frame goes to the place.
+  FakeWindow unframed;
+  unframed.work_areas = areas;
+  FormPlacement corner(store, unframed, "Corner", Sizing::kFixed);
+  corner.FirstPlace = [](const Rect& outer, const std::vector<Rect>&) {
+    return Rect{8, 8, outer.width, outer.height};
+  };
+  corner.Restore();
+  EXPECT_EQ(unframed.normal.left, 8);
+  unframed.frame = frame;
+  corner.FrameDrawn();
+  EXPECT_EQ(corner.OuterRect().left, 8);
+  EXPECT_EQ(corner.OuterRect().top, 8);
 }
 
 TEST(PlacementTest, SaveWritesEveryValueOnCloseAndAtTheEnd) {

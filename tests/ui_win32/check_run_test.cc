@@ -52,6 +52,72 @@ TEST_F(Win32UiTest, CheckRunFromTheButtonShowsTheFileListWithTheMarksAndTheSumma
   EXPECT_TRUE(State().ConfirmPending);
 }
 
+// Real message boxes, each answered with OK a moment after it comes up.
+class RealBoxesAnswered {
+ public:
+  RealBoxesAnswered() {
+    Modal::SetBoxHook({});
+    timer_ = SetTimer(nullptr, 0, 50, Answer);
+  }
+  ~RealBoxesAnswered() { KillTimer(nullptr, timer_); }
+
+ private:
+  static void CALLBACK Answer(HWND, UINT, UINT_PTR, DWORD) {
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM) -> BOOL {
+          wchar_t name[16] = {};
+          GetClassNameW(window, name, 16);
+          if (IsWindowVisible(window) && std::wstring(name) == L"#32770") {
+            PostMessageW(window, WM_COMMAND, IDOK, 0);
+          }
+          return TRUE;
+        },
+        0);
+  }
+
+  UINT_PTR timer_ = 0;
+};
+
+// After a check the file list is the active window with the keyboard, so
+// that F5, Ctrl+R and Ctrl+U work at once; after a box the keyboard is back
+// with the control that had it; Ctrl+Tab goes from window to window.
+TEST_F(Win32UiTest, TheKeyboardIsWithTheFileListAfterACheckAndBackAfterEachBox) {
+  MakeBase();
+  Program& program = StartProgram();
+  const RealBoxesAnswered answered;
+  CheckBase();
+  const HWND table_list = program.fFileList().TableList();
+  EXPECT_EQ(GetActiveWindow(), program.fFileList().hwnd());
+  EXPECT_EQ(GetFocus(), table_list);
+
+  const HWND directories = program.fCure().DirectoryList().hwnd();
+  SetForegroundWindow(program.fCure().hwnd());
+  SetFocus(directories);
+  MessageBoxes().ShowBox(common::WarningBox("над главным окном"));
+  EXPECT_EQ(GetActiveWindow(), program.fCure().hwnd());
+  EXPECT_EQ(GetFocus(), directories);
+
+  // Ctrl+Tab from the main window reaches the file list, and back.
+  const auto control_tab = [] {
+    INPUT keys[4] = {};
+    for (INPUT& key : keys) key.type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = keys[3].ki.wVk = VK_CONTROL;
+    keys[1].ki.wVk = keys[2].ki.wVk = VK_TAB;
+    keys[2].ki.dwFlags = keys[3].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(4, keys, sizeof(INPUT));
+    PumpMessages(200);
+  };
+  control_tab();
+  EXPECT_EQ(GetActiveWindow(), program.fFileList().hwnd());
+  EXPECT_EQ(GetFocus(), table_list);
+  MessageBoxes().ShowBox(common::WarningBox("над списком"));
+  EXPECT_EQ(GetFocus(), table_list);
+  control_tab();  // the main window again: the header window and the log are hidden
+  EXPECT_EQ(GetActiveWindow(), program.fCure().hwnd());
+  EXPECT_EQ(GetFocus(), directories);
+}
+
 TEST_F(Win32UiTest, CheckButtonPressedDuringARunIsIgnored) {
   MakeBase();
   Program& program = StartProgram();

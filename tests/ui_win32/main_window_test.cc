@@ -14,7 +14,11 @@
 
 #include "engine/wide_text.h"
 #include "ui/common/layout.h"
+#include "ui/common/placement.h"
 #include "ui/win32/controls.h"
+#include "ui/win32/file_list_window.h"
+#include "ui/win32/header_info_window.h"
+#include "ui/win32/log_window.h"
 #include "ui/win32/main_window.h"
 
 namespace talvik::ui::win32 {
@@ -108,16 +112,43 @@ TEST_F(Win32UiTest, MainWindowHasItsCaptionSizeControlsAndTabOrder) {
   EXPECT_FALSE(program.workflow().DeepCheck());
 }
 
-// With no stored place the first showing centres the window on the work
-// area, not on the whole screen: a task bar does not cover it.
-TEST_F(Win32UiTest, MainWindowFirstShownIsCentredOnTheWorkArea) {
+// A first start with nothing stored: the main window, the file list, the
+// header window and the log each lie whole on the work area, frames
+// included, and none covers another.
+TEST_F(Win32UiTest, AFirstStartShowsTheFourWindowsSideBySide) {
+  MakeBase();
   Program& program = StartProgram();
+  CheckBase();
+  LVITEMW item{};
+  item.state = item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(program.fFileList().TableList(), LVM_SETITEMSTATE, 0,
+               reinterpret_cast<LPARAM>(&item));
+  const HWND header_button = program.fFileList().Button(common::FileListButton::kHeader);
+  SendMessageW(header_button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+  SendMessageW(header_button, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+  program.fLog().LogLine("B.DBF: Здоров");
+  const HWND windows[] = {program.fCure().hwnd(), program.fFileList().hwnd(),
+                          program.fHeaderInfo().hwnd(), program.fLog().hwnd()};
   RECT work{};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  RECT outer{};
-  GetWindowRect(program.fCure().hwnd(), &outer);
-  EXPECT_EQ(outer.left, work.left + (work.right - work.left - (outer.right - outer.left)) / 2);
-  EXPECT_EQ(outer.top, work.top + (work.bottom - work.top - (outer.bottom - outer.top)) / 2);
+  std::vector<RECT> outer;
+  for (const HWND window : windows) {
+    ASSERT_TRUE(IsWindowVisible(window)) << outer.size();
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    EXPECT_GE(rect.left, work.left);
+    EXPECT_GE(rect.top, work.top);
+    EXPECT_LE(rect.right, work.right);
+    EXPECT_LE(rect.bottom, work.bottom);
+    for (const RECT& other : outer) {
+      RECT common{};
+      EXPECT_FALSE(IntersectRect(&common, &rect, &other))
+          << rect.left << "," << rect.top << " over " << other.left << "," << other.top;
+    }
+    outer.push_back(rect);
+  }
+  EXPECT_EQ(outer[0].left, work.left + common::kFirstPlaceGap);
+  EXPECT_EQ(outer[0].top, work.top + common::kFirstPlaceGap);
 }
 
 TEST_F(Win32UiTest, DirectoryListShowsLevelsAndSubdirectoriesAndEnterChangesDirectory) {

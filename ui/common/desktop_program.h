@@ -20,6 +20,7 @@
 // The derived class's destructor ends the program (End) while its own
 // members still live.
 
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -134,12 +135,24 @@ class DesktopProgram : private ProgramPort {
 
   void ConnectWindows() override {
     file_list_->AttachHeaderInfo(header_info_.get());
-    // First shown with no place stored, the two sit side by side.
-    file_list_->placement().FirstPlace = FileListFirstPlace;
-    header_info_->placement().FirstPlace = [this](const Rect& window,
-                                                  const std::vector<Rect>& work_areas) {
-      return HeaderFirstPlace(window, file_list_->placement().WindowRect(), work_areas);
-    };
+    // First shown with no place stored, the four windows share the screen
+    // as FirstStartPlaces lays them out, from their sizes when the first
+    // of them is shown.
+    for (size_t slot = 0; slot < std::size(kFirstStartOrder); ++slot) {
+      PlacementOf(kFirstStartOrder[slot]).FirstPlace =
+          [this, slot](const Rect&, const std::vector<Rect>& work_areas) {
+            if (first_places_.empty()) {
+              std::vector<Size> sizes;
+              for (const ProgramWindow window : kFirstStartOrder) {
+                const Rect outer = PlacementOf(window).OuterRect();
+                sizes.push_back({outer.width, outer.height});
+              }
+              first_places_ = FirstStartPlaces(sizes, work_areas,
+                                               PlacementOf(ProgramWindow::kCure).TitleBarHeight());
+            }
+            return first_places_[slot];
+          };
+    }
     ConnectToolkit();
     port_.Attach({[this](bool on) { cure_->Tray().SetAnimated(on); }, [this] { ShowFileList(); },
                   [this](const std::string& tip) { cure_->Tray().SetToolTip(tip); },
@@ -198,6 +211,13 @@ class DesktopProgram : private ProgramPort {
   }
 
   Program sequence_;
+
+ private:
+  // The windows a first start lays out, from the corner of the screen.
+  static constexpr ProgramWindow kFirstStartOrder[] = {
+      ProgramWindow::kCure, ProgramWindow::kFileList, ProgramWindow::kHeaderInfo,
+      ProgramWindow::kLog};
+  std::vector<Rect> first_places_;
 };
 
 }  // namespace talvik::ui::common

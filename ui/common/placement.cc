@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <utility>
 
 namespace talvik::ui::common {
 namespace {
@@ -99,17 +100,43 @@ Rect OnVisibleScreen(const Rect& rect, const std::vector<Rect>& work_areas) {
   return placed;
 }
 
-Rect FileListFirstPlace(const Rect& window, const std::vector<Rect>& work_areas) {
-  const Rect area = work_areas.empty() ? Rect{} : work_areas.front();
-  return OnVisibleScreen(
-      {area.left + kFirstPlaceGap, area.top + kFirstPlaceGap, window.width, window.height},
-      work_areas);
+Rect WithFrame(const Rect& rect, const FrameMargins& frame) {
+  return {rect.left - frame.left, rect.top - frame.top, rect.width + frame.left + frame.right,
+          rect.height + frame.top + frame.bottom};
 }
 
-Rect HeaderFirstPlace(const Rect& window, const Rect& file_list,
-                      const std::vector<Rect>& work_areas) {
-  return OnVisibleScreen(
-      {file_list.Right() + kFirstPlaceGap, file_list.top, window.width, window.height}, work_areas);
+Rect WithoutFrame(const Rect& outer, const FrameMargins& frame) {
+  return {outer.left + frame.left, outer.top + frame.top, outer.width - frame.left - frame.right,
+          outer.height - frame.top - frame.bottom};
+}
+
+std::vector<Rect> FirstStartPlaces(const std::vector<Size>& sizes,
+                                   const std::vector<Rect>& work_areas, int title_bar) {
+  const Rect area = work_areas.empty() ? Rect{0, 0, 1 << 20, 1 << 20} : work_areas.front();
+  std::vector<Rect> places;
+  int left = area.left + kFirstPlaceGap;
+  int top = area.top + kFirstPlaceGap;
+  int row_bottom = top;
+  bool whole = true;
+  for (const Size& size : sizes) {
+    if (left != area.left + kFirstPlaceGap && left + size.width > area.Right() - kFirstPlaceGap) {
+      left = area.left + kFirstPlaceGap;
+      top = row_bottom + kFirstPlaceGap;
+    }
+    const Rect place{left, top, size.width, size.height};
+    whole = whole && place.Right() <= area.Right() && place.Bottom() <= area.Bottom();
+    places.push_back(place);
+    left = place.Right() + kFirstPlaceGap;
+    row_bottom = std::max(row_bottom, place.Bottom());
+  }
+  if (whole) return places;
+  const int step = std::max(title_bar, kFirstPlaceGap);
+  for (size_t i = 0; i < places.size(); ++i) {
+    const int offset = static_cast<int>(i) * step;
+    places[i] = OnVisibleScreen(
+        {area.left + offset, area.top + offset, sizes[i].width, sizes[i].height}, {area});
+  }
+  return places;
 }
 
 void FormPlacement::Restore() {
@@ -118,8 +145,10 @@ void FormPlacement::Restore() {
   placed_ = true;
   const std::optional<StoredPlacement> stored =
       StoredPlacementFor(store_, section_, window_.CurrentScreen());
+  const FrameMargins frame = window_.Frame();
   if (stored) {
-    const Rect placed = OnVisibleScreen(stored->normal, window_.WorkAreas());
+    const Rect placed =
+        WithoutFrame(OnVisibleScreen(WithFrame(stored->normal, frame), window_.WorkAreas()), frame);
     if (sizing_ == Sizing::kFixed) {
       window_.MoveTo(placed.left, placed.top);
     } else {
@@ -128,10 +157,36 @@ void FormPlacement::Restore() {
     }
     restored_ = true;
   } else if (first && FirstPlace) {
-    const Rect place = FirstPlace(window_.NormalRect(), window_.WorkAreas());
+    const Rect outer = FirstPlace(OuterRect(), window_.WorkAreas());
+    const Rect place = WithoutFrame(outer, frame);
     window_.MoveTo(place.left, place.top);
+    first_place_ = FirstPlaceMade{outer, window_.NormalRect()};
   }
   if (OnRestorePlacement) OnRestorePlacement();
+}
+
+void FormPlacement::FrameDrawn() {
+  if (window_.CurrentShowCmd() != ShowCmd::kNormal) return;
+  const FrameMargins frame = window_.Frame();
+  // A first place made before the frame was known: the frame goes there,
+  // unless the window has been moved since.
+  const std::optional<FirstPlaceMade> first = std::exchange(first_place_, std::nullopt);
+  if (first && first->normal == window_.NormalRect()) {
+    const Rect place = WithoutFrame(first->outer, frame);
+    if (place.left != first->normal.left || place.top != first->normal.top) {
+      window_.MoveTo(place.left, place.top);
+    }
+  }
+  const Rect outer = WithFrame(window_.NormalRect(), frame);
+  const Rect placed = OnVisibleScreen(outer, window_.WorkAreas());
+  if (placed == outer) return;
+  const Rect normal = WithoutFrame(placed, frame);
+  const Rect now = window_.NormalRect();
+  if (sizing_ == Sizing::kFixed || (normal.width == now.width && normal.height == now.height)) {
+    window_.MoveTo(normal.left, normal.top);
+  } else {
+    window_.SetNormalRect(normal);
+  }
 }
 
 void FormPlacement::SaveOnClose() {

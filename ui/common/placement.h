@@ -75,17 +75,35 @@ std::optional<StoredPlacement> StoredPlacementFor(const SettingsStore& store,
 // Unchanged when it lies whole on one already, or when none is known.
 Rect OnVisibleScreen(const Rect& rect, const std::vector<Rect>& work_areas);
 
+// The frame the system draws around a window, in pixels on each side of
+// its normal rectangle: nothing where the normal rectangle holds it already
+// (Win32), the title bar and borders where it leaves them out (Qt).
+struct FrameMargins {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  bool operator==(const FrameMargins&) const = default;
+};
+// `rect` with its frame around it, and back.
+Rect WithFrame(const Rect& rect, const FrameMargins& frame);
+Rect WithoutFrame(const Rect& outer, const FrameMargins& frame);
+
 // Where a window goes when it is first shown and no place is stored, from
-// its rectangle as created and the work areas (FormPlacement::FirstPlace).
+// its rectangle as created, frame included, and the work areas
+// (FormPlacement::FirstPlace). It gives the place, frame included.
 using FirstPlaceRule = std::function<Rect(const Rect& window, const std::vector<Rect>& work_areas)>;
-// The gap between the first places and the work area's edge.
+// The gap between the first places, and between them and the work area's
+// edge.
 inline constexpr int kFirstPlaceGap = 8;
-// The file list's: the top left corner of the first work area, a gap in.
-Rect FileListFirstPlace(const Rect& window, const std::vector<Rect>& work_areas);
-// The header window's: beside `file_list`, to its right, tops level, so
-// that neither covers the other.
-Rect HeaderFirstPlace(const Rect& window, const Rect& file_list,
-                      const std::vector<Rect>& work_areas);
+// The first places of the program's windows, frames included, in the order
+// of `sizes`, when none is stored. In rows across the first work area, a
+// gap apart, each row under the tallest window of the one above, when that
+// leaves every window whole on it: none covers another. Else cascaded from
+// the work area's corner, each window `title_bar` lower and to the right of
+// the one before, so that every title bar stays in sight.
+std::vector<Rect> FirstStartPlaces(const std::vector<Size>& sizes,
+                                   const std::vector<Rect>& work_areas, int title_bar);
 
 // The port to the window whose placement is kept.
 class PlacementWindow {
@@ -105,6 +123,11 @@ class PlacementWindow {
   // The work areas of the screens there are now (the desktop without its
   // task bars); none when the toolkit cannot tell.
   virtual std::vector<Rect> WorkAreas() const { return {}; }
+  // The frame around NormalRect; before the window is first shown, the
+  // frame the toolkit expects it to get.
+  virtual FrameMargins Frame() const { return {}; }
+  // The height of a title bar, frame included.
+  virtual int TitleBarHeight() const { return 0; }
 };
 
 class FormPlacement {
@@ -125,11 +148,17 @@ class FormPlacement {
   // empty: where the toolkit puts it. Only its position is taken.
   FirstPlaceRule FirstPlace;
 
-  // The window's normal rectangle now.
-  Rect WindowRect() const { return window_.NormalRect(); }
+  // The window's normal rectangle now, frame included.
+  Rect OuterRect() const { return WithFrame(window_.NormalRect(), window_.Frame()); }
+  int TitleBarHeight() const { return window_.TitleBarHeight(); }
 
   // The window is about to become visible.
   void Restore();
+  // The system has put the frame around the shown window: a window first
+  // placed before its frame was known goes where the frame counts (unless
+  // moved since), and one that reaches past the work area is moved back
+  // in, frame included.
+  void FrameDrawn();
   // The user closed the window.
   void SaveOnClose();
   // The program ends.
@@ -149,6 +178,13 @@ class FormPlacement {
   bool shown_since_save_ = false;
   bool restored_ = false;
   bool placed_ = false;  // shown once at least
+  // The first place, frame included, and where it put the window, until
+  // the frame is drawn.
+  struct FirstPlaceMade {
+    Rect outer;
+    Rect normal;
+  };
+  std::optional<FirstPlaceMade> first_place_;
 };
 
 }  // namespace talvik::ui::common

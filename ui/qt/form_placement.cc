@@ -1,13 +1,32 @@
 #include "ui/qt/form_placement.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include "ui/qt/application_key.h"
 
 namespace talvik::ui {
+namespace {
+
+// The frame of the window last seen framed: every window of the program
+// gets the same from the window manager.
+common::FrameMargins& LastFrame() {
+  static common::FrameMargins frame;
+  return frame;
+}
+
+common::FrameMargins OwnFrame(const QWidget& window) {
+  const QWindow* handle = window.windowHandle();
+  if (handle == nullptr || !window.isVisible()) return {};
+  const QMargins margins = handle->frameMargins();
+  return {margins.left(), margins.top(), margins.right(), margins.bottom()};
+}
+
+}  // namespace
 
 common::Screen WidgetPlacementWindow::CurrentScreen() const {
   const QScreen* screen = window_.screen();
@@ -46,6 +65,13 @@ void WidgetPlacementWindow::SetNormalRect(const common::Rect& rect) {
   window_.setGeometry(QRect(rect.left, rect.top, rect.width, rect.height));
 }
 
+common::FrameMargins WidgetPlacementWindow::Frame() const {
+  const common::FrameMargins own = OwnFrame(window_);
+  if (own == common::FrameMargins{}) return LastFrame();
+  LastFrame() = own;
+  return own;
+}
+
 void WidgetPlacementWindow::Maximize() {
   window_.setWindowState(window_.windowState() | Qt::WindowMaximized);
 }
@@ -53,6 +79,23 @@ void WidgetPlacementWindow::Maximize() {
 FormPlacement::FormPlacement(QWidget& window, const char* section, Sizing sizing)
     : WidgetPlacementWindow(window),
       common::FormPlacement(ApplicationKey::Store(), static_cast<WidgetPlacementWindow&>(*this),
-                            section, sizing) {}
+                            section, sizing),
+      frame_watch_(*this, window) {}
+
+FormPlacement::FrameWatch::FrameWatch(FormPlacement& placement, QWidget& window)
+    : placement_(placement), window_(window) {
+  window_.installEventFilter(this);
+}
+
+bool FormPlacement::FrameWatch::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == &window_ && (event->type() == QEvent::Move || event->type() == QEvent::Show)) {
+    const common::FrameMargins frame = OwnFrame(window_);
+    if (!(frame == seen_)) {
+      seen_ = frame;
+      if (!(frame == common::FrameMargins{})) placement_.FrameDrawn();
+    }
+  }
+  return false;
+}
 
 }  // namespace talvik::ui

@@ -6,6 +6,7 @@
 // layer only tells the rules about the widget: its screen, its state and
 // normal rectangle, and applies what they restore.
 
+#include <QObject>
 #include <QString>
 
 #include "ui/common/placement.h"
@@ -28,6 +29,10 @@ class WidgetPlacementWindow : public common::PlacementWindow {
   void SetNormalRect(const common::Rect& rect) override;
   void Maximize() override;
   std::vector<common::Rect> WorkAreas() const override;
+  // The window manager's frame once the window has one; before that, the
+  // frame the last framed window had (none on a desktop without frames).
+  common::FrameMargins Frame() const override;
+  int TitleBarHeight() const override { return Frame().top; }
 
  private:
   QWidget& window_;
@@ -39,6 +44,22 @@ class FormPlacement : private WidgetPlacementWindow, public common::FormPlacemen
 
   // Kept in ApplicationKey::Store().
   FormPlacement(QWidget& window, const char* section, Sizing sizing);
+
+ private:
+  // Tells the rules when the window manager has framed the shown window
+  // (its frame changed as it moved), so that a frame that reaches past
+  // the work area is brought back in.
+  class FrameWatch : public QObject {
+   public:
+    FrameWatch(FormPlacement& placement, QWidget& window);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+   private:
+    FormPlacement& placement_;
+    QWidget& window_;
+    common::FrameMargins seen_;
+  };
+  FrameWatch frame_watch_;
 };
 
 }  // namespace talvik::ui

@@ -141,10 +141,6 @@ void TCure::FormPlacement1SavePlacement() { rules_.SavePlacement(); }
 
 void TCure::setVisible(bool visible) {
   if (visible && !isVisible()) {
-    if (!rules_.ShownOnce()) {
-      // Centred on the work area until a stored place says otherwise.
-      CentreOnWorkArea(*this);
-    }
     rules_.Showing(placement_, *this, MessageBoxes());
   }
   QWidget::setVisible(visible);

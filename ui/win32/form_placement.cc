@@ -92,6 +92,11 @@ std::vector<common::Rect> HwndPlacementWindow::WorkAreas() const {
   return areas;
 }
 
+int HwndPlacementWindow::TitleBarHeight() const {
+  return GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYSIZEFRAME) +
+         GetSystemMetrics(SM_CXPADDEDBORDER);
+}
+
 void ShowPlaced(HWND window) {
   const bool maximize = RemovePropW(window, kMaximizeOnShow) != nullptr;
   ShowWindow(window, maximize ? SW_SHOWMAXIMIZED : SW_SHOW);

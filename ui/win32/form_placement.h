@@ -25,6 +25,7 @@ class HwndPlacementWindow : public common::PlacementWindow {
   void SetNormalRect(const common::Rect& rect) override;
   void Maximize() override;
   std::vector<common::Rect> WorkAreas() const override;
+  int TitleBarHeight() const override;
 
  private:
   HWND window_;

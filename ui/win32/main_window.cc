@@ -114,10 +114,6 @@ void TCure::FormPlacement1SavePlacement() { rules_.SavePlacement(); }
 
 void TCure::Show() {
   if (IsWindowVisible(hwnd())) return;
-  if (!rules_.ShownOnce()) {
-    // Centred on the work area until a stored place says otherwise.
-    CentreOnWorkArea(hwnd());
-  }
   closed_ = false;
   rules_.Showing(placement_, *this, MessageBoxes());
   if (closed_) return;  // closed while the first showing dispatched events
@@ -168,6 +164,20 @@ LRESULT TCure::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
         return TRUE;
       }
       break;
+    }
+    case WM_ACTIVATE:
+      if (LOWORD(wparam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(hwnd(), focus)) last_focus_ = focus;
+      }
+      break;
+    case WM_SETFOCUS: {
+      HWND focus = last_focus_ != nullptr && IsChild(hwnd(), last_focus_) &&
+                           IsWindowVisible(last_focus_) && IsWindowEnabled(last_focus_)
+                       ? last_focus_
+                       : directories_->hwnd();
+      SetFocus(focus);
+      return 0;
     }
     case WM_TIMER:
       if (wparam != kCloseRetryTimer) break;

@@ -126,6 +126,9 @@ class TCure : public ObjectWindow,
   FormPlacement placement_;
   FirstShowSteps first_show_;
   bool closed_ = false;
+  // The control that had the keyboard when the window last lost the
+  // activation (to a box, or another window); it gets it back.
+  HWND last_focus_ = nullptr;
 };
 
 }  // namespace talvik::ui::win32

@@ -46,9 +46,15 @@ void Program::ConnectToolkit() {
   confirm_->SetOwner(cure_->hwnd());
   confirm_->SetTrayQuery([this] { return cure_->Tray().Animated(); });
   open_db_->SetOwner(cure_->hwnd());
+  // They are not in the task switcher: Ctrl+Tab goes round them.
+  cycle_ = std::make_unique<WindowCycle>(
+      std::vector<HWND>{cure_->hwnd(), file_list_->hwnd(), header_info_->hwnd(), log_->hwnd()});
 }
 
-void Program::DisconnectToolkit() { confirm_->SetTrayQuery(nullptr); }
+void Program::DisconnectToolkit() {
+  cycle_.reset();
+  confirm_->SetTrayQuery(nullptr);
+}
 
 void Program::ShowFileList() { file_list_->Show(); }
 

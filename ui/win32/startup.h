@@ -15,6 +15,7 @@
 #include "ui/win32/main_window.h"
 #include "ui/win32/modal.h"
 #include "ui/win32/splash_loader.h"
+#include "ui/win32/window_cycle.h"
 
 namespace talvik::ui::win32 {
 
@@ -53,6 +54,8 @@ class Program : public common::DesktopProgram<TCure, TfLog, TfFileList, TfHeader
   void DisconnectToolkit() override;
   void ShowFileList() override;
   void ShowMainWindow() override;
+
+  std::unique_ptr<WindowCycle> cycle_;
 };
 
 }  // namespace talvik::ui::win32
