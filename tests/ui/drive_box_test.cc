@@ -26,7 +26,7 @@ class DriveBoxTest : public UiTest {
     ASSERT_TRUE(dir.mkpath("home/.wine/dosdevices"));
     ASSERT_TRUE(dir.mkpath("home/.wine/drive_c/1C/Base"));
     ASSERT_TRUE(dir.mkpath("mnt/archive/1C"));
-    ASSERT_TRUE(dir.mkpath("media/ann/USB"));
+    ASSERT_TRUE(dir.mkpath("media/ann/FLASH-1C-АРХИВ-БУХГАЛТЕРИИ-2003"));
     ASSERT_TRUE(QFile::link("../drive_c", root_ + "/home/.wine/dosdevices/c:"));
     ASSERT_TRUE(QFile::link(root_ + "/mnt/archive", root_ + "/home/.wine/dosdevices/d:"));
     ASSERT_TRUE(QFile::link(root_ + "/nowhere", root_ + "/home/.wine/dosdevices/e:"));
@@ -64,7 +64,8 @@ TEST_F(DriveBoxTest, OffersTheRootHomeWineDrivesAndMounts) {
   Program& program = StartProgram(Options());
   DriveComboBox& box = program.fCure().DriveSelector();
   EXPECT_EQ(Labels(box), (QStringList{"/", "~ (домашний каталог)", "C: (~/.wine/drive_c)",
-                                      "D: (" + root_ + "/mnt/archive)", root_ + "/media/ann/USB",
+                                      "D: (" + root_ + "/mnt/archive)",
+                                      root_ + "/media/ann/FLASH-1C-АРХИВ-БУХГАЛТЕРИИ-2003",
                                       root_ + "/mnt/archive"}));
   // The list opens wide enough for every entry as it draws them, and the
   // closed box's tip holds the entry shown whole.
@@ -88,7 +89,9 @@ TEST_F(DriveBoxTest, PickingAPlaceMovesTheListThereAndARestartComesBack) {
   const Case cases[] = {
       {"C: (~/.wine/drive_c)", home + "/.wine/drive_c", "c"},
       {"~ (домашний каталог)", home, home},
-      {root_ + "/media/ann/USB", root_ + "/media/ann/USB", root_ + "/media/ann/USB"},
+      {root_ + "/media/ann/FLASH-1C-АРХИВ-БУХГАЛТЕРИИ-2003",
+       root_ + "/media/ann/FLASH-1C-АРХИВ-БУХГАЛТЕРИИ-2003",
+       root_ + "/media/ann/FLASH-1C-АРХИВ-БУХГАЛТЕРИИ-2003"},
       // The same directory as drive D: the entry picked is the one shown.
       {root_ + "/mnt/archive", root_ + "/mnt/archive", root_ + "/mnt/archive"},
       {"D: (" + root_ + "/mnt/archive)", root_ + "/mnt/archive", "d"},
@@ -144,13 +147,15 @@ TEST_F(DriveBoxTest, APlaceThatIsGoneShowsTheErrorAndTheListStaysPut) {
   TCure& cure = program.fCure();
   const QString base = QString::fromStdString(BasePath());
   cure.DirectoryList().SetDirectory(base);
-  ASSERT_TRUE(QDir(root_ + "/media/ann/USB").removeRecursively());  // unplugged
-  Pick(cure.DriveSelector(), root_ + "/media/ann/USB");
+  ASSERT_TRUE(
+      QDir(root_ + "/media/ann/FLASH-1C-АРХИВ-БУХГАЛТЕРИИ-2003").removeRecursively());  // unplugged
+  Pick(cure.DriveSelector(), root_ + "/media/ann/FLASH-1C-АРХИВ-БУХГАЛТЕРИИ-2003");
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].icon, QMessageBox::Critical);
-  EXPECT_EQ(boxes_[0].text, root_ + "/media/ann/USB: File not found.");
+  EXPECT_EQ(boxes_[0].text, root_ + "/media/ann/FLASH-1C-АРХИВ-БУХГАЛТЕРИИ-2003: File not found.");
   EXPECT_EQ(cure.DirectoryList().Directory(), base);
-  EXPECT_EQ(cure.DriveSelector().currentText(), root_ + "/media/ann/USB");
+  EXPECT_EQ(cure.DriveSelector().currentText(),
+            root_ + "/media/ann/FLASH-1C-АРХИВ-БУХГАЛТЕРИИ-2003");
 }
 
 }  // namespace

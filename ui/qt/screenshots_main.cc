@@ -11,17 +11,20 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QListView>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QToolTip>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "engine/working_state.h"
 #include "sample/screenshot_base.h"
@@ -45,6 +48,31 @@ namespace ui = talvik::ui;
 
 QString g_out;
 int g_failures = 0;
+
+// The screen with `windows` drawn where they stand, each in its frame as
+// the platform reports it, the first at the bottom.
+void SaveScreen(std::initializer_list<QWidget*> windows, const QString& name) {
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  QPixmap shot(screen->geometry().size());
+  shot.fill(QColor(0, 128, 128));
+  {
+    QPainter painter(&shot);
+    for (QWidget* window : windows) {
+      const QRect frame = window->frameGeometry().translated(-screen->geometry().topLeft());
+      painter.fillRect(frame, QColor(96, 96, 96));
+      painter.drawPixmap(window->geometry().topLeft() - screen->geometry().topLeft(),
+                         window->grab());
+    }
+  }
+  const QString path = g_out + u'/' + name + QStringLiteral(".png");
+  if (!shot.save(path)) {
+    std::fprintf(stderr, "talvik-screenshots: %s: cannot write\n", qPrintable(path));
+    ++g_failures;
+    return;
+  }
+  std::printf("%s (%dx%d)\n", qPrintable(path), shot.width(), shot.height());
+}
 
 // A title bar for the boxes and the quick search, which have no caption
 // band of their own: offscreen grabs leave the window frame out.
@@ -251,7 +279,6 @@ int main(int argc, char** argv) {
     list.TableList().setCurrentIndex(list.model().index(1, 0));
     list.HeaderButton().click();  // the header of a table without its end mark
     ui::TfHeaderInfo& header = program.fHeaderInfo();
-    header.move(list.geometry().right() + 12, list.y());
     Save(header, QStringLiteral("header_window"));
     list.TableList().setCurrentIndex(list.model().index(4, 0));  // fragmented
     Save(header, QStringLiteral("header_window_fragmented"));
@@ -274,6 +301,8 @@ int main(int argc, char** argv) {
 
     list.RepairButton().click();  // repair: confirmation, log, reminder
     ui::TfLog& log = program.fLog();
+    // The screen of a first start: the four windows where it put them.
+    SaveScreen({&cure, &list, &header, &log}, QStringLiteral("first_start"));
     log.resize(log.width() + 160, log.height());
     Save(log, QStringLiteral("log_window"));
 

@@ -44,7 +44,8 @@ constexpr wchar_t kBasesKey[] = L"Software\\1C\\1Cv7";
 std::wstring g_out;
 int g_failures = 0;
 
-// Lets the window draw itself, then photographs it.
+// Lets the window draw itself, then photographs it; the whole screen for
+// no window.
 void Save(HWND window, const std::string& name) {
   RedrawWindow(window, nullptr, nullptr,
                RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -53,8 +54,8 @@ void Save(HWND window, const std::string& name) {
     Sleep(40);
   }
   const std::wstring path = g_out + L"\\" + Utf8ToWide(name) + L".png";
-  RECT bounds{};
-  GetWindowRect(window, &bounds);
+  RECT bounds{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  if (window != nullptr) GetWindowRect(window, &bounds);
   if (!win32::SaveWindowPicture(window, path)) {
     std::fprintf(stderr, "talvik-screenshots: %s: cannot write\n", WideToUtf8(path).c_str());
     ++g_failures;
@@ -246,10 +247,6 @@ int wmain(int argc, wchar_t** argv) {
     ListView_SetItemState(list.TableList(), 1, LVIS_SELECTED | LVIS_FOCUSED,
                           LVIS_SELECTED | LVIS_FOCUSED);
     SendMessageW(list.Button(common::FileListButton::kHeader), BM_CLICK, 0, 0);
-    RECT list_bounds{};
-    GetWindowRect(list.hwnd(), &list_bounds);
-    SetWindowPos(header.hwnd(), nullptr, list_bounds.right + 12, list_bounds.top, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     Save(header.hwnd(), "header_window");
     ListView_SetItemState(list.TableList(), 4, LVIS_SELECTED | LVIS_FOCUSED,
                           LVIS_SELECTED | LVIS_FOCUSED);
@@ -259,6 +256,8 @@ int wmain(int argc, wchar_t** argv) {
 
     SendMessageW(list.Button(common::FileListButton::kRepair), BM_CLICK, 0, 0);
     win32::TfLog& log = program.fLog();
+    // The screen of a first start: the four windows where it put them.
+    Save(nullptr, "first_start");
     RECT log_bounds{};
     GetWindowRect(log.hwnd(), &log_bounds);
     SetWindowPos(log.hwnd(), nullptr, 0, 0, log_bounds.right - log_bounds.left + 160,

@@ -47,7 +47,11 @@ bool SaveBitmapPicture(HBITMAP bitmap, const std::wstring& path) {
 
 bool SaveWindowPicture(HWND window, const std::wstring& path) {
   RECT bounds{};
-  if (!GetWindowRect(window, &bounds)) return false;
+  if (window == nullptr) {
+    bounds = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  } else if (!GetWindowRect(window, &bounds)) {
+    return false;
+  }
   const int width = bounds.right - bounds.left;
   const int height = bounds.bottom - bounds.top;
   if (width <= 0 || height <= 0) return false;

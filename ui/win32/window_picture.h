@@ -10,7 +10,8 @@
 namespace talvik::ui::win32 {
 
 // Copies `window` from its window DC (what is drawn on the screen, its
-// frame included) into `path` as PNG. False when it cannot.
+// frame included) into `path` as PNG; the whole screen for no window.
+// False when it cannot.
 bool SaveWindowPicture(HWND window, const std::wstring& path);
 
 // Saves `bitmap` (a device-independent or compatible bitmap) as PNG.
