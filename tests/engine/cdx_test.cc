@@ -172,6 +172,21 @@ TEST_F(CdxTest, IndexIsFoundWhateverTheCaseOfItsName) {
   EXPECT_EQ(verdict.IndexPath, PathOf("Sc1.Cdx"));
 }
 
+// A table whose header cannot be trusted has no records to compare with:
+// the index is only walked.
+TEST_F(CdxTest, IndexBesideAnUntrustedTableIsOnlyWalked) {
+  const std::string table = TableBytes(40);
+  std::string untrusted = table;
+  untrusted[8] = 16;  // HeaderLength below 32
+  untrusted[9] = 0;
+  std::vector<TagDef> tags = Tags(table, 40);
+  tags[kCode].keys.push_back({99, "99      "});
+  const IndexVerdict verdict = CheckIndex(Put(untrusted, Index(tags).Bytes()), IndexDepth::kKeys);
+  EXPECT_EQ(verdict.State, IndexState::kSound) << verdict.Reason;
+  EXPECT_TRUE(verdict.TableUntrusted);
+  EXPECT_EQ(verdict.KeysRecomputed, 0);
+}
+
 void PutLe32(std::string& bytes, int64_t at, uint32_t value) {
   for (int i = 0; i < 4; ++i)
     bytes[static_cast<size_t>(at + i)] = static_cast<char>(value >> (8 * i));
