@@ -107,14 +107,14 @@ IndexMatch::IndexMatch(const std::string& index_path, int64_t records,
 IndexMatch::~IndexMatch() = default;
 
 bool IndexMatch::WantsFlags() const {
-  return verdict_.State != IndexState::kDamaged && records_ > 0;
+  return verdict_.State != IndexState::kDamaged && stale_.empty() && records_ > 0;
 }
 
 void IndexMatch::Feed(int64_t record, uint8_t flag) {
   if (!WantsFlags() || record < 1 || record > records_) return;
   const bool deleted = flag == kDeletedFlag;
   for (const TagRecords& at : tags_) {
-    if (at.clause == ForClause::kNotFollowed || !stale_.empty()) continue;
+    if (at.clause == ForClause::kNotFollowed) continue;
     const bool wanted = at.clause == ForClause::kEveryRecord ||
                         (at.clause == ForClause::kLiveRecords ? !deleted : deleted);
     const bool held = at.held[static_cast<size_t>(record - 1)];
@@ -126,6 +126,7 @@ void IndexMatch::Feed(int64_t record, uint8_t flag) {
       stale_ = "запись " + number + (deleted ? " помечена удаленной" : " не помечена удаленной") +
                ", но есть " + InTag(*at.tag);
     }
+    return;
   }
 }
 
@@ -217,7 +218,7 @@ IndexVerdict CheckIndex(const std::string& table_path, IndexDepth depth) {
   if (match.WantsFlags()) {
     RecordReader reader(table, check.Header, records);
     int64_t first = 1;
-    for (auto chunk = reader.Next(); !chunk.empty(); chunk = reader.Next()) {
+    for (auto chunk = reader.Next(); !chunk.empty() && match.WantsFlags(); chunk = reader.Next()) {
       match.FeedRecords(first, chunk, check.Header.RecordLength);
       first += static_cast<int64_t>(chunk.size() / check.Header.RecordLength);
     }

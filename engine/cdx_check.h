@@ -94,7 +94,8 @@ class IndexMatch {
   IndexMatch(const IndexMatch&) = delete;
   IndexMatch& operator=(const IndexMatch&) = delete;
 
-  // Whether flags are still wanted: false once the index is found damaged.
+  // Whether flags are still wanted: false once the verdict is known (the
+  // index damaged, or found to disagree with the table already).
   bool WantsFlags() const;
   // The deletion flag of record `record` (from 1). Records come in order,
   // each once, from 1 to the count given.
