@@ -15,11 +15,11 @@ fi
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DTALVIK_FUZZ=ON -DTALVIK_SANITIZE=ON \
   -DTALVIK_BUILD_TESTS=OFF -DTALVIK_BUILD_UI=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target check_fuzzer repair_fuzzer pack_fuzzer dictionary_fuzzer \
+cmake --build "$build" -j "$(nproc)" --target check_fuzzer repair_fuzzer pack_fuzzer dictionary_fuzzer cdx_fuzzer \
   talvik-fuzz-seeds
 # Scratch tables live in memory where it can: packing flushes to the disk.
 [ -d /dev/shm ] && export TMPDIR=/dev/shm
-for target in check repair pack dictionary; do
+for target in check repair pack dictionary cdx; do
   corpus="$build/corpus/$target"
   mkdir -p "$corpus" "$build/findings"
   "$build/bin/talvik-fuzz-seeds" "$corpus" "$target"
@@ -28,7 +28,10 @@ for target in check repair pack dictionary; do
   # the end of the output, so that a red run says why.
   log="$build/${target}.log"
   status=0
-  "$build/bin/${target}_fuzzer" "$corpus" -max_total_time="$seconds" -max_len=4096 \
+  # An index of a few levels takes a few dozen pages.
+  max_len=4096
+  [ "$target" = cdx ] && max_len=24576
+  "$build/bin/${target}_fuzzer" "$corpus" -max_total_time="$seconds" -max_len="$max_len" \
     -artifact_prefix="$build/findings/${target}-" -print_final_stats=1 >"$log" 2>&1 || status=$?
   grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::peak_rss|==[0-9]+==ERROR|finding:|SUMMARY)' \
     "$log" || true

@@ -1,10 +1,13 @@
 // Writes the seed corpus, one file per seed in the directory given: small
-// tables from the sample builder, sound and damaged the usual ways, or for
-// the dictionary's target a data dictionary.
+// tables from the sample builder, sound and damaged the usual ways, for the
+// dictionary's target a data dictionary, for the index target indexes of
+// its table.
 
 #include <cstdio>
 #include <string>
 
+#include "fuzz/cdx_table.h"
+#include "sample/cdx_builder.h"
 #include "sample/dbf_builder.h"
 #include "sample/dictionary_builder.h"
 
@@ -24,6 +27,17 @@ int main(int argc, char** argv) {
             .WithIndexes()
             .WithTable("1SJOURN", "Журналы", {{"DATE", 'D', 8, 0}, {"TEXT", 'C', 300, 0}})
             .Bytes());
+    return 0;
+  }
+  if (argc == 3 && std::string(argv[2]) == "cdx") {
+    // Indexes of the table that the index target puts beside its input.
+    using talvik::sample::IndexBuilder;
+    const auto tags = talvik::fuzz::IndexedTableTags();
+    IndexBuilder all;
+    for (const auto& tag : tags) all.WithTag(tag);
+    talvik::sample::WriteFile(dir + "/full-pages", all.Bytes());
+    talvik::sample::WriteFile(dir + "/four-levels", IndexBuilder(all).WithNodeLimits(2, 2).Bytes());
+    talvik::sample::WriteFile(dir + "/one-tag", IndexBuilder().WithTag(tags[1]).Bytes());
     return 0;
   }
   const TableBuilder base = TableBuilder().WithRecordLength(9).WithRecords(6).WithDeleted({1, 4});

@@ -1,0 +1,233 @@
+#include "engine/cdx_check.h"
+
+#include <new>
+
+#include "engine/cp1251_text.h"
+#include "engine/dbf.h"
+#include "engine/error.h"
+#include "engine/file_io.h"
+#include "engine/names.h"
+#include "engine/table_io.h"
+
+namespace talvik {
+namespace {
+
+// "1 запись", "2 записи", "5 записей".
+std::string Records(int64_t count) {
+  const int64_t tens = count % 100;
+  const int64_t ones = count % 10;
+  const char* word = "записей";
+  if (tens < 11 || tens > 14) {
+    if (ones == 1) word = "запись";
+    if (ones >= 2 && ones <= 4) word = "записи";
+  }
+  return std::to_string(count) + " " + word;
+}
+
+std::string TagName(const IndexTag& tag) { return "тег " + Cp1251ToUtf8(tag.Name); }
+std::string InTag(const IndexTag& tag) { return "в теге " + Cp1251ToUtf8(tag.Name); }
+
+// A key as the reasons show it: in UTF-8, its trailing spaces left out.
+std::string ShownKey(std::string_view key) {
+  while (!key.empty() && key.back() == ' ') key.remove_suffix(1);
+  return "«" + EscapeControlCharacters(Cp1251ToUtf8(key)) + "»";
+}
+
+// The deep check found its first difference: the walk stops.
+struct KeysDiffer {};
+
+}  // namespace
+
+// The records one tag holds, a bit each, and what it ought to hold.
+struct IndexMatch::TagRecords {
+  const IndexTag* tag = nullptr;
+  ForClause clause = ForClause::kEveryRecord;
+  KeyPad pad;
+  int64_t keys = 0;
+  std::vector<bool> held;
+};
+
+std::optional<std::string> FindIndexFile(const std::string& table_path) {
+  const std::string index = IndexFilePath(table_path);
+  // A table whose name already ends in "CDX" has no index of its own.
+  if (NamesEqualIgnoringCase(index, table_path)) return std::nullopt;
+  const std::string directory = DirectoryOf(index);
+  const std::string wanted = FileNameOf(index);
+  std::optional<std::string> found;
+  for (const std::string& name : ListDirectory(directory)) {
+    if (!NamesEqualIgnoringCase(name, wanted) || IsDirectory(directory + name)) continue;
+    if (name == wanted) return directory + name;
+    if (!found) found = directory + name;
+  }
+  return found;
+}
+
+IndexMatch::IndexMatch(const std::string& index_path, int64_t records,
+                       const std::optional<std::vector<FieldDescriptor>>& fields)
+    : records_(records) {
+  verdict_.IndexPath = index_path;
+  verdict_.TableUntrusted = records < 0;
+  try {
+    index_ = std::make_unique<IndexFile>(index_path);
+    verdict_.Tags = static_cast<int>(index_->tags().size());
+    tags_.resize(index_->tags().size());
+    for (size_t t = 0; t < tags_.size(); ++t) {
+      TagRecords& at = tags_[t];
+      at.tag = &index_->tags()[t];
+      at.clause = ClassifyFor(at.tag->ForExpression);
+      at.pad = fields ? PadOf(at.tag->KeyExpression, *fields) : KeyPad{' ', false};
+      if (at.clause == ForClause::kNotFollowed) ++verdict_.TagsNotMatched;
+      if (records_ >= 0) at.held.assign(static_cast<size_t>(records_), false);
+      index_->WalkTag(*at.tag, at.pad, [&](uint32_t record, std::span<const uint8_t>) {
+        ++at.keys;
+        ++verdict_.Keys;
+        if (records_ < 0) return;
+        if (record > records_) {
+          if (stale_.empty()) {
+            stale_ = "запись " + std::to_string(record) + " есть в индексе, в таблице " +
+                     Records(records_);
+          }
+          return;
+        }
+        if (at.held[record - 1]) {
+          throw IndexDamage("запись " + std::to_string(record) + " дважды " + InTag(*at.tag));
+        }
+        at.held[record - 1] = true;
+      });
+    }
+  } catch (const IndexDamage& damage) {
+    verdict_.State = IndexState::kDamaged;
+    verdict_.Reason = kDamagedPrefix + std::string(damage.what());
+    tags_.clear();
+  } catch (const std::bad_alloc&) {
+    throw Error(index_path + ": Out of memory");
+  }
+}
+
+IndexMatch::~IndexMatch() = default;
+
+bool IndexMatch::WantsFlags() const {
+  return verdict_.State != IndexState::kDamaged && stale_.empty() && records_ > 0;
+}
+
+void IndexMatch::Feed(int64_t record, uint8_t flag) {
+  if (!WantsFlags() || record < 1 || record > records_) return;
+  const bool deleted = flag == kDeletedFlag;
+  for (const TagRecords& at : tags_) {
+    if (at.clause == ForClause::kNotFollowed) continue;
+    const bool wanted = at.clause == ForClause::kEveryRecord ||
+                        (at.clause == ForClause::kLiveRecords ? !deleted : deleted);
+    const bool held = at.held[static_cast<size_t>(record - 1)];
+    if (held == wanted) continue;
+    const std::string number = std::to_string(record);
+    if (!held) {
+      stale_ = "записи " + number + " нет " + InTag(*at.tag);
+    } else {
+      stale_ = "запись " + number + (deleted ? " помечена удаленной" : " не помечена удаленной") +
+               ", но есть " + InTag(*at.tag);
+    }
+    return;
+  }
+}
+
+void IndexMatch::FeedRecords(int64_t first, std::span<const uint8_t> records,
+                             size_t record_length) {
+  if (record_length == 0) return;
+  for (size_t at = 0; at + record_length <= records.size(); at += record_length) {
+    Feed(first++, records[at]);
+  }
+}
+
+IndexVerdict IndexMatch::Finish() {
+  if (verdict_.State == IndexState::kDamaged) return verdict_;
+  verdict_.State = stale_.empty() ? IndexState::kSound : IndexState::kStale;
+  if (!stale_.empty()) verdict_.Reason = kStalePrefix + stale_;
+  return verdict_;
+}
+
+const IndexFile* IndexMatch::index() const { return index_.get(); }
+
+void IndexMatch::CompareKeys(const File& table, const TableCheck& check,
+                             const std::vector<FieldDescriptor>& fields,
+                             IndexVerdict& verdict) const {
+  std::vector<uint8_t> record = AllocateBuffer(check.Header.RecordLength);
+  for (const TagRecords& at : tags_) {
+    const IndexTag& tag = *at.tag;
+    const auto expression = KeyExpression::Compile(tag.KeyExpression, fields);
+    if (!expression) {
+      ++verdict.TagsNotRecomputed;
+      verdict.KeysNotRecomputed += at.keys;
+      continue;
+    }
+    if (expression->length() != static_cast<size_t>(tag.KeyLength)) {
+      verdict.State = IndexState::kStale;
+      verdict.Reason = kStalePrefix + TagName(tag) + ": длина ключа " +
+                       std::to_string(tag.KeyLength) + ", а по выражению " +
+                       std::to_string(expression->length());
+      return;
+    }
+    try {
+      index_->WalkTag(tag, at.pad, [&](uint32_t number, std::span<const uint8_t> key) {
+        const int64_t offset =
+            check.Header.HeaderLength + (int64_t{number} - 1) * check.Header.RecordLength;
+        if (table.ReadAt(offset, record.data(), record.size()) != record.size()) {
+          ThrowReadError(table.path());
+        }
+        const auto computed = expression->Evaluate(record);
+        if (!computed) {
+          ++verdict.KeysNotRecomputed;
+          return;
+        }
+        ++verdict.KeysRecomputed;
+        const std::string_view stored(reinterpret_cast<const char*>(key.data()), key.size());
+        if (stored == *computed) return;
+        verdict.State = IndexState::kStale;
+        verdict.Reason = kStalePrefix + TagName(tag) + ", запись " + std::to_string(number) +
+                         ": в индексе ключ " + ShownKey(stored) + ", по записи " +
+                         ShownKey(*computed);
+        throw KeysDiffer{};
+      });
+    } catch (const KeysDiffer&) {
+      return;
+    } catch (const IndexDamage& damage) {
+      verdict.State = IndexState::kDamaged;
+      verdict.Reason = kDamagedPrefix + std::string(damage.what());
+      return;
+    }
+  }
+}
+
+IndexVerdict CheckIndex(const std::string& table_path, IndexDepth depth) {
+  const auto index_path = FindIndexFile(table_path);
+  if (!index_path) return IndexVerdict{};
+  const File table = File::OpenExclusive(table_path, Access::kRead);
+  const TableCheck check = MeasureOpenTable(table);
+  std::optional<std::vector<FieldDescriptor>> fields;
+  if (check.Trusted()) {
+    std::vector<uint8_t> header = AllocateBuffer(check.Header.HeaderLength);
+    const size_t got = table.ReadAt(0, header.data(), header.size());
+    fields = FieldDescriptorsOf(std::span<const uint8_t>(header.data(), got));
+    int64_t described = 1;
+    if (fields) {
+      for (const FieldDescriptor& field : *fields) described += field.Length;
+    }
+    if (described != check.Header.RecordLength) fields.reset();
+  }
+  const int64_t records = check.Trusted() ? check.RecordsPresent() : -1;
+  IndexMatch match(*index_path, records, fields);
+  if (match.WantsFlags()) {
+    RecordReader reader(table, check.Header, records);
+    int64_t first = 1;
+    for (auto chunk = reader.Next(); !chunk.empty() && match.WantsFlags(); chunk = reader.Next()) {
+      match.FeedRecords(first, chunk, check.Header.RecordLength);
+      first += static_cast<int64_t>(chunk.size() / check.Header.RecordLength);
+    }
+  }
+  IndexVerdict verdict = match.Finish();
+  if (depth == IndexDepth::kKeys && verdict.State == IndexState::kSound && fields) {
+    match.CompareKeys(table, check, *fields, verdict);
+  }
+  return verdict;
+}
+
+}  // namespace talvik
