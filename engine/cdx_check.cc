@@ -64,7 +64,7 @@ std::optional<std::string> FindIndexFile(const std::string& table_path) {
 
 IndexMatch::IndexMatch(const std::string& index_path, int64_t records,
                        const std::optional<std::vector<FieldDescriptor>>& fields)
-    : records_(records) {
+    : records_(records), fields_(fields) {
   verdict_.IndexPath = index_path;
   verdict_.TableUntrusted = records < 0;
   try {
@@ -197,22 +197,51 @@ void IndexMatch::CompareKeys(const File& table, const TableCheck& check,
   }
 }
 
+namespace {
+
+// The fields the header of the open `table` describes, when they add up to
+// its record length; nothing for a header that cannot be trusted.
+std::optional<std::vector<FieldDescriptor>> KeyFieldsOf(const File& table,
+                                                        const TableCheck& check) {
+  if (!check.Trusted()) return std::nullopt;
+  std::vector<uint8_t> header = AllocateBuffer(check.Header.HeaderLength);
+  const size_t got = table.ReadAt(0, header.data(), header.size());
+  std::optional<std::vector<FieldDescriptor>> fields =
+      FieldDescriptorsOf(std::span<const uint8_t>(header.data(), got));
+  int64_t described = 1;
+  if (fields) {
+    for (const FieldDescriptor& field : *fields) described += field.Length;
+  }
+  if (described != check.Header.RecordLength) fields.reset();
+  return fields;
+}
+
+}  // namespace
+
+std::unique_ptr<IndexMatch> OpenIndexMatch(const std::string& table_path) {
+  const auto index_path = FindIndexFile(table_path);
+  if (!index_path) return nullptr;
+  const File table = File::OpenExclusive(table_path, Access::kRead);
+  const TableCheck check = MeasureOpenTable(table);
+  return std::make_unique<IndexMatch>(*index_path, check.Trusted() ? check.RecordsPresent() : -1,
+                                      KeyFieldsOf(table, check));
+}
+
+void IndexMatch::CompareKeys(const std::string& table_path, IndexVerdict& verdict) const {
+  if (verdict.State != IndexState::kSound || !fields_) return;
+  const File table = File::OpenExclusive(table_path, Access::kRead);
+  const TableCheck check = MeasureOpenTable(table);
+  // The table changed since the pass: the keys are not compared.
+  if (!check.Trusted() || check.RecordsPresent() != records_) return;
+  CompareKeys(table, check, *fields_, verdict);
+}
+
 IndexVerdict CheckIndex(const std::string& table_path, IndexDepth depth) {
   const auto index_path = FindIndexFile(table_path);
   if (!index_path) return IndexVerdict{};
   const File table = File::OpenExclusive(table_path, Access::kRead);
   const TableCheck check = MeasureOpenTable(table);
-  std::optional<std::vector<FieldDescriptor>> fields;
-  if (check.Trusted()) {
-    std::vector<uint8_t> header = AllocateBuffer(check.Header.HeaderLength);
-    const size_t got = table.ReadAt(0, header.data(), header.size());
-    fields = FieldDescriptorsOf(std::span<const uint8_t>(header.data(), got));
-    int64_t described = 1;
-    if (fields) {
-      for (const FieldDescriptor& field : *fields) described += field.Length;
-    }
-    if (described != check.Header.RecordLength) fields.reset();
-  }
+  const std::optional<std::vector<FieldDescriptor>> fields = KeyFieldsOf(table, check);
   const int64_t records = check.Trusted() ? check.RecordsPresent() : -1;
   IndexMatch match(*index_path, records, fields);
   if (match.WantsFlags()) {

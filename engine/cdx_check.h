@@ -52,6 +52,9 @@ struct IndexVerdict {
   int64_t KeysRecomputed = 0;
   int TagsNotRecomputed = 0;
   int64_t KeysNotRecomputed = 0;
+
+  // Damaged or stale: the owning application must build it anew.
+  bool Faulty() const { return State == IndexState::kDamaged || State == IndexState::kStale; }
 };
 
 inline constexpr const char* kDamagedPrefix = "индекс поврежден: ";
@@ -78,6 +81,15 @@ struct TableCheck;
 // failures of reading them; a damaged or stale index is a verdict, never an
 // exception.
 IndexVerdict CheckIndex(const std::string& table_path, IndexDepth depth = IndexDepth::kStructure);
+
+class IndexMatch;
+
+// The index of the table at `table_path` made ready for the table's own pass
+// over its records (CountDeletedRecords, ScanRecords): found by
+// FindIndexFile and walked, for the records the table holds and the fields
+// its header describes. Null when the table has no index. Throws as
+// CheckIndex does.
+std::unique_ptr<IndexMatch> OpenIndexMatch(const std::string& table_path);
 
 // An index compared with a table whose records are fed to it, in order.
 class IndexMatch {
@@ -112,6 +124,12 @@ class IndexMatch {
   // The index, open still; null when it could not be read at all.
   const IndexFile* index() const;
 
+  // The deep check of a sound `verdict` (from Finish): each key against the
+  // one computed from its record of the table at `table_path`, read a
+  // record at a time; the verdict becomes stale at the first difference.
+  // Nothing for another verdict, or when the fields are not known.
+  void CompareKeys(const std::string& table_path, IndexVerdict& verdict) const;
+
  private:
   friend IndexVerdict CheckIndex(const std::string& table_path, IndexDepth depth);
   // The deep check of a sound verdict: each key of each tag whose expression
@@ -126,6 +144,7 @@ class IndexMatch {
   int64_t records_ = 0;
   IndexVerdict verdict_;
   std::string stale_;  // the first disagreement, without the prefix
+  std::optional<std::vector<FieldDescriptor>> fields_;
 };
 
 }  // namespace talvik

@@ -23,10 +23,14 @@ struct DictionaryTable;
 // cannot be opened.
 TableCheck CheckHeader(const std::string& path);
 
+class IndexMatch;
+
 // Records whose deletion flag is 0x2A. Reads the header afresh and streams
 // the records the file holds, at most RecordCount of them, telling `state`'s
-// progress listener how far it got.
-int32_t CountDeletedRecords(const WorkingState& state, const std::string& path);
+// progress listener how far it got; `index`, when given, is fed the same
+// records (the table's index compared in the same pass).
+int32_t CountDeletedRecords(const WorkingState& state, const std::string& path,
+                            IndexMatch* index = nullptr);
 
 enum class RepairOutcome {
   kHealthy,   // consistent already; ": Здоров" logged, nothing touched
@@ -45,6 +49,17 @@ enum class RepairOutcome {
 // fit it (header_rebuild.h): one line logged, then the rest as above.
 RepairOutcome RepairFile(WorkingState& state, const std::string& path,
                          const DictionaryTable* entry = nullptr);
+
+// After a table's path: its index file was deleted.
+inline constexpr const char* kIndexRemovedLine = ": Удаляю индексный файл (.CDX)";
+
+// Deletes the index file of a table whose header is sound but whose index
+// does not hold together or disagrees with it (CheckIndex), so that the
+// owning application builds it anew: refused for a linked table, after the
+// backup question as RepairFile asks it, with the table held meanwhile.
+// kRepaired once deleted (kIndexRemovedLine logged, ReindexNeeded set);
+// kDeclined and kRefused as RepairFile's.
+RepairOutcome RemoveIndexOf(WorkingState& state, const std::string& path);
 
 enum class PackOutcome {
   kPacked,           // deleted records removed, the table replaced

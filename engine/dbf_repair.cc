@@ -165,12 +165,44 @@ RepairOutcome RepairHeldTable(WorkingState& ws, const std::string& path,
     throw;
   }
 
-  repair.lines.push_back(path + ": Удаляю индексный файл (.CDX)");
+  repair.lines.push_back(path + kIndexRemovedLine);
   for (const std::string& line : repair.lines) ws.LogLine(line);
   return RepairOutcome::kRepaired;
 }
 
 }  // namespace
+
+namespace {
+
+// The backup question, when it is still due: false when declined.
+bool ConfirmedFirstChange(WorkingState& ws) {
+  if (ws.ConfirmPending) {
+    ConfirmAnswer answer = ConfirmAnswer::kCancel;
+    try {
+      answer = ws.AskConfirmation();
+    } catch (const Error& error) {
+      throw ConfirmationFailed(error.what());
+    }
+    if (answer != ConfirmAnswer::kContinue) return false;
+  }
+  ws.ConfirmPending = false;
+  return true;
+}
+
+}  // namespace
+
+RepairOutcome RemoveIndexOf(WorkingState& ws, const std::string& path) {
+  if (RefuseLinkedTable(ws, path)) return RepairOutcome::kRefused;
+  if (!ConfirmedFirstChange(ws)) return RepairOutcome::kDeclined;
+  return LeftAsIsOr(ws, path, RepairOutcome::kRefused, [&] {
+    // Held, so that no program works with the table while its index goes.
+    const File table = File::OpenExclusive(path, Access::kReadWrite);
+    DeleteIndexFileOf(path);
+    ws.ReindexNeeded = true;
+    ws.LogLine(path + kIndexRemovedLine);
+    return RepairOutcome::kRepaired;
+  });
+}
 
 RepairOutcome RepairFile(WorkingState& ws, const std::string& path, const DictionaryTable* entry) {
   const TableCheck check = CheckHeader(path);
@@ -190,16 +222,7 @@ RepairOutcome RepairFile(WorkingState& ws, const std::string& path, const Dictio
     ws.LogLine(path + kUntrustedHeaderLine);
     return RepairOutcome::kRefused;
   }
-  if (ws.ConfirmPending) {
-    ConfirmAnswer answer = ConfirmAnswer::kCancel;
-    try {
-      answer = ws.AskConfirmation();
-    } catch (const Error& error) {
-      throw ConfirmationFailed(error.what());
-    }
-    if (answer != ConfirmAnswer::kContinue) return RepairOutcome::kDeclined;
-  }
-  ws.ConfirmPending = false;
+  if (!ConfirmedFirstChange(ws)) return RepairOutcome::kDeclined;
   return LeftAsIsOr(ws, path, RepairOutcome::kRefused,
                     [&] { return RepairHeldTable(ws, path, entry); });
 }

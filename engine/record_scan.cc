@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/cdx_check.h"
 #include "engine/dbf.h"
 #include "engine/field_descriptors.h"
 #include "engine/file_io.h"
@@ -487,7 +488,7 @@ bool IsWellFormedNumber(std::span<const uint8_t> field) {
 
 bool IsWellFormedDate(std::span<const uint8_t> field) { return DateAt(field.data(), field.size()); }
 
-RecordScan ScanRecords(const WorkingState& state, const std::string& path) {
+RecordScan ScanRecords(const WorkingState& state, const std::string& path, IndexMatch* index) {
   const File table = File::OpenExclusive(path, Access::kRead);
   const TableCheck check = MeasureOpenTable(table);
   RecordScan scan;
@@ -504,6 +505,9 @@ RecordScan ScanRecords(const WorkingState& state, const std::string& path) {
   // fetch it from the farther caches every time.
   const size_t piece_bytes = std::max<size_t>(1, kPieceBytes / record_length) * record_length;
   for (auto chunk = reader.Next(); !chunk.empty(); chunk = reader.Next()) {
+    if (index != nullptr && index->WantsFlags()) {
+      index->FeedRecords(scan.Records + 1, chunk, record_length);
+    }
     for (size_t from = 0; from < chunk.size(); from += piece_bytes) {
       const uint8_t* piece = chunk.data() + from;
       const size_t size = std::min(piece_bytes, chunk.size() - from);

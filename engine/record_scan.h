@@ -67,7 +67,11 @@ inline constexpr size_t kMostRangesKept = 100;
 // file holds (TableCheck::RecordsPresent), telling `state`'s progress
 // listener how far it got. A table whose header cannot be trusted has no
 // records to scan. Throws "Cannot open file PATH" as CheckHeader does.
-RecordScan ScanRecords(const WorkingState& state, const std::string& path);
+// `index`, when given, is fed the same records (the table's index compared
+// in the same pass).
+class IndexMatch;
+RecordScan ScanRecords(const WorkingState& state, const std::string& path,
+                       IndexMatch* index = nullptr);
 
 // Whether a slot of a table looks like one of its records: its flag byte a
 // space or '*', and each N, F, D and L field well formed by the deep check's

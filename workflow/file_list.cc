@@ -28,6 +28,7 @@ void FileList::SetMeasured(int index, const TableCheck& measured) {
   entry.LeftReason.clear();
   entry.Dictionary = {};
   entry.Records.reset();
+  entry.Index.reset();
   entry.Findings.clear();
   entry.PackLeftover = false;
   Notify([index](FileListObserver& o) { o.EntryChanged(index); });
@@ -47,16 +48,19 @@ void FileList::SetCheckError(int index, const std::string& error) {
   entry.LeftReason.clear();
   entry.Dictionary = {};
   entry.Records.reset();
+  entry.Index.reset();
   entry.Findings.clear();
   entry.PackLeftover = false;
   Notify([index](FileListObserver& o) { o.EntryChanged(index); });
 }
 
 void FileList::SetFindings(int index, const DictionaryCheck& dictionary,
-                           const std::optional<RecordScan>& records) {
+                           const std::optional<RecordScan>& records,
+                           const std::optional<IndexVerdict>& table_index) {
   FileEntry& entry = entries_.at(static_cast<size_t>(index));
   entry.Dictionary = dictionary;
   entry.Records = records;
+  entry.Index = table_index;
   entry.Findings = FindingLines(entry);
   Notify([index](FileListObserver& o) { o.EntryChanged(index); });
 }

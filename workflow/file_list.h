@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/cdx_check.h"
 #include "engine/dbf_header.h"
 #include "engine/record_scan.h"
 #include "engine/structure_check.h"
@@ -36,6 +37,10 @@ struct FileEntry {
   // What the last deep scan found in the records; nothing when the scan was
   // not deep, or did not scan them (a header that cannot be trusted).
   std::optional<RecordScan> Records;
+  // The table's index (.CDX) against the table; nothing when the scan did
+  // not compare them (a header that disagrees with the file, which a repair
+  // mends, deleting the index anyway).
+  std::optional<IndexVerdict> Index;
   // The remarks on all of that, one line each (FindingLines), for the tip.
   std::vector<std::string> Findings;
   // No table but the copy an interrupted pack left (kPackLeftoverText).
@@ -76,7 +81,8 @@ class FileList {
   void SetCheckError(int index, const std::string& error);
   // What the scan found beyond the header; Findings made from it.
   void SetFindings(int index, const DictionaryCheck& dictionary,
-                   const std::optional<RecordScan>& records);
+                   const std::optional<RecordScan>& records,
+                   const std::optional<IndexVerdict>& table_index = std::nullopt);
   // The entry is the copy an interrupted pack left, not a table: its one
   // finding says so.
   void SetPackLeftover(int index);

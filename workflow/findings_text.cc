@@ -135,7 +135,9 @@ std::vector<std::string> FindingLines(const FileEntry& entry) {
   std::vector<std::string> lines;
   for (std::string line :
        {DictionaryFindingText(entry.Dictionary),
-        entry.Records ? DamageSummaryText(*entry.Records) : std::string(), SizeLimitText(entry)}) {
+        entry.Records ? DamageSummaryText(*entry.Records) : std::string(),
+        entry.Index && entry.Index->Faulty() ? entry.Index->Reason : std::string(),
+        SizeLimitText(entry)}) {
     if (!line.empty()) lines.push_back(std::move(line));
   }
   return lines;

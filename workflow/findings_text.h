@@ -70,7 +70,8 @@ int64_t PackFrees(const FileEntry& entry);
 std::string SizeLimitText(const FileEntry& entry);
 
 // Every remark of the last scan on the entry, one line each, for its tip:
-// the structure mismatch, the damage summary, the size limit.
+// the structure mismatch, the damage summary, a damaged or stale index, the
+// size limit.
 std::vector<std::string> FindingLines(const FileEntry& entry);
 
 }  // namespace talvik

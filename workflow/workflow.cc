@@ -1,8 +1,10 @@
 #include "workflow/workflow.h"
 
 #include <algorithm>
+#include <memory>
 #include <string_view>
 
+#include "engine/cdx_check.h"
 #include "engine/dbf.h"
 #include "engine/error.h"
 #include "engine/file_io.h"
@@ -170,8 +172,8 @@ void Workflow::LoadDictionary() {
   for (const std::string& warning : dictionary_warnings_) state_.LogLine(path + ": " + warning);
 }
 
-RecordScan Workflow::ScanDeep(const std::string& path) {
-  const RecordScan scan = ScanRecords(state_, path);
+RecordScan Workflow::ScanDeep(const std::string& path, IndexMatch* index) {
+  const RecordScan scan = ScanRecords(state_, path, index);
   for (const DamagedRange& range : scan.Ranges) {
     state_.LogLine(path + ": " + DamagedRangeText(range));
   }
@@ -180,6 +182,14 @@ RecordScan Workflow::ScanDeep(const std::string& path) {
                    ": и еще мест с поврежденными записями: " + std::to_string(scan.RangesLeftOut));
   }
   return scan;
+}
+
+IndexVerdict Workflow::IndexVerdictOf(IndexMatch& index, const std::string& path) {
+  IndexVerdict verdict = index.Finish();
+  if (deep_) index.CompareKeys(path, verdict);
+  // Said in the log too, never only in the entry's tip.
+  if (verdict.Faulty() && log_entry_findings_) state_.LogLine(path + ": " + verdict.Reason);
+  return verdict;
 }
 
 void Workflow::Scan() {
@@ -191,6 +201,8 @@ void Workflow::Scan() {
   bool mismatch = false;
   bool damage = false;
   bool near_limit = false;
+  bool bad_index = false;
+  int64_t keys_not_recomputed = 0;
   summary_.clear();
   unchecked_ = 0;
   LoadDictionary();
@@ -206,6 +218,7 @@ void Workflow::Scan() {
     int32_t deleted = 0;
     DictionaryCheck dictionary;
     std::optional<RecordScan> records;
+    std::optional<IndexVerdict> table_index;
     try {
       const InHand in_hand(list_, i);
       // Two entries under one name: whichever is opened, the other is not.
@@ -231,13 +244,20 @@ void Workflow::Scan() {
         // help it, so it takes no mark, and the summary says so.
         too_large = true;
         ok = true;
-      } else if (deep_ && check.Trusted()) {
-        // One pass reads the records for both: the deleted count of a
-        // consistent table, and the damage of any trusted one.
-        records = ScanDeep(path);
-        if (ok) deleted = records->Deleted;
-      } else if (ok) {
-        deleted = CountDeletedRecords(state_, path);
+      } else {
+        // The index of a consistent table is compared with it in the pass
+        // that counts its deleted records; an inconsistent one loses its
+        // index to the repair anyway.
+        const std::unique_ptr<IndexMatch> index = ok ? OpenIndexMatch(path) : nullptr;
+        if (deep_ && check.Trusted()) {
+          // One pass reads the records for both: the deleted count of a
+          // consistent table, and the damage of any trusted one.
+          records = ScanDeep(path, index.get());
+          if (ok) deleted = records->Deleted;
+        } else if (ok) {
+          deleted = CountDeletedRecords(state_, path, index.get());
+        }
+        if (index) table_index = IndexVerdictOf(*index, path);
       }
       near_limit |= NearSizeLimit(check);
     } catch (const Error& error) {
@@ -256,12 +276,17 @@ void Workflow::Scan() {
     // Damaged records are marked for the user's eye: no run mends them, and
     // a run leaves the table marked, saying so (kRecordsDamagedReason).
     if (!ok || (records && records->Damaged())) mark = Marked;
+    // So is a damaged or stale index: a repair deletes it.
+    const bool index_to_remove = table_index && table_index->Faulty();
+    if (index_to_remove) mark = Marked;
     list_.SetMarkState(i, mark);
     list_.SetDeletedCount(i, deleted);
     if (list_.Entry(i).CheckError.empty() && !list_.Entry(i).PackLeftover) {
-      list_.SetFindings(i, dictionary, records);
+      list_.SetFindings(i, dictionary, records, table_index);
       mismatch |= dictionary.Verdict == DictionaryVerdict::kMismatch;
       damage |= records && records->Damaged();
+      bad_index |= index_to_remove;
+      if (table_index) keys_not_recomputed += table_index->KeysNotRecomputed;
     }
     if (WindowPort* windows = port_.windows()) windows->TableMeasured(i);
     port_.DispatchPendingEvents();
@@ -276,6 +301,10 @@ void Workflow::Scan() {
   };
   if (mismatch) add_line(kStructureMismatchSummary);
   if (damage) add_line(kDamageSummary);
+  if (bad_index) add_line(kIndexSummary);
+  if (keys_not_recomputed > 0) {
+    add_line((kKeysNotRecomputedSummary + std::to_string(keys_not_recomputed)).c_str());
+  }
   if (near_limit) add_line(kNearSizeLimitSummary);
   if (too_large) add_line(kTooLargeSummary);
   if (unchecked_ > 0) add_line((kUncheckedSummary + std::to_string(unchecked_)).c_str());
@@ -372,13 +401,17 @@ Workflow::TableResult Workflow::RunOne(RunKind kind, int i, const std::string& p
   const size_t logged = state_.Log().size();
   try {
     const DictionaryTable* entry = run_dictionary_ ? run_dictionary_->Find(list_.Name(i)) : nullptr;
+    const bool faulty_index = list_.Entry(i).Index && list_.Entry(i).Index->Faulty();
     if (kind == RunKind::kRepair && RecordsDamagedUnderASoundHeader(i, path)) {
       // Nothing a repair does mends records: the line says so, not "Здоров".
       state_.LogLine(path + kRecordsNotMendedLine + DamagedRecordsText(*list_.Entry(i).Records));
-      return TableResult::kDone;
+      if (!faulty_index) return TableResult::kDone;
     }
     if (kind == RunKind::kRepair) {
-      switch (RepairFile(state_, path, entry)) {
+      // A sound header over an index the scan found damaged or stale: the
+      // index alone goes. Any other repair deletes the index anyway.
+      const bool index_alone = faulty_index && CheckHeader(path).Consistent();
+      switch (index_alone ? RemoveIndexOf(state_, path) : RepairFile(state_, path, entry)) {
         case RepairOutcome::kRepaired:
           ++report_.changed;
           break;

@@ -150,6 +150,13 @@ class Workflow {
       "Обнаружены таблицы, не совпадающие со словарем базы";
   static constexpr const char* kDamageSummary =
       "Обнаружены поврежденные записи: подробности в журнале";
+  static constexpr const char* kIndexSummary =
+      "Обнаружены поврежденные или устаревшие индексы (.CDX):\rнажмите кнопку \"Исправить "
+      "файлы\"";
+  // The deep check's line for keys whose expression it cannot follow, before
+  // their count.
+  static constexpr const char* kKeysNotRecomputedSummary =
+      "Ключей индексов не сверено (выражения другого вида): ";
   static constexpr const char* kNearSizeLimitSummary =
       "Обнаружены таблицы, близкие к пределу размера: упакуйте их";
   // More deleted records than this make a sound table Grayed.
@@ -175,7 +182,10 @@ class Workflow {
   // Reads the base directory's data dictionary afresh and logs its warnings.
   void LoadDictionary();
   // The deep scan of the entry `i`'s records, its damage logged.
-  RecordScan ScanDeep(const std::string& path);
+  RecordScan ScanDeep(const std::string& path, IndexMatch* index);
+  // The verdict on the table's index, fed by the scan's pass over its
+  // records; its keys too for a deep check.
+  IndexVerdict IndexVerdictOf(IndexMatch& index, const std::string& path);
   void Run(RunKind kind);
   enum class TableResult { kDone, kLeftAsIs, kRunEnds };
   // Runs the repair or pack of the entry `i`; for a table it left as it
