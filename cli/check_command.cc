@@ -95,6 +95,38 @@ std::string RecordsJson(const RecordScan& scan) {
       .str();
 }
 
+const char* IndexStateName(IndexState state) {
+  switch (state) {
+    case IndexState::kSound:
+      return "sound";
+    case IndexState::kDamaged:
+      return "damaged";
+    case IndexState::kStale:
+      return "stale";
+    case IndexState::kAbsent:
+      break;
+  }
+  return "absent";
+}
+
+// {"verdict", "reason", "keysRecomputed", "keysNotRecomputed"}: the index
+// against its table; null when the check did not compare them (a header
+// that disagrees with its file).
+std::string IndexJson(const FileEntry& entry) {
+  if (!entry.Index) return "null";
+  const IndexVerdict& index = *entry.Index;
+  JsonObject json;
+  json.Add("verdict", IndexStateName(index.State));
+  if (index.Reason.empty()) {
+    json.AddRaw("reason", "null");
+  } else {
+    json.Add("reason", index.Reason);
+  }
+  return json.Add("keysRecomputed", index.KeysRecomputed)
+      .Add("keysNotRecomputed", index.KeysNotRecomputed)
+      .str();
+}
+
 std::string UncheckedJson(const FileEntry& entry) {
   return JsonObject()
       .Add("name", entry.Name)
@@ -132,6 +164,7 @@ std::string TableJson(const FileEntry& entry, const TableCheck& measured) {
       .Add("dictionary", DictionaryJson(entry.Dictionary))
       .AddBool("nearSizeLimit", NearSizeLimit(measured))
       .Add("packFrees", PackFrees(entry));
+  table.AddRaw("index", IndexJson(entry));
   // Only a deep check looks at the records.
   if (entry.Records) {
     table.AddRaw("records", RecordsJson(*entry.Records));
@@ -205,7 +238,7 @@ int CheckCommand(const Arguments& arguments, Console& console, WorkingState& wor
       console.Out(TableLine(entry, state));
     }
   }
-  const std::string summary = ScanSummary(session.workflow.LastSummary(), arguments.target);
+  const std::string summary = ScanSummary(session.workflow.LastFindings(), arguments.target);
   if (arguments.json) {
     console.Out(
         JsonObject()

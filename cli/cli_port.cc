@@ -16,7 +16,11 @@ void CliPort::DispatchPendingEvents() {
 }
 
 void CliPort::ShowWarning(const std::string& text) {
-  if (show_warnings_) console_.Err(TerminalLines(ScanSummary(text, directory_)));
+  if (show_warnings_) console_.Err(TerminalLines(text));
+}
+
+void CliPort::ShowScanSummary(const ScanFindings& findings) {
+  if (show_warnings_) console_.Err(TerminalLines(ScanSummary(findings, directory_)));
 }
 
 void CliPort::ShowMessage(const std::string& text) { console_.Err(TerminalLines(text)); }

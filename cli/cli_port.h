@@ -22,6 +22,7 @@ class CliPort : public WorkflowPort {
 
   void DispatchPendingEvents() override;
   void ShowWarning(const std::string& text) override;
+  void ShowScanSummary(const ScanFindings& findings) override;
   void ShowMessage(const std::string& text) override;
   void FileStarted(const TableStart& start) override;
 

@@ -1,13 +1,10 @@
 #include "cli/scan_summary.h"
 
-#include <algorithm>
-
 #include "cli/platform.h"
 #include "engine/file_io.h"
 #include "engine/names.h"
 #include "workflow/file_list.h"
 #include "workflow/findings_text.h"
-#include "workflow/workflow.h"
 
 namespace talvik::cli {
 namespace {
@@ -51,34 +48,15 @@ std::string UncheckedLine(const FileEntry& entry) {
          UncheckedText(EscapeControlCharacters(entry.CheckError));
 }
 
-std::string ScanSummary(std::string_view summary, std::string_view directory) {
-  const bool header_fault = summary.find(Workflow::kHeaderFaultSummary) != std::string_view::npos;
-  const bool fragmentation =
-      summary.find(Workflow::kFragmentationSummary) != std::string_view::npos;
-  if (!header_fault && !fragmentation) return std::string(summary);
-  std::string out;
-  if (header_fault) {
-    out += "Обнаружены файлы с нарушениями\rв структуре заголовка!\rЗапустите talvik-cli repair " +
-           DirectoryWord(directory) + "\r";
-  }
-  if (fragmentation) {
-    out +=
-        "Обнаружены файлы с фрагментацией\rЗапустите talvik-cli pack " + DirectoryWord(directory);
-  }
-  // What follows the advice (structure mismatches, damaged records, tables
-  // near or past the size limit, the count of tables that could not be
-  // checked, a dictionary that could not be read) stays as it is.
-  size_t tail = std::string_view::npos;
-  for (const char* line : {Workflow::kStructureMismatchSummary, Workflow::kDamageSummary,
-                           Workflow::kNearSizeLimitSummary, Workflow::kTooLargeSummary,
-                           Workflow::kUncheckedSummary, Workflow::kDictionaryUnreadableSummary}) {
-    tail = std::min(tail, summary.find(line));
-  }
-  if (tail != std::string_view::npos) {
-    if (!out.empty() && out.back() != '\r') out += '\r';
-    out += summary.substr(tail);
-  }
-  return out;
+std::string ScanSummary(const ScanFindings& findings, std::string_view directory) {
+  const std::string word = DirectoryWord(directory);
+  return SummaryText(
+      findings,
+      {"Обнаружены файлы с нарушениями\rв структуре заголовка!\rЗапустите talvik-cli repair " +
+           word + "\r",
+       "Обнаружены файлы с фрагментацией\rЗапустите talvik-cli pack " + word,
+       "Обнаружены поврежденные или устаревшие индексы (.CDX):\rзапустите talvik-cli repair " +
+           word});
 }
 
 }  // namespace talvik::cli

@@ -1,11 +1,13 @@
 #pragma once
 
-// The scan's summary as talvik-cli words it. The workflow's summary advises
-// pressing the desktop program's buttons; a terminal has none, so the CLI
-// names its own command for the same step instead.
+// The scan's summary as talvik-cli words it. The desktop program's summary
+// advises pressing its buttons; a terminal has none, so the CLI names its
+// own command for the same step instead.
 
 #include <string>
 #include <string_view>
+
+#include "workflow/scan_findings.h"
 
 namespace talvik {
 struct FileEntry;
@@ -17,11 +19,11 @@ namespace talvik::cli {
 // words the desktop program logs (UncheckedText).
 std::string UncheckedLine(const FileEntry& entry);
 
-// `summary` (the workflow's, "\r" line breaks) with each of its parts in the
-// CLI's words: "Запустите talvik-cli repair DIR" for header faults,
-// "Запустите talvik-cli pack DIR" for fragmentation, `directory` quoted for
-// the shell when it needs it. Any other text comes back as it is.
-std::string ScanSummary(std::string_view summary, std::string_view directory);
+// What the check found, in the CLI's words: "Запустите talvik-cli repair
+// DIR" for header faults and faulty indexes, "Запустите talvik-cli pack DIR"
+// for fragmentation, `directory` quoted for the shell when it needs it;
+// the other lines as the desktop program says them.
+std::string ScanSummary(const ScanFindings& findings, std::string_view directory);
 
 // `word` as one word of a command line: as it stands when it holds nothing
 // the shell would read otherwise, else quoted (single quotes on POSIX,

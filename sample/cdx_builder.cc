@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include "sample/dbf_builder.h"
@@ -199,6 +201,32 @@ std::vector<TagLayout> IndexBuilder::Layout() const {
   std::vector<TagLayout> layout;
   Build(&layout);
   return layout;
+}
+
+std::string FlagIndexOf(const std::string& table_path) {
+  // The path is UTF-8, on Windows too.
+  std::ifstream table(std::filesystem::path(std::u8string(table_path.begin(), table_path.end())),
+                      std::ios::binary);
+  unsigned char header[32] = {};
+  table.read(reinterpret_cast<char*>(header), sizeof header);
+  if (!table) throw std::runtime_error(table_path + ": no table header");
+  const uint32_t count =
+      header[4] | header[5] << 8 | header[6] << 16 | static_cast<uint32_t>(header[7]) << 24;
+  const size_t header_length = header[8] | header[9] << 8;
+  const size_t record_length = header[10] | header[11] << 8;
+  TagDef live{"LIVE", "\"L\"", ".NOT.DELETED()", 1, {}};
+  TagDef deleted{"IDELETED", "\"D\"", "DELETED()", 1, {}};
+  table.seekg(static_cast<std::streamoff>(header_length));
+  std::string record(record_length, '\0');
+  for (uint32_t number = 1; number <= count && record_length > 0; ++number) {
+    if (!table.read(record.data(), static_cast<std::streamsize>(record_length))) break;
+    if (record[0] == '*') {
+      deleted.keys.push_back({number, "D"});
+    } else {
+      live.keys.push_back({number, "L"});
+    }
+  }
+  return IndexBuilder().WithTag(std::move(live)).WithTag(std::move(deleted)).Bytes();
 }
 
 }  // namespace talvik::sample

@@ -66,4 +66,10 @@ class IndexBuilder {
   int interior_keys_ = 1 << 20;
 };
 
+// A sound index of the table at `table_path`, as the platform keeps one
+// beside each table: tag LIVE, key "L", over the records not marked
+// deleted, and tag IDELETED, key "D", over the deleted ones; its records
+// as far as the header counts them and the file holds them.
+std::string FlagIndexOf(const std::string& table_path);
+
 }  // namespace talvik::sample

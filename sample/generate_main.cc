@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "sample/cdx_builder.h"
 #include "sample/dbf_builder.h"
 
 namespace {
@@ -121,7 +122,7 @@ TableBuilder SizedTable(int64_t bytes, int record_length, int64_t deleted_percen
 void WriteIndex(const std::filesystem::path& table) {
   std::filesystem::path index = table;
   index.replace_extension(".CDX");
-  talvik::sample::WriteFile(Utf8(index), std::string(512, '\0'));
+  talvik::sample::WriteFile(Utf8(index), talvik::sample::FlagIndexOf(Utf8(table)));
 }
 
 // Writes the demo base and says on stdout what each table is.

@@ -37,9 +37,9 @@ struct FileEntry {
   // What the last deep scan found in the records; nothing when the scan was
   // not deep, or did not scan them (a header that cannot be trusted).
   std::optional<RecordScan> Records;
-  // The table's index (.CDX) against the table; nothing when the scan did
-  // not compare them (a header that disagrees with the file, which a repair
-  // mends, deleting the index anyway).
+  // The table's index (.CDX) against the table (kAbsent: it has none);
+  // nothing when the scan did not compare them (a header that disagrees
+  // with the file, which a repair mends, deleting the index anyway).
   std::optional<IndexVerdict> Index;
   // The remarks on all of that, one line each (FindingLines), for the tip.
   std::vector<std::string> Findings;

@@ -195,14 +195,7 @@ IndexVerdict Workflow::IndexVerdictOf(IndexMatch& index, const std::string& path
 void Workflow::Scan() {
   BusyIndication busy(port_);
   state_.StopRequested = false;
-  bool header_fault = false;
-  bool fragmentation = false;
-  bool too_large = false;
-  bool mismatch = false;
-  bool damage = false;
-  bool near_limit = false;
-  bool bad_index = false;
-  int64_t keys_not_recomputed = 0;
+  findings_ = {};
   summary_.clear();
   unchecked_ = 0;
   LoadDictionary();
@@ -242,7 +235,7 @@ void Workflow::Scan() {
       } else if (check.Problem == HeaderProblem::kTableTooLarge) {
         // Past the limit of the format: neither a repair nor a pack can
         // help it, so it takes no mark, and the summary says so.
-        too_large = true;
+        findings_.too_large = true;
         ok = true;
       } else {
         // The index of a consistent table is compared with it in the pass
@@ -257,9 +250,13 @@ void Workflow::Scan() {
         } else if (ok) {
           deleted = CountDeletedRecords(state_, path, index.get());
         }
-        if (index) table_index = IndexVerdictOf(*index, path);
+        if (index) {
+          table_index = IndexVerdictOf(*index, path);
+        } else if (ok) {
+          table_index = IndexVerdict{};  // none to compare: kAbsent
+        }
       }
-      near_limit |= NearSizeLimit(check);
+      findings_.near_limit |= NearSizeLimit(check);
     } catch (const Error& error) {
       // Not checked: the entry says why, and takes no mark (ok, nothing
       // deleted). The scan goes on.
@@ -269,8 +266,8 @@ void Workflow::Scan() {
       ok = true;
       deleted = 0;
     }
-    if (!ok) header_fault = true;
-    if (deleted > kFragmentationThreshold) fragmentation = true;
+    if (!ok) findings_.header_fault = true;
+    if (deleted > kFragmentationThreshold) findings_.fragmentation = true;
     MarkState mark = Unmarked;
     if (deleted > kFragmentationThreshold) mark = Grayed;
     // Damaged records are marked for the user's eye: no run mends them, and
@@ -283,33 +280,20 @@ void Workflow::Scan() {
     list_.SetDeletedCount(i, deleted);
     if (list_.Entry(i).CheckError.empty() && !list_.Entry(i).PackLeftover) {
       list_.SetFindings(i, dictionary, records, table_index);
-      mismatch |= dictionary.Verdict == DictionaryVerdict::kMismatch;
-      damage |= records && records->Damaged();
-      bad_index |= index_to_remove;
-      if (table_index) keys_not_recomputed += table_index->KeysNotRecomputed;
+      findings_.mismatch |= dictionary.Verdict == DictionaryVerdict::kMismatch;
+      findings_.damage |= records && records->Damaged();
+      findings_.faulty_index |= index_to_remove;
+      if (table_index) findings_.keys_not_recomputed += table_index->KeysNotRecomputed;
     }
     if (WindowPort* windows = port_.windows()) windows->TableMeasured(i);
     port_.DispatchPendingEvents();
     if (state_.StopRequested) break;
   }
 
-  if (header_fault) summary_ = kHeaderFaultSummary;
-  if (fragmentation) summary_ += kFragmentationSummary;
-  const auto add_line = [this](const char* line) {
-    if (!summary_.empty() && summary_.back() != '\r') summary_ += '\r';
-    summary_ += line;
-  };
-  if (mismatch) add_line(kStructureMismatchSummary);
-  if (damage) add_line(kDamageSummary);
-  if (bad_index) add_line(kIndexSummary);
-  if (keys_not_recomputed > 0) {
-    add_line((kKeysNotRecomputedSummary + std::to_string(keys_not_recomputed)).c_str());
-  }
-  if (near_limit) add_line(kNearSizeLimitSummary);
-  if (too_large) add_line(kTooLargeSummary);
-  if (unchecked_ > 0) add_line((kUncheckedSummary + std::to_string(unchecked_)).c_str());
-  if (dictionary_unreadable_) add_line(kDictionaryUnreadableSummary);
-  if (!summary_.empty()) port_.ShowWarning(summary_);
+  findings_.unchecked = unchecked_;
+  findings_.dictionary_unreadable = dictionary_unreadable_;
+  summary_ = SummaryText(findings_, ButtonAdvice());
+  if (findings_.Any()) port_.ShowScanSummary(findings_);
 }
 
 void Workflow::MarkAll() {

@@ -19,6 +19,7 @@
 #include "engine/data_dictionary.h"
 #include "engine/working_state.h"
 #include "workflow/file_list.h"
+#include "workflow/scan_findings.h"
 #include "workflow/workflow_port.h"
 
 namespace talvik {
@@ -83,7 +84,9 @@ class Workflow {
   // True while a repair or pack run is in progress: the marks it goes by
   // are not the user's to change meanwhile.
   bool Running() const { return running_; }
-  // The summary text of the last scan; empty when it found nothing.
+  // What the last scan found across the base, and the summary the desktop
+  // program shows of it; empty when it found nothing.
+  const ScanFindings& LastFindings() const { return findings_; }
   const std::string& LastSummary() const { return summary_; }
   const RunReport& LastRun() const { return report_; }
   // Tables the last scan could not check (each entry says why).
@@ -96,25 +99,12 @@ class Workflow {
   // no table's structure was compared.
   bool LastDictionaryUnreadable() const { return dictionary_unreadable_; }
 
-  static constexpr const char* kHeaderFaultSummary =
-      "Обнаружены файлы с нарушениями\rв структуре заголовка!\rНажмите кнопку \"Исправить "
-      "файлы\"\r";
-  static constexpr const char* kFragmentationSummary =
-      "Обнаружены файлы с фрагментацией\rНажмите кнопку \"Упаковать файлы\"";
   static constexpr const char* kRepairDoneLine = "Обработка завершена.";
   static constexpr const char* kPackDoneLine = "Упаковка завершена.";
   static constexpr const char* kReindexReminder = "Переиндексируйте базу данных.";
   // Logged when the user asks a scan or run in progress to end.
   static constexpr const char* kEndsAfterTableLine =
       "Работа будет закончена после текущей таблицы.";
-  // The summary's lines for tables past the 2 GB limit of the format.
-  static constexpr const char* kTooLargeSummary =
-      "Обнаружены файлы длиннее 2 ГБ:\rих нельзя исправить или упаковать";
-  // The summary's line for tables the scan could not check, before their count.
-  static constexpr const char* kUncheckedSummary = "Не удалось проверить файлов: ";
-  // The summary's line for a data dictionary that is there but cannot be read.
-  static constexpr const char* kDictionaryUnreadableSummary =
-      "Словарь базы 1Cv7.DD не прочитан:\rструктура таблиц не сверялась";
   // After a table's path: the run ended at the declined question and left it.
   static constexpr const char* kLeftAsItWasLine = ": Таблица оставлена без изменений";
   // Why a run left a table as it was, for its entry's tip: the reason of
@@ -145,20 +135,6 @@ class Workflow {
   static constexpr const char* kIndistinctNameError =
       "в папке две таблицы под этим именем (в их именах есть знаки, которых нет в Windows): "
       "переименуйте их";
-  // The summary's lines for what a scan found beyond the header.
-  static constexpr const char* kStructureMismatchSummary =
-      "Обнаружены таблицы, не совпадающие со словарем базы";
-  static constexpr const char* kDamageSummary =
-      "Обнаружены поврежденные записи: подробности в журнале";
-  static constexpr const char* kIndexSummary =
-      "Обнаружены поврежденные или устаревшие индексы (.CDX):\rнажмите кнопку \"Исправить "
-      "файлы\"";
-  // The deep check's line for keys whose expression it cannot follow, before
-  // their count.
-  static constexpr const char* kKeysNotRecomputedSummary =
-      "Ключей индексов не сверено (выражения другого вида): ";
-  static constexpr const char* kNearSizeLimitSummary =
-      "Обнаружены таблицы, близкие к пределу размера: упакуйте их";
   // More deleted records than this make a sound table Grayed.
   static constexpr int kFragmentationThreshold = 10;
 
@@ -212,6 +188,7 @@ class Workflow {
   WorkingState& state_;
   bool busy_ = false;
   bool running_ = false;
+  ScanFindings findings_;
   std::string summary_;
   int unchecked_ = 0;
   RunReport report_;

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "workflow/scan_findings.h"
+
 namespace talvik {
 
 // What a scan or run does to the table it takes.
@@ -58,6 +60,11 @@ class WorkflowPort {
   virtual void DispatchPendingEvents() = 0;
   // The standard warning box (caption "Warning", one OK); returns when closed.
   virtual void ShowWarning(const std::string& text) = 0;
+  // What a check found across the base, when it found anything: by default
+  // the desktop program's summary, advising its buttons, as a warning.
+  virtual void ShowScanSummary(const ScanFindings& findings) {
+    ShowWarning(SummaryText(findings, ButtonAdvice()));
+  }
   // The plain message box (application title, no icon, one OK).
   virtual void ShowMessage(const std::string& text) = 0;
   // A scan or run is about to take a table.

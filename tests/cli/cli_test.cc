@@ -15,6 +15,7 @@
 
 #include "cli/json.h"
 #include "engine/file_io.h"
+#include "sample/cdx_builder.h"
 #include "sample/dbf_builder.h"
 #include "sample/dictionary_builder.h"
 #include "tests/cli/cli_process.h"
@@ -47,7 +48,7 @@ class Base {
  public:
   void Put(const std::string& name, const TableBuilder& table, bool index = true) {
     table.WriteTo(Path(name));
-    if (index) sample::WriteFile(Path(IndexOf(name)), std::string(512, '\0'));
+    if (index) sample::WriteFile(Path(IndexOf(name)), sample::FlagIndexOf(Path(name)));
   }
   std::string Path(const std::string& name) const { return dir_ / name; }
   const std::string& dir() const { return dir_.path(); }
@@ -93,7 +94,13 @@ std::string TableJson(const std::string& name, const std::string& mark, int64_t 
          ",\"problem\":null,\"endMark\":true,\"descriptorsDisagree\":false,\"nameHex\":\"" +
          cli::HexBytes(name) +
          "\",\"dictionary\":\"absent\",\"nearSizeLimit\":false,\"packFrees\":" +
-         Number(deleted * record_length) + ",\"records\":null}";
+         Number(deleted * record_length) + ",\"index\":" +
+         // Compared only under a consistent header; here every table has a
+         // sound index.
+         (consistent ? "{\"verdict\":\"sound\",\"reason\":null,\"keysRecomputed\":0,"
+                       "\"keysNotRecomputed\":0}"
+                     : "null") +
+         ",\"records\":null}";
 }
 
 // --- check -------------------------------------------------------------
@@ -184,6 +191,39 @@ struct DamagedBase {
   TableBuilder sound_319 = TableBuilder().WithRecordLength(80).WithRecords(30);
   TableBuilder sound_402 = TableBuilder().WithRecordLength(40).WithRecords(18);
 };
+
+// A damaged index is named on its table's line and in the JSON, the check
+// exits 1, and repair deletes that index alone.
+TEST(CliCheckTest, ADamagedIndexIsReportedAndRepairDeletesIt) {
+  Base base;
+  base.Put("SOUND.DBF", TableBuilder().WithRecordLength(12).WithRecords(3));
+  base.Put("BROKEN.DBF", TableBuilder().WithRecordLength(12).WithRecords(3), false);
+  sample::WriteFile(base.Path("BROKEN.CDX"), "index");
+  const std::string reason = "индекс поврежден: длина файла 5 не кратна 512";
+
+  const CliResult check = RunCli({"check", base.dir()});
+  EXPECT_EQ(check.exit_code, 1);
+  EXPECT_EQ(check.out, "BROKEN.DBF\tmarked\tудалено 0\t" + reason +
+                           "\nSOUND.DBF\tunmarked\tудалено 0\n\n"
+                           "Обнаружены поврежденные или устаревшие индексы (.CDX):\n"
+                           "запустите talvik-cli repair " +
+                           base.dir() + "\n");
+  const CliResult json = RunCli({"check", "--json", base.dir()});
+  EXPECT_NE(
+      json.out.find("\"index\":{\"verdict\":\"damaged\",\"reason\":" + cli::JsonString(reason)),
+      std::string::npos);
+
+  const std::string table = base.Bytes("BROKEN.DBF");
+  const CliResult repair = RunCli({"repair", "--yes", base.dir()});
+  EXPECT_EQ(repair.exit_code, 0);
+  EXPECT_EQ(repair.out, base.Prefix() +
+                            "BROKEN.DBF: Удаляю индексный файл (.CDX)\n"
+                            "Обработка завершена.\n");
+  EXPECT_FALSE(base.HasIndex("BROKEN.DBF"));
+  EXPECT_TRUE(base.HasIndex("SOUND.DBF"));
+  EXPECT_EQ(base.Bytes("BROKEN.DBF"), table);
+  EXPECT_EQ(RunCli({"check", base.dir()}).exit_code, 0);
+}
 
 TEST(CliRepairTest, RepairWithYesLogsEachStepAndDeletesTheIndexes) {
   DamagedBase damaged;

@@ -5,18 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
-#include "workflow/workflow.h"
+#include "workflow/scan_findings.h"
 
 namespace talvik::cli {
 namespace {
 
 TEST(ScanSummaryTest, NamesTheCommandInPlaceOfTheButton) {
-  const std::string header = Workflow::kHeaderFaultSummary;
-  const std::string fragmentation = Workflow::kFragmentationSummary;
+  const ScanFindings header{.header_fault = true};
+  const ScanFindings fragmentation{.fragmentation = true};
+  const ScanFindings both{.header_fault = true, .fragmentation = true};
+  const ScanFindings too_large{.header_fault = true, .too_large = true};
+  const ScanFindings index{.faulty_index = true, .unchecked = 2};
   struct Case {
-    std::string summary;
+    ScanFindings findings;
     std::string expected;
   };
   const Case cases[] = {
@@ -24,20 +28,27 @@ TEST(ScanSummaryTest, NamesTheCommandInPlaceOfTheButton) {
        "Обнаружены файлы с нарушениями\rв структуре заголовка!\rЗапустите talvik-cli repair "
        "/b/Base\r"},
       {fragmentation, "Обнаружены файлы с фрагментацией\rЗапустите talvik-cli pack /b/Base"},
-      {header + fragmentation,
+      {both,
        "Обнаружены файлы с нарушениями\rв структуре заголовка!\rЗапустите talvik-cli repair "
        "/b/Base\rОбнаружены файлы с фрагментацией\rЗапустите talvik-cli pack /b/Base"},
-      {header + Workflow::kTooLargeSummary,
+      {too_large,
        "Обнаружены файлы с нарушениями\rв структуре заголовка!\rЗапустите talvik-cli repair "
        "/b/Base\rОбнаружены файлы длиннее 2 ГБ:\rих нельзя исправить или упаковать"},
-      {"", ""},
-      {"Другой текст", "Другой текст"},
+      {index,
+       "Обнаружены поврежденные или устаревшие индексы (.CDX):\rзапустите talvik-cli repair "
+       "/b/Base\rНе удалось проверить файлов: 2"},
+      {{}, ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.summary);
-    const std::string cli = ScanSummary(c.summary, "/b/Base");
+    SCOPED_TRACE(c.expected);
+    const std::string cli = ScanSummary(c.findings, "/b/Base");
     EXPECT_EQ(cli, c.expected);
-    EXPECT_EQ(cli.find("Нажмите"), std::string::npos);
+    EXPECT_EQ(cli.find("ажмите"), std::string::npos);
+    // The desktop program says the same with its buttons.
+    const std::string desktop = SummaryText(c.findings, ButtonAdvice());
+    EXPECT_EQ(desktop.empty(), cli.empty());
+    EXPECT_EQ(std::count(desktop.begin(), desktop.end(), '\r'),
+              std::count(cli.begin(), cli.end(), '\r'));
   }
 }
 
@@ -46,7 +57,7 @@ TEST(ScanSummaryTest, NamesTheCommandInPlaceOfTheButton) {
 // stays whole.
 TEST(ScanSummaryTest, TheAdvisedDirectoryEndsWithoutASeparator) {
   const std::string advice = "Обнаружены файлы с фрагментацией\rЗапустите talvik-cli pack ";
-  const std::string pack = Workflow::kFragmentationSummary;
+  const ScanFindings pack{.fragmentation = true};
 #ifdef _WIN32
   EXPECT_EQ(ScanSummary(pack, "Z:\\My Base\\"), advice + "\"Z:\\My Base\"");
   EXPECT_EQ(ScanSummary(pack, "C:\\"), advice + "C:\\");

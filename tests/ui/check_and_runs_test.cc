@@ -74,8 +74,7 @@ TEST_F(UiTest, CheckRunFillsTheListWithTheMarksAndShowsTheSummary) {
   const BoxSeen& summary = boxes_[0];
   EXPECT_EQ(summary.title, "Warning");
   EXPECT_EQ(summary.icon, QMessageBox::Warning);
-  EXPECT_EQ(summary.text, DisplayText(std::string(Workflow::kHeaderFaultSummary) +
-                                      Workflow::kFragmentationSummary));
+  EXPECT_EQ(summary.text, DisplayText(std::string(kHeaderFaultSummary) + kFragmentationSummary));
   // The busy indication stays on while the summary is up, and goes after.
   EXPECT_TRUE(summary.busy_cursor);
   EXPECT_TRUE(summary.tray_animated);

@@ -14,6 +14,17 @@
 namespace talvik::ui::common {
 namespace {
 
+// An entry "T.DBF": measured (an empty measurement) or not, or not checked
+// for `check_error`.
+FileEntry NamedEntry(MarkState mark, bool measured = true, const std::string& check_error = "") {
+  FileEntry entry;
+  entry.Name = "T.DBF";
+  entry.Mark = mark;
+  if (measured) entry.Measured = TableCheck{};
+  entry.CheckError = check_error;
+  return entry;
+}
+
 // The header window and the header button, as calls.
 class RecordedHeader : public HeaderWindowPort {
  public:
@@ -263,20 +274,20 @@ TEST(EntryToolTipTest, SaysWhatTheScanFound) {
        "Длина файла: 500\nЗаголовок поврежден: число записей отрицательно"},
   };
   for (const Case& c : cases) {
-    FileEntry entry{"T.DBF", Marked, c.deleted, TableCheck{}, {}, {}, {}, {}, {}};
+    FileEntry entry = NamedEntry(Marked);
+    entry.DeletedCount = c.deleted;
     entry.Measured->FileLength = c.length;
     entry.Measured->ExpectedLength = c.expected;
     entry.Measured->Problem = c.problem;
     entry.Measured->DescriptorsDisagree = c.descriptors_disagree;
     EXPECT_EQ(EntryToolTip(entry), c.tip);
   }
-  EXPECT_EQ(EntryToolTip(FileEntry{"T.DBF", Unmarked, 0, std::nullopt, {}, {}, {}, {}, {}}), "");
-  EXPECT_EQ(EntryToolTip(FileEntry{
-                "T.DBF", Unmarked, 0, std::nullopt, "Cannot open file /b/T.DBF", {}, {}, {}, {}}),
+  EXPECT_EQ(EntryToolTip(NamedEntry(Unmarked, false)), "");
+  EXPECT_EQ(EntryToolTip(NamedEntry(Unmarked, false, "Cannot open file /b/T.DBF")),
             "Не проверена: Cannot open file /b/T.DBF");
   // A table the last run left as it was says why on the last line.
-  FileEntry left{"T.DBF", Marked, 0, TableCheck{}, {}, "таблица открыта другой программой",
-                 {},      {},     {}};
+  FileEntry left = NamedEntry(Marked);
+  left.LeftReason = "таблица открыта другой программой";
   left.Measured->FileLength = left.Measured->ExpectedLength = 1000;
   EXPECT_EQ(EntryToolTip(left),
             "Удаленных записей: 0\nДлина файла: 1000\n"

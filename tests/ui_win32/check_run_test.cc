@@ -41,9 +41,8 @@ TEST_F(Win32UiTest, CheckRunFromTheButtonShowsTheFileListWithTheMarksAndTheSumma
   const BoxSeen& summary = boxes_[0];
   EXPECT_EQ(summary.caption, "Warning");
   EXPECT_EQ(summary.icon, common::BoxIcon::kWarning);
-  EXPECT_EQ(summary.text, WithLineBreaks(std::string(Workflow::kHeaderFaultSummary) +
-                                             Workflow::kFragmentationSummary,
-                                         "\n"));
+  EXPECT_EQ(summary.text,
+            WithLineBreaks(std::string(kHeaderFaultSummary) + kFragmentationSummary, "\n"));
   // The busy indication stays on while the summary is up, and goes after.
   EXPECT_TRUE(summary.busy_cursor);
   EXPECT_TRUE(summary.tray_animated);

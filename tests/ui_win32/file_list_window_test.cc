@@ -84,8 +84,8 @@ TEST_F(FileListTest, CheckRunFillsTheListWithTheMarksAndShowsTheSummary) {
   EXPECT_EQ(RowNames(), (std::vector<std::string>{"A.DBF", "b.dbf", "C.Dbf", "D.DBF"}));
   EXPECT_EQ(CheckImages(), (std::vector<int>{kUnchecked, kChecked, kGrey, kUnchecked}));
   ASSERT_EQ(seen_.size(), 1u);
-  EXPECT_EQ(seen_[0].box, common::WarningBox(std::string(Workflow::kHeaderFaultSummary) +
-                                             Workflow::kFragmentationSummary));
+  EXPECT_EQ(seen_[0].box,
+            common::WarningBox(std::string(kHeaderFaultSummary) + kFragmentationSummary));
   EXPECT_TRUE(seen_[0].busy);
   EXPECT_TRUE(seen_[0].tray_animated);
   EXPECT_TRUE(state_.ConfirmPending);

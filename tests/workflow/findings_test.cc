@@ -64,9 +64,9 @@ TEST_F(FindingsTest, StructureAgainstTheDictionaryIsReportedNotMarked) {
   EXPECT_TRUE(workflow_.LastHadDictionary());
   EXPECT_EQ(workflow_.LastDictionaryWarnings(), std::vector<std::string>{});
   const std::vector<std::string> calls = TakeCalls();
-  EXPECT_NE(std::find(calls.begin(), calls.end(),
-                      std::string("warning:") + Workflow::kStructureMismatchSummary),
-            calls.end());
+  EXPECT_NE(
+      std::find(calls.begin(), calls.end(), std::string("warning:") + kStructureMismatchSummary),
+      calls.end());
   // The log says it too: it is never only in the tip.
   EXPECT_NE(std::find(calls.begin(), calls.end(), "log:SC2.DBF: " + sc2.Findings[0]), calls.end());
   EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
@@ -93,7 +93,7 @@ TEST_F(FindingsTest, DeepCheckFindsAZeroBlockAndCountsDeletedInTheSamePass) {
   workflow_.ListDbfFiles(dir_.path());
   EXPECT_FALSE(list_.Entry(0).Records.has_value());
   EXPECT_TRUE(list_.Entry(0).Findings.empty());
-  EXPECT_EQ(workflow_.LastSummary(), Workflow::kFragmentationSummary);
+  EXPECT_EQ(workflow_.LastSummary(), kFragmentationSummary);
 
   workflow_.SetDeepCheck(true);
   TakeCalls();
@@ -107,15 +107,14 @@ TEST_F(FindingsTest, DeepCheckFindsAZeroBlockAndCountsDeletedInTheSamePass) {
   EXPECT_EQ(entry.Mark, Marked);
   EXPECT_EQ(entry.Findings, std::vector<std::string>{"повреждены записи: 57 (1 место)"});
   const std::vector<std::string> calls = TakeCalls();
-  EXPECT_EQ(calls, (std::vector<std::string>{
-                       "cursor:busy", "tray:on", "file:SC1.DBF",
-                       "log:SC1.DBF: записи 447-503, байты 32768-36863, по границам блоков 4 КБ "
-                       "(похоже на потерянный блок диска): флаг записи, байт 00 или 1A, число, "
-                       "дата",
-                       "dispatch",
-                       std::string("warning:") + Workflow::kFragmentationSummary + "\r" +
-                           Workflow::kDamageSummary,
-                       "cursor:restore", "tray:off"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{
+                "cursor:busy", "tray:on", "file:SC1.DBF",
+                "log:SC1.DBF: записи 447-503, байты 32768-36863, по границам блоков 4 КБ "
+                "(похоже на потерянный блок диска): флаг записи, байт 00 или 1A, число, "
+                "дата",
+                "dispatch", std::string("warning:") + kFragmentationSummary + "\r" + kDamageSummary,
+                "cursor:restore", "tray:off"}));
 
   // The pack run takes it, and leaves it marked with the reason.
   workflow_.PackRun();
@@ -190,7 +189,7 @@ TEST_F(FindingsTest, NearTheSizeLimitSaysWhatPackingFrees) {
   EXPECT_EQ(PackFrees(entry), 30000);
   EXPECT_EQ(entry.Findings, std::vector<std::string>{
                                 "таблица близка к пределу размера, упаковка освободит 30000 байт"});
-  EXPECT_EQ(workflow_.LastSummary(), Workflow::kNearSizeLimitSummary);
+  EXPECT_EQ(workflow_.LastSummary(), kNearSizeLimitSummary);
 }
 
 TEST_F(FindingsTest, RepairRunRebuildsADestroyedHeaderFromTheDictionary) {
@@ -204,7 +203,7 @@ TEST_F(FindingsTest, RepairRunRebuildsADestroyedHeaderFromTheDictionary) {
   // rebuild. Its descriptors are not compared, and the log says so too.
   EXPECT_EQ(list_.Entry(0).Dictionary.Verdict, DictionaryVerdict::kRebuildable);
   EXPECT_EQ(list_.Entry(0).Findings, std::vector<std::string>{kRebuildableText});
-  EXPECT_EQ(workflow_.LastSummary(), Workflow::kHeaderFaultSummary);
+  EXPECT_EQ(workflow_.LastSummary(), kHeaderFaultSummary);
   const std::vector<std::string> checked = TakeCalls();
   EXPECT_NE(std::find(checked.begin(), checked.end(),
                       "log:SC1.DBF: заголовок поврежден, его можно восстановить по словарю базы: "
@@ -238,7 +237,7 @@ TEST_F(FindingsTest, ADestroyedHeaderThatCannotBeRebuiltSaysWhy) {
   ASSERT_EQ(entry.Findings.size(), 1u);
   EXPECT_TRUE(entry.Findings[0].starts_with(kNotRebuildableText)) << entry.Findings[0];
   EXPECT_GT(entry.Findings[0].size(), std::string(kNotRebuildableText).size());
-  EXPECT_EQ(workflow_.LastSummary(), Workflow::kHeaderFaultSummary);
+  EXPECT_EQ(workflow_.LastSummary(), kHeaderFaultSummary);
 }
 
 }  // namespace

@@ -63,8 +63,8 @@ TEST_F(IndexTest, ADamagedOrStaleIndexMarksItsTableAndSaysWhy) {
     EXPECT_EQ(list_.Entry(0).Findings, std::vector<std::string>{damaged});
     EXPECT_EQ(list_.Entry(3).Findings, std::vector<std::string>{stale});
     EXPECT_EQ(list_.Entry(2).Index->State, IndexState::kSound);
-    EXPECT_FALSE(list_.Entry(1).Index.has_value());  // no index: nothing to say
-    EXPECT_EQ(workflow_.LastSummary(), Workflow::kIndexSummary);
+    EXPECT_EQ(list_.Entry(1).Index->State, IndexState::kAbsent);  // nothing to say
+    EXPECT_EQ(workflow_.LastSummary(), kIndexSummary);
   }
 }
 

@@ -16,8 +16,8 @@ namespace {
 using sample::TableBuilder;
 using Calls = std::vector<std::string>;
 
-const std::string kHeaderText = Workflow::kHeaderFaultSummary;
-const std::string kFragmentationText = Workflow::kFragmentationSummary;
+const std::string kHeaderText = kHeaderFaultSummary;
+const std::string kFragmentationText = kFragmentationSummary;
 
 class ScanTest : public WorkflowTest {};
 
@@ -157,8 +157,7 @@ TEST_F(ScanTest, ATablePastTheSizeLimitTakesNoMarkAndIsSaidApart) {
                    : std::vector<std::string>{"BIG.DBF Unmarked 0"};
     EXPECT_EQ(Entries(), expected);
     EXPECT_EQ(list_.Entry(with_fault ? 1 : 0).Measured->Problem, HeaderProblem::kTableTooLarge);
-    EXPECT_EQ(workflow_.LastSummary(),
-              (with_fault ? kHeaderText : "") + Workflow::kTooLargeSummary);
+    EXPECT_EQ(workflow_.LastSummary(), (with_fault ? kHeaderText : "") + kTooLargeSummary);
   }
 }
 
@@ -261,8 +260,7 @@ TEST_F(ScanTest, AnEntryThatCannotBeOpenedIsNotCheckedAndTheScanGoesOn) {
   EXPECT_FALSE(list_.Entry(1).Measured);
   EXPECT_TRUE(list_.Entry(2).CheckError.empty());
   EXPECT_EQ(workflow_.LastUnchecked(), 1);
-  const std::string summary =
-      kHeaderText + kFragmentationText + "\r" + Workflow::kUncheckedSummary + "1";
+  const std::string summary = kHeaderText + kFragmentationText + "\r" + kUncheckedSummary + "1";
   EXPECT_EQ(workflow_.LastSummary(), summary);
   // The log names it and says why, not only the summary's count.
   const std::string unchecked = "log:B.DBF: не проверена: Cannot open file " + (dir_ / "B.DBF");
