@@ -38,14 +38,47 @@ struct KeysDiffer {};
 
 }  // namespace
 
-// The records one tag holds, a bit each, and what it ought to hold.
+// The records one tag holds, a bit each, and what it ought to hold; for
+// the keys, the sum of a hash of each (record, key) pair the index holds and
+// of each the records give: a multiset compared in one pass, in fixed memory.
 struct IndexMatch::TagRecords {
   const IndexTag* tag = nullptr;
   ForClause clause = ForClause::kEveryRecord;
   KeyPad pad;
   int64_t keys = 0;
   std::vector<bool> held;
+  std::optional<KeyExpression> expression;  // compared in the pass when set
+  uint64_t index_sum = 0;
+  uint64_t table_sum = 0;
+  int64_t keys_computed = 0;
+  bool key_not_computed = false;  // a record gave no key: the sums say nothing
+  bool length_differs = false;    // the expression's keys are of another length
 };
+
+namespace {
+
+// A hash of a record's number and key, summed over a tag (mod 2^64).
+uint64_t KeyHash(uint32_t record, std::span<const uint8_t> key) {
+  uint64_t hash = 0xcbf29ce484222325ULL ^ record;
+  for (const uint8_t byte : key) hash = (hash ^ byte) * 0x100000001b3ULL;
+  // The FNV result mixed once more (splitmix64's finish), so that the sum of
+  // many is no weaker than one.
+  hash ^= hash >> 30;
+  hash *= 0xbf58476d1ce4e5b9ULL;
+  hash ^= hash >> 27;
+  hash *= 0x94d049bb133111ebULL;
+  return hash ^ (hash >> 31);
+}
+
+// Whether a tag of `clause` holds a record with deletion flag `flag`.
+bool TagHolds(ForClause clause, uint8_t flag) {
+  const bool deleted = flag == kDeletedFlag;
+  return clause == ForClause::kEveryRecord ||
+         (clause == ForClause::kLiveRecords ? !deleted
+                                            : clause == ForClause::kDeletedOnly && deleted);
+}
+
+}  // namespace
 
 std::optional<std::string> FindIndexFile(const std::string& table_path) {
   const std::string index = IndexFilePath(table_path);
@@ -78,8 +111,9 @@ IndexMatch::IndexMatch(const std::string& index_path, int64_t records,
       at.pad = fields ? PadOf(at.tag->KeyExpression, *fields) : KeyPad{' ', false};
       if (at.clause == ForClause::kNotFollowed) ++verdict_.TagsNotMatched;
       if (records_ >= 0) at.held.assign(static_cast<size_t>(records_), false);
-      index_->WalkTag(*at.tag, at.pad, [&](uint32_t record, std::span<const uint8_t>) {
+      index_->WalkTag(*at.tag, at.pad, [&](uint32_t record, std::span<const uint8_t> key) {
         ++at.keys;
+        at.index_sum += KeyHash(record, key);
         ++verdict_.Keys;
         if (records_ < 0) return;
         if (record > records_) {
@@ -133,8 +167,36 @@ void IndexMatch::Feed(int64_t record, uint8_t flag) {
 void IndexMatch::FeedRecords(int64_t first, std::span<const uint8_t> records,
                              size_t record_length) {
   if (record_length == 0) return;
-  for (size_t at = 0; at + record_length <= records.size(); at += record_length) {
-    Feed(first++, records[at]);
+  for (size_t at = 0; at + record_length <= records.size(); at += record_length, ++first) {
+    Feed(first, records[at]);
+    if (!keys_in_pass_ || first < 1 || first > records_) continue;
+    const std::span<const uint8_t> record = records.subspan(at, record_length);
+    for (TagRecords& tag : tags_) {
+      if (!tag.expression || tag.clause == ForClause::kNotFollowed ||
+          !TagHolds(tag.clause, record[0])) {
+        continue;
+      }
+      const std::optional<std::string> key = tag.expression->Evaluate(record);
+      if (!key) {
+        tag.key_not_computed = true;
+        continue;
+      }
+      ++tag.keys_computed;
+      tag.table_sum += KeyHash(static_cast<uint32_t>(first),
+                               {reinterpret_cast<const uint8_t*>(key->data()), key->size()});
+    }
+  }
+}
+
+void IndexMatch::CompareKeysInPass() {
+  if (!fields_ || records_ < 0) return;
+  keys_in_pass_ = true;
+  for (TagRecords& tag : tags_) {
+    tag.expression = KeyExpression::Compile(tag.tag->KeyExpression, *fields_);
+    if (tag.expression && tag.expression->length() != static_cast<size_t>(tag.tag->KeyLength)) {
+      tag.expression.reset();
+      tag.length_differs = true;  // CompareKeys says so
+    }
   }
 }
 
@@ -227,8 +289,31 @@ std::unique_ptr<IndexMatch> OpenIndexMatch(const std::string& table_path) {
                                       KeyFieldsOf(table, check));
 }
 
+bool IndexMatch::KeysSettledInPass(IndexVerdict& verdict) const {
+  if (!keys_in_pass_) return false;
+  for (const TagRecords& tag : tags_) {
+    if (tag.length_differs) return false;
+    if (!tag.expression) continue;
+    if (tag.clause == ForClause::kNotFollowed || tag.key_not_computed ||
+        tag.index_sum != tag.table_sum || tag.keys_computed != tag.keys) {
+      return false;
+    }
+  }
+  for (const TagRecords& tag : tags_) {
+    if (tag.expression) {
+      verdict.KeysRecomputed += tag.keys;
+    } else {
+      ++verdict.TagsNotRecomputed;
+      verdict.KeysNotRecomputed += tag.keys;
+    }
+  }
+  return true;
+}
+
 void IndexMatch::CompareKeys(const std::string& table_path, IndexVerdict& verdict) const {
-  if (verdict.State != IndexState::kSound || !fields_) return;
+  if (verdict.State != IndexState::kSound || !fields_ || KeysSettledInPass(verdict)) return;
+  // The table is read again, a record per key, to tell where a tag goes
+  // wrong.
   const File table = File::OpenExclusive(table_path, Access::kRead);
   const TableCheck check = MeasureOpenTable(table);
   // The table changed since the pass: the keys are not compared.
@@ -244,6 +329,7 @@ IndexVerdict CheckIndex(const std::string& table_path, IndexDepth depth) {
   const std::optional<std::vector<FieldDescriptor>> fields = KeyFieldsOf(table, check);
   const int64_t records = check.Trusted() ? check.RecordsPresent() : -1;
   IndexMatch match(*index_path, records, fields);
+  if (depth == IndexDepth::kKeys) match.CompareKeysInPass();
   if (match.WantsFlags()) {
     RecordReader reader(table, check.Header, records);
     int64_t first = 1;
@@ -253,7 +339,8 @@ IndexVerdict CheckIndex(const std::string& table_path, IndexDepth depth) {
     }
   }
   IndexVerdict verdict = match.Finish();
-  if (depth == IndexDepth::kKeys && verdict.State == IndexState::kSound && fields) {
+  if (depth == IndexDepth::kKeys && verdict.State == IndexState::kSound && fields &&
+      !match.KeysSettledInPass(verdict)) {
     match.CompareKeys(table, check, *fields, verdict);
   }
   return verdict;

@@ -124,10 +124,16 @@ class IndexMatch {
   // The index, open still; null when it could not be read at all.
   const IndexFile* index() const;
 
+  // The deep check: called before the records are fed (FeedRecords), it
+  // compares each tag's keys with the keys computed from the records fed,
+  // as a whole, in the same pass. Nothing when the fields are not known.
+  void CompareKeysInPass();
   // The deep check of a sound `verdict` (from Finish): each key against the
-  // one computed from its record of the table at `table_path`, read a
-  // record at a time; the verdict becomes stale at the first difference.
-  // Nothing for another verdict, or when the fields are not known.
+  // one computed from its record of the table at `table_path`. After
+  // CompareKeysInPass the table is read again, a record per key, only for a
+  // tag whose keys differ, to tell the first difference; without it, for
+  // every tag. The verdict becomes stale at the first difference. Nothing
+  // for another verdict, or when the fields are not known.
   void CompareKeys(const std::string& table_path, IndexVerdict& verdict) const;
 
  private:
@@ -138,6 +144,11 @@ class IndexMatch {
   void CompareKeys(const File& table, const TableCheck& check,
                    const std::vector<FieldDescriptor>& fields, IndexVerdict& verdict) const;
 
+  // Whether the keys compared in the pass settle the deep check (each
+  // tag's keys as its records give them, or a tag the check cannot follow):
+  // then the counts go into `verdict`.
+  bool KeysSettledInPass(IndexVerdict& verdict) const;
+
   struct TagRecords;
   std::unique_ptr<IndexFile> index_;
   std::vector<TagRecords> tags_;
@@ -145,6 +156,7 @@ class IndexMatch {
   IndexVerdict verdict_;
   std::string stale_;  // the first disagreement, without the prefix
   std::optional<std::vector<FieldDescriptor>> fields_;
+  bool keys_in_pass_ = false;
 };
 
 }  // namespace talvik

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -214,19 +215,47 @@ std::string FlagIndexOf(const std::string& table_path) {
       header[4] | header[5] << 8 | header[6] << 16 | static_cast<uint32_t>(header[7]) << 24;
   const size_t header_length = header[8] | header[9] << 8;
   const size_t record_length = header[10] | header[11] << 8;
+  // The first character field, for a tag keyed on its first bytes.
+  std::string field_name;
+  size_t field_at = 1;
+  size_t key_length = 0;
+  for (size_t at = 32; at + 32 <= header_length; at += 32) {
+    char descriptor[32] = {};
+    if (!table.read(descriptor, sizeof descriptor) || descriptor[0] == '\x0D') break;
+    const size_t length = static_cast<unsigned char>(descriptor[16]);
+    if (descriptor[11] == 'C' && length > 0) {
+      field_name = std::string(descriptor, strnlen(descriptor, 11));
+      key_length = std::min<size_t>(length, 20);
+      break;
+    }
+    field_at += length;
+  }
+  // Descriptors that do not fit the record give no such tag.
+  if (field_at + key_length > record_length) key_length = 0;
   TagDef live{"LIVE", "\"L\"", ".NOT.DELETED()", 1, {}};
   TagDef deleted{"IDELETED", "\"D\"", "DELETED()", 1, {}};
+  TagDef named{"NAME",
+               "SUBSTR(" + field_name + ",1," + std::to_string(key_length) + ")",
+               ".NOT.DELETED()",
+               static_cast<int>(key_length),
+               {}};
   table.seekg(static_cast<std::streamoff>(header_length));
   std::string record(record_length, '\0');
   for (uint32_t number = 1; number <= count && record_length > 0; ++number) {
     if (!table.read(record.data(), static_cast<std::streamsize>(record_length))) break;
     if (record[0] == '*') {
       deleted.keys.push_back({number, "D"});
-    } else {
-      live.keys.push_back({number, "L"});
+      continue;
     }
+    live.keys.push_back({number, "L"});
+    if (key_length > 0) named.keys.push_back({number, record.substr(field_at, key_length)});
   }
-  return IndexBuilder().WithTag(std::move(live)).WithTag(std::move(deleted)).Bytes();
+  std::stable_sort(named.keys.begin(), named.keys.end(),
+                   [](const IndexKey& a, const IndexKey& b) { return a.key < b.key; });
+  IndexBuilder index;
+  index.WithTag(std::move(live)).WithTag(std::move(deleted));
+  if (key_length > 0) index.WithTag(std::move(named));
+  return index.Bytes();
 }
 
 }  // namespace talvik::sample

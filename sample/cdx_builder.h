@@ -68,8 +68,10 @@ class IndexBuilder {
 
 // A sound index of the table at `table_path`, as the platform keeps one
 // beside each table: tag LIVE, key "L", over the records not marked
-// deleted, and tag IDELETED, key "D", over the deleted ones; its records
-// as far as the header counts them and the file holds them.
+// deleted, tag IDELETED, key "D", over the deleted ones, and where the
+// table has a character field, tag NAME over the live records, keyed on
+// the field's first 20 bytes (SUBSTR). Its records as far as the header
+// counts them and the file holds them.
 std::string FlagIndexOf(const std::string& table_path);
 
 }  // namespace talvik::sample

@@ -242,6 +242,7 @@ void Workflow::Scan() {
         // that counts its deleted records; an inconsistent one loses its
         // index to the repair anyway.
         const std::unique_ptr<IndexMatch> index = ok ? OpenIndexMatch(path) : nullptr;
+        if (index && deep_) index->CompareKeysInPass();
         if (deep_ && check.Trusted()) {
           // One pass reads the records for both: the deleted count of a
           // consistent table, and the damage of any trusted one.
