@@ -90,7 +90,7 @@ command -v ogrinfo >/dev/null && have_ogr=1
 # generator source; anything else is generated afresh.
 stamp_text="layout=2 table=$table_bytes base=$base_bytes/$base_tables peer=$peer_bytes small=$small_bytes"
 stamp_text+=" rl=$record_length del=$deleted_percent stray=$stray"
-stamp_text+=" gen=$(cat "$root/sample/generate_main.cc" "$root/sample/dbf_builder.cc" | md5sum | cut -c1-12)"
+stamp_text+=" gen=$(cat "$root/sample/generate_main.cc" "$root/sample/dbf_builder.cc" "$root/sample/cdx_builder.cc" | md5sum | cut -c1-12)"
 if [ "$(cat "$data/stamp" 2>/dev/null)" != "$stamp_text" ]; then
   need=$(( (3 * table_bytes + 2 * base_bytes + 2 * table_bytes + peer_bytes) / MiB ))
   avail=$(df -Pm "$BUILD" | awk 'NR == 2 { print $4 }')
@@ -176,20 +176,49 @@ log "warming the page cache"
 warm "$data"/table/* "$data"/values/* "$data"/small/* "$data"/peer/* "$data"/slowpack/* \
     "$data"/repair-big/* "$data"/repair-small/* "$data"/base/*
 
-# 1. Check of the base against cat of every table.
+# 1. Check of the base, its indexes compared with their tables, against cat
+# of every table and index; the same with the deep check (every record
+# looked at, every key recomputed), and both again on a cold page cache.
 mapfile -t base_tables_list < <(find "$data/base" -maxdepth 1 -iname '*.dbf' | sort)
+mapfile -t base_indexes_list < <(find "$data/base" -maxdepth 1 -iname '*.cdx' | sort)
+base_files_list=("${base_tables_list[@]}" "${base_indexes_list[@]}")
 base_total=$(stat -c %s "${base_tables_list[@]}" | awk '{ s += $1 } END { print s }')
-log "check of the base (${#base_tables_list[@]} tables) against cat, $runs runs each"
+base_index_total=$(stat -c %s "${base_indexes_list[@]}" | awk '{ s += $1 } END { print s }')
+log "check of the base (${#base_tables_list[@]} tables, ${#base_indexes_list[@]} indexes) against cat, $runs runs each"
 run_quiet "0 1" "$cli" check "$data/base"
-check_base=(); cat_base=()
+check_base=(); cat_base=(); deep_base=(); cat_deep_base=()
 for ((i = 0; i < runs; i++)); do
-  warm "${base_tables_list[@]}"
+  warm "${base_files_list[@]}"
   check_base+=("$(time_us "0 1" "$cli" check "$data/base")")
-  warm "${base_tables_list[@]}"
-  cat_base+=("$(time_us 0 cat "${base_tables_list[@]}")")
+  warm "${base_files_list[@]}"
+  cat_base+=("$(time_us 0 cat "${base_files_list[@]}")")
+  warm "${base_files_list[@]}"
+  deep_base+=("$(time_us "0 1" "$cli" check --deep "$data/base")")
+  warm "${base_files_list[@]}"
+  cat_deep_base+=("$(time_us 0 cat "${base_files_list[@]}")")
 done
 m_check_base=$(median "${check_base[@]}"); m_cat_base=$(median "${cat_base[@]}")
 r_check_base=$(ratio "$m_check_base" "$m_cat_base")
+m_deep_base=$(median "${deep_base[@]}"); m_cat_deep_base=$(median "${cat_deep_base[@]}")
+r_deep_base=$(ratio "$m_deep_base" "$m_cat_deep_base")
+# Cold: the page cache dropped before each run (root only; left out else).
+cold_base=(); cat_cold_base=()
+drop_cache() { sync && echo 3 > /proc/sys/vm/drop_caches; }
+if drop_cache 2>/dev/null; then
+  log "check of the base and cat on a cold page cache, $runs runs each"
+  for ((i = 0; i < runs; i++)); do
+    drop_cache
+    cold_base+=("$(time_us "0 1" "$cli" check "$data/base")")
+    drop_cache
+    cat_cold_base+=("$(time_us 0 cat "${base_files_list[@]}")")
+  done
+  m_cold_base=$(median "${cold_base[@]}"); m_cat_cold_base=$(median "${cat_cold_base[@]}")
+  r_cold_base=$(ratio "$m_cold_base" "$m_cat_cold_base")
+  warm "$data"/table/* "$data"/values/* "$data"/small/* "$data"/peer/* "$data"/slowpack/* \
+      "$data"/repair-big/* "$data"/repair-small/* "$data"/base/*
+else
+  log "the page cache cannot be dropped here: the cold rows are left out"
+fi
 # cat maps and unmaps a buffer for every file it reads; what that costs here
 # is told beside its figure, from one run under strace -c.
 strace -qq -c -o "$scratch/cat.strace" cat "${base_tables_list[@]}" >/dev/null 2>&1 || true
@@ -512,11 +541,15 @@ fi
   echo
   echo "## Results"
   echo
-  echo "Medians of wall-clock time, warm page cache. The table is $(size_text $table_bytes), record length $record_length, $deleted_percent % of its records deleted; the base holds ${#base_tables_list[@]} tables, $(size_text "$base_total") in all, sizes skewed (lognormal), about 10 % of them damaged and 20 % fragmented."
+  echo "Medians of wall-clock time, warm page cache. The table is $(size_text $table_bytes), record length $record_length, $deleted_percent % of its records deleted; the base holds ${#base_tables_list[@]} tables, $(size_text "$base_total") in all, each with its index (${#base_indexes_list[@]} indexes, $(size_text "$base_index_total"): tags LIVE and IDELETED, and NAME keyed on the first 20 bytes of a character field), sizes skewed (lognormal), about 10 % of them damaged and 20 % fragmented."
   echo
   echo "| job | talvik-cli | reference | ratio | target | |"
   echo "|---|---|---|---|---|---|"
-  echo "| check of the base (\`check DIR\`) | $(seconds "$m_check_base") | \`cat\` of every table: $(seconds "$m_cat_base") | $r_check_base × cat | ≤ 1.1 × cat | $(verdict "$r_check_base" 1.1 le) |"
+  echo "| check of the base with its indexes (\`check DIR\`) | $(seconds "$m_check_base") | \`cat\` of every table and index: $(seconds "$m_cat_base") | $r_check_base × cat | ≤ 1.1 × cat | $(verdict "$r_check_base" 1.1 le) |"
+  echo "| deep check of the base with its indexes, every key recomputed (\`check --deep DIR\`) | $(seconds "$m_deep_base") | \`cat\` of every table and index: $(seconds "$m_cat_deep_base") | $r_deep_base × cat | ≤ 2 × cat | $(verdict "$r_deep_base" 2 le) |"
+  if [ "${#cold_base[@]}" -gt 0 ]; then
+    echo "| check of the base with its indexes, cold page cache | $(seconds "$m_cold_base") | \`cat\` of every table and index, cold: $(seconds "$m_cat_cold_base") | $r_cold_base × cat | ≤ 1.1 × cat | $(verdict "$r_cold_base" 1.1 le) |"
+  fi
   echo "| deleted count of the table (\`check\` of a directory holding only it) | $(seconds "$m_count") | \`cat\` of it: $(seconds "$m_cat_table") | $r_count × cat | ≤ 1.5 × cat | $(verdict "$r_count" 1.5 le) |"
   echo "| deep check of the table (\`check --deep\` of a directory holding only it: every record looked at for damage) | $(seconds "$m_deep") | \`cat\` of it: $(seconds "$m_cat_deep") | $r_deep × cat | ≤ 2 × cat | $(verdict "$r_deep" 2 le) |"
   echo "| deep check of a table of the same size with number and date fields (two N, one D, filled) | $(seconds "$m_deep_values") | \`cat\` of it: $(seconds "$m_cat_values") | $r_deep_values × cat | ≤ 2 × cat | $(verdict "$r_deep_values" 2 le) |"
@@ -568,6 +601,12 @@ fi
   echo "|---|---|"
   echo "| talvik-cli check, base | $(samples "${check_base[@]}") |"
   echo "| cat, base | $(samples "${cat_base[@]}") |"
+  echo "| talvik-cli check --deep, base | $(samples "${deep_base[@]}") |"
+  echo "| cat, base (beside the deep check) | $(samples "${cat_deep_base[@]}") |"
+  if [ "${#cold_base[@]}" -gt 0 ]; then
+    echo "| talvik-cli check, base, cold | $(samples "${cold_base[@]}") |"
+    echo "| cat, base, cold | $(samples "${cat_cold_base[@]}") |"
+  fi
   echo "| talvik-cli check, table | $(samples "${count[@]}") |"
   echo "| cat, table | $(samples "${cat_table[@]}") |"
   echo "| talvik-cli check --deep, table | $(samples "${deep[@]}") |"

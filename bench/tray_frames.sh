@@ -50,7 +50,9 @@ for toolkit in qt win32; do
     rm -rf "${WORK:?}"/*
     mkdir -p "$WORK/base" "$WORK/home"
     cp "$TABLE" "$WORK/base/"
-    result=$("run_$toolkit" "$WORK/base")
+    # A pack shorter than one frame (a small table) exits 1 after its
+    # figure, 0/0: that figure counts.
+    result=$("run_$toolkit" "$WORK/base" || true)
     [ -n "$result" ] || { echo "bench: talvik-tray-frames ($toolkit) printed no figure" >&2; exit 1; }
     results+=("$result")
   done

@@ -84,6 +84,13 @@ std::optional<std::string> FindIndexFile(const std::string& table_path) {
   const std::string index = IndexFilePath(table_path);
   // A table whose name already ends in "CDX" has no index of its own.
   if (NamesEqualIgnoringCase(index, table_path)) return std::nullopt;
+  // The name spelled as the table's with "CDX" or "cdx" is found without
+  // listing the directory (a base of hundreds of tables would list it once
+  // a table); another spelling is looked for in the listing.
+  const std::string lower = DropLastCharacters(table_path, 3) + "cdx";
+  for (const std::string& spelling : {index, lower}) {
+    if (PathExists(spelling) && !IsDirectory(spelling)) return spelling;
+  }
   const std::string directory = DirectoryOf(index);
   const std::string wanted = FileNameOf(index);
   std::optional<std::string> found;

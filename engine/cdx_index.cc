@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/error.h"
+#include "engine/table_io.h"
 
 namespace talvik {
 namespace {
@@ -49,9 +50,11 @@ std::string TextUpToZero(const uint8_t* bytes, size_t size) {
 // and per level the page reached last and the right neighbour it names.
 class TreeWalk {
  public:
-  TreeWalk(const File& file, int64_t length, const IndexTag& tag, KeyPad pad,
+  // `read_page` reads the page at an offset into 512 bytes.
+  using PageReader = std::function<void(int64_t offset, uint8_t* page)>;
+  TreeWalk(PageReader read_page, int64_t length, const IndexTag& tag, KeyPad pad,
            const IndexFile::KeyVisitor& visit)
-      : file_(file), length_(length), tag_(tag), pad_(pad), visit_(visit) {
+      : read_page_(std::move(read_page)), length_(length), tag_(tag), pad_(pad), visit_(visit) {
     last_.fill(kNoPage);
     right_.fill(kNoPage);
   }
@@ -88,7 +91,7 @@ class TreeWalk {
     }
     CheckPointer(offset);
     std::array<uint8_t, kPage> page;
-    if (file_.ReadAt(offset, page.data(), kPage) != kPage) ThrowReadError(file_.path());
+    read_page_(offset, page.data());
     const std::string name = "страница " + PageName(offset);
     const uint32_t attributes = Le16(page.data());
     const bool leaf = (attributes & 2) != 0;
@@ -206,7 +209,7 @@ class TreeWalk {
     }
   }
 
-  const File& file_;
+  PageReader read_page_;
   const int64_t length_;
   const IndexTag& tag_;
   const KeyPad pad_;
@@ -260,7 +263,17 @@ IndexFile::IndexFile(const std::string& path)
 }
 
 void IndexFile::ReadPage(int64_t offset, uint8_t* page) const {
-  if (file_.ReadAt(offset, page, kPage) != kPage) ThrowReadError(file_.path());
+  // Pages come from a window of the file read at once: the pages of a tree
+  // lie mostly one after another, so most reads cost no system call.
+  if (offset < window_start_ || offset + kIndexPage > window_start_ + window_length_) {
+    if (window_.empty()) window_ = AllocateBuffer(kWindowBytes);
+    window_start_ = offset - offset % kWindowBytes;
+    const auto wanted =
+        static_cast<size_t>(std::min<int64_t>(kWindowBytes, length_ - window_start_));
+    window_length_ = static_cast<int64_t>(file_.ReadAt(window_start_, window_.data(), wanted));
+    if (offset + kIndexPage > window_start_ + window_length_) ThrowReadError(file_.path());
+  }
+  std::memcpy(page, window_.data() + (offset - window_start_), kPage);
 }
 
 IndexTag IndexFile::ReadTagHeader(int64_t offset, std::string name) const {
@@ -299,7 +312,9 @@ IndexTag IndexFile::ReadTagHeader(int64_t offset, std::string name) const {
 }
 
 void IndexFile::WalkTag(const IndexTag& tag, KeyPad pad, const KeyVisitor& visit) const {
-  TreeWalk(file_, length_, tag, pad, visit).Run();
+  TreeWalk([this](int64_t offset, uint8_t* page) { ReadPage(offset, page); }, length_, tag, pad,
+           visit)
+      .Run();
 }
 
 }  // namespace talvik

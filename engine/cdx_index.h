@@ -146,6 +146,11 @@ class IndexFile {
 
   File file_;
   int64_t length_ = 0;
+  // The part of the file read last (ReadPage).
+  static constexpr int64_t kWindowBytes = 64 * 1024;
+  mutable std::vector<uint8_t> window_;
+  mutable int64_t window_start_ = 0;
+  mutable int64_t window_length_ = 0;
   std::vector<IndexTag> tags_;
 };
 
