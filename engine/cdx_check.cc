@@ -1,5 +1,8 @@
 #include "engine/cdx_check.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <new>
 
 #include "engine/cp1251_text.h"
@@ -13,16 +16,7 @@ namespace talvik {
 namespace {
 
 // "1 запись", "2 записи", "5 записей".
-std::string Records(int64_t count) {
-  const int64_t tens = count % 100;
-  const int64_t ones = count % 10;
-  const char* word = "записей";
-  if (tens < 11 || tens > 14) {
-    if (ones == 1) word = "запись";
-    if (ones >= 2 && ones <= 4) word = "записи";
-  }
-  return std::to_string(count) + " " + word;
-}
+std::string Records(int64_t count) { return CountedNoun(count, "запись", "записи", "записей"); }
 
 std::string TagName(const IndexTag& tag) { return "тег " + Cp1251ToUtf8(tag.Name); }
 std::string InTag(const IndexTag& tag) { return "в теге " + Cp1251ToUtf8(tag.Name); }
@@ -53,21 +47,42 @@ struct IndexMatch::TagRecords {
   int64_t keys_computed = 0;
   bool key_not_computed = false;  // a record gave no key: the sums say nothing
   bool length_differs = false;    // the expression's keys are of another length
+  // The key of an expression that reads no field ("D"), and whether a key
+  // of the index differs from it.
+  std::optional<std::string> constant;
+  bool constant_differs = false;
 };
 
 namespace {
 
-// A hash of a record's number and key, summed over a tag (mod 2^64).
+// splitmix64's finish: every bit of `x` stirred into every bit of the result.
+uint64_t Mix(uint64_t x) {
+  x ^= x >> 30;
+  x *= 0xbf58476d1ce4e5b9ULL;
+  x ^= x >> 27;
+  x *= 0x94d049bb133111ebULL;
+  return x ^ (x >> 31);
+}
+
+// A hash of a record's number and key, summed over a tag (mod 2^64): the
+// key taken eight bytes at a time, each word multiplied in, then the whole
+// stirred once (Mix), so that a sum of many is as good as one.
 uint64_t KeyHash(uint32_t record, std::span<const uint8_t> key) {
-  uint64_t hash = 0xcbf29ce484222325ULL ^ record;
-  for (const uint8_t byte : key) hash = (hash ^ byte) * 0x100000001b3ULL;
-  // The FNV result mixed once more (splitmix64's finish), so that the sum of
-  // many is no weaker than one.
-  hash ^= hash >> 30;
-  hash *= 0xbf58476d1ce4e5b9ULL;
-  hash ^= hash >> 27;
-  hash *= 0x94d049bb133111ebULL;
-  return hash ^ (hash >> 31);
+  uint64_t hash = (uint64_t{record} << 32 | key.size()) * 0x9e3779b97f4a7c15ULL;
+  size_t at = 0;
+  for (; at + 8 <= key.size(); at += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, key.data() + at, 8);
+    hash = std::rotl((hash ^ word) * 0xff51afd7ed558ccdULL, 29);
+  }
+  if (at < key.size()) {
+    // Byte by byte: a copy of a few bytes into the word would stall the
+    // load that follows it.
+    uint64_t rest = 0;
+    for (size_t k = at; k < key.size(); ++k) rest = rest << 8 | key[k];
+    hash = std::rotl((hash ^ rest) * 0xc4ceb9fe1a85ec53ULL, 29);
+  }
+  return Mix(hash);
 }
 
 // Whether a tag of `clause` holds a record with deletion flag `flag`.
@@ -103,8 +118,9 @@ std::optional<std::string> FindIndexFile(const std::string& table_path) {
 }
 
 IndexMatch::IndexMatch(const std::string& index_path, int64_t records,
-                       const std::optional<std::vector<FieldDescriptor>>& fields)
+                       const std::optional<std::vector<FieldDescriptor>>& fields, IndexDepth depth)
     : records_(records), fields_(fields) {
+  const bool hash_keys = depth == IndexDepth::kKeys && fields_ && records_ >= 0;
   verdict_.IndexPath = index_path;
   verdict_.TableUntrusted = records < 0;
   try {
@@ -118,9 +134,17 @@ IndexMatch::IndexMatch(const std::string& index_path, int64_t records,
       at.pad = fields ? PadOf(at.tag->KeyExpression, *fields) : KeyPad{' ', false};
       if (at.clause == ForClause::kNotFollowed) ++verdict_.TagsNotMatched;
       if (records_ >= 0) at.held.assign(static_cast<size_t>(records_), false);
+      if (hash_keys) Prepare(at);
       index_->WalkTag(*at.tag, at.pad, [&](uint32_t record, std::span<const uint8_t> key) {
         ++at.keys;
-        at.index_sum += KeyHash(record, key);
+        if (at.constant) {
+          // The same key for every record: compared here, and the records
+          // it stands for by the flags.
+          at.constant_differs |=
+              !std::equal(key.begin(), key.end(), at.constant->begin(), at.constant->end());
+        } else if (at.expression) {
+          at.index_sum += KeyHash(record, key);
+        }
         ++verdict_.Keys;
         if (records_ < 0) return;
         if (record > records_) {
@@ -136,6 +160,7 @@ IndexMatch::IndexMatch(const std::string& index_path, int64_t records,
         at.held[record - 1] = true;
       });
     }
+    keys_in_pass_ = hash_keys;
   } catch (const IndexDamage& damage) {
     verdict_.State = IndexState::kDamaged;
     verdict_.Reason = kDamagedPrefix + std::string(damage.what());
@@ -179,32 +204,32 @@ void IndexMatch::FeedRecords(int64_t first, std::span<const uint8_t> records,
     if (!keys_in_pass_ || first < 1 || first > records_) continue;
     const std::span<const uint8_t> record = records.subspan(at, record_length);
     for (TagRecords& tag : tags_) {
-      if (!tag.expression || tag.clause == ForClause::kNotFollowed ||
+      if (!tag.expression || tag.constant || tag.clause == ForClause::kNotFollowed ||
           !TagHolds(tag.clause, record[0])) {
         continue;
       }
-      const std::optional<std::string> key = tag.expression->Evaluate(record);
-      if (!key) {
+      if (!tag.expression->EvaluateInto(record, key_)) {
         tag.key_not_computed = true;
         continue;
       }
       ++tag.keys_computed;
       tag.table_sum += KeyHash(static_cast<uint32_t>(first),
-                               {reinterpret_cast<const uint8_t*>(key->data()), key->size()});
+                               {reinterpret_cast<const uint8_t*>(key_.data()), key_.size()});
     }
   }
 }
 
-void IndexMatch::CompareKeysInPass() {
-  if (!fields_ || records_ < 0) return;
-  keys_in_pass_ = true;
-  for (TagRecords& tag : tags_) {
-    tag.expression = KeyExpression::Compile(tag.tag->KeyExpression, *fields_);
-    if (tag.expression && tag.expression->length() != static_cast<size_t>(tag.tag->KeyLength)) {
-      tag.expression.reset();
-      tag.length_differs = true;  // CompareKeys says so
-    }
+void IndexMatch::Prepare(TagRecords& tag) const {
+  tag.expression = KeyExpression::Compile(tag.tag->KeyExpression, *fields_);
+  if (!tag.expression) return;
+  if (tag.expression->length() != static_cast<size_t>(tag.tag->KeyLength)) {
+    tag.expression.reset();
+    tag.length_differs = true;  // CompareKeys says so
+    return;
   }
+  // An expression that reads no field gives its key even for no record.
+  std::string constant;
+  if (tag.expression->EvaluateInto({}, constant)) tag.constant = std::move(constant);
 }
 
 IndexVerdict IndexMatch::Finish() {
@@ -287,13 +312,13 @@ std::optional<std::vector<FieldDescriptor>> KeyFieldsOf(const File& table,
 
 }  // namespace
 
-std::unique_ptr<IndexMatch> OpenIndexMatch(const std::string& table_path) {
+std::unique_ptr<IndexMatch> OpenIndexMatch(const std::string& table_path, IndexDepth depth) {
   const auto index_path = FindIndexFile(table_path);
   if (!index_path) return nullptr;
   const File table = File::OpenExclusive(table_path, Access::kRead);
   const TableCheck check = MeasureOpenTable(table);
   return std::make_unique<IndexMatch>(*index_path, check.Trusted() ? check.RecordsPresent() : -1,
-                                      KeyFieldsOf(table, check));
+                                      KeyFieldsOf(table, check), depth);
 }
 
 bool IndexMatch::KeysSettledInPass(IndexVerdict& verdict) const {
@@ -301,8 +326,12 @@ bool IndexMatch::KeysSettledInPass(IndexVerdict& verdict) const {
   for (const TagRecords& tag : tags_) {
     if (tag.length_differs) return false;
     if (!tag.expression) continue;
-    if (tag.clause == ForClause::kNotFollowed || tag.key_not_computed ||
-        tag.index_sum != tag.table_sum || tag.keys_computed != tag.keys) {
+    if (tag.clause == ForClause::kNotFollowed) return false;
+    if (tag.constant) {
+      if (tag.constant_differs) return false;
+      continue;
+    }
+    if (tag.key_not_computed || tag.index_sum != tag.table_sum || tag.keys_computed != tag.keys) {
       return false;
     }
   }
@@ -335,8 +364,7 @@ IndexVerdict CheckIndex(const std::string& table_path, IndexDepth depth) {
   const TableCheck check = MeasureOpenTable(table);
   const std::optional<std::vector<FieldDescriptor>> fields = KeyFieldsOf(table, check);
   const int64_t records = check.Trusted() ? check.RecordsPresent() : -1;
-  IndexMatch match(*index_path, records, fields);
-  if (depth == IndexDepth::kKeys) match.CompareKeysInPass();
+  IndexMatch match(*index_path, records, fields, depth);
   if (match.WantsFlags()) {
     RecordReader reader(table, check.Header, records);
     int64_t first = 1;

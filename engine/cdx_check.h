@@ -89,7 +89,7 @@ class IndexMatch;
 // FindIndexFile and walked, for the records the table holds and the fields
 // its header describes. Null when the table has no index. Throws as
 // CheckIndex does.
-std::unique_ptr<IndexMatch> OpenIndexMatch(const std::string& table_path);
+std::unique_ptr<IndexMatch> OpenIndexMatch(const std::string& table_path, IndexDepth depth);
 
 // An index compared with a table whose records are fed to it, in order.
 class IndexMatch {
@@ -100,8 +100,11 @@ class IndexMatch {
   // `records`; each tag's records are remembered. `records` below 0: the
   // table's header cannot be trusted, the index is only walked. Failures
   // as IndexFile's; damage is kept for the verdict.
+  // With kKeys, the keys of each tag are compared with those the records
+  // give as they are fed (CompareKeys).
   IndexMatch(const std::string& index_path, int64_t records,
-             const std::optional<std::vector<FieldDescriptor>>& fields);
+             const std::optional<std::vector<FieldDescriptor>>& fields,
+             IndexDepth depth = IndexDepth::kStructure);
   ~IndexMatch();
   IndexMatch(const IndexMatch&) = delete;
   IndexMatch& operator=(const IndexMatch&) = delete;
@@ -124,16 +127,13 @@ class IndexMatch {
   // The index, open still; null when it could not be read at all.
   const IndexFile* index() const;
 
-  // The deep check: called before the records are fed (FeedRecords), it
-  // compares each tag's keys with the keys computed from the records fed,
-  // as a whole, in the same pass. Nothing when the fields are not known.
-  void CompareKeysInPass();
   // The deep check of a sound `verdict` (from Finish): each key against the
-  // one computed from its record of the table at `table_path`. After
-  // CompareKeysInPass the table is read again, a record per key, only for a
-  // tag whose keys differ, to tell the first difference; without it, for
-  // every tag. The verdict becomes stale at the first difference. Nothing
-  // for another verdict, or when the fields are not known.
+  // one computed from its record of the table at `table_path`. Made kKeys,
+  // the keys were compared in the pass as a whole, and the table is read
+  // again, a record per key, only for a tag whose keys differ, to tell the
+  // first difference; made kStructure, for every tag. The verdict becomes
+  // stale at the first difference. Nothing for another verdict, or when the
+  // fields are not known.
   void CompareKeys(const std::string& table_path, IndexVerdict& verdict) const;
 
  private:
@@ -144,12 +144,14 @@ class IndexMatch {
   void CompareKeys(const File& table, const TableCheck& check,
                    const std::vector<FieldDescriptor>& fields, IndexVerdict& verdict) const;
 
+  struct TagRecords;
   // Whether the keys compared in the pass settle the deep check (each
   // tag's keys as its records give them, or a tag the check cannot follow):
   // then the counts go into `verdict`.
   bool KeysSettledInPass(IndexVerdict& verdict) const;
+  // Compiles the tag's key expression for the comparison in the pass.
+  void Prepare(TagRecords& tag) const;
 
-  struct TagRecords;
   std::unique_ptr<IndexFile> index_;
   std::vector<TagRecords> tags_;
   int64_t records_ = 0;
@@ -157,6 +159,7 @@ class IndexMatch {
   std::string stale_;  // the first disagreement, without the prefix
   std::optional<std::vector<FieldDescriptor>> fields_;
   bool keys_in_pass_ = false;
+  std::string key_;  // a key computed in the pass, its buffer used again
 };
 
 }  // namespace talvik

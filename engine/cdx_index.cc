@@ -46,6 +46,9 @@ std::string TextUpToZero(const uint8_t* bytes, size_t size) {
   return std::string(bytes, end != nullptr ? end : bytes + size);
 }
 
+// "страница 0x14800".
+std::string PageLabel(int64_t offset) { return "страница " + PageName(offset); }
+
 // One walk of one tree. Holds a page per level on the stack of the calls,
 // and per level the page reached last and the right neighbour it names.
 class TreeWalk {
@@ -92,18 +95,17 @@ class TreeWalk {
     CheckPointer(offset);
     std::array<uint8_t, kPage> page;
     read_page_(offset, page.data());
-    const std::string name = "страница " + PageName(offset);
     const uint32_t attributes = Le16(page.data());
     const bool leaf = (attributes & 2) != 0;
     if ((attributes & ~3u) != 0 || ((attributes & 1) != 0) != (level == 0)) {
-      Damage(name + ": неверные признаки узла (" + std::to_string(attributes) + ")");
+      Damage(PageLabel(offset) + ": неверные признаки узла (" + std::to_string(attributes) + ")");
     }
     const uint32_t keys = Le16(page.data() + 2);
     // Only a tag that holds nothing has a page without keys: its root.
-    if (keys == 0 && !(level == 0 && leaf)) Damage(name + " пуста");
+    if (keys == 0 && !(level == 0 && leaf)) Damage(PageLabel(offset) + " пуста");
     if (leaf ? leaf_level_ >= 0 && level != leaf_level_
              : leaf_level_ >= 0 && level >= leaf_level_) {
-      Damage(name + ": листья дерева на разных уровнях");
+      Damage(PageLabel(offset) + ": листья дерева на разных уровнях");
     }
     if (leaf) leaf_level_ = level;
     const auto at = static_cast<size_t>(level);
@@ -113,25 +115,25 @@ class TreeWalk {
              ", а за ней в дереве " + PageName(offset));
     }
     if (left != last_[at]) {
-      Damage(name + ": левый сосед " + NeighbourName(left) + ", а перед ней в дереве " +
-             NeighbourName(last_[at]));
+      Damage(PageLabel(offset) + ": левый сосед " + NeighbourName(left) +
+             ", а перед ней в дереве " + NeighbourName(last_[at]));
     }
     last_[at] = offset;
     right_[at] = Neighbour(page.data() + 8);
     if (keys == 0) return;
     if (leaf) {
-      Leaf(page.data(), name, keys, last, last_trail);
+      Leaf(page.data(), offset, keys, last, last_trail);
     } else {
-      Interior(page.data(), name, keys, level, last, last_trail);
+      Interior(page.data(), offset, keys, level, last, last_trail);
     }
   }
 
-  void Interior(const uint8_t* page, const std::string& name, uint32_t keys, int level,
-                uint8_t* last, int& last_trail) {
+  void Interior(const uint8_t* page, int64_t offset, uint32_t keys, int level, uint8_t* last,
+                int& last_trail) {
     const auto key_length = static_cast<size_t>(tag_.KeyLength);
     const size_t entry = key_length + 8;
     if (kInteriorEntries + keys * entry > kPage) {
-      Damage(name + ": " + std::to_string(keys) + " ключей не помещаются в страницу");
+      Damage(PageLabel(offset) + ": " + std::to_string(keys) + " ключей не помещаются в страницу");
     }
     std::array<uint8_t, kMostKeyLength> below{};
     for (uint32_t k = 0; k < keys; ++k) {
@@ -140,8 +142,8 @@ class TreeWalk {
       int trail = 0;
       Visit(child, level + 1, below.data(), trail);
       if (!SameKey(key, below.data(), trail)) {
-        Damage(name + ": ключ " + std::to_string(k + 1) + " не равен последнему ключу страницы " +
-               PageName(child));
+        Damage(PageLabel(offset) + ": ключ " + std::to_string(k + 1) +
+               " не равен последнему ключу страницы " + PageName(child));
       }
     }
     std::memcpy(last, page + kInteriorEntries + (keys - 1) * entry, key_length);
@@ -161,8 +163,7 @@ class TreeWalk {
     return pad_.known ? all(pad_.byte) : all(' ') || all(0);
   }
 
-  void Leaf(const uint8_t* page, const std::string& name, uint32_t keys, uint8_t* key,
-            int& last_trail) {
+  void Leaf(const uint8_t* page, int64_t offset, uint32_t keys, uint8_t* key, int& last_trail) {
     const uint32_t free_bytes = Le16(page + 12);
     const uint32_t record_mask = Le32(page + 14);
     const unsigned record_bits = page[20];
@@ -173,11 +174,11 @@ class TreeWalk {
         trail_bits > 8 || record_bits + duplicate_bits + trail_bits > 8 * entry ||
         record_mask != Mask(record_bits) || page[18] != Mask(duplicate_bits) ||
         page[19] != Mask(trail_bits)) {
-      Damage(name + ": неверная разметка записей листа");
+      Damage(PageLabel(offset) + ": неверная разметка записей листа");
     }
     const size_t entries_end = kLeafEntries + size_t{keys} * entry;
     if (entries_end > kPage) {
-      Damage(name + ": " + std::to_string(keys) + " ключей не помещаются в страницу");
+      Damage(PageLabel(offset) + ": " + std::to_string(keys) + " ключей не помещаются в страницу");
     }
     const auto key_length = static_cast<unsigned>(tag_.KeyLength);
     size_t bytes_at = kPage;
@@ -190,13 +191,15 @@ class TreeWalk {
       const auto duplicates = static_cast<unsigned>((packed >> record_bits) & Mask(duplicate_bits));
       const auto trail =
           static_cast<unsigned>((packed >> (record_bits + duplicate_bits)) & Mask(trail_bits));
-      const std::string what = name + ": ключ " + std::to_string(k + 1);
+      // Named only for a fault: this runs for every key.
+      const auto what = [&] { return PageLabel(offset) + ": ключ " + std::to_string(k + 1); };
       if ((k == 0 && duplicates != 0) || duplicates + trail > key_length) {
-        Damage(what + " сжат неверно");
+        Damage(what() + " сжат неверно");
       }
-      if (record == 0) Damage(what + " без номера записи");
+      if (record == 0) Damage(what() + " без номера записи");
       const size_t stored = key_length - duplicates - trail;
-      if (bytes_at < entries_end + stored) Damage(name + ": ключи не помещаются в страницу");
+      if (bytes_at < entries_end + stored)
+        Damage(PageLabel(offset) + ": ключи не помещаются в страницу");
       bytes_at -= stored;
       std::memcpy(key + duplicates, page + bytes_at, stored);
       std::memset(key + duplicates + stored, pad_.byte, trail);
@@ -204,7 +207,7 @@ class TreeWalk {
       last_trail = static_cast<int>(trail);
     }
     if (free_bytes != bytes_at - entries_end) {
-      Damage(name + ": свободных байт " + std::to_string(free_bytes) + ", по ключам " +
+      Damage(PageLabel(offset) + ": свободных байт " + std::to_string(free_bytes) + ", по ключам " +
              std::to_string(bytes_at - entries_end));
     }
   }

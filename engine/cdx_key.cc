@@ -297,9 +297,14 @@ bool Evaluate(const std::vector<Node>& nodes, size_t index, std::span<const uint
       return true;
     }
     case Node::kSubstr: {
-      std::string whole;
-      if (!Evaluate(nodes, node.a, record, whole)) return false;
-      out += whole.substr(node.start, node.length);
+      // The whole text goes into `out`, and all but the part taken comes
+      // out again: no text of its own for every record.
+      const size_t from = out.size();
+      if (!Evaluate(nodes, node.a, record, out)) return false;
+      const size_t whole = out.size() - from;
+      const size_t start = std::min<size_t>(node.start, whole);
+      out.resize(from + start + std::min<size_t>(node.length, whole - start));
+      out.erase(from, start);
       return true;
     }
   }
@@ -330,9 +335,14 @@ size_t KeyExpression::length() const { return nodes_.back().length; }
 
 std::optional<std::string> KeyExpression::Evaluate(std::span<const uint8_t> record) const {
   std::string key;
-  key.reserve(length());
-  if (!talvik::Evaluate(nodes_, nodes_.size() - 1, record, key)) return std::nullopt;
+  if (!EvaluateInto(record, key)) return std::nullopt;
   return key;
+}
+
+bool KeyExpression::EvaluateInto(std::span<const uint8_t> record, std::string& key) const {
+  key.clear();
+  key.reserve(length());
+  return talvik::Evaluate(nodes_, nodes_.size() - 1, record, key);
 }
 
 KeyPad PadOf(std::string_view expression, const std::vector<FieldDescriptor>& fields) {

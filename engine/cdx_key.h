@@ -41,6 +41,9 @@ class KeyExpression {
   // The key of `record` (all of a record's bytes); nothing when a number
   // field of it that STR() reads is not a number.
   std::optional<std::string> Evaluate(std::span<const uint8_t> record) const;
+  // The same into `key`, whose buffer is used again (a pass over millions of
+  // records); false where Evaluate gives nothing.
+  bool EvaluateInto(std::span<const uint8_t> record, std::string& key) const;
 
   struct Node;
 

@@ -134,6 +134,17 @@ bool EndsWithIgnoringCase(std::string_view name, std::string_view suffix) {
          std::equal(fs.begin(), fs.end(), fn.end() - static_cast<std::ptrdiff_t>(fs.size()));
 }
 
+std::string CountedNoun(int64_t count, const char* one, const char* few, const char* many) {
+  const int64_t last_two = count % 100;
+  const int64_t last = count % 10;
+  const char* word = many;
+  if (last_two < 11 || last_two > 14) {
+    if (last == 1) word = one;
+    if (last >= 2 && last <= 4) word = few;
+  }
+  return std::to_string(count) + " " + word;
+}
+
 std::string DropLastCharacters(std::string_view text, size_t count) {
   std::vector<size_t> starts;
   for (size_t pos = 0; pos < text.size();) {

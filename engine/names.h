@@ -6,6 +6,7 @@
 // one table of letter case, for whatever else compares names without regard
 // to it (the keys of the registry).
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,11 @@ bool EndsWithIgnoringCase(std::string_view name, std::string_view suffix);
 
 // `text` without its last `count` characters (code points, not bytes).
 std::string DropLastCharacters(std::string_view text, size_t count);
+
+// `count` and the noun in the form Russian gives it after that number:
+// `one` after 1, 21, ... ("запись"), `few` after 2-4, 22-24, ...
+// ("записи"), `many` otherwise ("записей"): "2 записи".
+std::string CountedNoun(int64_t count, const char* one, const char* few, const char* many);
 
 // `text` with its control characters written out ("\n", "\t", "\r",
 // "\x1B", ...), so that a file name holding them still shows as one line.

@@ -1,6 +1,7 @@
 #include "workflow/findings_text.h"
 
 #include "engine/dbf_header.h"
+#include "engine/names.h"
 #include "workflow/file_list.h"
 
 namespace talvik {
@@ -21,16 +22,7 @@ std::string KindsText(unsigned kinds) {
 }
 
 // "1 место", "2 места", "5 мест".
-std::string PlacesText(int64_t places) {
-  const int64_t last_two = places % 100;
-  const int64_t last = places % 10;
-  const char* word = "мест";
-  if (last_two < 11 || last_two > 14) {
-    if (last == 1) word = "место";
-    if (last >= 2 && last <= 4) word = "места";
-  }
-  return std::to_string(places) + " " + word;
-}
+std::string PlacesText(int64_t places) { return CountedNoun(places, "место", "места", "мест"); }
 
 }  // namespace
 

@@ -241,8 +241,8 @@ void Workflow::Scan() {
         // The index of a consistent table is compared with it in the pass
         // that counts its deleted records; an inconsistent one loses its
         // index to the repair anyway.
-        const std::unique_ptr<IndexMatch> index = ok ? OpenIndexMatch(path) : nullptr;
-        if (index && deep_) index->CompareKeysInPass();
+        const std::unique_ptr<IndexMatch> index =
+            ok ? OpenIndexMatch(path, deep_ ? IndexDepth::kKeys : IndexDepth::kStructure) : nullptr;
         if (deep_ && check.Trusted()) {
           // One pass reads the records for both: the deleted count of a
           // consistent table, and the damage of any trusted one.

@@ -20,13 +20,14 @@ using sample::TagDef;
 // first `deleted` are marked deleted (TableWithDeleted): every live record
 // in tag LIVE, every deleted one in IDELETED. `left_out`, when not 0, is a
 // live record the index has lost.
-std::string IndexOf(int deleted, int records, uint32_t left_out = 0) {
+std::string IndexOf(int deleted, int records, uint32_t left_out = 0,
+                    const std::string& deleted_key = "D") {
   TagDef live{"LIVE", "\"L\"", ".NOT.DELETED()", 1, {}};
   TagDef gone{"IDELETED", "\"D\"", "DELETED()", 1, {}};
   for (int i = 0; i < records; ++i) {
     const auto record = static_cast<uint32_t>(i + 1);
     if (i < deleted) {
-      gone.keys.push_back({record, "D"});
+      gone.keys.push_back({record, deleted_key});
     } else if (record != left_out) {
       live.keys.push_back({record, "L"});
     }
@@ -66,6 +67,22 @@ TEST_F(IndexTest, ADamagedOrStaleIndexMarksItsTableAndSaysWhy) {
     EXPECT_EQ(list_.Entry(1).Index->State, IndexState::kAbsent);  // nothing to say
     EXPECT_EQ(workflow_.LastSummary(), kIndexSummary);
   }
+}
+
+// Only the deep check computes the keys: a key that is not what its
+// expression gives (here a text in quotes) makes the index stale.
+TEST_F(IndexTest, TheDeepCheckFindsAKeyItsExpressionDoesNotGive) {
+  Write("KEYS.DBF", TableWithDeleted(2));
+  PutIndex("KEYS.CDX", IndexOf(2, 5, 0, "X"));
+  workflow_.CheckRun(dir_.path());
+  EXPECT_EQ(list_.Entry(0).Index->State, IndexState::kSound);
+  workflow_.SetDeepCheck(true);
+  workflow_.CheckRun(dir_.path());
+  EXPECT_EQ(list_.Entry(0).Index->State, IndexState::kStale);
+  EXPECT_EQ(list_.Entry(0).Index->Reason,
+            "индекс не соответствует таблице: тег IDELETED, запись 1: в индексе ключ «X», по "
+            "записи «D»");
+  EXPECT_EQ(list_.GetMarkState(0), Marked);
 }
 
 // The repair deletes a faulty index under a sound header, after the backup

@@ -49,6 +49,17 @@ namespace ui = talvik::ui;
 QString g_out;
 int g_failures = 0;
 
+// `shot` as OUT_DIR/NAME.png.
+void SavePicture(const QPixmap& shot, const QString& name) {
+  const QString path = g_out + u'/' + name + QStringLiteral(".png");
+  if (!shot.save(path)) {
+    std::fprintf(stderr, "talvik-screenshots: %s: cannot write\n", qPrintable(path));
+    ++g_failures;
+    return;
+  }
+  std::printf("%s (%dx%d)\n", qPrintable(path), shot.width(), shot.height());
+}
+
 // The screen with `windows` drawn where they stand, each in its frame as
 // the platform reports it, the first at the bottom.
 void SaveScreen(std::initializer_list<QWidget*> windows, const QString& name) {
@@ -65,13 +76,7 @@ void SaveScreen(std::initializer_list<QWidget*> windows, const QString& name) {
                          window->grab());
     }
   }
-  const QString path = g_out + u'/' + name + QStringLiteral(".png");
-  if (!shot.save(path)) {
-    std::fprintf(stderr, "talvik-screenshots: %s: cannot write\n", qPrintable(path));
-    ++g_failures;
-    return;
-  }
-  std::printf("%s (%dx%d)\n", qPrintable(path), shot.width(), shot.height());
+  SavePicture(shot, name);
 }
 
 // A title bar for the boxes and the quick search, which have no caption
@@ -164,13 +169,7 @@ void SaveWithPopup(QWidget& window, QWidget& popup, const QString& name) {
     painter.drawPixmap(0, 0, body);
     painter.drawPixmap(at, over);
   }
-  const QString path = g_out + u'/' + name + QStringLiteral(".png");
-  if (!shot.save(path)) {
-    std::fprintf(stderr, "talvik-screenshots: %s: cannot write\n", qPrintable(path));
-    ++g_failures;
-    return;
-  }
-  std::printf("%s (%dx%d)\n", qPrintable(path), shot.width(), shot.height());
+  SavePicture(shot, name);
 }
 
 // The tip that QToolTip shows, once it is up.
