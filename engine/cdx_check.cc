@@ -40,7 +40,7 @@ struct IndexMatch::TagRecords {
   ForClause clause = ForClause::kEveryRecord;
   KeyPad pad;
   int64_t keys = 0;
-  std::vector<bool> held;
+  std::vector<uint64_t> held;               // bit (record - 1) % 64 of word (record - 1) / 64
   std::optional<KeyExpression> expression;  // compared in the pass when set
   uint64_t index_sum = 0;
   uint64_t table_sum = 0;
@@ -133,7 +133,7 @@ IndexMatch::IndexMatch(const std::string& index_path, int64_t records,
       at.clause = ClassifyFor(at.tag->ForExpression);
       at.pad = fields ? PadOf(at.tag->KeyExpression, *fields) : KeyPad{' ', false};
       if (at.clause == ForClause::kNotFollowed) ++verdict_.TagsNotMatched;
-      if (records_ >= 0) at.held.assign(static_cast<size_t>(records_), false);
+      if (records_ >= 0) at.held.assign(static_cast<size_t>((records_ + 63) / 64), 0);
       if (hash_keys) Prepare(at);
       index_->WalkTag(*at.tag, at.pad, [&](uint32_t record, std::span<const uint8_t> key) {
         ++at.keys;
@@ -154,10 +154,12 @@ IndexMatch::IndexMatch(const std::string& index_path, int64_t records,
           }
           return;
         }
-        if (at.held[record - 1]) {
+        uint64_t& word = at.held[(record - 1) / 64];
+        const uint64_t bit = uint64_t{1} << ((record - 1) % 64);
+        if ((word & bit) != 0) {
           throw IndexDamage("запись " + std::to_string(record) + " дважды " + InTag(*at.tag));
         }
-        at.held[record - 1] = true;
+        word |= bit;
       });
     }
     keys_in_pass_ = hash_keys;
@@ -178,21 +180,44 @@ bool IndexMatch::WantsFlags() const {
 
 void IndexMatch::Feed(int64_t record, uint8_t flag) {
   if (!WantsFlags() || record < 1 || record > records_) return;
-  const bool deleted = flag == kDeletedFlag;
+  const uint64_t bit = uint64_t{1} << ((record - 1) % 64);
+  if (flag == kDeletedFlag) {
+    deleted_bits_ |= bit;
+  } else {
+    live_bits_ |= bit;
+  }
+  // A word of 64 records, or the last of the table: compared with each tag.
+  if (record % 64 == 0 || record == records_) {
+    CompareWord((record - 1) / 64);
+    live_bits_ = deleted_bits_ = 0;
+  }
+}
+
+void IndexMatch::CompareWord(int64_t word) {
+  const uint64_t fed = live_bits_ | deleted_bits_;
+  // The first record of the word on which a tag disagrees, and that tag.
+  int first_bit = 64;
+  const TagRecords* first_tag = nullptr;
   for (const TagRecords& at : tags_) {
+    uint64_t wanted = fed;
     if (at.clause == ForClause::kNotFollowed) continue;
-    const bool wanted = at.clause == ForClause::kEveryRecord ||
-                        (at.clause == ForClause::kLiveRecords ? !deleted : deleted);
-    const bool held = at.held[static_cast<size_t>(record - 1)];
-    if (held == wanted) continue;
-    const std::string number = std::to_string(record);
-    if (!held) {
-      stale_ = "записи " + number + " нет " + InTag(*at.tag);
-    } else {
-      stale_ = "запись " + number + (deleted ? " помечена удаленной" : " не помечена удаленной") +
-               ", но есть " + InTag(*at.tag);
+    if (at.clause == ForClause::kLiveRecords) wanted = live_bits_;
+    if (at.clause == ForClause::kDeletedOnly) wanted = deleted_bits_;
+    const uint64_t differ = (at.held[static_cast<size_t>(word)] ^ wanted) & fed;
+    if (differ != 0 && std::countr_zero(differ) < first_bit) {
+      first_bit = std::countr_zero(differ);
+      first_tag = &at;
     }
-    return;
+  }
+  if (first_tag == nullptr) return;
+  const uint64_t bit = uint64_t{1} << first_bit;
+  const std::string number = std::to_string(word * 64 + first_bit + 1);
+  if ((first_tag->held[static_cast<size_t>(word)] & bit) == 0) {
+    stale_ = "записи " + number + " нет " + InTag(*first_tag->tag);
+  } else {
+    stale_ = "запись " + number +
+             ((deleted_bits_ & bit) != 0 ? " помечена удаленной" : " не помечена удаленной") +
+             ", но есть " + InTag(*first_tag->tag);
   }
 }
 

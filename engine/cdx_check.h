@@ -151,6 +151,9 @@ class IndexMatch {
   bool KeysSettledInPass(IndexVerdict& verdict) const;
   // Compiles the tag's key expression for the comparison in the pass.
   void Prepare(TagRecords& tag) const;
+  // Each tag's records in word `word` of 64 against the flags fed of them;
+  // the first disagreement becomes the verdict's reason.
+  void CompareWord(int64_t word);
 
   std::unique_ptr<IndexFile> index_;
   std::vector<TagRecords> tags_;
@@ -159,6 +162,9 @@ class IndexMatch {
   std::string stale_;  // the first disagreement, without the prefix
   std::optional<std::vector<FieldDescriptor>> fields_;
   bool keys_in_pass_ = false;
+  // The flags fed of the records of the current word of 64 (Feed).
+  uint64_t live_bits_ = 0;
+  uint64_t deleted_bits_ = 0;
   std::string key_;  // a key computed in the pass, its buffer used again
 };
 
