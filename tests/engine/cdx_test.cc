@@ -11,6 +11,7 @@
 
 #include "engine/cdx_check.h"
 #include "engine/cdx_key.h"
+#include "engine/names.h"
 #include "sample/cdx_builder.h"
 #include "sample/dbf_builder.h"
 #include "tests/engine/table_fixture.h"
@@ -169,7 +170,9 @@ TEST_F(CdxTest, IndexIsFoundWhateverTheCaseOfItsName) {
   PutBytes("Sc1.Cdx", Index(Tags(table, 20)).Bytes());
   const IndexVerdict verdict = CheckIndex(path);
   EXPECT_EQ(verdict.State, IndexState::kSound) << verdict.Reason;
-  EXPECT_EQ(verdict.IndexPath, PathOf("Sc1.Cdx"));
+  // The same file; a system that ignores case may give it the spelling of
+  // the table's name.
+  EXPECT_TRUE(NamesEqualIgnoringCase(verdict.IndexPath, PathOf("Sc1.Cdx"))) << verdict.IndexPath;
 }
 
 // A table whose header cannot be trusted has no records to compare with:
