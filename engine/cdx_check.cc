@@ -322,15 +322,16 @@ namespace {
 // its record length; nothing for a header that cannot be trusted.
 std::optional<std::vector<FieldDescriptor>> KeyFieldsOf(const File& table,
                                                         const TableCheck& check) {
-  if (!check.Trusted()) return std::nullopt;
+  // One object returned on every path: built in place, never moved (a move
+  // of it is what 32-bit GCC takes for a read of something unset).
+  std::optional<std::vector<FieldDescriptor>> fields;
+  if (!check.Trusted()) return fields;
   std::vector<uint8_t> header = AllocateBuffer(check.Header.HeaderLength);
   const size_t got = table.ReadAt(0, header.data(), header.size());
-  std::optional<std::vector<FieldDescriptor>> fields =
-      FieldDescriptorsOf(std::span<const uint8_t>(header.data(), got));
+  fields = FieldDescriptorsOf(std::span<const uint8_t>(header.data(), got));
+  if (!fields) return fields;
   int64_t described = 1;
-  if (fields) {
-    for (const FieldDescriptor& field : *fields) described += field.Length;
-  }
+  for (const FieldDescriptor& field : *fields) described += field.Length;
   if (described != check.Header.RecordLength) fields.reset();
   return fields;
 }

@@ -240,7 +240,7 @@ std::optional<std::string> Str(std::string_view field, size_t width, int decimal
     digits.resize(std::max(digits.size(), kept + 1), '0');
     const bool up = digits[kept] >= '5';
     digits.resize(kept);
-    digits.insert(0, "0");
+    digits.insert(digits.begin(), '0');
     for (size_t k = digits.size(); up && k-- > 0;) {
       if (digits[k] == '9') {
         digits[k] = '0';
@@ -253,9 +253,20 @@ std::optional<std::string> Str(std::string_view field, size_t width, int decimal
     const std::string decimals_text = digits.substr(integral.size());
     integral.erase(0, std::min(integral.find_first_not_of('0'), integral.size() - 1));
     std::string text = integral;
-    if (places > 0) text += "." + decimals_text;
-    if (negative && digits.find_first_not_of('0') != std::string::npos) text.insert(0, "-");
-    if (text.size() <= width) return std::string(width - text.size(), ' ') + text;
+    // Appended piece by piece: 32-bit GCC takes a text joined to another
+    // for overlapping copies (-Wrestrict).
+    if (places > 0) {
+      text += '.';
+      text += decimals_text;
+    }
+    if (negative && digits.find_first_not_of('0') != std::string::npos) {
+      text.insert(text.begin(), '-');
+    }
+    if (text.size() <= width) {
+      std::string padded(width - text.size(), ' ');
+      padded += text;
+      return padded;
+    }
     if (integral.size() + (negative ? 1 : 0) > width) break;
   }
   return std::string(width, '*');
