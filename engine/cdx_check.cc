@@ -97,7 +97,6 @@ bool TagHolds(ForClause clause, uint8_t flag) {
 
 std::optional<std::string> FindIndexFile(const std::string& table_path) {
   const std::string index = IndexFilePath(table_path);
-  // A table whose name already ends in "CDX" has no index of its own.
   if (NamesEqualIgnoringCase(index, table_path)) return std::nullopt;
   // The name spelled as the table's with "CDX" or "cdx" is found without
   // listing the directory (a base of hundreds of tables would list it once
@@ -106,15 +105,9 @@ std::optional<std::string> FindIndexFile(const std::string& table_path) {
   for (const std::string& spelling : {index, lower}) {
     if (PathExists(spelling) && !IsDirectory(spelling)) return spelling;
   }
-  const std::string directory = DirectoryOf(index);
-  const std::string wanted = FileNameOf(index);
-  std::optional<std::string> found;
-  for (const std::string& name : ListDirectory(directory)) {
-    if (!NamesEqualIgnoringCase(name, wanted) || IsDirectory(directory + name)) continue;
-    if (name == wanted) return directory + name;
-    if (!found) found = directory + name;
-  }
-  return found;
+  const std::vector<std::string> found = IndexFilesOf(table_path);
+  if (found.empty()) return std::nullopt;
+  return found.front();
 }
 
 IndexMatch::IndexMatch(const std::string& index_path, int64_t records,

@@ -45,6 +45,12 @@ std::unique_ptr<uint8_t[]> AllocateReadBuffer(size_t size);
 // TEXT", and the table must not be changed.
 void DeleteIndexFileOf(const std::string& table_path);
 
+// Every file beside the table whose name is its index's (IndexFilePath)
+// without regard to case, as the platform of the bases matches names, the
+// name spelled exactly so first; directories left out. None for a table
+// whose own name ends in "CDX". "DIRECTORY: TEXT" when it cannot be listed.
+std::vector<std::string> IndexFilesOf(const std::string& table_path);
+
 // A table reached through a symbolic link, or with more than one name (a
 // hard link, as a snapshot made with `cp -al` leaves), is neither repaired
 // nor packed: changed in place it would change under every name, replaced
