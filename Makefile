@@ -26,7 +26,7 @@ INSTALLED_TARGETS = talvik talvik-cli Talvikx talvik-icons talvik-manual talvik-
 
 # The sources that `make format` and `make format-check` cover: every
 # first-party C++ file.
-FORMAT_DIRS    = engine workflow registry cli ui splash sample fuzz bench packaging tests
+FORMAT_DIRS    = text engine workflow registry cli ui splash sample fuzz bench packaging tests
 FORMAT_SOURCES = $(sort $(shell find $(FORMAT_DIRS) -name '*.cc' -o -name '*.h'))
 
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)

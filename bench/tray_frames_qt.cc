@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   program.Start();
   program.workflow().CheckRun(directory);
   // The backup question is not what is timed.
-  state.ConfirmPending = false;
+  program.workflow().SetBackupQuestionPending(false);
   const int code = talvik::bench::ReportTrayFrames(
       [&program] { program.fFileList().Press(talvik::ui::common::FileListButton::kPack); },
       [&program] { return program.fCure().Tray().FramesAdvanced(); });

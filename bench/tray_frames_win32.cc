@@ -14,8 +14,8 @@
 #include <string>
 
 #include "bench/tray_frames.h"
-#include "engine/wide_text.h"
 #include "engine/working_state.h"
+#include "text/wide_text.h"
 #include "ui/win32/controls.h"
 #include "ui/win32/file_list_window.h"
 #include "ui/win32/main_window.h"
@@ -42,7 +42,7 @@ int wmain(int argc, wchar_t** argv) {
     program.Start();
     program.workflow().CheckRun(directory);
     // The backup question is not what is timed.
-    state.ConfirmPending = false;
+    program.workflow().SetBackupQuestionPending(false);
     code = talvik::bench::ReportTrayFrames(
         [&program] { program.fFileList().Press(talvik::ui::common::FileListButton::kPack); },
         [&program] { return program.fCure().Tray().FramesAdvanced(); });

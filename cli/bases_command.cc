@@ -5,6 +5,7 @@
 #include "engine/error.h"
 #include "engine/names.h"
 #include "registry/registered_bases.h"
+#include "text/escaping.h"
 
 namespace talvik::cli {
 

@@ -13,6 +13,7 @@
 #include "cli/session.h"
 #include "engine/names.h"
 #include "engine/working_state.h"
+#include "text/escaping.h"
 
 namespace talvik::cli {
 namespace {

@@ -14,6 +14,7 @@
 #include "cli/text.h"
 #include "engine/names.h"
 #include "engine/working_state.h"
+#include "text/escaping.h"
 #include "workflow/findings_text.h"
 
 namespace talvik::cli {

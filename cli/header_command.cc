@@ -11,8 +11,9 @@
 #include "cli/text.h"
 #include "engine/dbf.h"
 #include "engine/names.h"
-#include "engine/utf8_text.h"
 #include "engine/working_state.h"
+#include "text/escaping.h"
+#include "text/utf8_text.h"
 #include "workflow/header_text.h"
 #include "workflow/workflow.h"
 

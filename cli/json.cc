@@ -1,6 +1,6 @@
 #include "cli/json.h"
 
-#include "engine/utf8_text.h"
+#include "text/utf8_text.h"
 
 namespace talvik::cli {
 

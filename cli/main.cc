@@ -15,6 +15,7 @@
 #include "engine/error.h"
 #include "engine/names.h"
 #include "engine/working_state.h"
+#include "text/escaping.h"
 
 #ifndef TALVIK_VERSION
 #define TALVIK_VERSION "0"

@@ -19,7 +19,7 @@
 
 #include "cli/interrupt.h"
 #include "cli/platform.h"
-#include "engine/wide_text.h"
+#include "text/wide_text.h"
 
 namespace talvik::cli {
 namespace {

@@ -3,7 +3,7 @@
 #include "cli/platform.h"
 #include "cli/text.h"
 #include "engine/names.h"
-#include "engine/utf8_text.h"
+#include "text/utf8_text.h"
 
 namespace talvik::cli {
 namespace {

@@ -3,6 +3,7 @@
 #include "cli/platform.h"
 #include "engine/file_io.h"
 #include "engine/names.h"
+#include "text/escaping.h"
 #include "workflow/file_list.h"
 #include "workflow/findings_text.h"
 

@@ -4,6 +4,7 @@
 #include "engine/error.h"
 #include "engine/names.h"
 #include "engine/working_state.h"
+#include "text/escaping.h"
 
 namespace talvik::cli {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // Small text helpers for talvik-cli's output. Texts are UTF-8; characters
-// are counted and cut by engine/utf8_text.h.
+// are counted and cut by text/utf8_text.h.
 
 #include <cstddef>
 #include <cstdint>

@@ -5,12 +5,14 @@
 #include <cstring>
 #include <new>
 
-#include "engine/cp1251_text.h"
 #include "engine/dbf.h"
 #include "engine/error.h"
 #include "engine/file_io.h"
 #include "engine/names.h"
 #include "engine/table_io.h"
+#include "text/cp1251_text.h"
+#include "text/escaping.h"
+#include "text/russian_text.h"
 
 namespace talvik {
 namespace {

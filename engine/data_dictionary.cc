@@ -4,13 +4,13 @@
 #include <charconv>
 #include <utility>
 
-#include "engine/cp1251_text.h"
 #include "engine/dbf_header.h"
 #include "engine/error.h"
 #include "engine/field_descriptors.h"
 #include "engine/file_io.h"
 #include "engine/names.h"
 #include "engine/table_io.h"
+#include "text/cp1251_text.h"
 
 namespace talvik {
 namespace {

@@ -6,6 +6,7 @@
 // fails with talvik::Error after closing every file it opened.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/dbf_header.h"
@@ -35,11 +36,28 @@ int32_t CountDeletedRecords(const WorkingState& state, const std::string& path,
 enum class RepairOutcome {
   kHealthy,   // consistent already; ": Здоров" logged, nothing touched
   kRepaired,  // made consistent, index file deleted, ReindexNeeded set
-  kDeclined,  // the backup confirmation was declined; nothing touched
+  kDeclined,  // the change was not consented to (ChangeConsent); nothing touched
   kRefused,   // the header cannot be trusted, the table is a link, or another
               // program opened it or could not be kept out (TableLeftAsIs);
               // nothing touched, one line logged
 };
+
+// What a repair or a pack did to one table, and, when it left the table as
+// it was (kRefused), why: the reason its log line gives after "PATH: ".
+template <typename Outcome>
+struct TableChange {
+  Outcome outcome{};
+  std::string refusal;
+  bool operator==(Outcome other) const { return outcome == other; }
+};
+using RepairResult = TableChange<RepairOutcome>;
+
+// Asked before a table is changed: true lets the change go ahead, false
+// leaves the table as it is (kDeclined). Whoever runs the engine decides what
+// it asks and how often (the workflow asks the backup question once a run).
+// An Error it throws ends the operation as ConfirmationFailed. An empty one
+// asks the working state's question (WorkingState::AskConfirmation) each time.
+using ChangeConsent = std::function<bool()>;
 
 // Makes a table consistent in place: the record count corrected, the end mark
 // added or the incomplete tail cut, the index file deleted; every whole
@@ -47,8 +65,8 @@ enum class RepairOutcome {
 // A header that cannot be trusted is rebuilt from `entry`, the table's entry
 // in the base's data dictionary, when there is one and the file's records
 // fit it (header_rebuild.h): one line logged, then the rest as above.
-RepairOutcome RepairFile(WorkingState& state, const std::string& path,
-                         const DictionaryTable* entry = nullptr);
+RepairResult RepairFile(WorkingState& state, const std::string& path,
+                        const DictionaryTable* entry = nullptr, const ChangeConsent& consent = {});
 
 // After a table's path: its index file was deleted.
 inline constexpr const char* kIndexRemovedLine = ": Удаляю индексный файл (.CDX)";
@@ -56,10 +74,11 @@ inline constexpr const char* kIndexRemovedLine = ": Удаляю индексн�
 // Deletes the index file of a table whose header is sound but whose index
 // does not hold together or disagrees with it (CheckIndex), so that the
 // owning application builds it anew: refused for a linked table, after the
-// backup question as RepairFile asks it, with the table held meanwhile.
+// consent as RepairFile asks it, with the table held meanwhile.
 // kRepaired once deleted (kIndexRemovedLine logged, ReindexNeeded set);
 // kDeclined and kRefused as RepairFile's.
-RepairOutcome RemoveIndexOf(WorkingState& state, const std::string& path);
+RepairResult RemoveIndexOf(WorkingState& state, const std::string& path,
+                           const ChangeConsent& consent = {});
 
 enum class PackOutcome {
   kPacked,           // deleted records removed, the table replaced
@@ -68,13 +87,14 @@ enum class PackOutcome {
   kRefused,          // as RepairOutcome::kRefused: nothing touched, one
                      // line logged
 };
+using PackResult = TableChange<PackOutcome>;
 
 // Removes the deleted records of a table through a copy named
 // kPackTemporaryName in the table's directory, which replaces the table
 // in one atomic step once it is complete and on the disk. An inconsistent
-// table is repaired first, as RepairFile would with `entry`.
-PackOutcome PackFile(WorkingState& state, const std::string& path,
-                     const DictionaryTable* entry = nullptr);
+// table is repaired first, as RepairFile would with `entry` and `consent`.
+PackResult PackFile(WorkingState& state, const std::string& path,
+                    const DictionaryTable* entry = nullptr, const ChangeConsent& consent = {});
 
 inline constexpr const char* kPackTemporaryName = "$$$$$$$$.DBF";
 
@@ -87,10 +107,16 @@ bool IsInterruptedPackCopy(const std::string& path);
 // The copy of packing cannot be created in the table's directory: something
 // that is not our leftover stands under its name, or the directory takes no
 // new file. "Cannot create file $$$$$$$$.DBF"; nothing was changed, and no
-// other table of that directory can be packed either.
+// other table of that directory can be packed either. occupied(): something
+// stands under the copy's name; else the directory takes no new file.
 class PackCopyBlocked : public Error {
  public:
-  using Error::Error;
+  PackCopyBlocked(const std::string& message, bool occupied)
+      : Error(ErrorKind::kPackCopyBlocked, {}, 0, message), occupied_(occupied) {}
+  bool occupied() const noexcept { return occupied_; }
+
+ private:
+  bool occupied_;
 };
 
 // The lines of the repair and pack refusals, after the table's path.

@@ -13,7 +13,7 @@
 //       12     20  Reserved
 //   32 .. HeaderLength-1         field descriptors, copied as they are
 //   HeaderLength ..              RecordCount records of RecordLength bytes
-//   last byte                    EofMark
+//   last byte                    kEofMark
 //
 // A record's first byte is its deletion flag: 0x2A marks it deleted, a space
 // live. Within RecordCount any other value counts as live too; past it, the
@@ -28,7 +28,7 @@
 namespace talvik {
 
 inline constexpr size_t kDbfHeaderSize = 32;
-inline constexpr uint8_t EofMark = 0x1A;
+inline constexpr uint8_t kEofMark = 0x1A;
 inline constexpr uint8_t kDeletedFlag = 0x2A;
 inline constexpr uint8_t kLiveFlag = 0x20;
 // Tables of the data model are shorter than 2 GiB.
@@ -73,7 +73,7 @@ enum class HeaderProblem {
 struct TableCheck {
   DbfHeader Header;
   int64_t FileLength = 0;
-  // HeaderLength + RecordLength * RecordCount + 1 (the 1 is the EofMark).
+  // HeaderLength + RecordLength * RecordCount + 1 (the 1 is the kEofMark).
   int64_t ExpectedLength = 0;
   // Whole records that the file holds past the header (the mark not
   // subtracted): (FileLength - HeaderLength) / RecordLength, or 0 when

@@ -70,7 +70,7 @@ class PackedCopy {
     try {
       file_ = File::CreateNew(path_, kPackTemporaryName, IsLeftoverCopy);
     } catch (const Error& error) {
-      throw PackCopyBlocked(error.what());
+      throw PackCopyBlocked(error.what(), PathExists(path_));
     }
     made_ = true;
     file_.CopyPermissionsFrom(table_);
@@ -97,7 +97,7 @@ class PackedCopy {
 
   // Writes what is pending and the end mark.
   void Finish() {
-    out_[pending_++] = EofMark;
+    out_[pending_++] = kEofMark;
     WritePending();
   }
 
@@ -131,7 +131,7 @@ std::vector<uint8_t> HeaderBytes(const File& table, const TableCheck& st) {
 }
 
 [[noreturn]] void ThrowOpenedElsewhere(const std::string& path) {
-  throw TableLeftAsIs(path + kOpenedElsewhereLine);
+  throw TableLeftAsIs(path, kOpenedElsewhereLine);
 }
 
 // The pack itself, on the table held for writing.
@@ -213,21 +213,24 @@ bool IsInterruptedPackCopy(const std::string& path) {
   return IsLeftoverCopy(file.Size(), std::span<const uint8_t>(first, got));
 }
 
-PackOutcome PackFile(WorkingState& ws, const std::string& path, const DictionaryTable* entry) {
-  if (RefuseLinkedTable(ws, path)) return PackOutcome::kRefused;
+PackResult PackFile(WorkingState& ws, const std::string& path, const DictionaryTable* entry,
+                    const ChangeConsent& consent) {
+  if (std::string refusal = RefuseLinkedTable(ws, path); !refusal.empty()) {
+    return {PackOutcome::kRefused, std::move(refusal)};
+  }
   if (const TableCheck check = CheckHeader(path); !check.Consistent()) {
     // What a repair would do comes first, a header rebuilt from the entry
     // included; the repair says why it cannot.
     if (!check.Trusted() && entry == nullptr) {
-      ws.LogLine(path + kUntrustedHeaderLine);
-      return PackOutcome::kRefused;
+      return {PackOutcome::kRefused, LogRefusal(ws, path, kUntrustedHeaderLine)};
     }
-    switch (RepairFile(ws, path, entry)) {
+    RepairResult repair = RepairFile(ws, path, entry, consent);
+    switch (repair.outcome) {
       case RepairOutcome::kDeclined:
         ws.LogLine(path + kPackSkippedLine);
-        return PackOutcome::kSkipped;
+        return {PackOutcome::kSkipped, {}};
       case RepairOutcome::kRefused:
-        return PackOutcome::kRefused;
+        return {PackOutcome::kRefused, std::move(repair.refusal)};
       case RepairOutcome::kHealthy:
       case RepairOutcome::kRepaired:
         break;

@@ -39,7 +39,7 @@ void CorrectRecordCount(File& table, RepairContext& repair) {
 }
 
 void AppendEofMark(File& table, RepairContext& repair) {
-  table.WriteAt(repair.state.FileLength, &EofMark, 1);
+  table.WriteAt(repair.state.FileLength, &kEofMark, 1);
   repair.written = true;
   repair.state.FileLength += 1;
   repair.lines.push_back(repair.path + ": Добавляю признак конца файла");
@@ -48,7 +48,7 @@ void AppendEofMark(File& table, RepairContext& repair) {
 // Writes the mark over the last byte of a table of the right length whose
 // last byte is something else: a stray byte, not part of any record.
 void WriteEofMark(File& table, RepairContext& repair) {
-  table.WriteAt(repair.state.FileLength - 1, &EofMark, 1);
+  table.WriteAt(repair.state.FileLength - 1, &kEofMark, 1);
   repair.written = true;
   repair.state.EndMarkPresent = true;
   repair.lines.push_back(repair.path + ": Добавляю признак конца файла");
@@ -61,7 +61,7 @@ void TruncateToExpected(File& table, RepairContext& repair) {
   TableCheck& st = repair.state;
   const int64_t old_size = table.Size();
   table.Truncate(st.ExpectedLength - 1);
-  table.WriteAt(st.ExpectedLength - 1, &EofMark, 1);
+  table.WriteAt(st.ExpectedLength - 1, &kEofMark, 1);
   repair.written = true;
   st.FileLength = table.Size();
   repair.lines.push_back(repair.path + ": Уменьшаю размер файла на " +
@@ -99,19 +99,13 @@ RepairOutcome RepairHeldTable(WorkingState& ws, const std::string& path,
   bool rebuilt = false;
   if (Rebuildable(st, entry)) {
     const HeaderRebuild plan = PlanHeaderRebuild(table, *entry);
-    if (!plan.Refusal.empty()) {
-      ws.LogLine(path + kNoRebuildLine + plan.Refusal);
-      return RepairOutcome::kRefused;
-    }
+    if (!plan.Refusal.empty()) throw TableLeftAsIs(path, kNoRebuildLine + plan.Refusal);
     RebuildHeldHeader(ws, table, path, plan);
     ws.LogLine(path + kRebuiltHeaderLine + FileNameOf(path) + kSavedHeaderSuffix);
     st = MeasureOpenTable(table);
     rebuilt = true;
   }
-  if (!st.Trusted()) {
-    ws.LogLine(path + kUntrustedHeaderLine);
-    return RepairOutcome::kRefused;
-  }
+  if (!st.Trusted()) throw TableLeftAsIs(path, kUntrustedHeaderLine);
   if (rebuilt && st.Consistent()) return RepairOutcome::kRepaired;
 
   uint8_t original_header[kDbfHeaderSize] = {};
@@ -174,26 +168,26 @@ RepairOutcome RepairHeldTable(WorkingState& ws, const std::string& path,
 
 namespace {
 
-// The backup question, when it is still due: false when declined.
-bool ConfirmedFirstChange(WorkingState& ws) {
-  if (ws.ConfirmPending) {
-    ConfirmAnswer answer = ConfirmAnswer::kCancel;
-    try {
-      answer = ws.AskConfirmation();
-    } catch (const Error& error) {
-      throw ConfirmationFailed(error.what());
-    }
-    if (answer != ConfirmAnswer::kContinue) return false;
+// Whether the table may be changed: `consent`'s answer, or without one the
+// working state's question's. A question that fails ends the operation.
+bool Consented(const WorkingState& ws, const ChangeConsent& consent) {
+  try {
+    return consent ? consent() : ws.AskConfirmation() == ConfirmAnswer::kContinue;
+  } catch (const ConfirmationFailed&) {
+    throw;
+  } catch (const Error& error) {
+    throw ConfirmationFailed(error.what());
   }
-  ws.ConfirmPending = false;
-  return true;
 }
 
 }  // namespace
 
-RepairOutcome RemoveIndexOf(WorkingState& ws, const std::string& path) {
-  if (RefuseLinkedTable(ws, path)) return RepairOutcome::kRefused;
-  if (!ConfirmedFirstChange(ws)) return RepairOutcome::kDeclined;
+RepairResult RemoveIndexOf(WorkingState& ws, const std::string& path,
+                           const ChangeConsent& consent) {
+  if (std::string refusal = RefuseLinkedTable(ws, path); !refusal.empty()) {
+    return {RepairOutcome::kRefused, std::move(refusal)};
+  }
+  if (!Consented(ws, consent)) return {RepairOutcome::kDeclined, {}};
   return LeftAsIsOr(ws, path, RepairOutcome::kRefused, [&] {
     // Held, so that no program works with the table while its index goes.
     const File table = File::OpenExclusive(path, Access::kReadWrite);
@@ -204,25 +198,26 @@ RepairOutcome RemoveIndexOf(WorkingState& ws, const std::string& path) {
   });
 }
 
-RepairOutcome RepairFile(WorkingState& ws, const std::string& path, const DictionaryTable* entry) {
+RepairResult RepairFile(WorkingState& ws, const std::string& path, const DictionaryTable* entry,
+                        const ChangeConsent& consent) {
   const TableCheck check = CheckHeader(path);
   if (check.Consistent()) {
     ws.LogLine(path + ": Здоров");
-    return RepairOutcome::kHealthy;
+    return {RepairOutcome::kHealthy, {}};
   }
-  if (RefuseLinkedTable(ws, path)) return RepairOutcome::kRefused;
+  if (std::string refusal = RefuseLinkedTable(ws, path); !refusal.empty()) {
+    return {RepairOutcome::kRefused, std::move(refusal)};
+  }
   if (Rebuildable(check, entry)) {
     // Refused before the question when the records do not fit the entry.
     const File table = File::OpenExclusive(path, Access::kRead);
     if (const HeaderRebuild plan = PlanHeaderRebuild(table, *entry); !plan.Refusal.empty()) {
-      ws.LogLine(path + kNoRebuildLine + plan.Refusal);
-      return RepairOutcome::kRefused;
+      return {RepairOutcome::kRefused, LogRefusal(ws, path, kNoRebuildLine + plan.Refusal)};
     }
   } else if (!check.Trusted()) {
-    ws.LogLine(path + kUntrustedHeaderLine);
-    return RepairOutcome::kRefused;
+    return {RepairOutcome::kRefused, LogRefusal(ws, path, kUntrustedHeaderLine)};
   }
-  if (!ConfirmedFirstChange(ws)) return RepairOutcome::kDeclined;
+  if (!Consented(ws, consent)) return {RepairOutcome::kDeclined, {}};
   return LeftAsIsOr(ws, path, RepairOutcome::kRefused,
                     [&] { return RepairHeldTable(ws, path, entry); });
 }

@@ -3,31 +3,75 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace talvik {
 
+// What kind of failure an Error is, for the code that decides by it; its
+// text is for the user alone.
+enum class ErrorKind {
+  kGeneral,             // said by its text alone
+  kCannotOpen,          // "Cannot open file PATH": missing, denied, held
+  kCannotCreate,        // "Cannot create file NAME"
+  kIo,                  // a system call failed; system_code() says how
+  kDiskFull,            // a write moved fewer bytes than asked
+  kReadShort,           // a read found fewer bytes than the file ought to hold
+  kNotFound,            // a directory chosen that is not there
+  kNotADirectory,       // a directory chosen that is a file
+  kAccessDenied,        // a directory chosen that may not be read
+  kLeftAsIs,            // a table left as it was (TableLeftAsIs)
+  kPutBackFailed,       // a change failed and so did putting the table back
+  kConfirmationFailed,  // the backup question could not be answered
+  kPackCopyBlocked,     // no copy for packing can be made in the directory
+};
+
 // The one failure type of the system. Its text is what the user is shown: the
 // error box of the desktop program and talvik-cli print what() as it stands.
+// Its kind, the file it names and the system's code are for code that decides
+// what to do; none of them is ever read back out of the text.
 // Every engine operation closes the files it opened before an Error leaves it.
 class Error : public std::runtime_error {
  public:
   explicit Error(const std::string& message) : std::runtime_error(message) {}
+  Error(ErrorKind kind, std::string path, int system_code, const std::string& message)
+      : std::runtime_error(message),
+        kind_(kind),
+        path_(std::move(path)),
+        system_code_(system_code) {}
+
+  ErrorKind kind() const noexcept { return kind_; }
+  // The file or directory the failure is about; empty when it names none.
+  const std::string& path() const noexcept { return path_; }
+  // The system's error code (errno, GetLastError); 0 when there is none.
+  int system_code() const noexcept { return system_code_; }
+
+ private:
+  ErrorKind kind_ = ErrorKind::kGeneral;
+  std::string path_;
+  int system_code_ = 0;
 };
 
 // A table that is to be changed is left exactly as it was, for the reason
-// its text gives ("PATH: ..."): another program opened it meanwhile, or what
-// keeps other programs out cannot be had here. Not a failure of the run: the
-// operation logs the text as one line and goes on with the next table.
+// its text gives ("PATH: REASON"): another program opened it meanwhile, or
+// what keeps other programs out cannot be had here. Not a failure of the run:
+// the operation logs the text as one line and goes on with the next table.
 class TableLeftAsIs : public Error {
  public:
-  using Error::Error;
+  // `line` is one of the k...Line texts below, ": " and the reason.
+  TableLeftAsIs(const std::string& path, std::string_view line);
+  // Why, as the table's tip says it: the line without its ": ".
+  const std::string& reason() const noexcept { return reason_; }
+
+ private:
+  std::string reason_;
 };
 
 // The backup question could not be answered (the copy of the base it made
 // failed): the whole run ends with this error, nothing more is changed.
 class ConfirmationFailed : public Error {
  public:
-  using Error::Error;
+  explicit ConfirmationFailed(const std::string& message)
+      : Error(ErrorKind::kConfirmationFailed, {}, 0, message) {}
 };
 
 // The reasons of TableLeftAsIs, after the table's path.

@@ -227,7 +227,7 @@ File File::OpenExclusive(const std::string& path, Access access) {
       case GuardResult::kOpenElsewhere:
         return std::nullopt;
       case GuardResult::kUnavailable:
-        if (writable) throw TableLeftAsIs(path + kUnguardedLine);
+        if (writable) throw TableLeftAsIs(path, kUnguardedLine);
         break;
       case GuardResult::kLease:
         if (writable) file.guard_ = Guard::kLease;
@@ -375,7 +375,7 @@ void File::CopyPermissionsFrom(const File& source) {
   if (::fchown(to, st.st_uid, st.st_gid) != 0) {
     struct stat mine {};
     if (::fstat(to, &mine) != 0 || mine.st_uid != st.st_uid || mine.st_gid != st.st_gid) {
-      throw TableLeftAsIs(source.path_ + kOwnerNotKeptLine);
+      throw TableLeftAsIs(source.path_, kOwnerNotKeptLine);
     }
   }
   if (::fchmod(to, st.st_mode & 07777) != 0) ThrowIoError(source.path_, errno);

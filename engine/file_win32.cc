@@ -29,7 +29,7 @@
 #include "engine/held_retry.h"
 #include "engine/io_faults.h"
 #include "engine/local_time.h"
-#include "engine/wide_text.h"
+#include "text/wide_text.h"
 
 namespace talvik {
 namespace {
@@ -316,7 +316,7 @@ File File::OpenExclusive(const std::string& path, Access access) {
   // A pack renames the held table out of the way and deletes it.
   if (access == Access::kReplace) rights |= DELETE;
   // An administrator could write a read-only table; nobody may here.
-  if (writable && IsReadOnly(path)) throw TableLeftAsIs(path + kReadOnlyTableLine);
+  if (writable && IsReadOnly(path)) throw TableLeftAsIs(path, kReadOnlyTableLine);
   std::optional<File> opened = RetryWhileHeld([&]() -> std::optional<File> {
     HANDLE handle = OpenHandle(path, rights, 0, OPEN_EXISTING);
     if (handle != INVALID_HANDLE_VALUE) return File(FromHandle(handle), path);
@@ -335,10 +335,10 @@ File File::OpenExclusive(const std::string& path, Access access) {
     if (::GetFileInformationByHandleEx(ToHandle(opened->handle_), FileBasicInfo, &basic,
                                        sizeof basic) &&
         (basic.FileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
-      throw TableLeftAsIs(path + kReadOnlyTableLine);
+      throw TableLeftAsIs(path, kReadOnlyTableLine);
     }
     if (ReachesElsewhere(ToHandle(opened->handle_), path)) {
-      throw TableLeftAsIs(path + kLinkedTableLine);
+      throw TableLeftAsIs(path, kLinkedTableLine);
     }
   }
   return std::move(*opened);

@@ -170,7 +170,7 @@ HeaderRebuild PlanHeaderRebuild(const File& table, const DictionaryTable& entry)
   // may follow it); anywhere else, the dictionary's records do not fit.
   const int64_t records_end = header_length + count * record_length;
   uint8_t mark = 0;
-  if (records_end != length && (table.ReadAt(records_end, &mark, 1) != 1 || mark != EofMark)) {
+  if (records_end != length && (table.ReadAt(records_end, &mark, 1) != 1 || mark != kEofMark)) {
     plan.Refusal = "длина файла не сходится с размером записи по словарю (" +
                    std::to_string(record_length) + " байт)";
     return plan;
@@ -250,13 +250,16 @@ void RebuildHeldHeader(WorkingState& ws, File& table, const std::string& path,
       saved = File::CreateNew(saved_path, FileNameOf(saved_path), NeverReplaced);
     } catch (const Error& error) {
       if (PathExists(saved_path)) {
-        throw TableLeftAsIs(path + kNoRebuildLine +
-                            "прежний заголовок некуда сохранить: " + FileNameOf(saved_path) +
+        throw TableLeftAsIs(
+            path,
+            kNoRebuildLine +
+                std::string("прежний заголовок некуда сохранить: " + FileNameOf(saved_path) +
                             " уже есть и хранит не этот заголовок; перенесите его в другое место "
-                            "и исправьте файлы снова");
+                            "и исправьте файлы снова"));
       }
-      throw TableLeftAsIs(path + kNoRebuildLine +
-                          "прежний заголовок некуда сохранить: " + error.what());
+      throw TableLeftAsIs(
+          path,
+          kNoRebuildLine + std::string("прежний заголовок некуда сохранить: ") + error.what());
     }
   }
   // Whether the table may differ from what it was: then the saved header

@@ -134,17 +134,6 @@ bool EndsWithIgnoringCase(std::string_view name, std::string_view suffix) {
          std::equal(fs.begin(), fs.end(), fn.end() - static_cast<std::ptrdiff_t>(fs.size()));
 }
 
-std::string CountedNoun(int64_t count, const char* one, const char* few, const char* many) {
-  const int64_t last_two = count % 100;
-  const int64_t last = count % 10;
-  const char* word = many;
-  if (last_two < 11 || last_two > 14) {
-    if (last == 1) word = one;
-    if (last >= 2 && last <= 4) word = few;
-  }
-  return std::to_string(count) + " " + word;
-}
-
 std::string DropLastCharacters(std::string_view text, size_t count) {
   std::vector<size_t> starts;
   for (size_t pos = 0; pos < text.size();) {
@@ -163,29 +152,6 @@ std::string DirectoryOf(const std::string& path) {
 std::string FileNameOf(const std::string& path) {
   size_t slash = path.find_last_of(PathSeparators());
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string EscapeControlCharacters(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte != 0x7F) {
-      out += c;
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else {
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xF];
-    }
-  }
-  return out;
 }
 
 }  // namespace talvik

@@ -33,16 +33,6 @@ bool EndsWithIgnoringCase(std::string_view name, std::string_view suffix);
 // `text` without its last `count` characters (code points, not bytes).
 std::string DropLastCharacters(std::string_view text, size_t count);
 
-// `count` and the noun in the form Russian gives it after that number:
-// `one` after 1, 21, ... ("запись"), `few` after 2-4, 22-24, ...
-// ("записи"), `many` otherwise ("записей"): "2 записи".
-std::string CountedNoun(int64_t count, const char* one, const char* few, const char* many);
-
-// `text` with its control characters written out ("\n", "\t", "\r",
-// "\x1B", ...), so that a file name holding them still shows as one line.
-// Everything else, backslashes included, stays as it is.
-std::string EscapeControlCharacters(std::string_view text);
-
 // The directory part of `path`, with its trailing separator; "" for a bare name.
 std::string DirectoryOf(const std::string& path);
 

@@ -17,7 +17,7 @@ namespace {
 
 bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 
-bool IsForeign(uint8_t c) { return c == 0x00 || c == EofMark; }
+bool IsForeign(uint8_t c) { return c == 0x00 || c == kEofMark; }
 
 // The record checks run for every field of every record, so they look at
 // eight bytes at a time where they can.
@@ -168,7 +168,7 @@ bool DateAt(const uint8_t* p, size_t size) {
 // any); two of them over a chunk that stays in the cache cost less than one
 // pass of our own.
 bool HasForeignByte(const uint8_t* bytes, size_t size) {
-  return std::memchr(bytes, 0x00, size) != nullptr || std::memchr(bytes, EofMark, size) != nullptr;
+  return std::memchr(bytes, 0x00, size) != nullptr || std::memchr(bytes, kEofMark, size) != nullptr;
 }
 
 // An L field: each byte one of the values a logical field holds, or blank.

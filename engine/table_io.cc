@@ -102,7 +102,7 @@ TableCheck MeasureOpenTable(const File& table) {
     return state;
   }
   uint8_t last = 0;
-  state.EndMarkPresent = table.ReadAt(state.FileLength - 1, &last, 1) == 1 && last == EofMark;
+  state.EndMarkPresent = table.ReadAt(state.FileLength - 1, &last, 1) == 1 && last == kEofMark;
   if (state.ActualRecordCount > state.Header.RecordCount) {
     // Past the count, the records run to the last slot that looks like one.
     const RecordShape shape(held, state.Header.RecordLength);
@@ -135,16 +135,16 @@ int64_t SlotsToLastRecord(const File& table, const RecordShape& shape, int64_t r
   return 0;
 }
 
-bool RefuseLinkedTable(WorkingState& state, const std::string& path) {
-  if (IsSymbolicLink(path)) {
-    state.LogLine(path + kLinkedTableLine);
-    return true;
-  }
-  if (LinkCount(path) > 1) {
-    state.LogLine(path + kHardLinkedTableLine);
-    return true;
-  }
-  return false;
+std::string LogRefusal(WorkingState& state, const std::string& path, std::string_view line) {
+  const TableLeftAsIs refusal(path, line);
+  state.LogLine(refusal.what());
+  return refusal.reason();
+}
+
+std::string RefuseLinkedTable(WorkingState& state, const std::string& path) {
+  if (IsSymbolicLink(path)) return LogRefusal(state, path, kLinkedTableLine);
+  if (LinkCount(path) > 1) return LogRefusal(state, path, kHardLinkedTableLine);
+  return {};
 }
 
 std::vector<uint8_t> AllocateBuffer(size_t size) {

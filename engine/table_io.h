@@ -9,8 +9,10 @@
 #include <new>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "engine/dbf.h"
 #include "engine/dbf_header.h"
 #include "engine/error.h"
 #include "engine/file_io.h"
@@ -54,15 +56,21 @@ std::vector<std::string> IndexFilesOf(const std::string& table_path);
 // A table reached through a symbolic link, or with more than one name (a
 // hard link, as a snapshot made with `cp -al` leaves), is neither repaired
 // nor packed: changed in place it would change under every name, replaced
-// it would split its names. Logs one line and returns true for such a table.
-bool RefuseLinkedTable(WorkingState& state, const std::string& path);
+// it would split its names. Logs one line for such a table and returns its
+// reason (the line after "PATH: "); empty for any other table.
+std::string RefuseLinkedTable(WorkingState& state, const std::string& path);
+
+// Logs "PATH" `line` (": " and the reason a table is left as it was) and
+// returns the reason.
+std::string LogRefusal(WorkingState& state, const std::string& path, std::string_view line);
 
 // Runs `change`, an operation that alters the table at `path`; a table it
 // leaves as it was (TableLeftAsIs) is logged as one line and yields
-// `left_as_is`. Any other failure that is not the engine's own (a thread that
-// cannot start, memory) becomes an Error naming the table.
+// `left_as_is` with the reason. Any other failure that is not the engine's
+// own (a thread that cannot start, memory) becomes an Error naming the table.
 template <typename Outcome, typename Change>
-Outcome LeftAsIsOr(WorkingState& state, const std::string& path, Outcome left_as_is, Change change);
+TableChange<Outcome> LeftAsIsOr(WorkingState& state, const std::string& path, Outcome left_as_is,
+                                Change change);
 
 // Runs `step`, one long blocking call on a file this operation holds (a
 // flush, the release of a replaced table), on a helper thread while this
@@ -97,13 +105,13 @@ class RecordReader {
 };
 
 template <typename Outcome, typename Change>
-Outcome LeftAsIsOr(WorkingState& state, const std::string& path, Outcome left_as_is,
-                   Change change) {
+TableChange<Outcome> LeftAsIsOr(WorkingState& state, const std::string& path, Outcome left_as_is,
+                                Change change) {
   try {
-    return change();
+    return {change(), {}};
   } catch (const TableLeftAsIs& left) {
     state.LogLine(left.what());
-    return left_as_is;
+    return {left_as_is, left.reason()};
   } catch (const Error&) {
     throw;
   } catch (const std::bad_alloc&) {

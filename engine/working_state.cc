@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/names.h"
+#include "text/escaping.h"
 
 namespace talvik {
 

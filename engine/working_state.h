@@ -32,9 +32,6 @@ class WorkingState {
   // The directory whose tables are listed and worked on; once set it always
   // ends with the path separator.
   std::string BaseDirectory;
-  // The backup confirmation is still to be asked before the first change to
-  // an inconsistent table of the current check run.
-  bool ConfirmPending = true;
   // An index file was deleted or a table replaced since the last pack run
   // started: the owning application must rebuild its indexes.
   bool ReindexNeeded = false;
@@ -53,7 +50,8 @@ class WorkingState {
   void RemoveLogListener(int token);
 
   // Who answers the backup question; without one the answer is cancel, so
-  // nothing is changed behind the user's back.
+  // nothing is changed behind the user's back. The workflow decides when it
+  // is asked; the engine asks it before each change when run on its own.
   void SetConfirmHandler(ConfirmHandler handler) { confirm_ = std::move(handler); }
   ConfirmAnswer AskConfirmation() const { return confirm_ ? confirm_() : ConfirmAnswer::kCancel; }
 

@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/wide_text.h"
 #include "registry/registered_bases.h"
+#include "text/wide_text.h"
 
 namespace talvik {
 namespace {

@@ -2,6 +2,7 @@
 
 #include "engine/dbf_header.h"
 #include "engine/names.h"
+#include "text/russian_text.h"
 #include "workflow/file_list.h"
 
 namespace talvik {

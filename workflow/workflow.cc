@@ -31,41 +31,34 @@ class BusyScope {
   bool& busy_;
 };
 
-// The hourglass cursor and the tray animation of a scan or run, where there
-// are windows to show them. Each is taken down once: where the loop says, or
-// on the way out (the cursor first, then the animation), also when a file
-// error ends the loop.
-class BusyIndication {
+// Tells the windows, where there are any, that a scan or run started and
+// ended. Each end is told once: where the loop says, or on the way out, also
+// when a file error ends the loop.
+class WorkInProgress {
  public:
-  explicit BusyIndication(WorkflowPort& port) : windows_(port.windows()) {
-    if (windows_ == nullptr) return;
-    windows_->BeginBusyCursor();
-    windows_->SetTrayAnimated(true);
+  explicit WorkInProgress(WorkflowPort& port) : windows_(port.windows()) {
+    if (windows_ != nullptr) windows_->WorkStarted();
   }
-  ~BusyIndication() {
-    RestoreCursor();
-    StopAnimation();
+  ~WorkInProgress() {
+    TablesDone();
+    Ended();
   }
-  BusyIndication(const BusyIndication&) = delete;
-  BusyIndication& operator=(const BusyIndication&) = delete;
+  WorkInProgress(const WorkInProgress&) = delete;
+  WorkInProgress& operator=(const WorkInProgress&) = delete;
 
-  // The animation stops, and the windows learn that the work has ended.
-  void StopAnimation() {
-    if (animated_) {
-      windows_->SetTrayAnimated(false);
-      windows_->WorkEnded();
-    }
-    animated_ = false;
+  void TablesDone() {
+    if (tables_left_) windows_->TablesDone();
+    tables_left_ = false;
   }
-  void RestoreCursor() {
-    if (busy_cursor_) windows_->RestoreCursor();
-    busy_cursor_ = false;
+  void Ended() {
+    if (going_) windows_->WorkEnded();
+    going_ = false;
   }
 
  private:
   WindowPort* windows_;
-  bool animated_ = windows_ != nullptr;
-  bool busy_cursor_ = windows_ != nullptr;
+  bool tables_left_ = windows_ != nullptr;
+  bool going_ = windows_ != nullptr;
 };
 
 // The entry whose table the loop works on, for as long as it does.
@@ -109,8 +102,8 @@ void Workflow::CheckRun(const std::string& directory) {
   if (busy_) return;
   BusyScope scope(busy_);
   ListAndScan(directory);
-  state_.ConfirmPending = true;
-  if (WindowPort* windows = port_.windows()) windows->ShowFileList();
+  backup_question_pending_ = true;
+  if (WindowPort* windows = port_.windows()) windows->CheckRunEnded();
 }
 
 void Workflow::ListDbfFiles(const std::string& directory) {
@@ -193,7 +186,7 @@ IndexVerdict Workflow::IndexVerdictOf(IndexMatch& index, const std::string& path
 }
 
 void Workflow::Scan() {
-  BusyIndication busy(port_);
+  WorkInProgress work(port_);
   state_.StopRequested = false;
   findings_ = {};
   summary_.clear();
@@ -322,7 +315,7 @@ void Workflow::Run(RunKind kind) {
   BusyScope scope(busy_);
   BusyScope running(running_);
   report_ = RunReport{};
-  BusyIndication busy(port_);
+  WorkInProgress work(port_);
   if (kind == RunKind::kPack) state_.ReindexNeeded = false;
   state_.StopRequested = false;
   bool pack_blocked = false;
@@ -373,9 +366,9 @@ void Workflow::Run(RunKind kind) {
     }
   }
 
-  busy.StopAnimation();
+  work.TablesDone();
   state_.LogLine(kind == RunKind::kRepair ? kRepairDoneLine : kPackDoneLine);
-  busy.RestoreCursor();
+  work.Ended();
   report_.completed = true;
   if (state_.ReindexNeeded) port_.ShowMessage(kReindexReminder);
 }
@@ -383,7 +376,7 @@ void Workflow::Run(RunKind kind) {
 Workflow::TableResult Workflow::RunOne(RunKind kind, int i, const std::string& path,
                                        bool& pack_blocked, std::string& left_reason) {
   const InHand in_hand(list_, i);
-  const size_t logged = state_.Log().size();
+  const ChangeConsent consent = [this] { return ConsentToChange(); };
   try {
     const DictionaryTable* entry = run_dictionary_ ? run_dictionary_->Find(list_.Name(i)) : nullptr;
     const bool faulty_index = list_.Entry(i).Index && list_.Entry(i).Index->Faulty();
@@ -396,7 +389,9 @@ Workflow::TableResult Workflow::RunOne(RunKind kind, int i, const std::string& p
       // A sound header over an index the scan found damaged or stale: the
       // index alone goes. Any other repair deletes the index anyway.
       const bool index_alone = faulty_index && CheckHeader(path).Consistent();
-      switch (index_alone ? RemoveIndexOf(state_, path) : RepairFile(state_, path, entry)) {
+      const RepairResult repair = index_alone ? RemoveIndexOf(state_, path, consent)
+                                              : RepairFile(state_, path, entry, consent);
+      switch (repair.outcome) {
         case RepairOutcome::kRepaired:
           ++report_.changed;
           break;
@@ -405,13 +400,14 @@ Workflow::TableResult Workflow::RunOne(RunKind kind, int i, const std::string& p
           return TableResult::kRunEnds;
         case RepairOutcome::kRefused:
           ++report_.refused;
-          left_reason = ReasonLoggedFor(path, logged);
+          left_reason = repair.refusal;
           return TableResult::kLeftAsIs;
         case RepairOutcome::kHealthy:
           break;
       }
     } else {
-      switch (PackFile(state_, path, entry)) {
+      const PackResult pack = PackFile(state_, path, entry, consent);
+      switch (pack.outcome) {
         case PackOutcome::kPacked:
           ++report_.changed;
           break;
@@ -420,7 +416,7 @@ Workflow::TableResult Workflow::RunOne(RunKind kind, int i, const std::string& p
           return TableResult::kRunEnds;
         case PackOutcome::kRefused:
           ++report_.refused;
-          left_reason = ReasonLoggedFor(path, logged);
+          left_reason = pack.refusal;
           return TableResult::kLeftAsIs;
         case PackOutcome::kNothingToRemove:
           break;
@@ -428,12 +424,12 @@ Workflow::TableResult Workflow::RunOne(RunKind kind, int i, const std::string& p
     }
   } catch (const ConfirmationFailed&) {
     throw;  // the backup the question made failed: the run ends here
-  } catch (const PackCopyBlocked&) {
+  } catch (const PackCopyBlocked& blocked_copy) {
     // No table of this directory can be packed: said once, and the run goes
     // on with what it can still do (the repairs a pack makes first).
     // Something stands under the copy's name, or the folder takes no new
     // file at all.
-    const bool occupied = PathExists(state_.BaseDirectory + kPackTemporaryName);
+    const bool occupied = blocked_copy.occupied();
     const std::string blocked = occupied ? std::string(kPackTemporaryName) + kPackBlockedLine
                                          : std::string(kPackFolderNotWritableLine);
     if (!pack_blocked) state_.LogLine(state_.BaseDirectory + blocked);
@@ -473,13 +469,11 @@ void Workflow::Remeasure(RunKind kind, int i, const std::string& path) {
   }
 }
 
-std::string Workflow::ReasonLoggedFor(const std::string& path, size_t from) const {
-  const std::vector<std::string>& log = state_.Log();
-  for (size_t k = log.size(); k > from; --k) {
-    const std::string& line = log[k - 1];
-    if (line.starts_with(path + ": ")) return line.substr(path.size() + 2);
-  }
-  return kLeftAsItWasReason;
+bool Workflow::ConsentToChange() {
+  if (!backup_question_pending_) return true;
+  if (state_.AskConfirmation() != ConfirmAnswer::kContinue) return false;
+  backup_question_pending_ = false;
+  return true;
 }
 
 int Workflow::ListLeft(int from, int declined) {

@@ -69,6 +69,11 @@ class Workflow {
   // (DictionaryFindingText). On until set; a front end that names both on
   // each table's line of its own report turns it off, so none is said twice.
   void SetLogEntryFindings(bool log) { log_entry_findings_ = log; }
+  // Whether the backup question is still to be asked before a run's first
+  // change to a table: armed by each check run, and not asked again once
+  // answered "continue". A caller that needs no question turns it off.
+  bool BackupQuestionPending() const { return backup_question_pending_; }
+  void SetBackupQuestionPending(bool pending) { backup_question_pending_ = pending; }
   void RepairRun();
   void PackRun();
   // "Закончить работу", or closing the main window: a scan or run in
@@ -174,8 +179,9 @@ class Workflow {
   // The entry `i` after the run did its work on the table: its header and
   // length measured again, and no deleted record left by a pack.
   void Remeasure(RunKind kind, int i, const std::string& path);
-  // The reason of the last line logged for `path` since line `from`.
-  std::string ReasonLoggedFor(const std::string& path, size_t from) const;
+  // The engine's consent to change a table: the backup question while it
+  // is pending.
+  bool ConsentToChange();
   // Logs every marked entry from `from` on as left as it was, and the entry
   // `declined` whatever its mark; returns how many.
   int ListLeft(int from, int declined = -1);
@@ -194,6 +200,7 @@ class Workflow {
   RunReport report_;
   bool deep_ = false;
   bool log_entry_findings_ = true;
+  bool backup_question_pending_ = true;
   std::optional<DataDictionary> dictionary_;
   // The dictionary of the repair or pack run in progress.
   std::optional<DataDictionary> run_dictionary_;

@@ -3,8 +3,8 @@
 // What the directory check workflow needs from whoever shows it: the desktop
 // program, talvik-cli and the tests each supply their own. Every front end
 // implements WorkflowPort; one with windows also implements WindowPort and
-// hands it out through windows(), and the workflow then drives the busy
-// indication and the file list window through it.
+// hands it out through windows(), and the workflow then tells it when work
+// starts and ends.
 
 #include <string>
 
@@ -28,18 +28,23 @@ struct TableStart {
   std::string path;
 };
 
-// The busy indication and the windows of a desktop front end.
+// What a front end with windows learns of the work in progress; it decides
+// what its cursor, its tray icon and its windows do about it.
 class WindowPort {
  public:
   virtual ~WindowPort() = default;
 
-  // Remember the current cursor and show the busy one / restore it.
-  virtual void BeginBusyCursor() = 0;
-  virtual void RestoreCursor() = 0;
-  // Switch the tray icon's animation on or off.
-  virtual void SetTrayAnimated(bool on) = 0;
-  // Show the file list window and bring it to the front.
-  virtual void ShowFileList() = 0;
+  // A scan or run begins: the user waits until WorkEnded.
+  virtual void WorkStarted() = 0;
+  // The scan or run has taken its last table (or a failure ended it): the
+  // tables it took may have changed. Its closing words follow: a run's
+  // closing line, and WorkEnded.
+  virtual void TablesDone() = 0;
+  // The scan or run has said its last word; the user no longer waits.
+  virtual void WorkEnded() = 0;
+  // A check run has listed and scanned its directory, which is there to be
+  // looked at now.
+  virtual void CheckRunEnded() = 0;
   // The user asked the scan or run in progress to end after the table in
   // hand: the windows say so until it has.
   virtual void WorkEndsAfterTable() {}
@@ -47,8 +52,6 @@ class WindowPort {
   // as it checks it, a run after it changed it): what is shown of it may
   // have changed.
   virtual void TableMeasured(int /*index*/) {}
-  // A scan or run has ended: the tables it took may have changed.
-  virtual void WorkEnded() {}
 };
 
 class WorkflowPort {

@@ -10,8 +10,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "engine/wide_text.h"
 #include "tests/cli/cli_process.h"
+#include "text/wide_text.h"
 
 namespace talvik::testing {
 namespace {

@@ -133,8 +133,6 @@ TEST_F(FaultWalkTest, RepairLeavesTheOriginalOrTheRepairedTable) {
           // The index goes before the first change: a failure after that
           // leaves the table as it was without it, and says to rebuild it.
           EXPECT_EQ(Ws().ReindexNeeded, !FileExists(index));
-          // A read of the check before the question fails before it is asked.
-          EXPECT_EQ(Ws().ConfirmPending, questions() == 0);
         });
     EXPECT_GE(steps, 3) << "the walk failed too few steps to mean much";
     // Reads fail too: of the check, of the held table, of its tail.

@@ -208,7 +208,9 @@ TEST_F(FileSystemTest, TableReachedThroughALinkIsNeitherRepairedNorPacked) {
     ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
     PutBytes("T.CDX", "index");
 
-    EXPECT_EQ(PackFile(Ws(), path), PackOutcome::kRefused);
+    const PackResult pack = PackFile(Ws(), path);
+    EXPECT_EQ(pack, PackOutcome::kRefused);
+    EXPECT_EQ(pack.refusal, kLinkedTableLine + 2);
     EXPECT_EQ(RepairFile(Ws(), path),
               table == &faulty ? RepairOutcome::kRefused : RepairOutcome::kHealthy);
 

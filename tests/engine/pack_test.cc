@@ -148,7 +148,6 @@ TEST_F(PackTest, DeclinedRepairSkipsThePack) {
   EXPECT_EQ(sample::ReadFile(path), before);
   EXPECT_EQ(Names(), (std::vector<std::string>{"T.CDX", "T.DBF"}));
   EXPECT_FALSE(Ws().ReindexNeeded);
-  EXPECT_TRUE(Ws().ConfirmPending);
 }
 
 TEST_F(PackTest, TableNamedLikeTheTemporaryFileIsNotPacked) {

@@ -112,7 +112,6 @@ TEST_F(RepairTest, EveryKindOfDamageEndsConsistent) {
         << "lengths, reserved bytes and field descriptors";
     EXPECT_EQ(Names(), std::vector<std::string>{"T.DBF"});
     EXPECT_TRUE(Ws().ReindexNeeded);
-    EXPECT_FALSE(Ws().ConfirmPending);
     EXPECT_EQ(questions(), 1);
     EXPECT_TRUE(CheckHeader(path).Consistent());
   }
@@ -129,7 +128,6 @@ TEST_F(RepairTest, ConsistentTableIsOnlyReported) {
   EXPECT_EQ(questions(), 0);
   EXPECT_EQ(sample::ReadFile(path), before);
   EXPECT_TRUE(FileExists(PathOf("T.CDX")));
-  EXPECT_TRUE(Ws().ConfirmPending);
   EXPECT_FALSE(Ws().ReindexNeeded);
 }
 
@@ -144,7 +142,6 @@ TEST_F(RepairTest, DeclinedQuestionChangesNothingAndIsAskedAgain) {
   EXPECT_EQ(sample::ReadFile(a), before);
   EXPECT_TRUE(FileExists(PathOf("A.CDX")));
   EXPECT_TRUE(Log().empty());
-  EXPECT_TRUE(Ws().ConfirmPending);
   EXPECT_FALSE(Ws().ReindexNeeded);
 
   EXPECT_EQ(RepairFile(Ws(), b), RepairOutcome::kDeclined);
@@ -156,13 +153,31 @@ TEST_F(RepairTest, DeclinedQuestionChangesNothingAndIsAskedAgain) {
   EXPECT_EQ(sample::ReadFile(a), before);
 }
 
-TEST_F(RepairTest, AsksOnlyBeforeTheFirstConfirmedRepair) {
+// Whoever runs the engine decides when the question is asked: on its own it
+// asks before each change; a consent given is asked instead, and a consent
+// that fails ends the repair as the question's failure.
+TEST_F(RepairTest, AsksItsConsentBeforeEachChange) {
   const std::string a = Put("A.DBF", Dressed(10).WithRecords(4).WithCount(5));
   const std::string b = Put("B.DBF", Dressed(10).WithRecords(4).WithTail("xy"));
+  const std::string c = Put("C.DBF", Dressed(10).WithRecords(4).WithCount(6));
   EXPECT_EQ(RepairFile(Ws(), a), RepairOutcome::kRepaired);
-  EXPECT_FALSE(Ws().ConfirmPending);
   EXPECT_EQ(RepairFile(Ws(), b), RepairOutcome::kRepaired);
-  EXPECT_EQ(questions(), 1);
+  EXPECT_EQ(questions(), 2);
+
+  int consents = 0;
+  const std::string before = sample::ReadFile(c);
+  EXPECT_EQ(RepairFile(Ws(), c, nullptr, [&] { return ++consents > 1; }), RepairOutcome::kDeclined);
+  EXPECT_EQ(sample::ReadFile(c), before);
+  try {
+    RepairFile(Ws(), c, nullptr, []() -> bool { throw Error("copy failed"); });
+    ADD_FAILURE() << "a failed consent let the repair go on";
+  } catch (const ConfirmationFailed& failed) {
+    EXPECT_EQ(std::string(failed.what()), "copy failed");
+    EXPECT_EQ(failed.kind(), ErrorKind::kConfirmationFailed);
+  }
+  EXPECT_EQ(sample::ReadFile(c), before);
+  EXPECT_EQ(RepairFile(Ws(), c, nullptr, [&] { return ++consents > 1; }), RepairOutcome::kRepaired);
+  EXPECT_EQ(questions(), 2);
 }
 
 TEST_F(RepairTest, IndexFileIsFoundWhateverItsLetterCase) {
@@ -270,12 +285,20 @@ TEST_F(RepairTest, PastTheCountTypedFieldsTellRecordsFromStrayBytes) {
 }
 
 TEST_F(RepairTest, UntrustedHeaderIsLeftAloneByRepairAndPack) {
-  const std::pair<const char*, std::function<bool(const std::string&)>> operations[] = {
+  // Each gives the reason it refused, as its line gives it after the path.
+  const std::pair<const char*, std::function<std::string(const std::string&)>> operations[] = {
       {"repair",
-       [this](const std::string& p) { return RepairFile(Ws(), p) == RepairOutcome::kRefused; }},
-      {"pack", [this](const std::string& p) { return PackFile(Ws(), p) == PackOutcome::kRefused; }},
+       [this](const std::string& p) {
+         const RepairResult result = RepairFile(Ws(), p);
+         return result == RepairOutcome::kRefused ? result.refusal : "not refused";
+       }},
+      {"pack",
+       [this](const std::string& p) {
+         const PackResult result = PackFile(Ws(), p);
+         return result == PackOutcome::kRefused ? result.refusal : "not refused";
+       }},
   };
-  for (const auto& [operation, refused] : operations) {
+  for (const auto& [operation, refusal] : operations) {
     for (const testing::UntrustedTable& t : testing::UntrustedTables()) {
       SCOPED_TRACE(std::string(operation) + ": " + t.name);
       ResetState();
@@ -283,13 +306,12 @@ TEST_F(RepairTest, UntrustedHeaderIsLeftAloneByRepairAndPack) {
       const std::string path = PutBytes("T.DBF", t.bytes);
       PutBytes("T.CDX", "index");
 
-      EXPECT_TRUE(refused(path));
+      EXPECT_EQ(refusal(path), kUntrustedHeaderLine + 2);
 
       EXPECT_EQ(Log(), Lines(path, {kUntrustedHeaderLine}));
       EXPECT_EQ(questions(), 0);
       EXPECT_EQ(sample::ReadFile(path), t.bytes);
       EXPECT_EQ(Names(), (std::vector<std::string>{"T.CDX", "T.DBF"}));
-      EXPECT_TRUE(Ws().ConfirmPending);
       EXPECT_FALSE(Ws().ReindexNeeded);
     }
   }
@@ -316,7 +338,6 @@ TEST_F(RepairTest, TableHeldByAnotherProgram) {
     OtherProcess other(path, OtherProcess::Hold::kFcntlWriteLock);
     EXPECT_EQ(MessageOf([&] { RepairFile(Ws(), path); }), "Cannot open file " + path);
     EXPECT_EQ(questions(), 0);
-    EXPECT_TRUE(Ws().ConfirmPending);
   }
   // Taken by another program while the question was up: the answer stands.
   std::optional<OtherProcess> other;
@@ -325,7 +346,6 @@ TEST_F(RepairTest, TableHeldByAnotherProgram) {
     return ConfirmAnswer::kContinue;
   });
   EXPECT_EQ(MessageOf([&] { RepairFile(Ws(), path); }), "Cannot open file " + path);
-  EXPECT_FALSE(Ws().ConfirmPending);
   other.reset();  // Windows lets nobody read a table held without sharing
   EXPECT_EQ(sample::ReadFile(path), before);
   EXPECT_TRUE(FileExists(PathOf("T.CDX")));

@@ -1,7 +1,7 @@
 // UTF-8 texts counted, cut and broken into lines: whole characters only,
 // malformed bytes kept as they are.
 
-#include "engine/utf8_text.h"
+#include "text/utf8_text.h"
 
 #include <gtest/gtest.h>
 

@@ -24,12 +24,12 @@
 #include "engine/file_io.h"
 #include "engine/io_faults.h"
 #include "engine/names.h"
-#include "engine/wide_text.h"
 #include "engine/working_state.h"
 #include "sample/dbf_builder.h"
 #include "tests/support/fault_codes.h"
 #include "tests/support/other_process.h"
 #include "tests/support/temp_dir.h"
+#include "text/wide_text.h"
 
 namespace talvik {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <stdexcept>
 
-#include "engine/wide_text.h"
+#include "text/wide_text.h"
 
 namespace talvik::testing {
 namespace {

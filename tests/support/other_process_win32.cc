@@ -12,8 +12,8 @@
 #include <string>
 #include <utility>
 
-#include "engine/wide_text.h"
 #include "tests/support/other_process.h"
+#include "text/wide_text.h"
 
 namespace talvik::testing {
 namespace {

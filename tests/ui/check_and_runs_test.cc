@@ -80,7 +80,7 @@ TEST_F(UiTest, CheckRunFillsTheListWithTheMarksAndShowsTheSummary) {
   EXPECT_TRUE(summary.tray_animated);
   EXPECT_FALSE(program.fCure().Tray().Animated());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-  EXPECT_TRUE(State().ConfirmPending);
+  EXPECT_TRUE(program.workflow().BackupQuestionPending());
 }
 
 TEST_F(UiTest, EachRowsTipSaysWhatTheScanFound) {
@@ -152,7 +152,7 @@ TEST_F(UiTest, DeclinedConfirmationChangesNothing) {
   EXPECT_EQ(BoxesOfKind(true).size(), 1u);
   EXPECT_EQ(ReadFile(InBase("b.dbf")), b_before);
   EXPECT_TRUE(FileExists(InBase("b.CDX")));
-  EXPECT_TRUE(State().ConfirmPending);
+  EXPECT_TRUE(program.workflow().BackupQuestionPending());
   EXPECT_EQ(program.fLog().Lines().back(), "Обработка завершена.");
   EXPECT_TRUE(BoxesOfKind(false).empty());  // no index deleted: no reminder
 }

@@ -192,14 +192,14 @@ TEST_F(DesktopProgramTest, WindowsAreMadeInOrderThenBoundThenTheMainWindowShown)
 TEST_F(DesktopProgramTest, TheWorkflowAndTheWorkingStateReachTheWindows) {
   FakeProgram& program = Start();
   calls_.clear();
-  program.desktop().SetTrayAnimated(true);
-  program.desktop().ShowFileList();
+  program.desktop().WorkStarted();
   state_.LogLine("a line");
   EXPECT_EQ(state_.AskConfirmation(), ConfirmAnswer::kContinue);
   program.desktop().TableMeasured(2);
-  program.desktop().WorkEnded();
-  EXPECT_EQ(calls_, (Calls{"tray turns", "show file list", "log a line", "ask", "measured 2",
-                           "header refreshed"}));
+  program.desktop().TablesDone();
+  program.desktop().CheckRunEnded();
+  EXPECT_EQ(calls_, (Calls{"tray turns", "log a line", "ask", "measured 2", "tray still",
+                           "header refreshed", "show file list"}));
 }
 
 TEST_F(DesktopProgramTest, TheFirstShowingIsToldThePauseTheSplashAndTheQuickSearch) {

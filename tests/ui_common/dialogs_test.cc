@@ -160,8 +160,10 @@ TEST(DesktopWorkflowPortTest, BoxesTrayAndFileListWindow) {
   DesktopWorkflowPort port(boxes, busy);
   EXPECT_EQ(port.windows(), static_cast<WindowPort*>(&port));
   // Nothing attached yet: nothing happens.
-  port.SetTrayAnimated(true);
-  port.ShowFileList();
+  port.WorkStarted();
+  port.CheckRunEnded();
+  port.TablesDone();
+  port.WorkEnded();
 
   Calls calls;
   port.Attach({[&calls](bool on) { calls.push_back(on ? "tray on" : "tray off"); },
@@ -169,18 +171,18 @@ TEST(DesktopWorkflowPortTest, BoxesTrayAndFileListWindow) {
                [&calls](const std::string& tip) { calls.push_back("tip " + tip); },
                [&calls] { calls.push_back("work ended"); },
                [&calls](int index) { calls.push_back("measured " + std::to_string(index)); }});
-  port.SetTrayAnimated(true);
-  port.ShowFileList();
+  port.WorkStarted();
+  port.CheckRunEnded();
   port.FileStarted({TableWork::kPack, 0, 2, 1, 2, "/base/SC12.DBF"});
-  // Asked to end: the tip says so until the work has ended.
+  // Asked to end: the tip says so until the tables are done.
   port.WorkEndsAfterTable();
   port.TableMeasured(0);
-  port.SetTrayAnimated(false);
+  port.TablesDone();
   port.WorkEnded();
   port.FileStarted({TableWork::kPack, 0, 1, 1, 1, "/base/SC12.DBF"});
   port.Attach({});
-  port.SetTrayAnimated(true);
-  port.WorkEnded();
+  port.WorkStarted();
+  port.TablesDone();
   EXPECT_EQ(calls, (Calls{"tray on", "file list", "tip Упаковка SC12.DBF — 1 из 2, 0 %",
                           "tip Упаковка SC12.DBF — 1 из 2, 0 %\nРабота будет закончена после "
                           "текущей таблицы.",
@@ -203,9 +205,9 @@ TEST(DesktopWorkflowPortTest, TheBusyCursorAndEveryEventThroughTheToolkit) {
   busy.cursor_calls = &cursor;
   DesktopWorkflowPort port(boxes, busy);
   WindowPort& windows = *port.windows();
-  windows.BeginBusyCursor();
+  windows.WorkStarted();
   port.DispatchPendingEvents();
-  windows.RestoreCursor();
+  windows.WorkEnded();
   EXPECT_EQ(cursor, (Calls{"busy cursor", "cursor back"}));
   // Between tables the finish button and the marks work: input too.
   EXPECT_EQ(busy.dispatches, 1);

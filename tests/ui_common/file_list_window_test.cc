@@ -89,7 +89,7 @@ TEST_F(FileListWindowTest, EachButtonRunsItsCommand) {
   EXPECT_EQ(list_.GetMarkState(1), Unmarked);
   window_.Press(FileListButton::kScanAndMark);
   EXPECT_EQ(list_.GetMarkState(1), Marked);
-  EXPECT_EQ(port_.calls.front(), "cursor:busy");
+  EXPECT_EQ(port_.calls.front(), "work:started");
 
   state_.SetConfirmHandler([] { return ConfirmAnswer::kCancel; });
   const std::pair<FileListButton, const char*> runs[] = {
@@ -234,7 +234,7 @@ TEST_F(FileListWindowTest, MarksStayAsTheyAreDuringARun) {
   workflow_.ListDbfFiles(dir_.path());
   ASSERT_EQ(Entries(),
             (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Marked 0", "C.DBF Marked 0"}));
-  state_.ConfirmPending = false;
+  workflow_.SetBackupQuestionPending(false);
   port_.on_dispatch = [this](int) {
     window_.CheckBoxClick(2);
     window_.CheckBoxClick(0);

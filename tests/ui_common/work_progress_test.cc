@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/utf8_text.h"
 #include "tests/ui_common/fakes.h"
+#include "text/utf8_text.h"
 #include "ui/common/desktop_port.h"
 #include "ui/common/tray.h"
 
@@ -139,7 +139,7 @@ TEST(WorkProgressTest, ALongTableKeepsTheTrayMovingAndItsTipCurrent) {
   EXPECT_EQ(port.dispatches, 0);
 
   // A pack of 3 s: 1 MiB every 7 ms.
-  port.SetTrayAnimated(true);
+  port.WorkStarted();
   port.FileStarted(Start(TableWork::kPack, "/base/SC12.DBF", 1, 1));
   const int64_t total = 430;
   for (int64_t done = 1; done <= total; ++done) {
@@ -156,8 +156,8 @@ TEST(WorkProgressTest, ALongTableKeepsTheTrayMovingAndItsTipCurrent) {
   EXPECT_EQ(tips[1], "Упаковка SC12.DBF — 1 из 1, 1 %");
   EXPECT_TRUE(tips.back().starts_with("Упаковка SC12.DBF — 1 из 1, 9")) << tips.back();
 
-  // The animation stops: the tip goes with it, and reports run nothing.
-  port.SetTrayAnimated(false);
+  // The tables are done: the tip goes, and reports run nothing.
+  port.TablesDone();
   EXPECT_EQ(tips.back(), "");
   const int dispatches = port.dispatches;
   now += milliseconds(500);

@@ -3,10 +3,10 @@
 // shown under the busy indication), the finish button and the close box
 // while a run works, and boxes after the main window has closed.
 
-#include "engine/utf8_text.h"
-#include "engine/wide_text.h"
 #include "tests/ui_common/finish_during_run.h"
 #include "tests/ui_win32/win32_ui_fixture.h"
+#include "text/utf8_text.h"
+#include "text/wide_text.h"
 #include "ui/common/app_info.h"
 #include "ui/win32/busy_cursor.h"
 #include "ui/win32/confirm_dialog.h"
@@ -48,7 +48,7 @@ TEST_F(Win32UiTest, CheckRunFromTheButtonShowsTheFileListWithTheMarksAndTheSumma
   EXPECT_TRUE(summary.tray_animated);
   EXPECT_FALSE(program.fCure().Tray().Animated());
   EXPECT_FALSE(BusyCursorShown());
-  EXPECT_TRUE(State().ConfirmPending);
+  EXPECT_TRUE(program.workflow().BackupQuestionPending());
 }
 
 // Real message boxes, each answered with OK a moment after it comes up.

@@ -13,12 +13,12 @@
 
 #include "engine/backup.h"
 #include "engine/io_faults.h"
-#include "engine/wide_text.h"
 #include "sample/dbf_builder.h"
 #include "tests/support/fault_codes.h"
 #include "tests/ui_common/backup_copy.h"
 #include "tests/ui_win32/design_font_note.h"
 #include "tests/ui_win32/dialogs_fixture.h"
+#include "text/wide_text.h"
 #include "ui/win32/caption_band.h"
 #include "ui/win32/controls.h"
 #include "ui/win32/modal.h"

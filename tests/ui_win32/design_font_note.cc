@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "engine/wide_text.h"
+#include "text/wide_text.h"
 #include "ui/win32/controls.h"
 
 namespace talvik::ui::win32 {

@@ -2,8 +2,8 @@
 
 #include <commctrl.h>
 
-#include "engine/wide_text.h"
 #include "tests/ui_common/sample_base.h"
+#include "text/wide_text.h"
 #include "ui/win32/application_key.h"
 #include "ui/win32/controls.h"
 #include "ui/win32/events.h"

@@ -9,11 +9,11 @@
 
 #include <filesystem>
 
-#include "engine/wide_text.h"
 #include "sample/dbf_builder.h"
 #include "tests/ui_win32/design_font_note.h"
 #include "tests/ui_win32/dialogs_fixture.h"
 #include "tests/ui_win32/win32_ui_fixture.h"
+#include "text/wide_text.h"
 #include "ui/win32/application_key.h"
 #include "ui/win32/controls.h"
 #include "ui/win32/events.h"
@@ -88,7 +88,7 @@ TEST_F(FileListTest, CheckRunFillsTheListWithTheMarksAndShowsTheSummary) {
             common::WarningBox(std::string(kHeaderFaultSummary) + kFragmentationSummary));
   EXPECT_TRUE(seen_[0].busy);
   EXPECT_TRUE(seen_[0].tray_animated);
-  EXPECT_TRUE(state_.ConfirmPending);
+  EXPECT_TRUE(workflow_.BackupQuestionPending());
   EXPECT_EQ(SelectedRow(), -1);
 }
 
@@ -200,7 +200,7 @@ TEST_F(FileListTest, DeclinedBackupQuestionChangesNoByte) {
   EXPECT_EQ(SeenOfKind(true).size(), 1u);
   EXPECT_EQ(ReadFile(InBase("b.dbf")), b_before);
   EXPECT_TRUE(FileExists(InBase("b.CDX")));
-  EXPECT_TRUE(state_.ConfirmPending);
+  EXPECT_TRUE(workflow_.BackupQuestionPending());
   EXPECT_EQ(state_.Log().back(), "Обработка завершена.");
   EXPECT_TRUE(SeenOfKind(false).empty());  // no index deleted: no reminder
 }

@@ -12,7 +12,7 @@
 // After windows.h, which the fixture brings.
 #include <commctrl.h>
 
-#include "engine/wide_text.h"
+#include "text/wide_text.h"
 #include "ui/common/layout.h"
 #include "ui/common/placement.h"
 #include "ui/win32/controls.h"

@@ -12,10 +12,10 @@
 #include <fstream>
 #include <functional>
 
-#include "engine/wide_text.h"
 #include "tests/registry/scratch_bases_key.h"
 #include "tests/ui_win32/design_font_note.h"
 #include "tests/ui_win32/dialogs_fixture.h"
+#include "text/wide_text.h"
 #include "ui/win32/controls.h"
 #include "ui/win32/modal.h"
 

@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "engine/wide_text.h"
 #include "tests/ui_win32/win32_ui_fixture.h"
+#include "text/wide_text.h"
 #include "ui/common/app_info.h"
 #include "ui/win32/confirm_dialog.h"
 #include "ui/win32/controls.h"

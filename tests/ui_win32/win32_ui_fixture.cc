@@ -1,7 +1,7 @@
 #include "tests/ui_win32/win32_ui_fixture.h"
 
-#include "engine/wide_text.h"
 #include "tests/ui_common/sample_base.h"
+#include "text/wide_text.h"
 #include "ui/win32/application_key.h"
 #include "ui/win32/busy_cursor.h"
 #include "ui/win32/confirm_dialog.h"

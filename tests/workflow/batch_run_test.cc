@@ -90,10 +90,10 @@ TEST_F(BatchRunTest, RepairRunTakesMarkedAndGrayedEntries) {
   State().StopRequested = true;  // left over: cleared when the run starts
 
   workflow_.RepairRun();
-  Calls expected = {"cursor:busy", "tray:on", "file:A.DBF"};
+  Calls expected = {"work:started", "file:A.DBF"};
   for (const std::string& line : RepairLines("A.DBF")) expected.push_back(line);
   expected.insert(expected.end(), {"dispatch", "file:B.DBF", "log:B.DBF: Здоров", "dispatch",
-                                   "tray:off", kRepairDone, "cursor:restore", kReminder});
+                                   "work:tables-done", kRepairDone, "work:ended", kReminder});
   EXPECT_EQ(TakeCalls(), expected);
   // Counts stay those of the last scan. A repair removes no record: B is
   // as fragmented as before and keeps its mark, and says so.
@@ -121,11 +121,12 @@ TEST_F(BatchRunTest, PackRunTakesMarkedAndGrayedEntries) {
   State().ReindexNeeded = true;  // cleared at the start: the reminder is this run's own
 
   workflow_.PackRun();
-  Calls expected = {"cursor:busy", "tray:on", "file:A.DBF"};
+  Calls expected = {"work:started", "file:A.DBF"};
   for (const std::string& line : RepairLines("A.DBF")) expected.push_back(line);
-  expected.insert(expected.end(), {"log:A.DBF: Удалено 5 пустых фрагментов", "dispatch",
-                                   "file:B.DBF", "log:B.DBF: Удалено 12 пустых фрагментов",
-                                   "dispatch", "tray:off", kPackDone, "cursor:restore", kReminder});
+  expected.insert(expected.end(),
+                  {"log:A.DBF: Удалено 5 пустых фрагментов", "dispatch", "file:B.DBF",
+                   "log:B.DBF: Удалено 12 пустых фрагментов", "dispatch", "work:tables-done",
+                   kPackDone, "work:ended", kReminder});
   EXPECT_EQ(TakeCalls(), expected);
   // A packed table has no deleted record left.
   EXPECT_EQ(Entries(), (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Unmarked 0",
@@ -166,8 +167,7 @@ TEST_F(BatchRunTest, ReminderWithNothingMarked) {
   Scan();
 
   workflow_.RepairRun();
-  EXPECT_EQ(TakeCalls(),
-            (Calls{"cursor:busy", "tray:on", "tray:off", kRepairDone, "cursor:restore"}));
+  EXPECT_EQ(TakeCalls(), (Calls{"work:started", "work:tables-done", kRepairDone, "work:ended"}));
 
   // An earlier repair leaves ReindexNeeded set: every later repair run
   // reminds, even one that takes no table.
@@ -177,16 +177,15 @@ TEST_F(BatchRunTest, ReminderWithNothingMarked) {
   workflow_.RepairRun();
   EXPECT_EQ(TakeCalls().back(), kReminder);
   workflow_.RepairRun();
-  EXPECT_EQ(TakeCalls(), (Calls{"cursor:busy", "tray:on", "tray:off", kRepairDone, "cursor:restore",
-                                kReminder}));
+  EXPECT_EQ(TakeCalls(),
+            (Calls{"work:started", "work:tables-done", kRepairDone, "work:ended", kReminder}));
 
   // A pack run clears it first, so with nothing marked it never reminds.
   workflow_.PackRun();
-  EXPECT_EQ(TakeCalls(),
-            (Calls{"cursor:busy", "tray:on", "tray:off", kPackDone, "cursor:restore"}));
+  EXPECT_EQ(TakeCalls(), (Calls{"work:started", "work:tables-done", kPackDone, "work:ended"}));
   EXPECT_FALSE(State().ReindexNeeded);
   workflow_.RepairRun();
-  EXPECT_EQ(TakeCalls().back(), "cursor:restore");
+  EXPECT_EQ(TakeCalls().back(), "work:ended");
 }
 
 // "Отменить" ends the whole run without changing the base, as the question
@@ -204,8 +203,8 @@ TEST_F(BatchRunTest, DeclinedQuestionEndsTheRunAndListsTheTablesLeft) {
   EXPECT_EQ(Bytes("A.DBF") + Bytes("B.DBF") + Bytes("C.DBF"), before);
   const std::string left = std::string(Workflow::kLeftAsItWasLine);
   EXPECT_EQ(TakeCalls(),
-            (Calls{"cursor:busy", "tray:on", "file:A.DBF", "log:A.DBF" + left, "log:B.DBF" + left,
-                   "log:C.DBF" + left, "tray:off", kRepairDone, "cursor:restore"}));
+            (Calls{"work:started", "file:A.DBF", "log:A.DBF" + left, "log:B.DBF" + left,
+                   "log:C.DBF" + left, "work:tables-done", kRepairDone, "work:ended"}));
   EXPECT_EQ(Entries(),
             (std::vector<std::string>{"A.DBF Marked 0", "B.DBF Marked 0", "C.DBF Marked 0"}));
   EXPECT_EQ(LeftReasons(), std::vector<std::string>(3, Workflow::kLeftAsItWasReason));
@@ -227,7 +226,7 @@ TEST_F(BatchRunTest, AnEndedRunKeepsTheUsersMarksAhead) {
       workflow_.ListDbfFiles(dir.path());
       TakeCalls();
       list_.SetMarkState(1, Marked);  // the user's
-      State().ConfirmPending = !stop;
+      workflow_.SetBackupQuestionPending(!stop);
       AnswerBackupQuestion({ConfirmAnswer::kCancel});
       port_.on_dispatch = [this, stop](int n) {
         if (stop && n == 1) State().StopRequested = true;
@@ -254,9 +253,9 @@ TEST_F(BatchRunTest, DeclinedPackEndsTheRunAndListsTheTablesLeft) {
   workflow_.PackRun();
   EXPECT_EQ(questions_, 1u);
   const std::string left = std::string(Workflow::kLeftAsItWasLine);
-  EXPECT_EQ(TakeCalls(), (Calls{"cursor:busy", "tray:on", "file:A.DBF",
+  EXPECT_EQ(TakeCalls(), (Calls{"work:started", "file:A.DBF",
                                 std::string("log:A.DBF") + kPackSkippedLine, "log:A.DBF" + left,
-                                "log:B.DBF" + left, "tray:off", kPackDone, "cursor:restore"}));
+                                "log:B.DBF" + left, "work:tables-done", kPackDone, "work:ended"}));
   EXPECT_EQ(Bytes("A.DBF"), a_before);
   EXPECT_EQ(Bytes("B.DBF"), b_before);
   EXPECT_EQ(Entries(), (std::vector<std::string>{"A.DBF Marked 0", "B.DBF Marked 0"}));
@@ -269,7 +268,7 @@ TEST_F(BatchRunTest, StopDuringTheFirstOfThreeMarkedEntries) {
     for (const char* name : {"A.DBF", "B.DBF", "C.DBF"}) FaultyTable().WriteTo(dir / name);
     workflow_.ListDbfFiles(dir.path());
     TakeCalls();
-    State().ConfirmPending = false;
+    workflow_.SetBackupQuestionPending(false);
     // The finish button is honoured right after the first table.
     port_.on_dispatch = [this](int n) {
       if (n == 1) State().StopRequested = true;
@@ -278,12 +277,12 @@ TEST_F(BatchRunTest, StopDuringTheFirstOfThreeMarkedEntries) {
     RunOf(k.kind);
     port_.on_dispatch = nullptr;
     const Calls calls = TakeCalls();
-    Calls expected = {"cursor:busy", "tray:on", "file:A.DBF"};
+    Calls expected = {"work:started", "file:A.DBF"};
     for (const std::string& line : RepairLines("A.DBF")) expected.push_back(line);
     // The tables not reached are named before the closing line.
     const std::string left = Workflow::kLeftAsItWasLine;
-    expected.insert(expected.end(), {"dispatch", "log:B.DBF" + left, "log:C.DBF" + left, "tray:off",
-                                     k.closing, "cursor:restore", kReminder});
+    expected.insert(expected.end(), {"dispatch", "log:B.DBF" + left, "log:C.DBF" + left,
+                                     "work:tables-done", k.closing, "work:ended", kReminder});
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(Entries(),
               (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Marked 0", "C.DBF Marked 0"}));
@@ -302,19 +301,19 @@ TEST_F(BatchRunTest, AFileErrorIsTheTablesLineAndTheRunGoesOn) {
     for (const char* name : {"A.DBF", "B.DBF", "C.DBF"}) FaultyTable().WriteTo(dir / name);
     workflow_.ListDbfFiles(dir.path());
     TakeCalls();
-    State().ConfirmPending = false;
+    workflow_.SetBackupQuestionPending(false);
     std::filesystem::remove(dir / "B.DBF");  // deleted since the scan
 
     RunOf(k.kind);
 
-    Calls expected = {"cursor:busy", "tray:on", "file:A.DBF"};
+    Calls expected = {"work:started", "file:A.DBF"};
     for (const std::string& line : RepairLines("A.DBF")) expected.push_back(line);
     expected.insert(expected.end(),
                     {"dispatch", "file:B.DBF", "log:Cannot open file " + (dir / "B.DBF"),
                      "dispatch", "file:C.DBF"});
     for (const std::string& line : RepairLines("C.DBF")) expected.push_back(line);
     expected.insert(expected.end(),
-                    {"dispatch", "tray:off", k.closing, "cursor:restore", kReminder});
+                    {"dispatch", "work:tables-done", k.closing, "work:ended", kReminder});
     EXPECT_EQ(TakeCalls(), expected);
     EXPECT_TRUE(CheckHeader(dir / "C.DBF").Consistent());
     // B keeps its mark, and its tip the error.
@@ -336,7 +335,7 @@ TEST_F(BatchRunTest, AFileInTheWayOfTheCopyIsSaidOnceAndTheRunGoesOn) {
   Scan();
   sample::WriteFile(dir_ / kPackTemporaryName, "someone's table");
   for (int i = 0; i < list_.Count(); ++i) list_.SetMarkState(i, Marked);
-  State().ConfirmPending = false;
+  workflow_.SetBackupQuestionPending(false);
   const std::string a_before = Bytes("A.DBF");
 
   workflow_.PackRun();
@@ -372,7 +371,7 @@ TEST_F(BatchRunTest, AFolderThatTakesNoCopyIsSaidToBeOne) {
 
   const int code = AsNobody([&] {
     Scan();
-    State().ConfirmPending = false;
+    workflow_.SetBackupQuestionPending(false);
     workflow_.PackRun();
     const std::string line = State().BaseDirectory + Workflow::kPackFolderNotWritableLine;
     const bool said = std::count(State().Log().begin(), State().Log().end(), line) == 1;
@@ -396,7 +395,7 @@ TEST_F(BatchRunTest, ARefusedTableKeepsItsMarkUntilTheNextScan) {
     Write("A.DBF", FaultyTable());
     Write("B.DBF", sample::TableBuilder().WithRecordLength(20).WithRecords(5).WithCount(-1));
     Scan();
-    State().ConfirmPending = false;
+    workflow_.SetBackupQuestionPending(false);
 
     RunOf(k.kind);
     EXPECT_EQ(Entries(), (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Marked 0"}));
@@ -422,10 +421,10 @@ TEST_F(BatchRunTest, LeftoverCopyTakenByAnEarlierPackDoesNotEndTheRun) {
   workflow_.PackRun();
 
   EXPECT_TRUE(workflow_.LastRun().completed);
-  EXPECT_EQ(TakeCalls(), (Calls{"cursor:busy", "tray:on", "file:#A.DBF",
-                                "log:#A.DBF: Удалено 12 пустых фрагментов", "dispatch",
-                                "file:C.DBF", "log:C.DBF: Удалено 12 пустых фрагментов", "dispatch",
-                                "tray:off", kPackDone, "cursor:restore", kReminder}));
+  EXPECT_EQ(TakeCalls(),
+            (Calls{"work:started", "file:#A.DBF", "log:#A.DBF: Удалено 12 пустых фрагментов",
+                   "dispatch", "file:C.DBF", "log:C.DBF: Удалено 12 пустых фрагментов", "dispatch",
+                   "work:tables-done", kPackDone, "work:ended", kReminder}));
   EXPECT_EQ(Entries(), (std::vector<std::string>{"#A.DBF Unmarked 0", "$$$$$$$$.DBF Unmarked 0",
                                                  "C.DBF Unmarked 0"}));
 }
@@ -436,7 +435,7 @@ TEST_F(BatchRunTest, CommandsFromInsideTheDispatchAreIgnored) {
   TempDir other;
   FaultyTable().WriteTo(other / "OTHER.DBF");
   Scan();
-  State().ConfirmPending = false;
+  workflow_.SetBackupQuestionPending(false);
   port_.on_dispatch = [&](int n) {
     if (n != 1) return;
     workflow_.CheckRun(other.path());
@@ -449,13 +448,13 @@ TEST_F(BatchRunTest, CommandsFromInsideTheDispatchAreIgnored) {
   };
 
   workflow_.RepairRun();
-  Calls expected = {"cursor:busy", "tray:on", "file:A.DBF"};
+  Calls expected = {"work:started", "file:A.DBF"};
   for (const std::string& line : RepairLines("A.DBF")) expected.push_back(line);
   expected.push_back("dispatch");
   expected.push_back("file:B.DBF");
   for (const std::string& line : RepairLines("B.DBF")) expected.push_back(line);
   expected.insert(expected.end(),
-                  {"dispatch", "tray:off", kRepairDone, "cursor:restore", kReminder});
+                  {"dispatch", "work:tables-done", kRepairDone, "work:ended", kReminder});
   EXPECT_EQ(TakeCalls(), expected);
   EXPECT_EQ(State().BaseDirectory, dir_.path() + PathSeparator());
   EXPECT_EQ(Entries(), (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Unmarked 0"}));
@@ -467,7 +466,7 @@ TEST_F(BatchRunTest, UsersClicksDuringARunDecideTheEntriesAhead) {
   Write("B.DBF", FaultyTable());
   Write("C.DBF", TableWithDeleted(0));
   Scan();
-  State().ConfirmPending = false;
+  workflow_.SetBackupQuestionPending(false);
   port_.on_dispatch = [this](int n) {
     if (n != 1) return;
     list_.ToggleMark(1);  // B left out

@@ -82,7 +82,7 @@ TEST_F(FindingsTest, DictionaryWarningsAreLoggedAfterItsPath) {
   const std::vector<std::string> warnings = {
       "строка 13: описание поля повреждено, таблица SC1 не сверяется"};
   EXPECT_EQ(workflow_.LastDictionaryWarnings(), warnings);
-  EXPECT_EQ(TakeCalls().at(2), "log:1Cv7.DD: " + warnings[0]);
+  EXPECT_EQ(TakeCalls().at(1), "log:1Cv7.DD: " + warnings[0]);
   EXPECT_EQ(list_.Entry(0).Dictionary.Verdict, DictionaryVerdict::kAbsent);
 }
 
@@ -109,12 +109,12 @@ TEST_F(FindingsTest, DeepCheckFindsAZeroBlockAndCountsDeletedInTheSamePass) {
   const std::vector<std::string> calls = TakeCalls();
   EXPECT_EQ(calls,
             (std::vector<std::string>{
-                "cursor:busy", "tray:on", "file:SC1.DBF",
+                "work:started", "file:SC1.DBF",
                 "log:SC1.DBF: записи 447-503, байты 32768-36863, по границам блоков 4 КБ "
                 "(похоже на потерянный блок диска): флаг записи, байт 00 или 1A, число, "
                 "дата",
                 "dispatch", std::string("warning:") + kFragmentationSummary + "\r" + kDamageSummary,
-                "cursor:restore", "tray:off"}));
+                "work:tables-done", "work:ended"}));
 
   // The pack run takes it, and leaves it marked with the reason.
   workflow_.PackRun();
@@ -142,12 +142,13 @@ TEST_F(FindingsTest, RepairRunSaysDamagedRecordsAreNotMended) {
 
   workflow_.RepairRun();
   const std::vector<std::string> calls = TakeCalls();
-  EXPECT_EQ(calls, (std::vector<std::string>{
-                       "cursor:busy", "tray:on", "file:SC1.DBF",
-                       std::string("log:SC1.DBF") + Workflow::kRecordsNotMendedLine +
-                           "записи 447–503, 1500",
-                       "dispatch", "file:SC2.DBF", "log:SC2.DBF: Здоров", "dispatch", "tray:off",
-                       std::string("log:") + Workflow::kRepairDoneLine, "cursor:restore"}));
+  EXPECT_EQ(
+      calls,
+      (std::vector<std::string>{
+          "work:started", "file:SC1.DBF",
+          std::string("log:SC1.DBF") + Workflow::kRecordsNotMendedLine + "записи 447–503, 1500",
+          "dispatch", "file:SC2.DBF", "log:SC2.DBF: Здоров", "dispatch", "work:tables-done",
+          std::string("log:") + Workflow::kRepairDoneLine, "work:ended"}));
   EXPECT_EQ(sample::ReadFile(dir_ / "SC1.DBF"), before);
   EXPECT_EQ(Entries(), (std::vector<std::string>{"SC1.DBF Marked 0", "SC2.DBF Unmarked 0"}));
   EXPECT_EQ(list_.Entry(0).LeftReason, Workflow::kRecordsDamagedReason);

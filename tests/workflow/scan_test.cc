@@ -179,13 +179,13 @@ TEST_F(ScanTest, SummaryBoxComesWhileBusyAndOnlyWhenSomethingIsFound) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    Calls expected = {"cursor:busy", "tray:on"};
+    Calls expected = {"work:started"};
     for (const auto& [name, table] : c.tables) {
       table.WriteTo(dir / name);
       expected.insert(expected.end(), {std::string("file:") + name, "dispatch"});
     }
     if (!c.summary.empty()) expected.push_back("warning:" + c.summary);
-    expected.insert(expected.end(), {"cursor:restore", "tray:off"});
+    expected.insert(expected.end(), {"work:tables-done", "work:ended"});
 
     workflow_.ListDbfFiles(dir.path());
     EXPECT_EQ(TakeCalls(), expected);
@@ -204,17 +204,16 @@ TEST_F(ScanTest, SecondScanMarksFromScratch) {
   State().StopRequested = true;  // left over: cleared when the scan starts
   workflow_.ScanAndMark();
   EXPECT_EQ(Entries(), (std::vector<std::string>{"A.DBF Unmarked 3", "B.DBF Unmarked 2"}));
-  EXPECT_EQ(TakeCalls().back(), "tray:off");  // and no summary box
+  EXPECT_EQ(TakeCalls().back(), "work:ended");  // and no summary box
 }
 
 TEST_F(ScanTest, CheckRunArmsTheBackupQuestionAndShowsTheList) {
   Write("A.DBF", FaultyTable());
-  State().ConfirmPending = false;
+  workflow_.SetBackupQuestionPending(false);
   workflow_.CheckRun(dir_.path());
-  EXPECT_TRUE(State().ConfirmPending);
-  EXPECT_EQ(TakeCalls(),
-            (Calls{"cursor:busy", "tray:on", "file:A.DBF", "dispatch", "warning:" + kHeaderText,
-                   "cursor:restore", "tray:off", "filelist:show"}));
+  EXPECT_TRUE(workflow_.BackupQuestionPending());
+  EXPECT_EQ(TakeCalls(), (Calls{"work:started", "file:A.DBF", "dispatch", "warning:" + kHeaderText,
+                                "work:tables-done", "work:ended", "check-run:ended"}));
 }
 
 TEST_F(ScanTest, StopEndsTheScanAfterTheFileInHand) {
@@ -235,8 +234,8 @@ TEST_F(ScanTest, StopEndsTheScanAfterTheFileInHand) {
   // The rest keep what they had; the summary tells of the files scanned.
   EXPECT_EQ(Entries(),
             (std::vector<std::string>{"A.DBF Marked 0", "B.DBF Marked 5", "C.DBF Unmarked 0"}));
-  EXPECT_EQ(TakeCalls(), (Calls{"cursor:busy", "tray:on", "file:A.DBF", "dispatch",
-                                "warning:" + kHeaderText, "cursor:restore", "tray:off"}));
+  EXPECT_EQ(TakeCalls(), (Calls{"work:started", "file:A.DBF", "dispatch", "warning:" + kHeaderText,
+                                "work:tables-done", "work:ended"}));
 }
 
 TEST_F(ScanTest, AnEntryThatCannotBeOpenedIsNotCheckedAndTheScanGoesOn) {
@@ -249,7 +248,7 @@ TEST_F(ScanTest, AnEntryThatCannotBeOpenedIsNotCheckedAndTheScanGoesOn) {
     list_.SetDeletedCount(i, 7);
   }
   State().BaseDirectory = dir_.path() + PathSeparator();
-  State().ConfirmPending = false;
+  workflow_.SetBackupQuestionPending(false);
 
   workflow_.ScanAndMark();
 
@@ -264,9 +263,9 @@ TEST_F(ScanTest, AnEntryThatCannotBeOpenedIsNotCheckedAndTheScanGoesOn) {
   EXPECT_EQ(workflow_.LastSummary(), summary);
   // The log names it and says why, not only the summary's count.
   const std::string unchecked = "log:B.DBF: не проверена: Cannot open file " + (dir_ / "B.DBF");
-  EXPECT_EQ(TakeCalls(), (Calls{"cursor:busy", "tray:on", "file:A.DBF", "dispatch", "file:B.DBF",
-                                unchecked, "dispatch", "file:C.DBF", "dispatch",
-                                "warning:" + summary, "cursor:restore", "tray:off"}));
+  EXPECT_EQ(TakeCalls(), (Calls{"work:started", "file:A.DBF", "dispatch", "file:B.DBF", unchecked,
+                                "dispatch", "file:C.DBF", "dispatch", "warning:" + summary,
+                                "work:tables-done", "work:ended"}));
   EXPECT_FALSE(workflow_.Busy());
 
   // A front end that names such tables in its own report is not told twice.
@@ -279,8 +278,8 @@ TEST_F(ScanTest, AnEntryThatCannotBeOpenedIsNotCheckedAndTheScanGoesOn) {
 
   // A check run goes on to show the file list.
   workflow_.CheckRun(dir_.path());
-  EXPECT_TRUE(State().ConfirmPending);
-  EXPECT_EQ(TakeCalls().back(), "filelist:show");
+  EXPECT_TRUE(workflow_.BackupQuestionPending());
+  EXPECT_EQ(TakeCalls().back(), "check-run:ended");
 }
 
 TEST_F(ScanTest, CommandsFromInsideTheDispatchAreIgnored) {
@@ -306,9 +305,9 @@ TEST_F(ScanTest, CommandsFromInsideTheDispatchAreIgnored) {
   EXPECT_FALSE(workflow_.Busy());
   EXPECT_EQ(State().BaseDirectory, dir_.path() + PathSeparator());
   EXPECT_EQ(Entries(), (std::vector<std::string>{"A.DBF Grayed 12", "B.DBF Marked 0"}));
-  EXPECT_EQ(TakeCalls(),
-            (Calls{"cursor:busy", "tray:on", "file:A.DBF", "dispatch", "file:B.DBF", "dispatch",
-                   "warning:" + kHeaderText + kFragmentationText, "cursor:restore", "tray:off"}));
+  EXPECT_EQ(TakeCalls(), (Calls{"work:started", "file:A.DBF", "dispatch", "file:B.DBF", "dispatch",
+                                "warning:" + kHeaderText + kFragmentationText, "work:tables-done",
+                                "work:ended"}));
   EXPECT_TRUE(State().Log().empty());
 
   // Outside a loop the same commands work.

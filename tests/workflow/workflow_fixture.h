@@ -26,9 +26,10 @@ namespace talvik::testing {
 
 class RecordingPort : public WorkflowPort, public WindowPort {
  public:
-  void BeginBusyCursor() override { calls.push_back("cursor:busy"); }
-  void RestoreCursor() override { calls.push_back("cursor:restore"); }
-  void SetTrayAnimated(bool on) override { calls.push_back(on ? "tray:on" : "tray:off"); }
+  void WorkStarted() override { calls.push_back("work:started"); }
+  void TablesDone() override { calls.push_back("work:tables-done"); }
+  void WorkEnded() override { calls.push_back("work:ended"); }
+  void CheckRunEnded() override { calls.push_back("check-run:ended"); }
   void DispatchPendingEvents() override {
     calls.push_back("dispatch");
     ++dispatches;
@@ -36,7 +37,6 @@ class RecordingPort : public WorkflowPort, public WindowPort {
   }
   void ShowWarning(const std::string& text) override { calls.push_back("warning:" + text); }
   void ShowMessage(const std::string& text) override { calls.push_back("message:" + text); }
-  void ShowFileList() override { calls.push_back("filelist:show"); }
   void FileStarted(const TableStart& start) override {
     calls.push_back("file:" + FileNameOf(start.path));
     starts.push_back(start);

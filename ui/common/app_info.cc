@@ -1,7 +1,7 @@
 #include "ui/common/app_info.h"
 
 #include "engine/names.h"
-#include "engine/utf8_text.h"
+#include "text/utf8_text.h"
 
 namespace talvik::ui::common {
 namespace {

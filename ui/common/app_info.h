@@ -5,7 +5,7 @@
 // by the build, the main window's caption, the application title of message
 // boxes and the name of ApplicationKey. Texts are UTF-8; error texts and
 // line breaks follow engine/error.h (WithFinalPeriod) and
-// engine/utf8_text.h (WithLineBreaks).
+// text/utf8_text.h (WithLineBreaks).
 
 #include <string>
 #include <string_view>

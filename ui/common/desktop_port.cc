@@ -10,24 +10,26 @@ void DesktopWorkflowPort::Attach(Windows windows) {
   tip_.clear();
 }
 
-void DesktopWorkflowPort::BeginBusyCursor() { busy_.BeginBusyCursor(); }
+void DesktopWorkflowPort::WorkStarted() {
+  busy_.BeginBusyCursor();
+  if (windows_.set_tray_animated) windows_.set_tray_animated(true);
+}
 
-void DesktopWorkflowPort::RestoreCursor() { busy_.EndBusyCursor(); }
+void DesktopWorkflowPort::TablesDone() {
+  table_in_hand_ = false;
+  ends_after_table_ = false;
+  SetTip("");
+  if (windows_.set_tray_animated) windows_.set_tray_animated(false);
+  if (windows_.work_ended) windows_.work_ended();
+}
+
+void DesktopWorkflowPort::WorkEnded() { busy_.EndBusyCursor(); }
 
 void DesktopWorkflowPort::DispatchPendingEvents() {
   busy_.DispatchPendingEvents(BusyPort::Input::kDispatched);
 }
 
-void DesktopWorkflowPort::SetTrayAnimated(bool on) {
-  if (!on) {
-    table_in_hand_ = false;
-    ends_after_table_ = false;
-    SetTip("");
-  }
-  if (windows_.set_tray_animated) windows_.set_tray_animated(on);
-}
-
-void DesktopWorkflowPort::ShowFileList() {
+void DesktopWorkflowPort::CheckRunEnded() {
   if (windows_.show_file_list) windows_.show_file_list();
 }
 
@@ -38,10 +40,6 @@ void DesktopWorkflowPort::WorkEndsAfterTable() {
 
 void DesktopWorkflowPort::TableMeasured(int index) {
   if (windows_.table_measured) windows_.table_measured(index);
-}
-
-void DesktopWorkflowPort::WorkEnded() {
-  if (windows_.work_ended) windows_.work_ended();
 }
 
 void DesktopWorkflowPort::ShowWarning(const std::string& text) { ShowWarningBox(boxes_, text); }

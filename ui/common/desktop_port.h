@@ -10,7 +10,7 @@
 // progress listener): at most once every kLiveDispatchIntervalMs the tray's
 // tip says how far the table is (work_progress.h) and pending events run,
 // so the windows repaint and the tray animates during a long table too.
-// The tip is set as each table starts and cleared when the animation stops.
+// The tip is set as each table starts and cleared when the tables are done.
 
 #include <cstdint>
 #include <functional>
@@ -46,16 +46,19 @@ class DesktopWorkflowPort : public WorkflowPort, public WindowPort {
   };
   void Attach(Windows windows);
 
-  void BeginBusyCursor() override;
-  void RestoreCursor() override;
+  // The busy cursor and the tray animation for the work's time; once its
+  // tables are done the animation stops, the tip goes and the windows show
+  // their tables afresh; the cursor comes back as the work ends. A check
+  // run's list is shown when it has ended.
+  void WorkStarted() override;
+  void TablesDone() override;
+  void WorkEnded() override;
+  void CheckRunEnded() override;
   void DispatchPendingEvents() override;
-  void SetTrayAnimated(bool on) override;
-  void ShowFileList() override;
   // The tip keeps a last line saying that the work ends after the table in
   // hand (Workflow::kEndsAfterTableLine), until it has.
   void WorkEndsAfterTable() override;
   void TableMeasured(int index) override;
-  void WorkEnded() override;
   // The warning box, and the plain box with the application title.
   void ShowWarning(const std::string& text) override;
   void ShowMessage(const std::string& text) override;

@@ -1,7 +1,7 @@
 #include "ui/common/file_list_window.h"
 
 #include "engine/error.h"
-#include "engine/utf8_text.h"
+#include "text/utf8_text.h"
 #include "workflow/file_list.h"
 #include "workflow/header_problem_text.h"
 #include "workflow/workflow.h"

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "engine/error.h"
-#include "engine/utf8_text.h"
+#include "text/utf8_text.h"
 #include "ui/common/app_info.h"
 
 namespace talvik::ui::common {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/names.h"
-#include "engine/utf8_text.h"
+#include "text/utf8_text.h"
 
 namespace talvik::ui::common {
 namespace {

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 
 #include "engine/error.h"
-#include "engine/utf8_text.h"
+#include "text/utf8_text.h"
 #include "ui/common/app_info.h"
 
 namespace talvik::ui {

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "engine/error.h"
-#include "engine/wide_text.h"
+#include "text/wide_text.h"
 #include "ui/common/app_info.h"
 #include "ui/win32/modal.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/wide_text.h"
+#include "text/wide_text.h"
 #include "ui/common/colours.h"
 #include "ui/common/window_layout.h"
 #include "ui/win32/caption_band.h"

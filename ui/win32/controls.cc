@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "engine/wide_text.h"
+#include "text/wide_text.h"
 #include "ui/common/layout.h"
 
 namespace talvik::ui::win32 {

@@ -8,7 +8,7 @@
 #include <map>
 
 #include "engine/error.h"
-#include "engine/wide_text.h"
+#include "text/wide_text.h"
 #include "ui/common/directory_list.h"
 #include "ui/win32/controls.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/wide_text.h"
+#include "text/wide_text.h"
 #include "ui/win32/caption_band.h"
 #include "ui/win32/controls.h"
 #include "ui/win32/modal.h"

@@ -2,8 +2,8 @@
 
 #include <commctrl.h>
 
-#include "engine/wide_text.h"
 #include "engine/working_state.h"
+#include "text/wide_text.h"
 #include "ui/common/window_layout.h"
 #include "ui/win32/application_key.h"
 #include "ui/win32/button_pictures.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/wide_text.h"
+#include "text/wide_text.h"
 
 namespace talvik::ui::win32 {
 namespace {

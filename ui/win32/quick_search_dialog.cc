@@ -1,6 +1,6 @@
 #include "ui/win32/quick_search_dialog.h"
 
-#include "engine/wide_text.h"
+#include "text/wide_text.h"
 #include "ui/common/window_layout.h"
 #include "ui/win32/controls.h"
 #include "ui/win32/modal.h"

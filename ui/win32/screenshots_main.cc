@@ -13,9 +13,9 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/wide_text.h"
 #include "engine/working_state.h"
 #include "sample/screenshot_base.h"
+#include "text/wide_text.h"
 #include "ui/common/app_info.h"
 #include "ui/win32/application_key.h"
 #include "ui/win32/confirm_dialog.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/wide_text.h"
+#include "text/wide_text.h"
 #include "ui/win32/controls.h"
 #include "ui/win32/tray_frames.h"
 

@@ -1,6 +1,6 @@
 #include "ui/win32/window.h"
 
-#include "engine/wide_text.h"
+#include "text/wide_text.h"
 #include "ui/win32/busy_cursor.h"
 
 namespace talvik::ui::win32 {

@@ -1,8 +1,8 @@
-#include "engine/cp1251_text.h"
+#include "text/cp1251_text.h"
 
 #include <array>
 
-#include "engine/utf8_text.h"
+#include "text/utf8_text.h"
 
 namespace talvik {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/utf8_text.h"
+#include "text/utf8_text.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "engine/wide_text.h"
+#include "text/wide_text.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
