@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WorkingState state;
   const std::string path = fuzz::PrepareTable(state, data, size);
   const std::string before(reinterpret_cast<const char*>(data), size);
-  const PackOutcome outcome = PackFile(state, path);
+  const PackOutcome outcome = PackFile(state, path).outcome;
   const std::string after = fuzz::ReadBack(path);
 
   if (!fuzz::TrustedHeader(before) && (outcome != PackOutcome::kRefused || after != before)) {

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WorkingState state;
   const std::string path = fuzz::PrepareTable(state, data, size);
   const std::string before(reinterpret_cast<const char*>(data), size);
-  const RepairOutcome outcome = RepairFile(state, path);
+  const RepairOutcome outcome = RepairFile(state, path).outcome;
   const std::string after = fuzz::ReadBack(path);
   const auto& log = state.Log();
 

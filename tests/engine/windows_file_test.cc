@@ -461,7 +461,7 @@ TEST_F(WindowsFileTest, ARecordAddedWhileAPackReplacesTheTableIsKept) {
       appender = std::make_unique<testing::RecordAppender>(path, 20000);
       ::Sleep(static_cast<DWORD>(round % 4));
     });
-    const PackOutcome outcome = PackFile(State(), path);
+    const PackOutcome outcome = PackFile(State(), path).outcome;
     io_faults::SetObserver({});
     ASSERT_TRUE(appender);
     ASSERT_TRUE(appender->Appended());

@@ -35,15 +35,18 @@ class DialogsPort : public WorkflowPort, public WindowPort {
   void ShowMessage(const std::string& text) override;
   WindowPort* windows() override { return this; }
 
-  void BeginBusyCursor() override { busy = true; }
-  void RestoreCursor() override { busy = false; }
-  void SetTrayAnimated(bool on) override { tray_animated = on; }
-  void ShowFileList() override {
-    if (file_list != nullptr) file_list->Show();
+  void WorkStarted() override {
+    busy = true;
+    tray_animated = true;
   }
   // As the program does: the header window shows its table afresh.
-  void WorkEnded() override {
+  void TablesDone() override {
+    tray_animated = false;
     if (file_list != nullptr) file_list->RefreshHeader();
+  }
+  void WorkEnded() override { busy = false; }
+  void CheckRunEnded() override {
+    if (file_list != nullptr) file_list->Show();
   }
 
   bool busy = false;
