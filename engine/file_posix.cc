@@ -35,6 +35,7 @@
 #include "engine/held_retry.h"
 #include "engine/io_faults.h"
 #include "engine/local_time.h"
+#include "engine/posix_handles.h"
 
 namespace talvik {
 namespace {
@@ -51,17 +52,17 @@ bool InjectedFault(io_faults::Step kind, const std::string& path) {
 int ToFd(intptr_t handle) { return static_cast<int>(handle); }
 
 // Opens `path` without following it into a FIFO's wait, and makes sure it is
-// a regular file. Returns -1 with errno set on failure.
-int OpenRegular(const std::string& path, int flags) {
-  int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-  if (fd < 0) return -1;
+// a regular file. Nothing open, with errno set, on failure.
+UniqueFd OpenRegular(const std::string& path, int flags) {
+  UniqueFd fd(::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666));
+  if (!fd.is_open()) return fd;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    fd.reset();
     errno = EISDIR;
-    return -1;
+    return fd;
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 
@@ -80,16 +81,16 @@ Others OpenedThroughProc(int fd) {
   struct stat mine {};
   if (::fstat(fd, &mine) != 0) return Others::kUnknown;
   const std::string self = std::to_string(::getpid());
-  DIR* proc = ::opendir("/proc");
-  if (proc == nullptr) return Others::kUnknown;
+  const UniqueDir proc(::opendir("/proc"));
+  if (!proc.is_open()) return Others::kUnknown;
   Others found = Others::kNone;
-  while (const dirent* process = ::readdir(proc)) {
+  while (const dirent* process = ::readdir(proc.get())) {
     if (found == Others::kOpen) break;
     if (process->d_name[0] < '1' || process->d_name[0] > '9' || self == process->d_name) continue;
     const std::string fds = std::string("/proc/") + process->d_name + "/fd";
-    DIR* dir = ::opendir(fds.c_str());
-    if (dir == nullptr) continue;  // ended meanwhile
-    while (const dirent* entry = ::readdir(dir)) {
+    const UniqueDir dir(::opendir(fds.c_str()));
+    if (!dir.is_open()) continue;  // ended meanwhile
+    while (const dirent* entry = ::readdir(dir.get())) {
       struct stat other {};
       if (entry->d_name[0] == '.') continue;
       if (::stat((fds + "/" + entry->d_name).c_str(), &other) == 0 && other.st_dev == mine.st_dev &&
@@ -98,9 +99,7 @@ Others OpenedThroughProc(int fd) {
         break;
       }
     }
-    ::closedir(dir);
   }
-  ::closedir(proc);
   return found;
 }
 
@@ -218,9 +217,10 @@ File File::OpenExclusive(const std::string& path, Access access) {
   std::optional<File> opened = RetryWhileHeld([&]() -> std::optional<File> {
     // A table is changed in place or replaced under its own name: through a
     // link, either would reach a file outside the base or split the two.
-    int fd = OpenRegular(path, writable ? O_RDWR | O_NOFOLLOW : O_RDONLY);
-    if (fd < 0) ThrowCannotOpen(path);
-    File file(fd, path);
+    UniqueFd held = OpenRegular(path, writable ? O_RDWR | O_NOFOLLOW : O_RDONLY);
+    if (!held.is_open()) ThrowCannotOpen(path);
+    const int fd = held.get();
+    File file(held.release(), path);
     if (!LockForExclusiveUse(fd, writable)) return std::nullopt;
     // To be read, a table that nobody else can be seen holding is taken.
     switch (GuardAgainstOthers(fd, writable)) {
@@ -248,9 +248,9 @@ File File::CreateNew(const std::string& path, const std::string& shown_name,
   if (::lstat(path.c_str(), &entry) == 0) {
     // Only a plain file of its own may go, and only the very file judged.
     if (!S_ISREG(entry.st_mode) || entry.st_nlink != 1) ThrowCannotCreate(shown_name);
-    const int fd = OpenRegular(path, O_RDWR | O_NOFOLLOW);
-    if (fd < 0) ThrowCannotCreate(shown_name);
-    File found(fd, path);
+    const UniqueFd found = OpenRegular(path, O_RDWR | O_NOFOLLOW);
+    if (!found.is_open()) ThrowCannotCreate(shown_name);
+    const int fd = found.get();
     struct stat held {};
     uint8_t first[32] = {};
     const ssize_t got = ::pread(fd, first, sizeof first, 0);
@@ -265,25 +265,26 @@ File File::CreateNew(const std::string& path, const std::string& shown_name,
   } else if (errno != ENOENT) {
     ThrowCannotCreate(shown_name);
   }
-  const int fd =
-      ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) ThrowCannotCreate(shown_name);
-  File file(fd, path);
+  UniqueFd created(
+      ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666));
+  if (!created.is_open()) ThrowCannotCreate(shown_name);
+  const int fd = created.get();
+  File file(created.release(), path);
   if (!LockForExclusiveUse(fd, true)) ThrowCannotCreate(shown_name);
   return file;
 }
 
 File File::OpenShared(const std::string& path) {
-  int fd = OpenRegular(path, O_RDWR);
-  if (fd < 0) ThrowIoError(path, errno);
-  return File(fd, path);
+  UniqueFd fd = OpenRegular(path, O_RDWR);
+  if (!fd.is_open()) ThrowIoError(path, errno);
+  return File(fd.release(), path);
 }
 
 File File::OpenReadOnly(const std::string& path) {
   if (InjectedFault(io_faults::Step::kOpen, path)) ThrowCannotOpen(path);
-  const int fd = OpenRegular(path, O_RDONLY | O_NOFOLLOW);
-  if (fd < 0) ThrowCannotOpen(path);
-  return File(fd, path);
+  UniqueFd fd = OpenRegular(path, O_RDONLY | O_NOFOLLOW);
+  if (!fd.is_open()) ThrowCannotOpen(path);
+  return File(fd.release(), path);
 }
 
 int64_t File::Size() const {
@@ -428,19 +429,18 @@ std::optional<File::Stamp> StampOf(const std::string& path) {
 }
 
 void SyncDirectory(const std::string& directory) {
-  int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) ThrowIoError(directory, errno);
-  bool failed = InjectedFault(io_faults::Step::kDirectoryFlush, directory) || ::fsync(fd) != 0;
-  int code = errno;
-  ::close(fd);
-  if (failed) ThrowIoError(directory, code);
+  const UniqueFd fd(
+      ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.is_open()) ThrowIoError(directory, errno);
+  if (InjectedFault(io_faults::Step::kDirectoryFlush, directory) || ::fsync(fd.get()) != 0)
+    ThrowIoError(directory, errno);
 }
 
 std::vector<std::string> ListDirectory(const std::string& directory) {
   const std::string shown = directory.empty() ? "." : directory;
   if (InjectedFault(io_faults::Step::kList, shown)) ThrowIoError(shown, errno);
-  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(shown.c_str()), &::closedir);
-  if (!dir) ThrowIoError(shown, errno);
+  const UniqueDir dir(::opendir(shown.c_str()));
+  if (!dir.is_open()) ThrowIoError(shown, errno);
   std::vector<std::string> names;
   for (;;) {
     errno = 0;
@@ -485,24 +485,6 @@ std::string Join(const std::string& directory, const char* name) {
   if (directory.empty()) return name;
   return directory.back() == '/' ? directory + name : directory + '/' + name;
 }
-
-// Closes a descriptor when it goes out of scope.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  // Closes now; false (errno set) when the system reports a failure, which
-  // for a file just written may be a delayed write error.
-  bool Close() { return ::close(std::exchange(fd_, -1)) == 0; }
-
- private:
-  int fd_;
-};
 
 // Pieces of one fast copy: large enough that the system calls cost nothing
 // beside the bytes, small enough that progress moves.
@@ -560,12 +542,11 @@ void RemoveTreeAt(const std::string& path) {
     return;
   }
   std::vector<std::string> names;
-  if (DIR* dir = ::opendir(path.c_str())) {
-    while (const dirent* entry = ::readdir(dir)) {
+  if (const UniqueDir dir(::opendir(path.c_str())); dir.is_open()) {
+    while (const dirent* entry = ::readdir(dir.get())) {
       if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
         names.emplace_back(entry->d_name);
     }
-    ::closedir(dir);
   }
   for (const std::string& name : names) RemoveTreeAt(Join(path, name.c_str()));
   ::rmdir(path.c_str());
@@ -575,21 +556,21 @@ void RemoveTreeAt(const std::string& path) {
 
 std::vector<DirectoryEntry> ListDirectoryEntries(const std::string& directory) {
   const std::string shown = directory.empty() ? "." : directory;
-  DIR* dir = ::opendir(shown.c_str());
-  if (dir == nullptr) ThrowCannotOpen(shown);
+  const UniqueDir dir(::opendir(shown.c_str()));
+  if (!dir.is_open()) ThrowCannotOpen(shown);
   std::vector<DirectoryEntry> entries;
   // What could not be looked at: the directory itself, or one of its entries.
   std::string failed;
   for (;;) {
     errno = 0;
-    const dirent* entry = ::readdir(dir);
+    const dirent* entry = ::readdir(dir.get());
     if (entry == nullptr) {
       if (errno != 0) failed = shown;
       break;
     }
     if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
     struct stat st {};
-    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (::fstatat(::dirfd(dir.get()), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno == ENOENT) continue;  // gone since it was listed
       failed = Join(directory, entry->d_name);
       break;
@@ -603,7 +584,6 @@ std::vector<DirectoryEntry> ListDirectoryEntries(const std::string& directory) {
       added.kind = EntryKind::kDirectory;
     }
   }
-  ::closedir(dir);
   if (!failed.empty()) ThrowCannotOpen(failed);
   return entries;
 }
@@ -637,16 +617,16 @@ int64_t FreeDiskSpace(const std::string& directory) {
 int64_t CopyFileNew(const std::string& from, const std::string& to, const CopyProgress& progress) {
   // The original is only read, and read whoever holds it: no lock is asked.
   if (InjectedFault(io_faults::Step::kOpen, from)) ThrowCannotOpen(from);
-  const Descriptor in(OpenRegular(from, O_RDONLY | O_NOFOLLOW));
-  if (in.get() < 0) ThrowCannotOpen(from);
+  const UniqueFd in = OpenRegular(from, O_RDONLY | O_NOFOLLOW);
+  if (!in.is_open()) ThrowCannotOpen(from);
   struct stat st {};
   if (::fstat(in.get(), &st) != 0) ThrowIoError(from, errno);
   const auto size = static_cast<int64_t>(st.st_size);
 
   if (InjectedFault(io_faults::Step::kCreate, to)) ThrowCannotCreate(to);
-  Descriptor out(
+  UniqueFd out(
       ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
-  if (out.get() < 0) ThrowCannotCreate(to);
+  if (!out.is_open()) ThrowCannotCreate(to);
 
   int64_t done = 0;
   bool kernel_copy = true;
@@ -701,8 +681,8 @@ void SyncFile(const std::string& path) {
   if (InjectedFault(io_faults::Step::kFlush, path)) ThrowIoError(path, errno);
   // A descriptor for reading flushes as well as one for writing, and a copy
   // whose original allows no writing can still be opened so.
-  Descriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
-  if (file.get() < 0 || ::fsync(file.get()) != 0) ThrowIoError(path, errno);
+  const UniqueFd file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
+  if (!file.is_open() || ::fsync(file.get()) != 0) ThrowIoError(path, errno);
 }
 
 FileSystemFlush::FileSystemFlush(const std::string& directory) : directory_(directory) {
@@ -736,22 +716,16 @@ bool IsSameOrInside(const std::string& inner, const std::string& outer) {
   struct stat target {};
   if (::stat(outer.c_str(), &target) != 0) return false;
   // Up from `inner` through "..", as the file system resolves it, to the root.
-  int fd = ::open(inner.empty() ? "." : inner.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  UniqueFd fd(::open(inner.empty() ? "." : inner.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   struct stat previous {};
-  for (int level = 0; fd >= 0 && level < 4096; ++level) {
+  for (int level = 0; fd.is_open() && level < 4096; ++level) {
     struct stat here {};
-    if (::fstat(fd, &here) != 0) break;
-    if (here.st_dev == target.st_dev && here.st_ino == target.st_ino) {
-      ::close(fd);
-      return true;
-    }
+    if (::fstat(fd.get(), &here) != 0) break;
+    if (here.st_dev == target.st_dev && here.st_ino == target.st_ino) return true;
     if (level > 0 && here.st_dev == previous.st_dev && here.st_ino == previous.st_ino) break;
     previous = here;
-    const int up = ::openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ::close(fd);
-    fd = up;
+    fd = UniqueFd(::openat(fd.get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   }
-  if (fd >= 0) ::close(fd);
   return false;
 }
 

@@ -30,6 +30,7 @@
 #include "engine/io_faults.h"
 #include "engine/local_time.h"
 #include "engine/wide_text.h"
+#include "engine/win32_handles.h"
 
 namespace talvik {
 namespace {
@@ -61,19 +62,18 @@ bool ToWide(const std::string& utf8, std::wstring& wide) {
   return true;
 }
 
-// CreateFileW on a UTF-8 name. INVALID_HANDLE_VALUE with the last error set
-// on failure, also for anything that is not a file on a disk (a device such
-// as CON or NUL, a pipe), which the engine must never take for a table.
-HANDLE OpenHandle(const std::string& path, DWORD access, DWORD share, DWORD disposition) {
+// CreateFileW on a UTF-8 name. Nothing open, with the last error set, on
+// failure, also for anything that is not a file on a disk (a device such as
+// CON or NUL, a pipe), which the engine must never take for a table.
+UniqueHandle OpenHandle(const std::string& path, DWORD access, DWORD share, DWORD disposition) {
   std::wstring wide;
-  if (!ToWide(path, wide)) return INVALID_HANDLE_VALUE;
-  HANDLE handle = ::CreateFileW(wide.c_str(), access, share, nullptr, disposition,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return handle;
-  if (::GetFileType(handle) != FILE_TYPE_DISK) {
-    ::CloseHandle(handle);
+  if (!ToWide(path, wide)) return UniqueHandle();
+  UniqueHandle handle(::CreateFileW(wide.c_str(), access, share, nullptr, disposition,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!handle.is_open()) return handle;
+  if (::GetFileType(handle.get()) != FILE_TYPE_DISK) {
+    handle.reset();
     ::SetLastError(ERROR_ACCESS_DENIED);
-    return INVALID_HANDLE_VALUE;
   }
   return handle;
 }
@@ -89,21 +89,6 @@ OVERLAPPED At(int64_t offset) {
 }
 
 bool IsDiskFull(int code) { return code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL; }
-
-// Closes a handle when it goes out of scope.
-class HandleCloser {
- public:
-  explicit HandleCloser(HANDLE handle) : handle_(handle) {}
-  ~HandleCloser() {
-    if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
-  }
-  HandleCloser(const HandleCloser&) = delete;
-  HandleCloser& operator=(const HandleCloser&) = delete;
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
 
 // Whether two names are the same to the file system: without regard to case.
 bool SameName(std::wstring_view a, std::wstring_view b) {
@@ -133,10 +118,10 @@ std::optional<std::wstring> FinalPathOf(HANDLE handle) {
 
 // Opens the file or directory `wide`, links followed, only to look at it:
 // whoever holds it, sharing everything.
-HANDLE OpenToLookAt(const std::wstring& wide) {
-  return ::CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+UniqueHandle OpenToLookAt(const std::wstring& wide) {
+  return UniqueHandle(::CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
 // The absolute form of `wide`, as the system completes it; empty on failure.
@@ -153,8 +138,8 @@ std::wstring FullPathOf(const std::wstring& wide) {
 std::optional<std::wstring> FinalPathOfName(const std::string& path) {
   std::wstring wide;
   if (!ToWide(path, wide)) return std::nullopt;
-  HandleCloser opened(OpenToLookAt(wide));
-  if (opened.get() == INVALID_HANDLE_VALUE) return std::nullopt;
+  const UniqueHandle opened = OpenToLookAt(wide);
+  if (!opened.is_open()) return std::nullopt;
   return FinalPathOf(opened.get());
 }
 
@@ -192,9 +177,8 @@ bool ReachesElsewhere(HANDLE handle, const std::string& path) {
   const std::wstring_view found_name = std::wstring_view(*found).substr(cut + 1);
   if (SameName(found_name, wide_name)) return false;
   WIN32_FIND_DATAW entry{};
-  HANDLE find = ::FindFirstFileW(found->c_str(), &entry);
-  if (find == INVALID_HANDLE_VALUE) return true;
-  ::FindClose(find);
+  const UniqueFind find(::FindFirstFileW(found->c_str(), &entry));
+  if (!find.is_open()) return true;
   return !SameName(entry.cAlternateFileName, wide_name);
 }
 
@@ -318,8 +302,8 @@ File File::OpenExclusive(const std::string& path, Access access) {
   // An administrator could write a read-only table; nobody may here.
   if (writable && IsReadOnly(path)) throw TableLeftAsIs(path + kReadOnlyTableLine);
   std::optional<File> opened = RetryWhileHeld([&]() -> std::optional<File> {
-    HANDLE handle = OpenHandle(path, rights, 0, OPEN_EXISTING);
-    if (handle != INVALID_HANDLE_VALUE) return File(FromHandle(handle), path);
+    UniqueHandle handle = OpenHandle(path, rights, 0, OPEN_EXISTING);
+    if (handle.is_open()) return File(FromHandle(handle.release()), path);
     // Open in another program: maybe only for a moment.
     if (const DWORD code = ::GetLastError();
         code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION) {
@@ -351,9 +335,9 @@ File File::CreateNew(const std::string& path, const std::string& shown_name,
   // What stands under the name is opened itself, never what a link or
   // junction points to, without sharing, so that nobody holds it and nobody
   // gets in before it is gone; it is deleted through that very handle.
-  HANDLE found = ::CreateFileW(wide.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_EXISTING,
-                               FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (found != INVALID_HANDLE_VALUE) {
+  if (const UniqueHandle found(::CreateFileW(wide.c_str(), GENERIC_READ | DELETE, 0, nullptr,
+                                             OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+      found.is_open()) {
     BY_HANDLE_FILE_INFORMATION info{};
     uint8_t first[32] = {};
     DWORD got = 0;
@@ -361,32 +345,32 @@ File File::CreateNew(const std::string& path, const std::string& shown_name,
     FILE_DISPOSITION_INFO gone{};
     gone.DeleteFile = TRUE;
     const bool removed =
-        ::GetFileType(found) == FILE_TYPE_DISK && ::GetFileInformationByHandle(found, &info) &&
+        ::GetFileType(found.get()) == FILE_TYPE_DISK &&
+        ::GetFileInformationByHandle(found.get(), &info) &&
         (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
         info.nNumberOfLinks == 1 &&
-        (::ReadFile(found, first, sizeof first, &got, &at) ||
+        (::ReadFile(found.get(), first, sizeof first, &got, &at) ||
          ::GetLastError() == ERROR_HANDLE_EOF) &&
         replaceable(static_cast<int64_t>((uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow),
                     std::span<const uint8_t>(first, got)) &&
-        ::SetFileInformationByHandle(found, FileDispositionInfo, &gone, sizeof gone);
-    ::CloseHandle(found);
+        ::SetFileInformationByHandle(found.get(), FileDispositionInfo, &gone, sizeof gone);
     if (!removed) ThrowCannotCreate(shown_name);
   } else if (::GetLastError() != ERROR_FILE_NOT_FOUND) {
     ThrowCannotCreate(shown_name);
   }
   // WRITE_DAC: a copy that is to take a table's place is given its DACL;
   // DELETE: it is renamed into the table's name through this handle.
-  HANDLE handle =
+  UniqueHandle handle =
       OpenHandle(path, GENERIC_READ | GENERIC_WRITE | WRITE_DAC | DELETE, 0, CREATE_NEW);
-  if (handle == INVALID_HANDLE_VALUE) ThrowCannotCreate(shown_name);
-  return File(FromHandle(handle), path);
+  if (!handle.is_open()) ThrowCannotCreate(shown_name);
+  return File(FromHandle(handle.release()), path);
 }
 
 File File::OpenShared(const std::string& path) {
-  HANDLE handle = OpenHandle(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                             OPEN_EXISTING);
-  if (handle == INVALID_HANDLE_VALUE) ThrowIoError(path, LastError());
-  return File(FromHandle(handle), path);
+  UniqueHandle handle = OpenHandle(path, GENERIC_READ | GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+  if (!handle.is_open()) ThrowIoError(path, LastError());
+  return File(FromHandle(handle.release()), path);
 }
 
 File File::OpenReadOnly(const std::string& path) {
@@ -394,10 +378,10 @@ File File::OpenReadOnly(const std::string& path) {
   // Whoever else has it open, for reading or writing, is let be; a program
   // that shares it with nobody (the 7.x platform's exclusive mode) keeps
   // this open out as well: a sharing violation.
-  HANDLE handle = OpenHandle(path, GENERIC_READ,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
-  if (handle == INVALID_HANDLE_VALUE) ThrowCannotOpen(path);
-  return File(FromHandle(handle), path);
+  UniqueHandle handle = OpenHandle(
+      path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
+  if (!handle.is_open()) ThrowCannotOpen(path);
+  return File(FromHandle(handle.release()), path);
 }
 
 int64_t File::Size() const {
@@ -556,14 +540,14 @@ int64_t LinkCount(const std::string& path) {
   // the table, its names can be counted.
   std::wstring wide;
   if (!ToWide(path, wide)) return 0;
-  HANDLE handle = ::CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return 0;
+  const UniqueHandle handle(::CreateFileW(
+      wide.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!handle.is_open()) return 0;
   BY_HANDLE_FILE_INFORMATION info{};
-  const bool known = ::GetFileInformationByHandle(handle, &info) != FALSE;
-  ::CloseHandle(handle);
-  return known ? static_cast<int64_t>(info.nNumberOfLinks) : 0;
+  return ::GetFileInformationByHandle(handle.get(), &info)
+             ? static_cast<int64_t>(info.nNumberOfLinks)
+             : 0;
 }
 
 void RenameReplace(const std::string& from, const std::string& to) {
@@ -642,8 +626,8 @@ std::vector<std::string> ListDirectory(const std::string& directory) {
   std::wstring wide;
   if (!ToWide(pattern, wide)) ThrowIoError(shown, LastError());
   WIN32_FIND_DATAW entry{};
-  HANDLE find = ::FindFirstFileW(wide.c_str(), &entry);
-  if (find == INVALID_HANDLE_VALUE) {
+  const UniqueFind find(::FindFirstFileW(wide.c_str(), &entry));
+  if (!find.is_open()) {
     // An empty drive's root has not even "." and "..".
     if (::GetLastError() == ERROR_FILE_NOT_FOUND) return names;
     ThrowIoError(shown, LastError());
@@ -659,9 +643,8 @@ std::vector<std::string> ListDirectory(const std::string& directory) {
       utf8 = WideToUtf8(entry.cAlternateFileName);
     }
     names.push_back(std::move(utf8));
-  } while (::FindNextFileW(find, &entry));
+  } while (::FindNextFileW(find.get(), &entry));
   const int code = LastError();
-  ::FindClose(find);
   if (code != ERROR_NO_MORE_FILES) ThrowIoError(shown, code);
   return names;
 }
@@ -672,8 +655,8 @@ bool IsSymbolicLink(const std::string& path) {
   const DWORD attributes = ::GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return false;
   if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return true;
-  HandleCloser opened(OpenToLookAt(wide));
-  return opened.get() != INVALID_HANDLE_VALUE && ReachesElsewhere(opened.get(), path);
+  const UniqueHandle opened = OpenToLookAt(wide);
+  return opened.is_open() && ReachesElsewhere(opened.get(), path);
 }
 
 bool PathExists(const std::string& path) {
@@ -744,8 +727,8 @@ DWORD CALLBACK CopyProgressRoutine(LARGE_INTEGER, LARGE_INTEGER transferred, LAR
 // buffer, for an original that CopyFileExW cannot open beside its holder.
 int64_t CopyThroughBuffer(HANDLE in, int64_t size, const std::string& from, const std::string& to,
                           const CopyProgress& progress) {
-  HandleCloser out(OpenHandle(to, GENERIC_WRITE, 0, CREATE_NEW));
-  if (out.get() == INVALID_HANDLE_VALUE) ThrowCannotCreate(to);
+  const UniqueHandle out = OpenHandle(to, GENERIC_WRITE, 0, CREATE_NEW);
+  if (!out.is_open()) ThrowCannotCreate(to);
   const auto buffer = std::make_unique_for_overwrite<char[]>(
       static_cast<size_t>(std::min<int64_t>(kCopyBuffer, std::max<int64_t>(size, 1))));
   int64_t done = 0;
@@ -792,13 +775,11 @@ void RemoveTreeAt(const std::string& path) {
   if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
     std::vector<std::string> names;
     WIN32_FIND_DATAW entry{};
-    HANDLE find = ::FindFirstFileW((wide + L"\\*").c_str(), &entry);
-    if (find != INVALID_HANDLE_VALUE) {
+    if (const UniqueFind find(::FindFirstFileW((wide + L"\\*").c_str(), &entry)); find.is_open()) {
       do {
         const std::wstring_view name(entry.cFileName);
         if (name != L"." && name != L"..") names.push_back(WideToUtf8(name));
-      } while (::FindNextFileW(find, &entry));
-      ::FindClose(find);
+      } while (::FindNextFileW(find.get(), &entry));
     }
     for (const std::string& name : names) RemoveTreeAt(Join(path, name));
   }
@@ -810,8 +791,8 @@ void RemoveTreeAt(const std::string& path) {
 std::optional<std::wstring> FinalPath(const std::string& path) {
   std::wstring wide;
   if (!ToWide(path, wide)) return std::nullopt;
-  HandleCloser directory(OpenToLookAt(wide));
-  if (directory.get() == INVALID_HANDLE_VALUE) return std::nullopt;
+  const UniqueHandle directory = OpenToLookAt(wide);
+  if (!directory.is_open()) return std::nullopt;
   if (std::optional<std::wstring> found = FinalPathOf(directory.get())) return found;
   // Without the system's own name: the full path as written.
   std::wstring full = FullPathOf(wide);
@@ -828,8 +809,8 @@ std::vector<DirectoryEntry> ListDirectoryEntries(const std::string& directory) {
   if (!ToWide(Join(shown, "*"), wide)) ThrowCannotOpen(shown);
   std::vector<DirectoryEntry> entries;
   WIN32_FIND_DATAW entry{};
-  HANDLE find = ::FindFirstFileW(wide.c_str(), &entry);
-  if (find == INVALID_HANDLE_VALUE) {
+  const UniqueFind find(::FindFirstFileW(wide.c_str(), &entry));
+  if (!find.is_open()) {
     // Only a drive's empty root has not even "." and "..".
     if (::GetLastError() == ERROR_FILE_NOT_FOUND) return entries;
     ThrowCannotOpen(shown);
@@ -848,10 +829,8 @@ std::vector<DirectoryEntry> ListDirectoryEntries(const std::string& directory) {
       added.kind = EntryKind::kFile;
       added.size = static_cast<int64_t>((uint64_t{entry.nFileSizeHigh} << 32) | entry.nFileSizeLow);
     }
-  } while (::FindNextFileW(find, &entry));
-  const DWORD code = ::GetLastError();
-  ::FindClose(find);
-  if (code != ERROR_NO_MORE_FILES) ThrowCannotOpen(shown);
+  } while (::FindNextFileW(find.get(), &entry));
+  if (::GetLastError() != ERROR_NO_MORE_FILES) ThrowCannotOpen(shown);
   return entries;
 }
 
@@ -879,9 +858,9 @@ int64_t FreeDiskSpace(const std::string& directory) {
 
 int64_t CopyFileNew(const std::string& from, const std::string& to, const CopyProgress& progress) {
   if (InjectedFault(io_faults::Step::kOpen, from)) ThrowCannotOpen(from);
-  HandleCloser in(OpenHandle(
-      from, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING));
-  if (in.get() == INVALID_HANDLE_VALUE) ThrowCannotOpen(from);
+  const UniqueHandle in = OpenHandle(
+      from, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
+  if (!in.is_open()) ThrowCannotOpen(from);
   const int64_t size = SizeOf(in.get());
   if (size < 0) ThrowIoError(from, LastError());
 
@@ -932,9 +911,9 @@ void SyncFile(const std::string& path) {
   }
   int code = 0;
   {
-    HandleCloser file(
-        OpenHandle(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING));
-    if (file.get() == INVALID_HANDLE_VALUE || !::FlushFileBuffers(file.get())) code = LastError();
+    const UniqueHandle file =
+        OpenHandle(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+    if (!file.is_open() || !::FlushFileBuffers(file.get())) code = LastError();
   }
   if (read_only) ::SetFileAttributesW(wide.c_str(), attributes);
   if (code != 0) ThrowIoError(path, code);
