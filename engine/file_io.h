@@ -31,6 +31,10 @@
 #include <string>
 #include <vector>
 
+// The separators and the one join of a directory and a name, which every
+// caller of this layer builds its paths with.
+#include "engine/paths.h"
+
 namespace talvik {
 
 // kReplace: read and written, and at the end replaced by a copy (a pack);
@@ -207,12 +211,6 @@ bool PathExists(const std::string& path);
 
 // True when `path` names an existing directory.
 bool IsDirectory(const std::string& path);
-
-// The platform's path separator, with which BaseDirectory ends.
-char PathSeparator();
-// Every character that separates the parts of a path: PathSeparator(), and
-// on Windows "/" as well.
-const char* PathSeparators();
 
 // What stands under a name in a directory, links not followed: a regular
 // file, a directory, or anything else (a symbolic link or junction, a FIFO,

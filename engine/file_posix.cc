@@ -87,14 +87,14 @@ Others OpenedThroughProc(int fd) {
   while (const dirent* process = ::readdir(proc.get())) {
     if (found == Others::kOpen) break;
     if (process->d_name[0] < '1' || process->d_name[0] > '9' || self == process->d_name) continue;
-    const std::string fds = std::string("/proc/") + process->d_name + "/fd";
+    const std::string fds = JoinPath(JoinPath("/proc", process->d_name), "fd");
     const UniqueDir dir(::opendir(fds.c_str()));
     if (!dir.is_open()) continue;  // ended meanwhile
     while (const dirent* entry = ::readdir(dir.get())) {
       struct stat other {};
       if (entry->d_name[0] == '.') continue;
-      if (::stat((fds + "/" + entry->d_name).c_str(), &other) == 0 && other.st_dev == mine.st_dev &&
-          other.st_ino == mine.st_ino) {
+      if (::stat(JoinPath(fds, entry->d_name).c_str(), &other) == 0 &&
+          other.st_dev == mine.st_dev && other.st_ino == mine.st_ino) {
         found = Others::kOpen;
         break;
       }
@@ -468,10 +468,6 @@ bool IsDirectory(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-char PathSeparator() { return '/'; }
-
-const char* PathSeparators() { return "/"; }
-
 std::tm LocalTimeNow() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -480,11 +476,6 @@ std::tm LocalTimeNow() {
 }
 
 namespace {
-
-std::string Join(const std::string& directory, const char* name) {
-  if (directory.empty()) return name;
-  return directory.back() == '/' ? directory + name : directory + '/' + name;
-}
 
 // Pieces of one fast copy: large enough that the system calls cost nothing
 // beside the bytes, small enough that progress moves.
@@ -548,7 +539,7 @@ void RemoveTreeAt(const std::string& path) {
         names.emplace_back(entry->d_name);
     }
   }
-  for (const std::string& name : names) RemoveTreeAt(Join(path, name.c_str()));
+  for (const std::string& name : names) RemoveTreeAt(JoinPath(path, name));
   ::rmdir(path.c_str());
 }
 
@@ -572,7 +563,7 @@ std::vector<DirectoryEntry> ListDirectoryEntries(const std::string& directory) {
     struct stat st {};
     if (::fstatat(::dirfd(dir.get()), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno == ENOENT) continue;  // gone since it was listed
-      failed = Join(directory, entry->d_name);
+      failed = JoinPath(directory, entry->d_name);
       break;
     }
     DirectoryEntry& added = entries.emplace_back();

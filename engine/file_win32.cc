@@ -620,11 +620,8 @@ std::vector<std::string> ListDirectory(const std::string& directory) {
   const std::string shown = directory.empty() ? std::string(".") : directory;
   if (InjectedFault(io_faults::Step::kList, shown)) ThrowIoError(shown, LastError());
   std::vector<std::string> names;
-  std::string pattern = shown;
-  if (pattern.back() != '\\' && pattern.back() != '/') pattern += '\\';
-  pattern += '*';
   std::wstring wide;
-  if (!ToWide(pattern, wide)) ThrowIoError(shown, LastError());
+  if (!ToWide(JoinPath(shown, "*"), wide)) ThrowIoError(shown, LastError());
   WIN32_FIND_DATAW entry{};
   const UniqueFind find(::FindFirstFileW(wide.c_str(), &entry));
   if (!find.is_open()) {
@@ -671,10 +668,6 @@ bool IsDirectory(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-char PathSeparator() { return '\\'; }
-
-const char* PathSeparators() { return "/\\"; }
-
 std::tm LocalTimeNow() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -683,12 +676,6 @@ std::tm LocalTimeNow() {
 }
 
 namespace {
-
-std::string Join(const std::string& directory, const std::string& name) {
-  if (directory.empty()) return name;
-  const char last = directory.back();
-  return last == '\\' || last == '/' ? directory + name : directory + '\\' + name;
-}
 
 // The buffer where the bytes pass through this process.
 constexpr DWORD kCopyBuffer = DWORD{1} << 20;
@@ -774,14 +761,18 @@ void RemoveTreeAt(const std::string& path) {
   // A junction or a directory link goes, never what it points to.
   if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
     std::vector<std::string> names;
-    WIN32_FIND_DATAW entry{};
-    if (const UniqueFind find(::FindFirstFileW((wide + L"\\*").c_str(), &entry)); find.is_open()) {
-      do {
-        const std::wstring_view name(entry.cFileName);
-        if (name != L"." && name != L"..") names.push_back(WideToUtf8(name));
-      } while (::FindNextFileW(find.get(), &entry));
+    if (std::wstring pattern; ToWide(JoinPath(path, "*"), pattern)) {
+      WIN32_FIND_DATAW entry{};
+      const UniqueFind find(::FindFirstFileW(pattern.c_str(), &entry));
+      if (find.is_open()) {
+        do {
+          const std::wstring_view name(entry.cFileName);
+          if (name != L"." && name != L"..") names.push_back(WideToUtf8(name));
+        } while (::FindNextFileW(find.get(), &entry));
+      }
     }
-    for (const std::string& name : names) RemoveTreeAt(Join(path, name));
+    // Each search closed before the next level is entered.
+    for (const std::string& name : names) RemoveTreeAt(JoinPath(path, name));
   }
   ::RemoveDirectoryW(wide.c_str());
 }
@@ -806,7 +797,7 @@ std::optional<std::wstring> FinalPath(const std::string& path) {
 std::vector<DirectoryEntry> ListDirectoryEntries(const std::string& directory) {
   const std::string shown = directory.empty() ? std::string(".") : directory;
   std::wstring wide;
-  if (!ToWide(Join(shown, "*"), wide)) ThrowCannotOpen(shown);
+  if (!ToWide(JoinPath(shown, "*"), wide)) ThrowCannotOpen(shown);
   std::vector<DirectoryEntry> entries;
   WIN32_FIND_DATAW entry{};
   const UniqueFind find(::FindFirstFileW(wide.c_str(), &entry));
