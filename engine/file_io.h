@@ -1,9 +1,10 @@
 #pragma once
 
 // The engine's only door to the file system. Every table, temporary file and
-// index file is touched through these calls, so that one platform file goes
-// per build (file_posix.cc, file_win32.cc; what they share in file_common.cc)
-// and tests can make an I/O step fail (io_faults.h).
+// index file is touched through these calls, so that one platform's files go
+// per build (file_posix.cc and the *_posix.cc files beside it, file_win32.cc
+// and the *_win32.cc files; what they share in file_common.cc) and tests can
+// make an I/O step fail (io_faults.h).
 // Paths are UTF-8; a platform that names files otherwise converts at its edge.
 //
 // Exclusive use: a table opened by OpenExclusive or CreateNew cannot be
