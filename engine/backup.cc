@@ -16,6 +16,7 @@
 #include "engine/file_io.h"
 #include "engine/local_time.h"
 #include "engine/names.h"
+#include "engine/paths.h"
 
 namespace talvik {
 namespace {
@@ -32,12 +33,6 @@ std::string WithoutTrailingSeparators(const std::string& path) {
     out.pop_back();
   }
   return out;
-}
-
-std::string Join(const std::string& directory, const std::string& name) {
-  if (name.empty()) return directory;
-  if (directory.empty() || IsSeparator(directory.back())) return directory + name;
-  return directory + PathSeparator() + name;
 }
 
 // `path` without its "." parts and doubled or trailing separators, so that
@@ -83,21 +78,21 @@ struct Item {
 // `items`, each directory before what it holds.
 void ListTree(WorkingState& state, const std::string& base, const std::string& relative,
               std::vector<Item>& items) {
-  const std::vector<DirectoryEntry> entries = ListDirectoryEntries(Join(base, relative));
+  const std::vector<DirectoryEntry> entries = ListDirectoryEntries(JoinPath(base, relative));
   for (const DirectoryEntry& entry : entries) {
-    const std::string path = Join(relative, entry.name);
+    const std::string path = JoinPath(relative, entry.name);
     // Two files that the system lists under one name (names Windows cannot
     // spell, seen through Wine): neither can be told from the other.
     const auto same_name = [&entry](const DirectoryEntry& other) {
       return other.name == entry.name;
     };
     if (std::count_if(entries.begin(), entries.end(), same_name) > 1) {
-      state.LogLine(Join(base, path) + kBackupIndistinctLine);
+      state.LogLine(JoinPath(base, path) + kBackupIndistinctLine);
       continue;
     }
     // A link that looks like what it leads to (a Unix link seen through
     // Wine) is a link all the same.
-    const EntryKind kind = entry.kind != EntryKind::kOther && IsSymbolicLink(Join(base, path))
+    const EntryKind kind = entry.kind != EntryKind::kOther && IsSymbolicLink(JoinPath(base, path))
                                ? EntryKind::kOther
                                : entry.kind;
     switch (kind) {
@@ -109,7 +104,7 @@ void ListTree(WorkingState& state, const std::string& base, const std::string& r
         ListTree(state, base, path, items);
         break;
       case EntryKind::kOther:
-        state.LogLine(Join(base, path) + kBackupSkippedLine);
+        state.LogLine(JoinPath(base, path) + kBackupSkippedLine);
         break;
     }
   }
@@ -153,7 +148,7 @@ void NameUnfinishedCopies(WorkingState& state, const std::string& parent, const 
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
     if (name.starts_with(prefix) && name.ends_with(kUnfinishedBackupSuffix)) {
-      state.LogLine(Join(parent, name) + kUnfinishedBackupLine);
+      state.LogLine(JoinPath(parent, name) + kUnfinishedBackupLine);
     }
   }
 }
@@ -213,7 +208,7 @@ std::string BackupBase(WorkingState& state, const std::string& base_directory,
     FileSystemFlush flush(unfinished);
     for (const Item& item : items) {
       if (item.kind == EntryKind::kDirectory) {
-        CreateDirectoryNew(Join(unfinished, item.relative), Join(base, item.relative));
+        CreateDirectoryNew(JoinPath(unfinished, item.relative), JoinPath(base, item.relative));
       }
     }
     // Bytes of the files copied before the one in hand.
@@ -225,7 +220,7 @@ std::string BackupBase(WorkingState& state, const std::string& base_directory,
     for (Item& item : items) {
       if (item.kind != EntryKind::kFile) continue;
       item.copied =
-          CopyFileNew(Join(base, item.relative), Join(unfinished, item.relative), progress);
+          CopyFileNew(JoinPath(base, item.relative), JoinPath(unfinished, item.relative), progress);
       done += item.copied;
     }
 
@@ -234,11 +229,11 @@ std::string BackupBase(WorkingState& state, const std::string& base_directory,
     std::vector<std::string> files;
     std::vector<std::string> directories;
     for (const Item& item : items) {
-      if (item.kind == EntryKind::kFile) files.push_back(Join(unfinished, item.relative));
+      if (item.kind == EntryKind::kFile) files.push_back(JoinPath(unfinished, item.relative));
     }
     for (auto item = items.rbegin(); item != items.rend(); ++item) {
       if (item->kind == EntryKind::kDirectory) {
-        directories.push_back(Join(unfinished, item->relative));
+        directories.push_back(JoinPath(unfinished, item->relative));
       }
     }
     directories.push_back(unfinished);
@@ -247,7 +242,8 @@ std::string BackupBase(WorkingState& state, const std::string& base_directory,
 
     for (const Item& item : items) {
       if (item.kind != EntryKind::kFile) continue;
-      CompareWithOriginal(Join(base, item.relative), Join(unfinished, item.relative), item.copied);
+      CompareWithOriginal(JoinPath(base, item.relative), JoinPath(unfinished, item.relative),
+                          item.copied);
     }
     // Complete, on the disk and the same as the base: under its name.
     RenameDirectoryNew(unfinished, copy);

@@ -1,9 +1,10 @@
 #pragma once
 
 // The engine's only door to the file system. Every table, temporary file and
-// index file is touched through these calls, so that one platform file goes
-// per build (file_posix.cc, file_win32.cc; what they share in file_common.cc)
-// and tests can make an I/O step fail (io_faults.h).
+// index file is touched through these calls, so that one platform's files go
+// per build (file_posix.cc and the *_posix.cc files beside it, file_win32.cc
+// and the *_win32.cc files; what they share in file_common.cc) and tests can
+// make an I/O step fail (io_faults.h).
 // Paths are UTF-8; a platform that names files otherwise converts at its edge.
 //
 // Exclusive use: a table opened by OpenExclusive or CreateNew cannot be
@@ -30,6 +31,10 @@
 #include <span>
 #include <string>
 #include <vector>
+
+// The separators and the one join of a directory and a name, which every
+// caller of this layer builds its paths with.
+#include "engine/paths.h"
 
 namespace talvik {
 
@@ -207,12 +212,6 @@ bool PathExists(const std::string& path);
 
 // True when `path` names an existing directory.
 bool IsDirectory(const std::string& path);
-
-// The platform's path separator, with which BaseDirectory ends.
-char PathSeparator();
-// Every character that separates the parts of a path: PathSeparator(), and
-// on Windows "/" as well.
-const char* PathSeparators();
 
 // What stands under a name in a directory, links not followed: a regular
 // file, a directory, or anything else (a symbolic link or junction, a FIFO,

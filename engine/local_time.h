@@ -1,7 +1,7 @@
 #pragma once
 
 // The clock as the copy of a base names its directory: one definition per
-// platform, beside the file layer (file_posix.cc, file_win32.cc).
+// platform (local_time_posix.cc, local_time_win32.cc).
 
 #include <ctime>
 

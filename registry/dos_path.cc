@@ -6,6 +6,7 @@
 
 #include "engine/file_io.h"
 #include "engine/names.h"
+#include "engine/paths.h"
 
 namespace talvik::registry {
 namespace {
@@ -13,10 +14,6 @@ namespace {
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-std::string Join(const std::string& directory, const std::string& name) {
-  return directory == "/" ? "/" + name : directory + "/" + name;
-}
 
 // The parts of a path after its drive, with "." and ".." applied; ".." at
 // the root of the drive stays there.
@@ -42,7 +39,7 @@ std::optional<std::string> DriveRoot(const std::string& wine_prefix, char letter
   const char lower = static_cast<char>(letter | 0x20);
   const char upper = static_cast<char>(letter & ~0x20);
   for (char shown : {lower, upper}) {
-    const std::string link = wine_prefix + "/dosdevices/" + shown + ":";
+    const std::string link = JoinPath(JoinPath(wine_prefix, "dosdevices"), std::string{shown, ':'});
     if (!IsDirectory(link)) continue;
     std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(link.c_str(), nullptr),
                                                          &std::free);
@@ -54,10 +51,10 @@ std::optional<std::string> DriveRoot(const std::string& wine_prefix, char letter
 // The entry of `directory` called `name`, or else the first one whose name
 // differs from it only in case.
 std::optional<std::string> FindEntry(const std::string& directory, const std::string& name) {
-  const std::string exact = Join(directory, name);
+  const std::string exact = JoinPath(directory, name);
   if (IsDirectory(exact)) return exact;
   for (const std::string& entry : ListDirectory(directory)) {
-    if (NamesEqualIgnoringCase(entry, name)) return Join(directory, entry);
+    if (NamesEqualIgnoringCase(entry, name)) return JoinPath(directory, entry);
   }
   return std::nullopt;
 }

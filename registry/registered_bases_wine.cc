@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "engine/error.h"
+#include "engine/paths.h"
 #include "registry/dos_path.h"
 #include "registry/registered_bases.h"
 #include "registry/wine_bases.h"
@@ -62,7 +63,7 @@ RegisteredBases ReadRegisteredBases(const std::string& wine_prefix) {
   RegisteredBases result;
   std::vector<std::string> keys;
   for (const Section& section : kSections) keys.emplace_back(section.key);
-  const auto sections = registry::ReadWineRegistryKeys(wine_prefix + "/user.reg", keys);
+  const auto sections = registry::ReadWineRegistryKeys(JoinPath(wine_prefix, "user.reg"), keys);
   if (!sections) return result;
 
   std::set<std::string> offered;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "engine/io_faults.h"
 #include "sample/dbf_builder.h"
 #include "tests/support/fault_codes.h"
+#include "tests/support/open_handles.h"
 #include "tests/support/other_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -280,7 +282,8 @@ TEST_F(BackupTest, TooLittleRoomIsToldBeforeAnythingIsWritten) {
 
 // Every step of a backup made to fail in turn, k = 1, 2, ... until it
 // completes: whatever fails, the error names a file or directory of the base
-// or of the copy, nothing of the copy is left, and the base is as it was.
+// or of the copy, nothing of the copy is left, every file and directory
+// opened is closed again, and the base is as it was.
 TEST_F(BackupTest, AFailureAtAnyStepLeavesNoCopyAndTheBaseUntouched) {
   PutTypicalBase();
   const Tree before = TreeOf(base_);
@@ -293,12 +296,14 @@ TEST_F(BackupTest, AFailureAtAnyStepLeavesNoCopyAndTheBaseUntouched) {
                           {io_faults::kAccessDenied, "File access denied"}};
   std::set<Step> failed_kinds;
   std::set<std::string> messages;
+  const std::optional<int> open_before = testing::OpenHandleCount();
   int k = 1;
   for (; k < 300; ++k) {
     SCOPED_TRACE("step " + std::to_string(k) + " fails");
     const Fault& fault = faults[static_cast<size_t>(k) % std::size(faults)];
     io_faults::FailNth(k, fault.code);
     const std::string error = MessageOf([&] { Backup(); });
+    EXPECT_EQ(testing::OpenHandleCount(), open_before) << "a file left open";
     const std::vector<Step> steps = io_faults::Steps();
     io_faults::Clear();
     if (error.empty()) {

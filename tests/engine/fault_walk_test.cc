@@ -2,11 +2,13 @@
 // is made to fail in turn, k = 1, 2, ... until the operation completes
 // without reaching step k. Whatever the step, the table holds its original
 // bytes or the complete result, never anything between, no copy is left
-// behind, and the log, the index file and the flags agree with the table.
+// behind, every file it opened is closed again, and the log, the index file
+// and the flags agree with the table.
 // Then the same with every step from k on failing, as on a disk that has
 // gone away, so that the cleanup after the first failure fails too.
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -18,6 +20,7 @@
 #include "sample/dictionary_builder.h"
 #include "tests/engine/table_fixture.h"
 #include "tests/support/fault_codes.h"
+#include "tests/support/open_handles.h"
 
 namespace talvik {
 namespace {
@@ -55,6 +58,7 @@ class FaultWalkTest : public testing::TableTest {
   // the complete run, which leaves the directory and the state to look at.
   template <typename Operation, typename Check>
   int WalkFaults(const std::string& table, Operation operation, Check check) {
+    const std::optional<int> open_before = testing::OpenHandleCount();
     for (int k = 1; k < kMaxSteps; ++k) {
       SCOPED_TRACE("step " + std::to_string(k) + " fails");
       ResetState();
@@ -67,6 +71,7 @@ class FaultWalkTest : public testing::TableTest {
         io_faults::FailNth(k, FaultAt(k).code);
       }
       const std::string error = MessageOf(operation);
+      EXPECT_EQ(testing::OpenHandleCount(), open_before) << "a file left open";
       const int steps = io_faults::Operations();
       if (!error.empty()) failed_kinds.insert(io_faults::Steps().at(static_cast<size_t>(k - 1)));
       io_faults::Clear();

@@ -5,16 +5,12 @@
 #include "engine/error.h"
 #include "engine/file_io.h"
 #include "engine/names.h"
+#include "engine/paths.h"
 #include "ui/common/platform.h"
 #include "workflow/table_names.h"
 
 namespace talvik::ui::common {
 namespace {
-
-std::string Joined(const std::string& directory, const std::string& name) {
-  return directory.ends_with(PathSeparator()) ? directory + name
-                                              : directory + PathSeparator() + name;
-}
 
 // The entries of `directory`; none when it cannot be read.
 std::vector<DirectoryEntry> EntriesOf(const std::string& directory) {
@@ -62,12 +58,12 @@ std::vector<DirectoryRow> DirectoryRows(const std::string& directory) {
     if (IsHiddenName(entry.name)) continue;
     const bool directory_entry =
         entry.kind == EntryKind::kDirectory ||
-        (entry.kind == EntryKind::kOther && IsDirectory(Joined(directory, entry.name)));
+        (entry.kind == EntryKind::kOther && IsDirectory(JoinPath(directory, entry.name)));
     if (directory_entry) subdirectories.push_back(entry.name);
   }
   SortIgnoringCase(subdirectories);
   for (const std::string& name : subdirectories) {
-    rows.push_back({name, Joined(directory, name), level, false});
+    rows.push_back({name, JoinPath(directory, name), level, false});
   }
   return rows;
 }

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/names.h"
+#include "engine/paths.h"
 #include "ui/common/platform.h"
 
 namespace talvik::ui::common {
@@ -105,7 +106,7 @@ std::vector<DriveEntry> DriveEntries(const DriveRoots& roots) {
   for (const std::string& root : roots.mount_roots) mount_roots.push_back(Clean(root));
   for (const std::string& mount_root : mount_roots) {
     for (const std::string& name : SubdirectoriesOf(mount_root)) {
-      const std::string root = mount_root == "/" ? "/" + name : mount_root + "/" + name;
+      const std::string root = JoinPath(mount_root, name);
       if (std::find(mount_roots.begin(), mount_roots.end(), root) != mount_roots.end()) continue;
       entries.push_back({root, Shown(root, home), root});
     }

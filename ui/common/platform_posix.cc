@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/paths.h"
 #include "registry/wine_bases.h"
 #include "ui/common/application_key.h"
 #include "ui/common/confirm_dialog.h"
@@ -45,7 +46,7 @@ DriveRoots PlatformDriveRoots() {
   const char* user = std::getenv("USER");
   if (user == nullptr || *user == '\0') user = std::getenv("LOGNAME");
   if (user != nullptr && *user != '\0' && std::string(user).find('/') == std::string::npos) {
-    roots.mount_roots.push_back(std::string("/media/") + user);
+    roots.mount_roots.push_back(JoinPath("/media", user));
   }
   roots.mount_roots.push_back("/mnt");
   return roots;
