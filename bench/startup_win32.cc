@@ -45,9 +45,9 @@ int main() {
     talvik::ui::win32::Program program(state, options);
     program.Start();
     QueryPerformanceCounter(&shown);
-    visible = IsWindowVisible(program.fCure().hwnd()) != FALSE;
+    visible = IsWindowVisible(program.main_window().hwnd()) != FALSE;
     splash = program.splash().has_show_logo_info();
-    program.fCure().Close();
+    program.main_window().Close();
   }
   QueryPerformanceCounter(&ended);
   if (SUCCEEDED(com)) CoUninitialize();

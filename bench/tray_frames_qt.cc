@@ -35,8 +35,8 @@ int main(int argc, char** argv) {
   // The backup question is not what is timed.
   state.ConfirmPending = false;
   const int code = talvik::bench::ReportTrayFrames(
-      [&program] { program.fFileList().Press(talvik::ui::common::FileListButton::kPack); },
-      [&program] { return program.fCure().Tray().FramesAdvanced(); });
-  program.fCure().close();
+      [&program] { program.file_list_window().Press(talvik::ui::common::FileListButton::kPack); },
+      [&program] { return program.main_window().Tray().FramesAdvanced(); });
+  program.main_window().close();
   return code;
 }

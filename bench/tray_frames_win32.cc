@@ -44,9 +44,9 @@ int wmain(int argc, wchar_t** argv) {
     // The backup question is not what is timed.
     state.ConfirmPending = false;
     code = talvik::bench::ReportTrayFrames(
-        [&program] { program.fFileList().Press(talvik::ui::common::FileListButton::kPack); },
-        [&program] { return program.fCure().Tray().FramesAdvanced(); });
-    program.fCure().Close();
+        [&program] { program.file_list_window().Press(talvik::ui::common::FileListButton::kPack); },
+        [&program] { return program.main_window().Tray().FramesAdvanced(); });
+    program.main_window().Close();
   }
   if (SUCCEEDED(com)) CoUninitialize();
   return code;

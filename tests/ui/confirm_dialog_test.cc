@@ -242,17 +242,18 @@ TEST_F(UiTest, SaveCopyInTheRepairRunCopiesTheBaseThenRepairs) {
   bool tray_during_copy = false;
   answer_confirm_ = [&](TfConfirm& dialog) { return Press(dialog, 4); };
   const int listener = State().AddLogListener([&](const std::string& line) {
-    if (line.starts_with(kBackupSavedLine)) tray_during_copy = program.fCure().Tray().Animated();
+    if (line.starts_with(kBackupSavedLine))
+      tray_during_copy = program.main_window().Tray().Animated();
   });
 
-  program.fFileList().RepairButton().click();
+  program.file_list_window().RepairButton().click();
   State().RemoveLogListener(listener);
 
   const std::string copy = CopyLogged(State().Log());
   ASSERT_FALSE(copy.empty());
   EXPECT_EQ(FilesUnder(copy), base_before);  // the base as it was before the repair
   std::filesystem::remove_all(FsPath(copy));
-  const QStringList lines = program.fLog().Lines();
+  const QStringList lines = program.log_window().Lines();
   const std::string b = InBase("b.dbf");
   EXPECT_EQ(
       lines.mid(lines.size() - 6),
@@ -262,7 +263,7 @@ TEST_F(UiTest, SaveCopyInTheRepairRunCopiesTheBaseThenRepairs) {
                    QString::fromStdString(b + ": Удаляю индексный файл (.CDX)"),
                    QString::fromStdString(InBase("C.Dbf") + ": Здоров"), "Обработка завершена."}));
   EXPECT_TRUE(tray_during_copy);  // the run's animation was left on
-  EXPECT_FALSE(program.fCure().Tray().Animated());
+  EXPECT_FALSE(program.main_window().Tray().Animated());
   EXPECT_FALSE(testing::FileExists(InBase("b.CDX")));
 }
 

@@ -62,7 +62,7 @@ class DriveBoxTest : public UiTest {
 
 TEST_F(DriveBoxTest, OffersTheRootHomeWineDrivesAndMounts) {
   Program& program = StartProgram(Options());
-  DriveComboBox& box = program.fCure().DriveSelector();
+  DriveComboBox& box = program.main_window().DriveSelector();
   EXPECT_EQ(Labels(box), (QStringList{"/", "~ (домашний каталог)", "C: (~/.wine/drive_c)",
                                       "D: (" + root_ + "/mnt/archive)",
                                       root_ + "/media/ann/FLASH-1C-АРХИВ-БУХГАЛТЕРИИ-2003",
@@ -100,7 +100,7 @@ TEST_F(DriveBoxTest, PickingAPlaceMovesTheListThereAndARestartComesBack) {
   for (const Case& c : cases) {
     {
       Program& program = StartProgram(Options());
-      TCure& cure = program.fCure();
+      TCure& cure = program.main_window();
       // From a directory of another place: the home's base (the root's
       // entry holds the base of the test, and picking it would stay there).
       cure.DirectoryList().SetDirectory(c.label == "/" ? home + "/.wine/drive_c/1C/Base"
@@ -116,9 +116,9 @@ TEST_F(DriveBoxTest, PickingAPlaceMovesTheListThereAndARestartComesBack) {
     EXPECT_EQ(ApplicationKey::Read({}, "Directory"), c.directory);
 
     Program& program = StartProgram(Options());
-    EXPECT_EQ(program.fCure().DriveSelector().currentText(), c.label);
-    EXPECT_EQ(program.fCure().DirectoryList().Directory(), c.directory);
-    program.fCure().close();
+    EXPECT_EQ(program.main_window().DriveSelector().currentText(), c.label);
+    EXPECT_EQ(program.main_window().DirectoryList().Directory(), c.directory);
+    program.main_window().close();
     EndProgram();
   }
   EXPECT_TRUE(boxes_.empty());
@@ -126,7 +126,7 @@ TEST_F(DriveBoxTest, PickingAPlaceMovesTheListThereAndARestartComesBack) {
 
 TEST_F(DriveBoxTest, TheSelectorFollowsTheListIntoANestedPlaceAndStaysOnAPickedOneItIsOn) {
   Program& program = StartProgram(Options());
-  TCure& cure = program.fCure();
+  TCure& cure = program.main_window();
   const QString base = root_ + "/home/.wine/drive_c/1C/Base";
   cure.DirectoryList().SetDirectory(base);
   EXPECT_EQ(cure.DriveSelector().currentText(), "C: (~/.wine/drive_c)");
@@ -144,7 +144,7 @@ TEST_F(DriveBoxTest, TheSelectorFollowsTheListIntoANestedPlaceAndStaysOnAPickedO
 
 TEST_F(DriveBoxTest, APlaceThatIsGoneShowsTheErrorAndTheListStaysPut) {
   Program& program = StartProgram(Options());
-  TCure& cure = program.fCure();
+  TCure& cure = program.main_window();
   const QString base = QString::fromStdString(BasePath());
   cure.DirectoryList().SetDirectory(base);
   ASSERT_TRUE(

@@ -44,8 +44,8 @@ class HeaderInfoTest : public UiTest {
   void Start() {
     StartProgram();
     CheckBase();
-    list_ = &program_->fFileList();
-    header_ = &program_->fHeaderInfo();
+    list_ = &program_->file_list_window();
+    header_ = &program_->header_window();
     boxes_.clear();
   }
 
@@ -375,7 +375,7 @@ TEST_F(HeaderInfoTest, PlacementLivesInSectionHeader) {
   list_->HeaderButton().click();
   header_->move(310, 210);
   const QPoint moved = header_->geometry().topLeft();
-  program_->fCure().close();
+  program_->main_window().close();
   EndProgram();
   EXPECT_EQ(ApplicationKey::Read("Header", "Visible"), "1");  // saved as the program ended
 

@@ -41,11 +41,11 @@ TEST_F(UiTest, WindowsStayAliveWhileOneBigTableIsPacked) {
   cases::WriteBigTables(in_base);
   Program& program = StartProgram();
   CheckBase();
-  TfFileList& window = program.fFileList();
+  TfFileList& window = program.file_list_window();
   ASSERT_TRUE(window.isVisible());
   ASSERT_EQ(program.file_list().GetMarkState(1), Grayed);
   boxes_.clear();
-  TrayAnimation& tray = program.fCure().Tray();
+  TrayAnimation& tray = program.main_window().Tray();
   PaintWatch paints;
   window.TableList().viewport()->installEventFilter(&paints);
 
@@ -71,7 +71,7 @@ TEST_F(UiTest, WindowsStayAliveWhileOneBigTableIsPacked) {
         // The header of the table in hand: what the scan measured of it.
         window.TableList().setCurrentIndex(window.model().index(0, 0));
         window.HeaderButton().click();
-        program.fCure().FinishButton().click();
+        program.main_window().FinishButton().click();
       },
       Qt::QueuedConnection);
 
@@ -83,8 +83,8 @@ TEST_F(UiTest, WindowsStayAliveWhileOneBigTableIsPacked) {
   // windows stayed for the reminder of the pack.
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].text, Workflow::kReindexReminder);
-  EXPECT_TRUE(program.fHeaderInfo().isVisible());
-  EXPECT_EQ(program.fHeaderInfo().windowTitle().toStdString(), big1);
+  EXPECT_TRUE(program.header_window().isVisible());
+  EXPECT_EQ(program.header_window().windowTitle().toStdString(), big1);
   // The tray is still and silent again.
   EXPECT_FALSE(tray.Animated());
   EXPECT_EQ(tray.ToolTip(), "");

@@ -20,7 +20,7 @@ namespace {
 
 TEST_F(UiTest, LogLineShowsTheHiddenWindowAndKeepsEveryLine) {
   Program& program = StartProgram();
-  TfLog& log = program.fLog();
+  TfLog& log = program.log_window();
   EXPECT_FALSE(log.isVisible());
   EXPECT_EQ(log.windowTitle(), "Результаты работы");
 
@@ -39,14 +39,14 @@ TEST_F(UiTest, LogLineShowsTheHiddenWindowAndKeepsEveryLine) {
 
 TEST_F(UiTest, LogLineLeavesAVisibleWindowWhereItIs) {
   Program& program = StartProgram();
-  TfLog& log = program.fLog();
+  TfLog& log = program.log_window();
   State().LogLine("first");
   const QRect place = log.geometry();
   log.lower();
-  program.fCure().activateWindow();
+  program.main_window().activateWindow();
   QApplication::processEvents();
   QWidget* active = QApplication::activeWindow();
-  ASSERT_EQ(active, &program.fCure());
+  ASSERT_EQ(active, &program.main_window());
 
   State().LogLine("second");
   QApplication::processEvents();
@@ -56,7 +56,7 @@ TEST_F(UiTest, LogLineLeavesAVisibleWindowWhereItIs) {
 
 TEST_F(UiTest, EachNewLineIsBroughtIntoViewAfterTheUserScrolledOrResized) {
   Program& program = StartProgram();
-  TfLog& log = program.fLog();
+  TfLog& log = program.log_window();
   for (int i = 0; i < 40; ++i) State().LogLine("line " + std::to_string(i));
   QApplication::processEvents();
   QScrollBar& bar = *log.LogText().verticalScrollBar();
@@ -80,7 +80,7 @@ TEST_F(UiTest, EachNewLineIsBroughtIntoViewAfterTheUserScrolledOrResized) {
 // Ctrl+End back to the last; the text stays as it is.
 TEST_F(UiTest, TheKeyboardScrollsTheLog) {
   Program& program = StartProgram();
-  TfLog& log = program.fLog();
+  TfLog& log = program.log_window();
   for (int i = 0; i < 60; ++i) State().LogLine("line " + std::to_string(i));
   QApplication::processEvents();
   QPlainTextEdit& text = log.LogText();
@@ -108,7 +108,7 @@ TEST_F(UiTest, TheKeyboardScrollsTheLog) {
 
 TEST_F(UiTest, ALongLineWrapsAndStaysOneLineOfTheLog) {
   Program& program = StartProgram();
-  TfLog& log = program.fLog();
+  TfLog& log = program.log_window();
   const std::string long_line(400, 'x');
   State().LogLine(long_line);
   State().LogLine("short");

@@ -56,7 +56,7 @@ void UiTest::SetUp() {
     seen.title = dialog.windowTitle();
     seen.busy_cursor = QApplication::overrideCursor() != nullptr &&
                        QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-    seen.tray_animated = program_ != nullptr && program_->fCure().Tray().Animated();
+    seen.tray_animated = program_ != nullptr && program_->main_window().Tray().Animated();
     if (auto* confirm = dynamic_cast<TfConfirm*>(&dialog)) {
       seen.is_confirm = true;
       boxes_.push_back(seen);
@@ -105,8 +105,8 @@ void UiTest::MakeBase() {
 }
 
 void UiTest::CheckBase() {
-  program_->fCure().DirectoryList().SetDirectory(QString::fromStdString(BasePath()));
-  program_->fCure().CheckButton().click();
+  program_->main_window().DirectoryList().SetDirectory(QString::fromStdString(BasePath()));
+  program_->main_window().CheckButton().click();
 }
 
 std::vector<BoxSeen> UiTest::BoxesOfKind(bool confirm) const {

@@ -20,18 +20,18 @@ namespace {
 
 const char* NameOf(ProgramWindow window) {
   switch (window) {
-    case ProgramWindow::kCure:
-      return "TCure";
+    case ProgramWindow::kMain:
+      return "main";
     case ProgramWindow::kLog:
-      return "TfLog";
+      return "log";
     case ProgramWindow::kFileList:
-      return "TfFileList";
-    case ProgramWindow::kHeaderInfo:
-      return "TfHeaderInfo";
+      return "file list";
+    case ProgramWindow::kHeader:
+      return "header";
     case ProgramWindow::kConfirm:
-      return "TfConfirm";
-    case ProgramWindow::kOpenDB:
-      return "TfOpenDB";
+      return "confirmation";
+    case ProgramWindow::kQuickSearch:
+      return "quick search dialog";
   }
   return "?";
 }
@@ -113,9 +113,9 @@ class ProgramTest : public ::testing::Test {
 TEST_F(ProgramTest, StartUpInItsOrder) {
   ModalGate::SetMainWindowClosed(true);  // left from an earlier program
   program_.Start();
-  EXPECT_EQ(toolkit_.calls, (Calls{"load splash", "ShowLogoInfo", "create TCure", "create TfLog",
-                                   "create TfFileList", "create TfHeaderInfo", "create TfConfirm",
-                                   "create TfOpenDB", "connect", "show"}));
+  EXPECT_EQ(toolkit_.calls, (Calls{"load splash", "ShowLogoInfo", "create main", "create log",
+                                   "create file list", "create header", "create confirmation",
+                                   "create quick search dialog", "connect", "show"}));
   toolkit_.calls.clear();
   state_.LogLine("first");
   EXPECT_EQ(state_.AskConfirmation(), ConfirmAnswer::kContinue);
@@ -125,17 +125,17 @@ TEST_F(ProgramTest, StartUpInItsOrder) {
 TEST_F(ProgramTest, TheEndSavesThePlacementsThenUndoesTheStartInReverse) {
   program_.Start();
   toolkit_.placements.at(ProgramWindow::kLog)->Restore();  // shown
-  toolkit_.placements.at(ProgramWindow::kHeaderInfo)->Restore();
+  toolkit_.placements.at(ProgramWindow::kHeader)->Restore();
   toolkit_.calls.clear();
   program_.End();
-  EXPECT_EQ(toolkit_.calls, (Calls{"placement TCure", "placement TfLog", "placement TfFileList",
-                                   "placement TfHeaderInfo", "disconnect", "destroy TfOpenDB",
-                                   "destroy TfConfirm", "destroy TfHeaderInfo",
-                                   "destroy TfFileList", "destroy TfLog", "destroy TCure"}));
+  EXPECT_EQ(toolkit_.calls,
+            (Calls{"placement main", "placement log", "placement file list", "placement header",
+                   "disconnect", "destroy quick search dialog", "destroy confirmation",
+                   "destroy header", "destroy file list", "destroy log", "destroy main"}));
   // Only the windows shown wrote anything, as having been visible.
   for (const PlacedWindow& placed : kPlacedWindows) {
     const bool shown =
-        placed.window == ProgramWindow::kLog || placed.window == ProgramWindow::kHeaderInfo;
+        placed.window == ProgramWindow::kLog || placed.window == ProgramWindow::kHeader;
     EXPECT_EQ(toolkit_.store.Read(placed.section, "Visible"),
               shown ? std::optional<std::string>("1") : std::nullopt)
         << placed.section;
@@ -178,7 +178,7 @@ TEST_F(ProgramTest, AFailingSaveIsShownAndTheEndGoesOn) {
   program_.End();
   ASSERT_EQ(boxes_.shown.size(), kPlacedWindows.size());
   EXPECT_EQ(boxes_.shown[0].text, "Failed to set data for 'Flags'");  // "'" sorts before "."
-  EXPECT_EQ(toolkit_.calls.back(), "destroy TCure");
+  EXPECT_EQ(toolkit_.calls.back(), "destroy main");
 }
 
 TEST_F(ProgramTest, AProgramNeverStartedEndsWithoutAWord) {

@@ -24,7 +24,7 @@ TEST_F(Win32UiTest, CheckRunFromTheButtonShowsTheFileListWithTheMarksAndTheSumma
   Program& program = StartProgram();
   CheckBase();
 
-  EXPECT_TRUE(IsWindowVisible(program.fFileList().hwnd()));
+  EXPECT_TRUE(IsWindowVisible(program.file_list_window().hwnd()));
   const FileList& list = program.file_list();
   ASSERT_EQ(list.Count(), 4);
   const std::vector<std::string> names = {list.Name(0), list.Name(1), list.Name(2), list.Name(3)};
@@ -46,7 +46,7 @@ TEST_F(Win32UiTest, CheckRunFromTheButtonShowsTheFileListWithTheMarksAndTheSumma
   // The busy indication stays on while the summary is up, and goes after.
   EXPECT_TRUE(summary.busy_cursor);
   EXPECT_TRUE(summary.tray_animated);
-  EXPECT_FALSE(program.fCure().Tray().Animated());
+  EXPECT_FALSE(program.main_window().Tray().Animated());
   EXPECT_FALSE(BusyCursorShown());
   EXPECT_TRUE(State().ConfirmPending);
 }
@@ -86,15 +86,15 @@ TEST_F(Win32UiTest, TheKeyboardIsWithTheFileListAfterACheckAndBackAfterEachBox) 
   Program& program = StartProgram();
   const RealBoxesAnswered answered;
   CheckBase();
-  const HWND table_list = program.fFileList().TableList();
-  EXPECT_EQ(GetActiveWindow(), program.fFileList().hwnd());
+  const HWND table_list = program.file_list_window().TableList();
+  EXPECT_EQ(GetActiveWindow(), program.file_list_window().hwnd());
   EXPECT_EQ(GetFocus(), table_list);
 
-  const HWND directories = program.fCure().DirectoryList().hwnd();
-  SetForegroundWindow(program.fCure().hwnd());
+  const HWND directories = program.main_window().DirectoryList().hwnd();
+  SetForegroundWindow(program.main_window().hwnd());
   SetFocus(directories);
   MessageBoxes().ShowBox(common::WarningBox("над главным окном"));
-  EXPECT_EQ(GetActiveWindow(), program.fCure().hwnd());
+  EXPECT_EQ(GetActiveWindow(), program.main_window().hwnd());
   EXPECT_EQ(GetFocus(), directories);
 
   // Ctrl+Tab from the main window reaches the file list, and back.
@@ -108,22 +108,22 @@ TEST_F(Win32UiTest, TheKeyboardIsWithTheFileListAfterACheckAndBackAfterEachBox) 
     PumpMessages(200);
   };
   control_tab();
-  EXPECT_EQ(GetActiveWindow(), program.fFileList().hwnd());
+  EXPECT_EQ(GetActiveWindow(), program.file_list_window().hwnd());
   EXPECT_EQ(GetFocus(), table_list);
   MessageBoxes().ShowBox(common::WarningBox("над списком"));
   EXPECT_EQ(GetFocus(), table_list);
   control_tab();  // the main window again: the header window and the log are hidden
-  EXPECT_EQ(GetActiveWindow(), program.fCure().hwnd());
+  EXPECT_EQ(GetActiveWindow(), program.main_window().hwnd());
   EXPECT_EQ(GetFocus(), directories);
 }
 
 TEST_F(Win32UiTest, CheckButtonPressedDuringARunIsIgnored) {
   MakeBase();
   Program& program = StartProgram();
-  program.fCure().DirectoryList().SetDirectory(BasePath());
+  program.main_window().DirectoryList().SetDirectory(BasePath());
   // Waits in the queue for the run's first dispatch of events.
-  PostMessageW(program.fCure().CheckButton(), BM_CLICK, 0, 0);
-  SendMessageW(program.fCure().CheckButton(), BM_CLICK, 0, 0);
+  PostMessageW(program.main_window().CheckButton(), BM_CLICK, 0, 0);
+  SendMessageW(program.main_window().CheckButton(), BM_CLICK, 0, 0);
   EXPECT_EQ(program.file_list().Count(), 4);
   EXPECT_EQ(boxes_.size(), 1u);  // one summary: the second press did nothing
 }
@@ -140,14 +140,14 @@ TEST_P(FinishDuringRunTest, EndsTheRunAsTheUserAsked) {
 
   // Waits in the queue for the run's first dispatch of events.
   if (GetParam().finish_button) {
-    PostMessageW(program.fCure().FinishButton(), BM_CLICK, 0, 0);
+    PostMessageW(program.main_window().FinishButton(), BM_CLICK, 0, 0);
   } else {
-    PostMessageW(program.fCure().hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    PostMessageW(program.main_window().hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
   }
   program.workflow().PackRun();
 
   // The windows stayed up for the table in hand, and tell what was done.
-  EXPECT_TRUE(IsWindowVisible(program.fCure().hwnd()));
+  EXPECT_TRUE(IsWindowVisible(program.main_window().hwnd()));
   EXPECT_FALSE(common::ModalGate::MainWindowClosed());
   common::cases::ExpectRunEndedAfterTheFirst(program.workflow(), program.file_list(),
                                              State().Log());
@@ -155,7 +155,7 @@ TEST_P(FinishDuringRunTest, EndsTheRunAsTheUserAsked) {
   EXPECT_EQ(boxes_[0].text, "Переиндексируйте базу данных.");
   // Then the program ends, back in its event loop.
   EXPECT_EQ(program.Exec(), 0);
-  EXPECT_FALSE(IsWindowVisible(program.fCure().hwnd()));
+  EXPECT_FALSE(IsWindowVisible(program.main_window().hwnd()));
 }
 
 INSTANTIATE_TEST_SUITE_P(, FinishDuringRunTest, ::testing::ValuesIn(common::cases::kFinishCases),
@@ -173,18 +173,18 @@ TEST_F(Win32UiTest, ATableThatCannotBeOpenedIsCountedAndTheCheckGoesOn) {
   EXPECT_NE(boxes_.back().text.find("Не удалось проверить файлов: 1"), std::string::npos)
       << boxes_.back().text;
   EXPECT_NE(boxes_.back().icon, common::BoxIcon::kError);
-  EXPECT_FALSE(program.fCure().Tray().Animated());
+  EXPECT_FALSE(program.main_window().Tray().Animated());
   EXPECT_FALSE(BusyCursorShown());
 }
 
 TEST_F(Win32UiTest, BoxesAndDialogsAfterTheMainWindowClosedAnswerCancelAtOnce) {
   Program& program = StartProgram();
-  program.fCure().Close();
-  EXPECT_EQ(program.fConfirm().Ask(), ConfirmAnswer::kCancel);
+  program.main_window().Close();
+  EXPECT_EQ(program.confirm_dialog().Ask(), ConfirmAnswer::kCancel);
   common::ShowErrorBox(MessageBoxes(), "late");
   common::ShowPlainBox(MessageBoxes(), "late");
   EXPECT_TRUE(boxes_.empty());
-  EXPECT_FALSE(IsWindowVisible(program.fConfirm().hwnd()));
+  EXPECT_FALSE(IsWindowVisible(program.confirm_dialog().hwnd()));
 }
 
 }  // namespace

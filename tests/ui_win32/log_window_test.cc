@@ -26,7 +26,7 @@ bool ShowsTheEnd(HWND memo) {
 TEST_F(Win32UiTest, LogWindowStartsHiddenAtItsDesignedPlaceWithAReadOnlyWrappingText) {
   SCOPED_TRACE(DesignFontNote());
   Program& program = StartProgram();
-  TfLog& log = program.fLog();
+  TfLog& log = program.log_window();
   EXPECT_FALSE(IsWindowVisible(log.hwnd()));
   EXPECT_EQ(Text(log.hwnd()), "Результаты работы");
   RECT place{};
@@ -46,7 +46,7 @@ TEST_F(Win32UiTest, LogWindowStartsHiddenAtItsDesignedPlaceWithAReadOnlyWrapping
 
 TEST_F(Win32UiTest, LogLineShowsTheHiddenWindowAndKeepsEveryLine) {
   Program& program = StartProgram();
-  TfLog& log = program.fLog();
+  TfLog& log = program.log_window();
   State().LogLine("first");
   EXPECT_TRUE(IsWindowVisible(log.hwnd()));
   State().LogLine("второй");
@@ -62,7 +62,7 @@ TEST_F(Win32UiTest, LogLineShowsTheHiddenWindowAndKeepsEveryLine) {
 
 TEST_F(Win32UiTest, LogLineLeavesAVisibleWindowWhereItIs) {
   Program& program = StartProgram();
-  TfLog& log = program.fLog();
+  TfLog& log = program.log_window();
   State().LogLine("first");
   SetWindowPos(log.hwnd(), nullptr, 100, 120, 400, 180, SWP_NOZORDER);
   RECT before{};
@@ -75,7 +75,7 @@ TEST_F(Win32UiTest, LogLineLeavesAVisibleWindowWhereItIs) {
 
 TEST_F(Win32UiTest, EachNewLineIsBroughtIntoViewAfterTheUserScrolledOrResized) {
   Program& program = StartProgram();
-  TfLog& log = program.fLog();
+  TfLog& log = program.log_window();
   for (int i = 0; i < 40; ++i) State().LogLine("line " + std::to_string(i));
   EXPECT_TRUE(ShowsTheEnd(log.LogText()));
   EXPECT_GT(SendMessageW(log.LogText(), EM_GETFIRSTVISIBLELINE, 0, 0), 0);
@@ -94,7 +94,7 @@ TEST_F(Win32UiTest, EachNewLineIsBroughtIntoViewAfterTheUserScrolledOrResized) {
 // new width, not only over the part the resize uncovered.
 TEST_F(Win32UiTest, AResizeRedrawsTheWholeCaptionBand) {
   Program& program = StartProgram();
-  TfLog& log = program.fLog();
+  TfLog& log = program.log_window();
   State().LogLine("a line");
   for (const int wider : {120, -160}) {
     SCOPED_TRACE(wider);
@@ -114,7 +114,7 @@ TEST_F(Win32UiTest, AResizeRedrawsTheWholeCaptionBand) {
 
 TEST_F(Win32UiTest, ALongLineWrapsAndStaysOneLineOfTheLog) {
   Program& program = StartProgram();
-  TfLog& log = program.fLog();
+  TfLog& log = program.log_window();
   State().LogLine(std::string(400, 'x'));
   State().LogLine("short");
   EXPECT_EQ(log.Lines().size(), 2u);

@@ -64,7 +64,7 @@ TEST_F(Win32UiTest, TheSplashIsUpDuringThePauseAndDownBeforeTheMainWindowShows) 
   bool main_window_hidden_during_pause = false;
   options.during_pause = [&] {
     splash_during_pause = SplashVisible();
-    main_window_hidden_during_pause = !IsWindowVisible(program_->fCure().hwnd());
+    main_window_hidden_during_pause = !IsWindowVisible(program_->main_window().hwnd());
   };
   const ULONGLONG started = GetTickCount64();
   Program& program = StartProgram(options);
@@ -75,7 +75,7 @@ TEST_F(Win32UiTest, TheSplashIsUpDuringThePauseAndDownBeforeTheMainWindowShows) 
   EXPECT_TRUE(splash_during_pause);
   EXPECT_TRUE(main_window_hidden_during_pause);
   EXPECT_FALSE(SplashVisible());
-  EXPECT_TRUE(IsWindowVisible(program.fCure().hwnd()));
+  EXPECT_TRUE(IsWindowVisible(program.main_window().hwnd()));
   EXPECT_TRUE(boxes_.empty());
 }
 
@@ -96,7 +96,7 @@ TEST_F(Win32UiTest, TheSplashIsShownBeforeAnyWindowAndTakenDownBeforeTheMainWind
   EXPECT_EQ(stops_during_pause, 0);
   EXPECT_EQ(recorder.Get("StopCalls") - stops, 1);
   EXPECT_EQ(recorder.Get("MainVisibleAtStop"), 0);
-  EXPECT_TRUE(IsWindowVisible(program.fCure().hwnd()));
+  EXPECT_TRUE(IsWindowVisible(program.main_window().hwnd()));
   EXPECT_TRUE(boxes_.empty());
 }
 
@@ -126,19 +126,19 @@ TEST_F(Win32UiTest, WithoutTheSplashLibraryStartUpPausesAllTheSameAndSaysNothing
 
   EXPECT_GE(GetTickCount64() - started, static_cast<ULONGLONG>(kShortPauseMs));
   EXPECT_FALSE(program.splash().loaded());
-  EXPECT_TRUE(IsWindowVisible(program.fCure().hwnd()));
+  EXPECT_TRUE(IsWindowVisible(program.main_window().hwnd()));
   EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(Win32UiTest, FirstStartOpensOnTheDefaultsAndTheEndStoresThem) {
   SetCurrentDirectoryTo(BasePath());
   Program& program = StartProgram();
-  EXPECT_EQ(program.fCure().DirectoryList().Directory(), "C:\\");
+  EXPECT_EQ(program.main_window().DirectoryList().Directory(), "C:\\");
   EXPECT_EQ(CurrentDirectory(), "C:\\");
-  EXPECT_EQ(program.fCure().DriveSelector().Drive(), "c");
-  EXPECT_TRUE(program.fCure().ChosenBasePath().empty());
+  EXPECT_EQ(program.main_window().DriveSelector().Drive(), "c");
+  EXPECT_TRUE(program.main_window().ChosenBasePath().empty());
   EXPECT_TRUE(boxes_.empty());
-  program.fCure().Close();
+  program.main_window().Close();
   EndProgram();
 
   EXPECT_EQ(Stored("", "Drive"), "c");
@@ -159,14 +159,14 @@ TEST_F(Win32UiTest, PlacementAndDriveAndDirectorySurviveARestart) {
   RECT main_place{};
   {
     Program& program = StartProgram();
-    TCure& cure = program.fCure();
+    TCure& cure = program.main_window();
     SetWindowPos(cure.hwnd(), nullptr, 40, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     main_place = WindowRectOf(cure.hwnd());
     cure.DirectoryList().SetDirectory(base);
-    program.fFileList().Show();
-    SetWindowPos(program.fFileList().hwnd(), nullptr, 500, 100, 300, 350, SWP_NOZORDER);
+    program.file_list_window().Show();
+    SetWindowPos(program.file_list_window().hwnd(), nullptr, 500, 100, 300, 350, SWP_NOZORDER);
     State().LogLine("stays open");
-    SetWindowPos(program.fLog().hwnd(), nullptr, 120, 420, 500, 200, SWP_NOZORDER);
+    SetWindowPos(program.log_window().hwnd(), nullptr, 120, 420, 500, 200, SWP_NOZORDER);
     cure.Close();  // the close box
     EndProgram();
   }
@@ -192,13 +192,13 @@ TEST_F(Win32UiTest, PlacementAndDriveAndDirectorySurviveARestart) {
 
   SetCurrentDirectoryTo("C:\\");
   Program& program = StartProgram();
-  EXPECT_EQ(Encoded(WindowRectOf(program.fCure().hwnd())), Encoded(main_place));
-  EXPECT_EQ(program.fCure().DirectoryList().Directory(), base);
+  EXPECT_EQ(Encoded(WindowRectOf(program.main_window().hwnd())), Encoded(main_place));
+  EXPECT_EQ(program.main_window().DirectoryList().Directory(), base);
   EXPECT_EQ(CurrentDirectory(), base);
-  program.fFileList().Show();
-  EXPECT_EQ(Encoded(WindowRectOf(program.fFileList().hwnd())), "500,100,800,450");
+  program.file_list_window().Show();
+  EXPECT_EQ(Encoded(WindowRectOf(program.file_list_window().hwnd())), "500,100,800,450");
   State().LogLine("shown again");
-  EXPECT_EQ(Encoded(WindowRectOf(program.fLog().hwnd())), "120,420,620,620");
+  EXPECT_EQ(Encoded(WindowRectOf(program.log_window().hwnd())), "120,420,620,620");
   EXPECT_TRUE(boxes_.empty());
 }
 
@@ -212,8 +212,8 @@ TEST_F(Win32UiTest, AStoredDirectoryThatIsGoneGivesOneErrorBoxAndStartUpGoesOn) 
   EXPECT_EQ(boxes_[0].icon, common::BoxIcon::kError);
   EXPECT_EQ(boxes_[0].caption, "Talvik_ui_win32_tests");
   EXPECT_EQ(boxes_[0].text, gone + ": File not found.");
-  EXPECT_TRUE(IsWindowVisible(program.fCure().hwnd()));
-  EXPECT_EQ(program.fCure().DirectoryList().Directory(), BasePath());
+  EXPECT_TRUE(IsWindowVisible(program.main_window().hwnd()));
+  EXPECT_EQ(program.main_window().DirectoryList().Directory(), BasePath());
 }
 
 TEST_F(Win32UiTest, AStoredDirectoryThatIsGoneTakesTheSplashDownBeforeItsBox) {
@@ -248,7 +248,7 @@ TEST_F(Win32UiTest, AStoredDirectoryThatIsGoneTakesTheSplashDownBeforeItsBox) {
       EXPECT_EQ(recorder.Get("StopCalls") - stops, 1);
     }
     EXPECT_FALSE(SplashVisible());
-    EXPECT_TRUE(IsWindowVisible(program.fCure().hwnd()));
+    EXPECT_TRUE(IsWindowVisible(program.main_window().hwnd()));
   }
 }
 
@@ -257,18 +257,18 @@ TEST_F(Win32UiTest, ABaseChosenInTheQuickSearchBecomesTheDirectory) {
   StartupOptions options = QuietOptions();
   options.quick_search = [base] { return std::optional<std::string>(base); };
   Program& program = StartProgram(options);
-  EXPECT_EQ(program.fCure().ChosenBasePath(), base);
-  EXPECT_EQ(program.fCure().DirectoryList().Directory(), base);
+  EXPECT_EQ(program.main_window().ChosenBasePath(), base);
+  EXPECT_EQ(program.main_window().DirectoryList().Directory(), base);
   EXPECT_EQ(CurrentDirectory(), base);
-  EXPECT_EQ(program.fCure().DriveSelector().Drive(), "c");
+  EXPECT_EQ(program.main_window().DriveSelector().Drive(), "c");
 }
 
 // One task bar button: every other window belongs to the main window.
 TEST_F(Win32UiTest, TheOtherWindowsBelongToTheMainWindow) {
   Program& program = StartProgram();
-  HWND main = program.fCure().hwnd();
-  for (HWND window : {program.fLog().hwnd(), program.fFileList().hwnd(),
-                      program.fHeaderInfo().hwnd(), program.fConfirm().hwnd()}) {
+  HWND main = program.main_window().hwnd();
+  for (HWND window : {program.log_window().hwnd(), program.file_list_window().hwnd(),
+                      program.header_window().hwnd(), program.confirm_dialog().hwnd()}) {
     EXPECT_EQ(GetWindow(window, GW_OWNER), main);
     EXPECT_EQ(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_APPWINDOW, 0);
   }
@@ -278,9 +278,9 @@ TEST_F(Win32UiTest, TheOtherWindowsBelongToTheMainWindow) {
 TEST_F(Win32UiTest, ClosingTheMainWindowEndsTheEventLoop) {
   Program& program = StartProgram();
   // Waits in the queue for the event loop.
-  PostMessageW(program.fCure().FinishButton(), BM_CLICK, 0, 0);
+  PostMessageW(program.main_window().FinishButton(), BM_CLICK, 0, 0);
   EXPECT_EQ(program.Exec(), 0);
-  EXPECT_FALSE(IsWindowVisible(program.fCure().hwnd()));
+  EXPECT_FALSE(IsWindowVisible(program.main_window().hwnd()));
   EXPECT_TRUE(State().StopRequested);
   // A later start begins anew: its pause still waits.
   EndProgram();
@@ -289,7 +289,7 @@ TEST_F(Win32UiTest, ClosingTheMainWindowEndsTheEventLoop) {
   const ULONGLONG started = GetTickCount64();
   Program& again = StartProgram(options);
   EXPECT_GE(GetTickCount64() - started, static_cast<ULONGLONG>(kShortPauseMs));
-  EXPECT_TRUE(IsWindowVisible(again.fCure().hwnd()));
+  EXPECT_TRUE(IsWindowVisible(again.main_window().hwnd()));
 }
 
 }  // namespace

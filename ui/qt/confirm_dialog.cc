@@ -119,7 +119,8 @@ void TfConfirm::BitBtn3Click() {
 }
 
 void TfConfirm::SaveCopyClick() {
-  if (const std::optional<ConfirmAnswer> answer = common::SaveCopyClick(state_, *this, Busy())) {
+  if (const std::optional<ConfirmAnswer> answer =
+          common::OnSaveCopyClicked(state_, *this, Busy())) {
     done(common::ResultOf(*answer));
   }
 }

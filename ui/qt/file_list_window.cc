@@ -85,7 +85,7 @@ TfFileList::TfFileList(FileList& list, Workflow& workflow)
   // A click on a check box: the rules toggle the mark and select the entry;
   // the view then shows the list's selection.
   model_->OnToggle = [this](int row) {
-    RunHandler([this, row] { rules_.CheckBoxClick(row); });
+    RunHandler([this, row] { rules_.OnCheckBoxClicked(row); });
     const int selected = list_.SelectedIndex();
     if (selected >= 0 && !table_list_->selectionModel()->isSelected(model_->index(selected))) {
       table_list_->setCurrentIndex(model_->index(selected));
@@ -105,15 +105,15 @@ TfFileList::~TfFileList() {
 }
 
 void TfFileList::Press(FileListButton button) {
-  RunHandler([this, button] { rules_.Press(button); });
+  RunHandler([this, button] { rules_.OnButtonClicked(button); });
 }
 
 void TfFileList::ListBoxClick() {
-  RunHandler([this] { rules_.ListBoxClick(); });
+  RunHandler([this] { rules_.OnSelectionChanged(); });
 }
 
 void TfFileList::ListBoxDblClick() {
-  RunHandler([this] { rules_.ListBoxDblClick(); });
+  RunHandler([this] { rules_.OnEntryDoubleClicked(); });
 }
 
 void TfFileList::AttachHeaderInfo(TfHeaderInfo* header_info) {

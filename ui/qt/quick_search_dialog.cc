@@ -147,7 +147,7 @@ void TfOpenDB::SetLabel(const std::string& text) {
   base_path_label_->setText(QString::fromStdString(text));
 }
 
-void TfOpenDB::lbBasesClick() { quick_search_.SelectionChanged(*this, base_list_->currentRow()); }
+void TfOpenDB::lbBasesClick() { quick_search_.OnSelectionChanged(*this, base_list_->currentRow()); }
 
 void TfOpenDB::lbBasesDblClick() { choose_->click(); }
 

@@ -265,7 +265,7 @@ int main(int argc, char** argv) {
     talvik::WorkingState state;
     ui::Program program(state, options);
     program.Start();
-    ui::TCure& cure = program.fCure();
+    ui::TCure& cure = program.main_window();
     // The quick search chose the base.
     Save(cure, QStringLiteral("main_window"));
     // The drive selector opened: the root, home, the Wine drives, mounts.
@@ -274,10 +274,10 @@ int main(int argc, char** argv) {
     cure.DriveSelector().hidePopup();
 
     cure.CheckButton().click();  // check run: the warning box, then the file list
-    ui::TfFileList& list = program.fFileList();
+    ui::TfFileList& list = program.file_list_window();
     list.TableList().setCurrentIndex(list.model().index(1, 0));
     list.HeaderButton().click();  // the header of a table without its end mark
-    ui::TfHeaderInfo& header = program.fHeaderInfo();
+    ui::TfHeaderInfo& header = program.header_window();
     Save(header, QStringLiteral("header_window"));
     list.TableList().setCurrentIndex(list.model().index(4, 0));  // fragmented
     Save(header, QStringLiteral("header_window_fragmented"));
@@ -299,7 +299,7 @@ int main(int argc, char** argv) {
     }
 
     list.RepairButton().click();  // repair: confirmation, log, reminder
-    ui::TfLog& log = program.fLog();
+    ui::TfLog& log = program.log_window();
     // The screen of a first start: the four windows where it put them.
     SaveScreen({&cure, &list, &header, &log}, QStringLiteral("first_start"));
     log.resize(log.width() + 160, log.height());

@@ -20,22 +20,23 @@ Program::~Program() { End(); }
 
 int Program::RunEventLoop() { return QApplication::exec(); }
 
-std::unique_ptr<TCure> Program::MakeCure() {
+std::unique_ptr<TCure> Program::MakeMainWindow() {
   return std::make_unique<TCure>(
       workflow_, state_, options_.drive_roots ? *options_.drive_roots : common::UserDriveRoots());
 }
 
-std::unique_ptr<TfConfirm> Program::MakeConfirm() {
-  return std::make_unique<TfConfirm>(
-      state_, [this]() -> TrayAnimation* { return cure_ ? &cure_->Tray() : nullptr; });
+std::unique_ptr<TfConfirm> Program::MakeConfirmDialog() {
+  return std::make_unique<TfConfirm>(state_, [this]() -> TrayAnimation* {
+    return main_window_ ? &main_window_->Tray() : nullptr;
+  });
 }
 
 void Program::ShowFileList() {
-  file_list_->show();
-  file_list_->raise();
-  file_list_->activateWindow();
+  file_list_window_->show();
+  file_list_window_->raise();
+  file_list_window_->activateWindow();
 }
 
-void Program::ShowMainWindow() { cure_->show(); }
+void Program::ShowMainWindow() { main_window_->show(); }
 
 }  // namespace talvik::ui

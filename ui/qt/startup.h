@@ -47,8 +47,8 @@ class Program : public common::DesktopProgram<TCure, TfLog, TfFileList, TfHeader
 
  private:
   int RunEventLoop() override;
-  std::unique_ptr<TCure> MakeCure() override;
-  std::unique_ptr<TfConfirm> MakeConfirm() override;
+  std::unique_ptr<TCure> MakeMainWindow() override;
+  std::unique_ptr<TfConfirm> MakeConfirmDialog() override;
   void ShowFileList() override;
   void ShowMainWindow() override;
 };

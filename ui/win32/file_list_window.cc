@@ -197,19 +197,19 @@ void TfFileList::AttachHeaderInfo(TfHeaderInfo* header_info) {
 }
 
 void TfFileList::Press(FileListButton button) {
-  RunHandler([this, button] { rules_.Press(button); });
+  RunHandler([this, button] { rules_.OnButtonClicked(button); });
 }
 
 void TfFileList::ListBoxClick() {
-  RunHandler([this] { rules_.ListBoxClick(); });
+  RunHandler([this] { rules_.OnSelectionChanged(); });
 }
 
 void TfFileList::ListBoxDblClick() {
-  RunHandler([this] { rules_.ListBoxDblClick(); });
+  RunHandler([this] { rules_.OnEntryDoubleClicked(); });
 }
 
 void TfFileList::CheckBoxClick(int row) {
-  RunHandler([this, row] { rules_.CheckBoxClick(row); });
+  RunHandler([this, row] { rules_.OnCheckBoxClicked(row); });
 }
 
 int TfFileList::RowAt(POINT at) const {
@@ -353,7 +353,7 @@ LRESULT TfFileList::Notify(const NMHDR& header) {
         syncing_ = true;
         list_.SetSelectedIndex(row);
         syncing_ = false;
-        rules_.ListBoxClick();
+        rules_.OnSelectionChanged();
       });
       return 0;
     }

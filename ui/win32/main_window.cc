@@ -58,7 +58,7 @@ TCure::TCure(Workflow& workflow, WorkingState& state)
     drive_->FollowDirectory(directory);
     dbf_files_->ShowDirectory(directory);
   };
-  drive_->OnDrivePicked = [this](const std::string& root) { rules_.DrivePicked(root); };
+  drive_->OnDrivePicked = [this](const std::string& root) { rules_.OnDrivePicked(root); };
   // The chooser starts on the process's current directory, or on "C:\"
   // when that cannot be listed. Nothing is said here: the splash is up, and
   // showing the window restores the stored directory anyway.
@@ -108,14 +108,14 @@ void TCure::SetFirstShowSteps(FirstShowSteps steps) {
   rules_.SetPauseMs(first_show_.pause_ms);
 }
 
-void TCure::FormPlacement1RestorePlacement() { rules_.RestorePlacement(); }
+void TCure::FormPlacement1RestorePlacement() { rules_.RestoreDriveAndDirectory(); }
 
-void TCure::FormPlacement1SavePlacement() { rules_.SavePlacement(); }
+void TCure::FormPlacement1SavePlacement() { rules_.SaveDriveAndDirectory(); }
 
 void TCure::Show() {
   if (IsWindowVisible(hwnd())) return;
   closed_ = false;
-  rules_.Showing(placement_, *this, MessageBoxes());
+  rules_.OnShowing(placement_, *this, MessageBoxes());
   if (closed_) return;  // closed while the first showing dispatched events
   ShowPlaced(hwnd());
   SetForegroundWindow(hwnd());
@@ -127,11 +127,11 @@ void TCure::Close() { SendMessageW(hwnd(), WM_CLOSE, 0, 0); }
 bool TCure::Closed() const { return closed_; }
 
 void TCure::BitBtn1Click() {
-  RunHandler([this] { rules_.CheckClick(); });
+  RunHandler([this] { rules_.OnCheckClicked(); });
 }
 
 void TCure::BitBtn2Click() {
-  rules_.FinishClick();
+  rules_.OnFinishClicked();
   Close();
 }
 
@@ -184,7 +184,7 @@ LRESULT TCure::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       if (rules_.CloseDue()) Close();
       return 0;
     case WM_CLOSE:
-      if (!rules_.CloseRequested()) {
+      if (!rules_.OnCloseRequested()) {
         // The work in hand ends first; the window closes then.
         SetTimer(hwnd(), kCloseRetryTimer, common::MainWindow::kCloseRetryMs, nullptr);
         return 0;
@@ -192,7 +192,7 @@ LRESULT TCure::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       KillTimer(hwnd(), kCloseRetryTimer);
       // The program ends once control is back in its event loop, and every
       // box or dialog opened from now on answers "cancel" at once.
-      rules_.Closing(placement_, IsWindowVisible(hwnd()) != FALSE, MessageBoxes());
+      rules_.OnClosing(placement_, IsWindowVisible(hwnd()) != FALSE, MessageBoxes());
       closed_ = true;
       ShowWindow(hwnd(), SW_HIDE);
       PostMessageW(hwnd(), WM_NULL, 0, 0);  // wakes the event loop
@@ -213,7 +213,7 @@ void TCure::Command(int id, int code) {
       return;
     case kDeepCheckId:
       if (code == BN_CLICKED) {
-        rules_.DeepCheckClick(SendMessageW(deep_check_, BM_GETCHECK, 0, 0) == BST_CHECKED);
+        rules_.OnDeepCheckToggled(SendMessageW(deep_check_, BM_GETCHECK, 0, 0) == BST_CHECKED);
       }
       return;
     case kDriveId:

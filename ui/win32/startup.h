@@ -48,8 +48,8 @@ class Program : public common::DesktopProgram<TCure, TfLog, TfFileList, TfHeader
 
  private:
   int RunEventLoop() override { return win32::RunEventLoop(); }
-  std::unique_ptr<TCure> MakeCure() override;
-  std::unique_ptr<TfConfirm> MakeConfirm() override;
+  std::unique_ptr<TCure> MakeMainWindow() override;
+  std::unique_ptr<TfConfirm> MakeConfirmDialog() override;
   void ConnectToolkit() override;
   void DisconnectToolkit() override;
   void ShowFileList() override;
