@@ -24,12 +24,12 @@ int main(int argc, char** argv) {
   const std::string directory = argv[1];
   QApplication app(argc, argv);
   // Every box is answered at once: the check's summary, the reminder.
-  talvik::ui::Modal::SetHook([](QDialog& /*dialog*/) { return 1; });
+  talvik::ui::qt::Modal::SetHook([](QDialog& /*dialog*/) { return 1; });
   talvik::WorkingState state;
-  talvik::ui::StartupOptions options;
+  talvik::ui::qt::StartupOptions options;
   options.pause_ms = 0;
   options.quick_search = [] { return std::optional<QString>(); };
-  talvik::ui::Program program(state, options);
+  talvik::ui::qt::Program program(state, options);
   program.Start();
   program.workflow().CheckRun(directory);
   // The backup question is not what is timed.

@@ -14,7 +14,7 @@
 #include "ui/common/directory_list.h"
 #include "ui/qt/modal.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 namespace {
 
 constexpr int kPathRole = Qt::UserRole;
@@ -190,4 +190,4 @@ void DriveComboBox::FollowDirectory(const QString& path) {
   if (index >= 0) setCurrentIndex(index);
 }
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

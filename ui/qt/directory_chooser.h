@@ -20,7 +20,7 @@
 
 #include "ui/common/drive_entries.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 
 class FileListBox : public QListWidget {
  public:
@@ -84,4 +84,4 @@ class DriveComboBox : public QComboBox {
   std::vector<common::DriveEntry> entries_;
 };
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

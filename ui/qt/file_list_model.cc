@@ -2,7 +2,7 @@
 
 #include "ui/common/file_list_window.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 
 FileListModel::FileListModel(FileList& list) : list_(list), rows_(list.Count()) {
   list_.AddObserver(this);
@@ -76,4 +76,4 @@ void FileListModel::EntryChanged(int index) {
   emit dataChanged(at, at, {Qt::CheckStateRole, Qt::ToolTipRole});
 }
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

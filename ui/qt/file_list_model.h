@@ -12,7 +12,7 @@
 
 #include "workflow/file_list.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 
 class FileListModel : public QAbstractListModel, private FileListObserver {
  public:
@@ -42,4 +42,4 @@ class FileListModel : public QAbstractListModel, private FileListObserver {
   int rows_ = 0;
 };
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

@@ -17,7 +17,7 @@
 #include "ui/qt/speed_button.h"
 #include "workflow/file_list.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 namespace {
 
 using common::FileListButton;
@@ -164,4 +164,4 @@ void TfFileList::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

@@ -21,7 +21,7 @@ class FileList;
 class Workflow;
 }  // namespace talvik
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 
 class FileListModel;
 class GradientCaption;
@@ -97,4 +97,4 @@ class TfFileList : public QWidget, private common::HeaderWindowPort {
   TfHeaderInfo* header_info_ = nullptr;
 };
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

@@ -9,7 +9,7 @@
 
 #include "ui/qt/application_key.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 namespace {
 
 // The frame of the window last seen framed: every window of the program
@@ -98,4 +98,4 @@ bool FormPlacement::FrameWatch::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

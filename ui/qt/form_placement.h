@@ -13,7 +13,7 @@
 
 class QWidget;
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 
 // The widget as common::PlacementWindow.
 class WidgetPlacementWindow : public common::PlacementWindow {
@@ -62,4 +62,4 @@ class FormPlacement : private WidgetPlacementWindow, public common::FormPlacemen
   FrameWatch frame_watch_;
 };
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

@@ -13,7 +13,7 @@
 #include "ui/qt/modal.h"
 #include "workflow/file_list.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 namespace {
 
 void SetTextColour(QLineEdit& edit, const QColor& colour) {
@@ -107,4 +107,4 @@ void TfHeaderInfo::closeEvent(QCloseEvent* event) {
   if (OnClosed) OnClosed();
 }
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

@@ -23,7 +23,7 @@ namespace talvik {
 class FileList;
 }
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 
 class TfHeaderInfo : public QWidget, private common::HeaderInfoView {
  public:
@@ -73,4 +73,4 @@ class TfHeaderInfo : public QWidget, private common::HeaderInfoView {
   FormPlacement placement_;
 };
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

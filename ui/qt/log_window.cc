@@ -11,7 +11,7 @@
 #include "ui/qt/gradient_caption.h"
 #include "ui/qt/modal.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 
 TfLog::TfLog()
     : log_text_(new QPlainTextEdit(this)),
@@ -73,4 +73,4 @@ void TfLog::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

@@ -13,7 +13,7 @@
 
 class QPlainTextEdit;
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 
 class TfLog : public QWidget, private common::LogView {
  public:
@@ -49,4 +49,4 @@ class TfLog : public QWidget, private common::LogView {
   FormPlacement placement_;
 };
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

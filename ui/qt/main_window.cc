@@ -24,7 +24,7 @@
 #include "ui/qt/layout_geometry.h"
 #include "ui/qt/modal.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 namespace {
 
 // A label with its text shadowed below and to the right.
@@ -226,4 +226,4 @@ void TCure::closeEvent(QCloseEvent* event) {
   if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
 }
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

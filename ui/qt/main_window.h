@@ -30,7 +30,7 @@ namespace talvik {
 class Workflow;
 }
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 
 class DriveComboBox;
 class DirectoryListBox;
@@ -110,4 +110,4 @@ class TCure : public QWidget, private common::DirectoryChooserPort, private comm
   QTimer* close_retry_;
 };
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

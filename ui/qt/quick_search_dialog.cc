@@ -15,7 +15,7 @@
 #include "ui/qt/layout_geometry.h"
 #include "ui/qt/modal.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 namespace {
 
 // A one-line label that never widens its window: a text longer than the
@@ -180,4 +180,4 @@ void TfOpenDB::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

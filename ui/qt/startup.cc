@@ -8,7 +8,7 @@
 #include "ui/qt/log_window.h"
 #include "ui/qt/quick_search_dialog.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 
 Program::Program(WorkingState& state, StartupOptions options)
     : DesktopProgram(state, std::move(options), MessageBoxes(), Busy()) {
@@ -39,4 +39,4 @@ void Program::ShowFileList() {
 
 void Program::ShowMainWindow() { main_window_->show(); }
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

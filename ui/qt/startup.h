@@ -15,7 +15,7 @@
 #include "ui/qt/modal.h"
 #include "ui/qt/splash_loader.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 
 class TfLog;
 class TfFileList;
@@ -53,4 +53,4 @@ class Program : public common::DesktopProgram<TCure, TfLog, TfFileList, TfHeader
   void ShowMainWindow() override;
 };
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

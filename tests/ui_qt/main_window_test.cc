@@ -12,7 +12,7 @@
 #include <QTest>
 
 #include "sample/dbf_builder.h"
-#include "tests/ui/ui_fixture.h"
+#include "tests/ui_qt/ui_fixture.h"
 #include "ui/qt/app_info.h"
 #include "ui/qt/directory_chooser.h"
 #include "ui/qt/file_list_model.h"
@@ -21,7 +21,7 @@
 #include "ui/qt/header_info_window.h"
 #include "ui/qt/speed_button.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 namespace {
 
 QStringList Entries(const DirectoryListBox& list) {
@@ -204,4 +204,4 @@ TEST_F(UiTest, FileListWindowHasItsButtonsAndLimits) {
 }
 
 }  // namespace
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

@@ -9,12 +9,12 @@
 #include <QFile>
 #include <QTest>
 
-#include "tests/ui/ui_fixture.h"
+#include "tests/ui_qt/ui_fixture.h"
 #include "ui/qt/application_key.h"
 #include "ui/qt/directory_chooser.h"
 #include "ui/qt/main_window.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 namespace {
 
 class DriveBoxTest : public UiTest {
@@ -159,4 +159,4 @@ TEST_F(DriveBoxTest, APlaceThatIsGoneShowsTheErrorAndTheListStaysPut) {
 }
 
 }  // namespace
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

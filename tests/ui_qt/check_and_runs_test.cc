@@ -12,8 +12,8 @@
 
 #include "engine/working_state.h"
 #include "sample/dbf_builder.h"
-#include "tests/ui/ui_fixture.h"
 #include "tests/ui_common/finish_during_run.h"
+#include "tests/ui_qt/ui_fixture.h"
 #include "ui/qt/app_info.h"
 #include "ui/qt/confirm_dialog.h"
 #include "ui/qt/file_list_model.h"
@@ -23,7 +23,7 @@
 #include "ui/qt/speed_button.h"
 #include "workflow/workflow.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 namespace {
 
 using sample::ReadFile;
@@ -254,4 +254,4 @@ TEST_F(UiTest, BoxesAndDialogsAfterTheMainWindowClosedAnswerCancelAtOnce) {
 }
 
 }  // namespace
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

@@ -15,8 +15,8 @@
 #include "engine/error.h"
 #include "sample/dbf_builder.h"
 #include "tests/support/other_process.h"
-#include "tests/ui/ui_fixture.h"
 #include "tests/ui_common/header_cases.h"
+#include "tests/ui_qt/ui_fixture.h"
 #include "ui/qt/app_info.h"
 #include "ui/qt/application_key.h"
 #include "ui/qt/file_list_model.h"
@@ -25,7 +25,7 @@
 #include "ui/qt/header_info_window.h"
 #include "ui/qt/speed_button.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 namespace {
 
 using sample::ReadFile;
@@ -387,4 +387,4 @@ TEST_F(HeaderInfoTest, PlacementLivesInSectionHeader) {
 }
 
 }  // namespace
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

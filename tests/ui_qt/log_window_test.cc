@@ -12,10 +12,10 @@
 #include <QTextBlock>
 
 #include "engine/working_state.h"
-#include "tests/ui/ui_fixture.h"
+#include "tests/ui_qt/ui_fixture.h"
 #include "ui/qt/application_key.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 namespace {
 
 TEST_F(UiTest, LogLineShowsTheHiddenWindowAndKeepsEveryLine) {
@@ -121,4 +121,4 @@ TEST_F(UiTest, ALongLineWrapsAndStaysOneLineOfTheLog) {
 }
 
 }  // namespace
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

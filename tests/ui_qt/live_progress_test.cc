@@ -9,8 +9,8 @@
 #include <chrono>
 #include <thread>
 
-#include "tests/ui/ui_fixture.h"
 #include "tests/ui_common/live_pack.h"
+#include "tests/ui_qt/ui_fixture.h"
 #include "ui/qt/file_list_model.h"
 #include "ui/qt/file_list_window.h"
 #include "ui/qt/header_info_window.h"
@@ -19,7 +19,7 @@
 #include "ui/qt/tray_animation.h"
 #include "workflow/file_list.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 namespace {
 
 namespace cases = common::cases;
@@ -91,4 +91,4 @@ TEST_F(UiTest, WindowsStayAliveWhileOneBigTableIsPacked) {
 }
 
 }  // namespace
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

@@ -8,14 +8,14 @@
 #include <QTest>
 
 #include "sample/dbf_builder.h"
-#include "tests/ui/ui_fixture.h"
+#include "tests/ui_qt/ui_fixture.h"
 #include "ui/qt/file_list_window.h"
 #include "ui/qt/header_info_window.h"
 #include "ui/qt/log_window.h"
 #include "ui/qt/speed_button.h"
 #include "workflow/file_list.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 namespace {
 
 std::vector<MarkState> Marks(const FileList& list) {
@@ -116,4 +116,4 @@ TEST_F(UiTest, EnterAndSpaceInTheFileListDoWhatTheyDid) {
 }
 
 }  // namespace
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

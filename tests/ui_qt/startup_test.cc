@@ -14,7 +14,7 @@
 #include <QScreen>
 
 #include "engine/working_state.h"
-#include "tests/ui/ui_fixture.h"
+#include "tests/ui_qt/ui_fixture.h"
 #include "ui/qt/app_info.h"
 #include "ui/qt/application_key.h"
 #include "ui/qt/directory_chooser.h"
@@ -25,7 +25,7 @@
 #include "ui/qt/modal.h"
 #include "ui/qt/speed_button.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 namespace {
 
 constexpr int kShortPauseMs = 60;
@@ -295,4 +295,4 @@ TEST_F(UiTest, ABaseChosenInTheQuickSearchBecomesTheDirectory) {
 }
 
 }  // namespace
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

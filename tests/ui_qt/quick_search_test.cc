@@ -14,13 +14,13 @@
 #include <filesystem>
 
 #include "tests/registry/fake_wine_prefix.h"
-#include "tests/ui/ui_fixture.h"
+#include "tests/ui_qt/ui_fixture.h"
 #include "ui/qt/app_info.h"
 #include "ui/qt/application_key.h"
 #include "ui/qt/directory_chooser.h"
 #include "ui/qt/quick_search_dialog.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 namespace {
 
 using testing::FakeWinePrefix;
@@ -359,4 +359,4 @@ TEST_F(QuickSearchAnswerTest, HasItsCaptionSizeControlsAndTabOrder) {
 }
 
 }  // namespace
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

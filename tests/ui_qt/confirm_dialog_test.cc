@@ -17,8 +17,8 @@
 #include "engine/working_state.h"
 #include "sample/dbf_builder.h"
 #include "tests/support/fault_codes.h"
-#include "tests/ui/ui_fixture.h"
 #include "tests/ui_common/backup_copy.h"
+#include "tests/ui_qt/ui_fixture.h"
 #include "ui/qt/app_info.h"
 #include "ui/qt/file_list_window.h"
 #include "ui/qt/gradient_caption.h"
@@ -28,7 +28,7 @@
 #include "ui/qt/speed_button.h"
 #include "ui/qt/tray_animation.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 namespace {
 
 using testing::FsPath;
@@ -268,4 +268,4 @@ TEST_F(UiTest, SaveCopyInTheRepairRunCopiesTheBaseThenRepairs) {
 }
 
 }  // namespace
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

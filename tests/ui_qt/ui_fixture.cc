@@ -1,4 +1,4 @@
-#include "tests/ui/ui_fixture.h"
+#include "tests/ui_qt/ui_fixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,7 +14,7 @@
 #include "ui/qt/quick_search_dialog.h"
 #include "ui/qt/tray_animation.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 
 int Press(TfConfirm& dialog, int button) {
   dialog.show();
@@ -117,4 +117,4 @@ std::vector<BoxSeen> UiTest::BoxesOfKind(bool confirm) const {
   return found;
 }
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

@@ -18,7 +18,7 @@
 #include "tests/support/temp_dir.h"
 #include "ui/qt/startup.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 
 class TfConfirm;
 class TfOpenDB;
@@ -84,4 +84,4 @@ class UiTest : public ::testing::Test {
 // "Explorer", 4 "Сохранить копию") and returns the dialog's result.
 int Press(TfConfirm& dialog, int button);
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt
