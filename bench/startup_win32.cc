@@ -42,7 +42,7 @@ int main() {
     talvik::WorkingState state;
     talvik::ui::win32::StartupOptions options;
     options.pause_ms = 0;
-    talvik::ui::win32::Program program(state, options);
+    talvik::ui::win32::Win32Program program(state, options);
     program.Start();
     QueryPerformanceCounter(&shown);
     visible = IsWindowVisible(program.main_window().hwnd()) != FALSE;

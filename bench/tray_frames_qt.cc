@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   talvik::ui::qt::StartupOptions options;
   options.pause_ms = 0;
   options.quick_search = [] { return std::optional<QString>(); };
-  talvik::ui::qt::Program program(state, options);
+  talvik::ui::qt::QtProgram program(state, options);
   program.Start();
   program.workflow().CheckRun(directory);
   // The backup question is not what is timed.

@@ -38,7 +38,7 @@ int wmain(int argc, wchar_t** argv) {
     talvik::ui::win32::StartupOptions options;
     options.pause_ms = 0;
     options.quick_search = [] { return std::optional<std::string>(); };
-    talvik::ui::win32::Program program(state, options);
+    talvik::ui::win32::Win32Program program(state, options);
     program.Start();
     program.workflow().CheckRun(directory);
     // The backup question is not what is timed.

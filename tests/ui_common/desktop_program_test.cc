@@ -32,7 +32,7 @@ class FakeWindow : private PlacementWindow {
     Record("make " + name_);
   }
   ~FakeWindow() override { Record("destroy " + name_); }
-  FormPlacement& placement() {
+  PlacementRules& placement() {
     Record("placement " + name_);
     return placement_;
   }
@@ -47,7 +47,7 @@ class FakeWindow : private PlacementWindow {
 
   std::string name_;
   MemoryStore store_;
-  FormPlacement placement_;
+  PlacementRules placement_;
 };
 
 struct FakeSteps {
@@ -66,8 +66,8 @@ class FakeMainWindow : public FakeWindow {
  public:
   FakeMainWindow(Workflow&, WorkingState&) : FakeWindow("main") {}
   FakeTray& Tray() { return tray_; }
-  void SetFirstShowSteps(FakeSteps steps) { steps_ = std::move(steps); }
-  FakeSteps steps_;
+  void SetFirstShowSteps(FakeSteps told) { steps = std::move(told); }
+  FakeSteps steps;
 
  private:
   FakeTray tray_;
@@ -209,7 +209,7 @@ TEST_F(DesktopProgramTest, TheFirstShowingIsToldThePauseTheSplashAndTheQuickSear
   options.splash_candidates = {"here"};
   FakeProgram& program = Start(std::move(options));
   EXPECT_EQ(calls_.front(), "load here");
-  const FakeSteps& steps = program.main_window().steps_;
+  const FakeSteps& steps = program.main_window().steps;
   EXPECT_EQ(steps.pause_ms, 25);
   calls_.clear();
   steps.stop_logo();
@@ -222,7 +222,7 @@ TEST_F(DesktopProgramTest, AQuickSearchOfTheOptionsTakesTheDialogsPlace) {
   options.quick_search = [] { return std::optional<std::string>("/bases/two"); };
   FakeProgram& program = Start(std::move(options));
   calls_.clear();
-  EXPECT_EQ(program.main_window().steps_.quick_search(), "/bases/two");
+  EXPECT_EQ(program.main_window().steps.quick_search(), "/bases/two");
   EXPECT_TRUE(calls_.empty());
 }
 

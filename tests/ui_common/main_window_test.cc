@@ -181,8 +181,8 @@ TEST_F(MainWindowTest, EveryShowingRestoresTheFirstAlsoRunsFormShowAndErrorsAreS
     void SetNormalRect(const Rect&) override {}
     void Maximize() override {}
   } placed;
-  FormPlacement placement(store_, placed, kMainWindowSection, Sizing::kFixed);
-  placement.OnRestorePlacement = [this] { window_.RestoreDriveAndDirectory(); };
+  PlacementRules placement(store_, placed, kMainWindowSection, Sizing::kFixed);
+  placement.on_restored = [this] { window_.RestoreDriveAndDirectory(); };
   store_.Set("", "Directory", "C:\\Gone");  // a stored directory that is gone
   Calls calls;
   FakeFirstShow first_show(calls);
@@ -232,8 +232,8 @@ TEST_F(MainWindowTest, TheSplashIsDownBeforeABoxOfTheFirstShowingComesUp) {
   };
   for (const auto& [stored, chosen, expected] : cases) {
     MainWindow window(workflow_, state_, store_, chooser_);
-    FormPlacement placement(store_, placed, kMainWindowSection, Sizing::kFixed);
-    placement.OnRestorePlacement = [&window] { window.RestoreDriveAndDirectory(); };
+    PlacementRules placement(store_, placed, kMainWindowSection, Sizing::kFixed);
+    placement.on_restored = [&window] { window.RestoreDriveAndDirectory(); };
     store_.Set("", "Directory", stored);
     Calls calls;
     FakeFirstShow first_show(calls);
@@ -322,7 +322,7 @@ TEST_F(MainWindowTest, ClosingSavesWhenVisibleAndClosesTheModalGate) {
     MemoryStore store;
     store.fail_writes = fail;
     RecordedBoxes shown;
-    FormPlacement placement(store, placed, kMainWindowSection, Sizing::kFixed);
+    PlacementRules placement(store, placed, kMainWindowSection, Sizing::kFixed);
     placement.Restore();
     ModalGate::SetMainWindowClosed(false);
     window_.OnClosing(placement, visible, shown);

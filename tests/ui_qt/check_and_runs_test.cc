@@ -59,7 +59,7 @@ std::vector<Qt::CheckState> CheckStates(TfFileList& window) {
 
 TEST_F(UiTest, CheckRunFillsTheListWithTheMarksAndShowsTheSummary) {
   MakeBase();
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
   CheckBase();
 
   TfFileList& list = program.file_list_window();
@@ -86,7 +86,7 @@ TEST_F(UiTest, CheckRunFillsTheListWithTheMarksAndShowsTheSummary) {
 TEST_F(UiTest, EachRowsTipSaysWhatTheScanFound) {
   MakeBase();
   sample::WriteFile(InBase("E.DBF"), "too short");
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
   TfFileList& list = program.file_list_window();
   const auto tip = [&list](int row) {
     return list.model().index(row).data(Qt::ToolTipRole).toString().toStdString();
@@ -108,7 +108,7 @@ TEST_F(UiTest, EachRowsTipSaysWhatTheScanFound) {
 
 TEST_F(UiTest, RepairRunFromTheButtonLogsEachStepAndRepairsTheTable) {
   MakeBase();
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
   CheckBase();
   const std::string a_before = ReadFile(InBase("A.DBF"));
   boxes_.clear();
@@ -141,7 +141,7 @@ TEST_F(UiTest, RepairRunFromTheButtonLogsEachStepAndRepairsTheTable) {
 
 TEST_F(UiTest, DeclinedConfirmationChangesNothing) {
   MakeBase();
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
   CheckBase();
   const std::string b_before = ReadFile(InBase("b.dbf"));
   answer_confirm_ = [](TfConfirm& dialog) { return Press(dialog, 2); };
@@ -159,7 +159,7 @@ TEST_F(UiTest, DeclinedConfirmationChangesNothing) {
 
 TEST_F(UiTest, PackRunFromTheButtonRemovesTheDeletedRecords) {
   MakeBase();
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
   CheckBase();
   const auto c_size = ReadFile(InBase("C.Dbf")).size();
   boxes_.clear();
@@ -179,7 +179,7 @@ TEST_F(UiTest, PackRunFromTheButtonRemovesTheDeletedRecords) {
 
 TEST_F(UiTest, MarkAllAndUnmarkAllButtonsActOnGrayedEntriesToo) {
   MakeBase();
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
   CheckBase();
   TfFileList& list = program.file_list_window();
   list.MarkAllButton().click();
@@ -194,7 +194,7 @@ class FinishDuringRunTest : public UiTest,
 
 TEST_P(FinishDuringRunTest, EndsTheRunAsTheUserAsked) {
   common::cases::WriteFinishTables([this](const char* name) { return InBase(name); });
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
   CheckBase();
   boxes_.clear();
 
@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(, FinishDuringRunTest, ::testing::ValuesIn(common::case
 // summary counts it, and nothing else is shown.
 TEST_F(UiTest, ATableThatCannotBeOpenedIsCountedAndTheScanGoesOn) {
   MakeBase();
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
   CheckBase();
   ASSERT_TRUE(std::remove(InBase("b.dbf").c_str()) == 0);
   boxes_.clear();
@@ -244,7 +244,7 @@ TEST_F(UiTest, ATableThatCannotBeOpenedIsCountedAndTheScanGoesOn) {
 }
 
 TEST_F(UiTest, BoxesAndDialogsAfterTheMainWindowClosedAnswerCancelAtOnce) {
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
   program.main_window().close();
   EXPECT_EQ(program.confirm_dialog().Ask(), ConfirmAnswer::kCancel);
   ShowErrorBox(QStringLiteral("late"));

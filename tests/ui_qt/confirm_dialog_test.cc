@@ -236,7 +236,7 @@ TEST_F(ConfirmDialogTest, AFailedCopyShowsTheErrorBoxAndTheDialogStaysOpen) {
 
 TEST_F(UiTest, SaveCopyInTheRepairRunCopiesTheBaseThenRepairs) {
   MakeBase();
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
   CheckBase();
   const auto base_before = FilesUnder(BasePath());
   bool tray_during_copy = false;

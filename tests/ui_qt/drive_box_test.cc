@@ -61,7 +61,7 @@ class DriveBoxTest : public UiTest {
 };
 
 TEST_F(DriveBoxTest, OffersTheRootHomeWineDrivesAndMounts) {
-  Program& program = StartProgram(Options());
+  QtProgram& program = StartProgram(Options());
   DriveComboBox& box = program.main_window().DriveSelector();
   EXPECT_EQ(Labels(box), (QStringList{"/", "~ (домашний каталог)", "C: (~/.wine/drive_c)",
                                       "D: (" + root_ + "/mnt/archive)",
@@ -99,7 +99,7 @@ TEST_F(DriveBoxTest, PickingAPlaceMovesTheListThereAndARestartComesBack) {
   };
   for (const Case& c : cases) {
     {
-      Program& program = StartProgram(Options());
+      QtProgram& program = StartProgram(Options());
       TCure& cure = program.main_window();
       // From a directory of another place: the home's base (the root's
       // entry holds the base of the test, and picking it would stay there).
@@ -115,7 +115,7 @@ TEST_F(DriveBoxTest, PickingAPlaceMovesTheListThereAndARestartComesBack) {
     EXPECT_EQ(ApplicationKey::Read({}, "Drive"), c.stored) << c.label.toStdString();
     EXPECT_EQ(ApplicationKey::Read({}, "Directory"), c.directory);
 
-    Program& program = StartProgram(Options());
+    QtProgram& program = StartProgram(Options());
     EXPECT_EQ(program.main_window().DriveSelector().currentText(), c.label);
     EXPECT_EQ(program.main_window().DirectoryList().Directory(), c.directory);
     program.main_window().close();
@@ -125,7 +125,7 @@ TEST_F(DriveBoxTest, PickingAPlaceMovesTheListThereAndARestartComesBack) {
 }
 
 TEST_F(DriveBoxTest, TheSelectorFollowsTheListIntoANestedPlaceAndStaysOnAPickedOneItIsOn) {
-  Program& program = StartProgram(Options());
+  QtProgram& program = StartProgram(Options());
   TCure& cure = program.main_window();
   const QString base = root_ + "/home/.wine/drive_c/1C/Base";
   cure.DirectoryList().SetDirectory(base);
@@ -143,7 +143,7 @@ TEST_F(DriveBoxTest, TheSelectorFollowsTheListIntoANestedPlaceAndStaysOnAPickedO
 }
 
 TEST_F(DriveBoxTest, APlaceThatIsGoneShowsTheErrorAndTheListStaysPut) {
-  Program& program = StartProgram(Options());
+  QtProgram& program = StartProgram(Options());
   TCure& cure = program.main_window();
   const QString base = QString::fromStdString(BasePath());
   cure.DirectoryList().SetDirectory(base);

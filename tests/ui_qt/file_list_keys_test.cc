@@ -25,7 +25,7 @@ std::vector<MarkState> Marks(const FileList& list) {
 }
 
 TEST_F(UiTest, EachButtonShowsItsKeyInItsTipAndTakesNoFocus) {
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
   TfFileList& window = program.file_list_window();
   const std::pair<SpeedButton*, const char*> buttons[] = {
       {&window.ScanAndMarkButton(), "Проверить и пометить (F5)"},
@@ -43,7 +43,7 @@ TEST_F(UiTest, EachButtonShowsItsKeyInItsTipAndTakesNoFocus) {
 
 TEST_F(UiTest, KeysInTheFileListRunTheSixCommands) {
   MakeBase();
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
   CheckBase();
   TfFileList& window = program.file_list_window();
   FileList& list = program.file_list();
@@ -93,7 +93,7 @@ TEST_F(UiTest, KeysInTheFileListRunTheSixCommands) {
 
 TEST_F(UiTest, EnterAndSpaceInTheFileListDoWhatTheyDid) {
   MakeBase();
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
   CheckBase();
   TfFileList& window = program.file_list_window();
   FileList& list = program.file_list();

@@ -39,7 +39,7 @@ class PaintWatch : public QObject {
 TEST_F(UiTest, WindowsStayAliveWhileOneBigTableIsPacked) {
   const auto in_base = [this](const char* name) { return InBase(name); };
   cases::WriteBigTables(in_base);
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
   CheckBase();
   TfFileList& window = program.file_list_window();
   ASSERT_TRUE(window.isVisible());

@@ -19,7 +19,7 @@ namespace talvik::ui::qt {
 namespace {
 
 TEST_F(UiTest, LogLineShowsTheHiddenWindowAndKeepsEveryLine) {
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
   TfLog& log = program.log_window();
   EXPECT_FALSE(log.isVisible());
   EXPECT_EQ(log.windowTitle(), "Результаты работы");
@@ -38,7 +38,7 @@ TEST_F(UiTest, LogLineShowsTheHiddenWindowAndKeepsEveryLine) {
 }
 
 TEST_F(UiTest, LogLineLeavesAVisibleWindowWhereItIs) {
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
   TfLog& log = program.log_window();
   State().LogLine("first");
   const QRect place = log.geometry();
@@ -55,7 +55,7 @@ TEST_F(UiTest, LogLineLeavesAVisibleWindowWhereItIs) {
 }
 
 TEST_F(UiTest, EachNewLineIsBroughtIntoViewAfterTheUserScrolledOrResized) {
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
   TfLog& log = program.log_window();
   for (int i = 0; i < 40; ++i) State().LogLine("line " + std::to_string(i));
   QApplication::processEvents();
@@ -79,7 +79,7 @@ TEST_F(UiTest, EachNewLineIsBroughtIntoViewAfterTheUserScrolledOrResized) {
 // The keys scroll the log: Ctrl+Home to the first line, PgDn down a page,
 // Ctrl+End back to the last; the text stays as it is.
 TEST_F(UiTest, TheKeyboardScrollsTheLog) {
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
   TfLog& log = program.log_window();
   for (int i = 0; i < 60; ++i) State().LogLine("line " + std::to_string(i));
   QApplication::processEvents();
@@ -107,7 +107,7 @@ TEST_F(UiTest, TheKeyboardScrollsTheLog) {
 }
 
 TEST_F(UiTest, ALongLineWrapsAndStaysOneLineOfTheLog) {
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
   TfLog& log = program.log_window();
   const std::string long_line(400, 'x');
   State().LogLine(long_line);

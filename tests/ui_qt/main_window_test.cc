@@ -31,7 +31,7 @@ QStringList Entries(const DirectoryListBox& list) {
 }
 
 TEST_F(UiTest, MainWindowHasItsCaptionSizeAndControls) {
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
   TCure& cure = program.main_window();
   EXPECT_TRUE(cure.isVisible());
   EXPECT_EQ(cure.windowTitle(), MainCaption());
@@ -55,7 +55,7 @@ TEST_F(UiTest, DirectoryListShowsLevelsAndSubdirectoriesAndEnterChangesDirectory
   MakeBase();
   QDir(QString::fromStdString(BasePath())).mkpath("Sub dir");
   QDir(QString::fromStdString(BasePath())).mkpath("another");
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
   DirectoryListBox& list = program.main_window().DirectoryList();
   const QString base = QString::fromStdString(BasePath());
   list.SetDirectory(base);
@@ -92,7 +92,7 @@ TEST_F(UiTest, DirectoryListShowsLevelsAndSubdirectoriesAndEnterChangesDirectory
 // The deep check option: under the list of tables, off at first; ticked,
 // every check reads the records too.
 TEST_F(UiTest, TheDeepCheckOptionSwitchesTheDeepCheck) {
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
   QCheckBox& option = program.main_window().DeepCheckBox();
   EXPECT_EQ(option.text(), "Подробная проверка");
   EXPECT_FALSE(option.isChecked());
@@ -109,7 +109,7 @@ TEST_F(UiTest, TheDeepCheckOptionSwitchesTheDeepCheck) {
 // Tab reaches "Проверить базу данных", and Enter presses it.
 TEST_F(UiTest, EnterOnTheFocusedCheckButtonChecksTheBase) {
   MakeBase();
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
   program.main_window().activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&program.main_window()));
   program.main_window().DirectoryList().SetDirectory(QString::fromStdString(BasePath()));
@@ -120,7 +120,7 @@ TEST_F(UiTest, EnterOnTheFocusedCheckButtonChecksTheBase) {
 }
 
 TEST_F(UiTest, MovingToADirectoryThatIsGoneShowsTheErrorAndStaysPut) {
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
   DirectoryListBox& list = program.main_window().DirectoryList();
   const QString base = QString::fromStdString(BasePath());
   list.SetDirectory(base);
@@ -140,7 +140,7 @@ TEST_F(UiTest, MovingToADirectoryThatIsGoneShowsTheErrorAndStaysPut) {
 TEST_F(UiTest, ALongDirectoryNameCanBeScrolledTo) {
   const QString base = QString::fromStdString(BasePath());
   QDir(base).mkpath("Бухгалтерия предприятия за 2003 год");
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
   DirectoryListBox& list = program.main_window().DirectoryList();
   list.SetDirectory(base + "/Бухгалтерия предприятия за 2003 год");
   QApplication::processEvents();
@@ -149,7 +149,7 @@ TEST_F(UiTest, ALongDirectoryNameCanBeScrolledTo) {
 
 TEST_F(UiTest, FileListTogglesMarksByClickAndSpaceBar) {
   MakeBase();
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
   CheckBase();
   TfFileList& window = program.file_list_window();
   QListView& view = window.TableList();
@@ -173,7 +173,7 @@ TEST_F(UiTest, FileListTogglesMarksByClickAndSpaceBar) {
 }
 
 TEST_F(UiTest, FileListWindowHasItsButtonsAndLimits) {
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
   TfFileList& window = program.file_list_window();
   window.show();
   EXPECT_EQ(window.windowTitle(), "Список DBF-файлов");

@@ -63,7 +63,7 @@ class QuickSearchTest : public UiTest {
 
   // Starts the program with this user.reg; `act` answers the dialog after
   // it was recorded in seen_ (by default: Esc).
-  Program& StartWith(const UserReg& reg, std::function<void(TfOpenDB&)> act = {}) {
+  QtProgram& StartWith(const UserReg& reg, std::function<void(TfOpenDB&)> act = {}) {
     prefix_.WriteUserReg(reg.text());
     answer_quick_search_ = [this, act](TfOpenDB& dialog) {
       dialog.show();
@@ -112,7 +112,7 @@ TEST_F(QuickSearchTest, NoSectionNoDialogAndTheRestoredDirectoryStays) {
                                  .String("C:\\1C\\Base", "not a section")
                                  .Key("Software\\1C\\1Cv7\\Titles\\Old")
                                  .String("C:\\1C\\Base", "a key below it")}) {
-    Program& program = StartWith(reg);
+    QtProgram& program = StartWith(reg);
     EXPECT_EQ(quick_searches_, 0);
     EXPECT_EQ(program.quick_search_dialog().BaseList().count(), 0);
     EXPECT_EQ(program.quick_search_dialog().ShowModal(), TfOpenDB::kCancelled);

@@ -55,7 +55,7 @@ TEST_F(UiTest, StartupShowsTheSplashDuringThePauseAndTakesItDown) {
   };
   QElapsedTimer elapsed;
   elapsed.start();
-  Program& program = StartProgram(options);
+  QtProgram& program = StartProgram(options);
 
   EXPECT_GE(elapsed.elapsed(), kShortPauseMs);
   EXPECT_TRUE(program.splash().has_show_logo_info());
@@ -74,7 +74,7 @@ TEST_F(UiTest, StartupWithoutTheSplashLibraryPausesAllTheSameAndSaysNothing) {
   options.splash_candidates = {QString::fromStdString(settings_ / "Talvikx")};
   QElapsedTimer elapsed;
   elapsed.start();
-  Program& program = StartProgram(options);
+  QtProgram& program = StartProgram(options);
 
   EXPECT_GE(elapsed.elapsed(), kShortPauseMs);
   EXPECT_FALSE(program.splash().loaded());
@@ -93,7 +93,7 @@ TEST_F(UiTest, StopLogoIsCalledAfterThePauseWhenItIsTheOnlyEntryPoint) {
   const int before = calls();
   int during_pause = -1;
   options.during_pause = [&] { during_pause = calls() - before; };
-  Program& program = StartProgram(options);
+  QtProgram& program = StartProgram(options);
 
   EXPECT_FALSE(program.splash().has_show_logo_info());
   EXPECT_TRUE(program.splash().has_stop_logo());
@@ -102,7 +102,7 @@ TEST_F(UiTest, StopLogoIsCalledAfterThePauseWhenItIsTheOnlyEntryPoint) {
 }
 
 TEST_F(UiTest, FirstStartOpensOnTheDefaultsAndTheEndStoresThem) {
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
   EXPECT_EQ(program.main_window().DirectoryList().Directory(), DefaultDirectory());
   EXPECT_EQ(QDir::currentPath(), DefaultDirectory());
   EXPECT_TRUE(program.main_window().ChosenBasePath().isEmpty());
@@ -126,7 +126,7 @@ TEST_F(UiTest, FirstStartOpensOnTheDefaultsAndTheEndStoresThem) {
 // pixels), the main window in the corner, and no title bar is covered.
 TEST_F(UiTest, AFirstStartKeepsEveryFrameOnTheScreen) {
   MakeBase();
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
   CheckBase();
   TfFileList& list = program.file_list_window();
   list.TableList().setCurrentIndex(list.TableList().model()->index(0, 0));
@@ -155,7 +155,7 @@ TEST_F(UiTest, AFirstStartKeepsEveryFrameOnTheScreen) {
 TEST_F(UiTest, PlacementAndDriveAndDirectorySurviveARestart) {
   const QString base = QString::fromStdString(BasePath());
   {
-    Program& program = StartProgram();
+    QtProgram& program = StartProgram();
     TCure& cure = program.main_window();
     cure.setGeometry(QRect(QPoint(40, 60), cure.size()));
     cure.DirectoryList().SetDirectory(base);
@@ -191,7 +191,7 @@ TEST_F(UiTest, PlacementAndDriveAndDirectorySurviveARestart) {
   EXPECT_EQ(ApplicationKey::Read("Log", "Visible"), "1");
 
   QDir::setCurrent(QDir::rootPath());
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
   EXPECT_EQ(program.main_window().geometry().topLeft(), QPoint(40, 60));
   EXPECT_EQ(program.main_window().DirectoryList().Directory(), base);
   EXPECT_EQ(QDir::currentPath(), base);
@@ -203,7 +203,7 @@ TEST_F(UiTest, PlacementAndDriveAndDirectorySurviveARestart) {
 }
 
 TEST_F(UiTest, ClosingTheMainWindowEndsTheEventLoop) {
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
   QMetaObject::invokeMethod(
       &program.main_window(), [&program] { program.main_window().FinishButton().click(); },
       Qt::QueuedConnection);
@@ -221,7 +221,7 @@ TEST_F(UiTest, ClosingTheMainWindowEndsTheEventLoop) {
 
 TEST_F(UiTest, PlacementStoredAtAnotherResolutionIsNotApplied) {
   ApplicationKey::WriteAll("List", {{"PixelsPerInch", "1"}, {"NormPos", "500,100,800,450"}});
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
   program.file_list_window().show();
   EXPECT_EQ(program.file_list_window().size(), QSize(246, 299));
   EXPECT_NE(program.file_list_window().geometry().topLeft(), QPoint(500, 100));
@@ -231,7 +231,7 @@ TEST_F(UiTest, AStoredDirectoryThatIsGoneGivesOneErrorBoxAndStartUpGoesOn) {
   const QString gone = QString::fromStdString(BasePath()) + "/gone";
   ApplicationKey::Write({}, "Directory", gone);
   QDir::setCurrent(QString::fromStdString(BasePath()));
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
 
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].icon, QMessageBox::Critical);
@@ -271,7 +271,7 @@ TEST_F(UiTest, AStoredDirectoryThatIsGoneTakesTheSplashDownBeforeItsBox) {
     StartupOptions options = QuietOptions();
     options.pause_ms = kShortPauseMs;
     options.splash_candidates = {candidate};
-    Program& program = StartProgram(options);
+    QtProgram& program = StartProgram(options);
 
     EXPECT_EQ(boxes, 1) << candidate.toStdString();
     EXPECT_FALSE(splash_at_box) << candidate.toStdString();
@@ -288,7 +288,7 @@ TEST_F(UiTest, ABaseChosenInTheQuickSearchBecomesTheDirectory) {
   const QString base = QString::fromStdString(BasePath());
   StartupOptions options = QuietOptions();
   options.quick_search = [base] { return std::optional<QString>(base); };
-  Program& program = StartProgram(options);
+  QtProgram& program = StartProgram(options);
   EXPECT_EQ(program.main_window().ChosenBasePath(), base);
   EXPECT_EQ(program.main_window().DirectoryList().Directory(), base);
   EXPECT_EQ(QDir::currentPath(), base);

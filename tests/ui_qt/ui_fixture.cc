@@ -92,8 +92,8 @@ StartupOptions UiTest::QuietOptions() {
   return options;
 }
 
-Program& UiTest::StartProgram(StartupOptions options) {
-  program_ = std::make_unique<Program>(state_, std::move(options));
+QtProgram& UiTest::StartProgram(StartupOptions options) {
+  program_ = std::make_unique<QtProgram>(state_, std::move(options));
   program_->Start();
   return *program_;
 }

@@ -40,7 +40,7 @@ class UiTest : public ::testing::Test {
 
   // No splash library, no pause; the drive selector offers the root alone.
   static StartupOptions QuietOptions();
-  Program& StartProgram(StartupOptions options = QuietOptions());
+  QtProgram& StartProgram(StartupOptions options = QuietOptions());
   // The program's end: placements saved, windows destroyed.
   void EndProgram();
 
@@ -73,7 +73,7 @@ class UiTest : public ::testing::Test {
   testing::TempDir settings_;
   testing::TempDir base_;
   WorkingState state_;
-  std::unique_ptr<Program> program_;
+  std::unique_ptr<QtProgram> program_;
 
  private:
   QString saved_cwd_;

@@ -21,7 +21,7 @@ namespace {
 
 TEST_F(Win32UiTest, CheckRunFromTheButtonShowsTheFileListWithTheMarksAndTheSummary) {
   MakeBase();
-  Program& program = StartProgram();
+  Win32Program& program = StartProgram();
   CheckBase();
 
   EXPECT_TRUE(IsWindowVisible(program.file_list_window().hwnd()));
@@ -83,7 +83,7 @@ class RealBoxesAnswered {
 // with the control that had it; Ctrl+Tab goes from window to window.
 TEST_F(Win32UiTest, TheKeyboardIsWithTheFileListAfterACheckAndBackAfterEachBox) {
   MakeBase();
-  Program& program = StartProgram();
+  Win32Program& program = StartProgram();
   const RealBoxesAnswered answered;
   CheckBase();
   const HWND table_list = program.file_list_window().TableList();
@@ -119,7 +119,7 @@ TEST_F(Win32UiTest, TheKeyboardIsWithTheFileListAfterACheckAndBackAfterEachBox) 
 
 TEST_F(Win32UiTest, CheckButtonPressedDuringARunIsIgnored) {
   MakeBase();
-  Program& program = StartProgram();
+  Win32Program& program = StartProgram();
   program.main_window().DirectoryList().SetDirectory(BasePath());
   // Waits in the queue for the run's first dispatch of events.
   PostMessageW(program.main_window().CheckButton(), BM_CLICK, 0, 0);
@@ -134,7 +134,7 @@ class FinishDuringRunTest : public Win32UiTest,
 
 TEST_P(FinishDuringRunTest, EndsTheRunAsTheUserAsked) {
   common::cases::WriteFinishTables([this](const char* name) { return InBase(name); });
-  Program& program = StartProgram();
+  Win32Program& program = StartProgram();
   CheckBase();
   boxes_.clear();
 
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(, FinishDuringRunTest, ::testing::ValuesIn(common::case
 // and the check goes on: its summary counts it.
 TEST_F(Win32UiTest, ATableThatCannotBeOpenedIsCountedAndTheCheckGoesOn) {
   MakeBase();
-  Program& program = StartProgram();
+  Win32Program& program = StartProgram();
   CreateDirectoryW(Utf8ToWide(InBase("E.DBF")).c_str(), nullptr);
   CheckBase();
 
@@ -178,7 +178,7 @@ TEST_F(Win32UiTest, ATableThatCannotBeOpenedIsCountedAndTheCheckGoesOn) {
 }
 
 TEST_F(Win32UiTest, BoxesAndDialogsAfterTheMainWindowClosedAnswerCancelAtOnce) {
-  Program& program = StartProgram();
+  Win32Program& program = StartProgram();
   program.main_window().Close();
   EXPECT_EQ(program.confirm_dialog().Ask(), ConfirmAnswer::kCancel);
   common::ShowErrorBox(MessageBoxes(), "late");

@@ -71,7 +71,7 @@ void ClickRow(HWND view, int row) {
 TEST_F(Win32UiTest, WindowsStayAliveWhileOneBigTableIsPacked) {
   const auto in_base = [this](const char* name) { return InBase(name); };
   cases::WriteBigTables(in_base);
-  Program& program = StartProgram();
+  Win32Program& program = StartProgram();
   CheckBase();
   TfFileList& window = program.file_list_window();
   ASSERT_TRUE(IsWindowVisible(window.hwnd()));

@@ -25,7 +25,7 @@ bool ShowsTheEnd(HWND memo) {
 
 TEST_F(Win32UiTest, LogWindowStartsHiddenAtItsDesignedPlaceWithAReadOnlyWrappingText) {
   SCOPED_TRACE(DesignFontNote());
-  Program& program = StartProgram();
+  Win32Program& program = StartProgram();
   TfLog& log = program.log_window();
   EXPECT_FALSE(IsWindowVisible(log.hwnd()));
   EXPECT_EQ(Text(log.hwnd()), "Результаты работы");
@@ -45,7 +45,7 @@ TEST_F(Win32UiTest, LogWindowStartsHiddenAtItsDesignedPlaceWithAReadOnlyWrapping
 }
 
 TEST_F(Win32UiTest, LogLineShowsTheHiddenWindowAndKeepsEveryLine) {
-  Program& program = StartProgram();
+  Win32Program& program = StartProgram();
   TfLog& log = program.log_window();
   State().LogLine("first");
   EXPECT_TRUE(IsWindowVisible(log.hwnd()));
@@ -61,7 +61,7 @@ TEST_F(Win32UiTest, LogLineShowsTheHiddenWindowAndKeepsEveryLine) {
 }
 
 TEST_F(Win32UiTest, LogLineLeavesAVisibleWindowWhereItIs) {
-  Program& program = StartProgram();
+  Win32Program& program = StartProgram();
   TfLog& log = program.log_window();
   State().LogLine("first");
   SetWindowPos(log.hwnd(), nullptr, 100, 120, 400, 180, SWP_NOZORDER);
@@ -74,7 +74,7 @@ TEST_F(Win32UiTest, LogLineLeavesAVisibleWindowWhereItIs) {
 }
 
 TEST_F(Win32UiTest, EachNewLineIsBroughtIntoViewAfterTheUserScrolledOrResized) {
-  Program& program = StartProgram();
+  Win32Program& program = StartProgram();
   TfLog& log = program.log_window();
   for (int i = 0; i < 40; ++i) State().LogLine("line " + std::to_string(i));
   EXPECT_TRUE(ShowsTheEnd(log.LogText()));
@@ -93,7 +93,7 @@ TEST_F(Win32UiTest, EachNewLineIsBroughtIntoViewAfterTheUserScrolledOrResized) {
 // A resize draws the whole caption band again: its gradient runs over the
 // new width, not only over the part the resize uncovered.
 TEST_F(Win32UiTest, AResizeRedrawsTheWholeCaptionBand) {
-  Program& program = StartProgram();
+  Win32Program& program = StartProgram();
   TfLog& log = program.log_window();
   State().LogLine("a line");
   for (const int wider : {120, -160}) {
@@ -113,7 +113,7 @@ TEST_F(Win32UiTest, AResizeRedrawsTheWholeCaptionBand) {
 }
 
 TEST_F(Win32UiTest, ALongLineWrapsAndStaysOneLineOfTheLog) {
-  Program& program = StartProgram();
+  Win32Program& program = StartProgram();
   TfLog& log = program.log_window();
   State().LogLine(std::string(400, 'x'));
   State().LogLine("short");

@@ -55,7 +55,7 @@ bool Is(HWND found, HWND control) { return found == control || IsChild(control, 
 
 TEST_F(Win32UiTest, MainWindowHasItsCaptionSizeControlsAndTabOrder) {
   SCOPED_TRACE(DesignFontNote());
-  Program& program = StartProgram();
+  Win32Program& program = StartProgram();
   TCure& cure = program.main_window();
   HWND window = cure.hwnd();
   EXPECT_TRUE(IsWindowVisible(window));
@@ -117,7 +117,7 @@ TEST_F(Win32UiTest, MainWindowHasItsCaptionSizeControlsAndTabOrder) {
 // included, and none covers another.
 TEST_F(Win32UiTest, AFirstStartShowsTheFourWindowsSideBySide) {
   MakeBase();
-  Program& program = StartProgram();
+  Win32Program& program = StartProgram();
   CheckBase();
   LVITEMW item{};
   item.state = item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
@@ -155,7 +155,7 @@ TEST_F(Win32UiTest, DirectoryListShowsLevelsAndSubdirectoriesAndEnterChangesDire
   MakeBase();
   std::filesystem::create_directory(testing::FsPath(InBase("Sub dir")));
   std::filesystem::create_directory(testing::FsPath(InBase("another")));
-  Program& program = StartProgram();
+  Win32Program& program = StartProgram();
   TCure& cure = program.main_window();
   DirectoryListBox& list = cure.DirectoryList();
   const std::string base = BasePath();
@@ -202,7 +202,7 @@ TEST_F(Win32UiTest, DirectoryListShowsLevelsAndSubdirectoriesAndEnterChangesDire
 }
 
 TEST_F(Win32UiTest, MovingToADirectoryThatIsGoneShowsTheErrorAndStaysPut) {
-  Program& program = StartProgram();
+  Win32Program& program = StartProgram();
   DirectoryListBox& list = program.main_window().DirectoryList();
   const std::string base = BasePath();
   std::filesystem::create_directory(testing::FsPath(InBase("gone")));
@@ -223,7 +223,7 @@ TEST_F(Win32UiTest, MovingToADirectoryThatIsGoneShowsTheErrorAndStaysPut) {
 
 TEST_F(Win32UiTest, ALongDirectoryNameCanBeScrolledTo) {
   std::filesystem::create_directory(testing::FsPath(InBase("Бухгалтерия предприятия за 2003 год")));
-  Program& program = StartProgram();
+  Win32Program& program = StartProgram();
   DirectoryListBox& list = program.main_window().DirectoryList();
   list.SetDirectory(InBase("Бухгалтерия предприятия за 2003 год"));
   RECT client{};
@@ -238,7 +238,7 @@ TEST_F(Win32UiTest, ALongDirectoryNameCanBeScrolledTo) {
 
 TEST_F(Win32UiTest, SettingADirectoryThatIsAFileOrMissingThrowsItsMessage) {
   MakeBase();
-  Program& program = StartProgram();
+  Win32Program& program = StartProgram();
   DirectoryListBox& list = program.main_window().DirectoryList();
   list.SetDirectory(BasePath());
   const std::pair<std::string, std::string> cases[] = {
@@ -259,7 +259,7 @@ TEST_F(Win32UiTest, SettingADirectoryThatIsAFileOrMissingThrowsItsMessage) {
 }
 
 TEST_F(Win32UiTest, DriveSelectorListsTheDrivesAndPickingOneMovesToItsDirectory) {
-  Program& program = StartProgram();
+  Win32Program& program = StartProgram();
   TCure& cure = program.main_window();
   DriveComboBox& drives = cure.DriveSelector();
   const std::vector<std::string> texts = drives.Texts();
@@ -308,7 +308,7 @@ TEST_F(Win32UiTest, DriveSelectorListsTheDrivesAndPickingOneMovesToItsDirectory)
 // A click or F4 opens the drive box's list with room for every drive, not
 // one pixel of it.
 TEST_F(Win32UiTest, TheDriveBoxOpensAListShowingEveryDrive) {
-  Program& program = StartProgram();
+  Win32Program& program = StartProgram();
   DriveComboBox& drives = program.main_window().DriveSelector();
   const auto count = static_cast<int>(drives.Texts().size());
   ASSERT_GT(count, 0);

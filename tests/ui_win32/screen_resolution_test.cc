@@ -45,7 +45,7 @@ class ScreenResolutionTest : public Win32UiTest, public ::testing::WithParamInte
 
 TEST_P(ScreenResolutionTest, WindowsGrowWithTheScreenAndEveryCaptionFits) {
   SCOPED_TRACE(DesignFontNote());
-  Program& program = StartProgram();
+  Win32Program& program = StartProgram();
   const int dpi = GetParam();
   const auto scaled = [dpi](int design) { return MulDiv(design, dpi, 96); };
 
@@ -163,7 +163,7 @@ class ResolutionChangeTest : public Win32UiTest {
     HWND window;
     bool sizeable;
   };
-  static std::vector<Made> WindowsOf(Program& program) {
+  static std::vector<Made> WindowsOf(Win32Program& program) {
     return {{"main", program.main_window().hwnd(), false},
             {"file list", program.file_list_window().hwnd(), true},
             {"header", program.header_window().hwnd(), false},

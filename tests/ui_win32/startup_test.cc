@@ -67,7 +67,7 @@ TEST_F(Win32UiTest, TheSplashIsUpDuringThePauseAndDownBeforeTheMainWindowShows) 
     main_window_hidden_during_pause = !IsWindowVisible(program_->main_window().hwnd());
   };
   const ULONGLONG started = GetTickCount64();
-  Program& program = StartProgram(options);
+  Win32Program& program = StartProgram(options);
 
   EXPECT_GE(GetTickCount64() - started, static_cast<ULONGLONG>(kShortPauseMs));
   EXPECT_TRUE(program.splash().has_show_logo_info());
@@ -88,7 +88,7 @@ TEST_F(Win32UiTest, TheSplashIsShownBeforeAnyWindowAndTakenDownBeforeTheMainWind
   options.splash_candidates = {library};
   int stops_during_pause = -1;
   options.during_pause = [&] { stops_during_pause = recorder.Get("StopCalls") - stops; };
-  Program& program = StartProgram(options);
+  Win32Program& program = StartProgram(options);
 
   EXPECT_EQ(recorder.Get("ShowCalls") - shows, 1);
   EXPECT_EQ(recorder.Get("MainWindowAtShow"), 0);
@@ -109,7 +109,7 @@ TEST_F(Win32UiTest, StopLogoIsCalledAfterThePauseWhenItIsTheOnlyEntryPoint) {
   options.splash_candidates = {library};
   int during_pause = -1;
   options.during_pause = [&] { during_pause = recorder.Get("StopCalls") - stops; };
-  Program& program = StartProgram(options);
+  Win32Program& program = StartProgram(options);
 
   EXPECT_FALSE(program.splash().has_show_logo_info());
   EXPECT_TRUE(program.splash().has_stop_logo());
@@ -122,7 +122,7 @@ TEST_F(Win32UiTest, WithoutTheSplashLibraryStartUpPausesAllTheSameAndSaysNothing
   StartupOptions options = QuietOptions();
   options.pause_ms = kShortPauseMs;
   const ULONGLONG started = GetTickCount64();
-  Program& program = StartProgram(options);
+  Win32Program& program = StartProgram(options);
 
   EXPECT_GE(GetTickCount64() - started, static_cast<ULONGLONG>(kShortPauseMs));
   EXPECT_FALSE(program.splash().loaded());
@@ -132,7 +132,7 @@ TEST_F(Win32UiTest, WithoutTheSplashLibraryStartUpPausesAllTheSameAndSaysNothing
 
 TEST_F(Win32UiTest, FirstStartOpensOnTheDefaultsAndTheEndStoresThem) {
   SetCurrentDirectoryTo(BasePath());
-  Program& program = StartProgram();
+  Win32Program& program = StartProgram();
   EXPECT_EQ(program.main_window().DirectoryList().Directory(), "C:\\");
   EXPECT_EQ(CurrentDirectory(), "C:\\");
   EXPECT_EQ(program.main_window().DriveSelector().Drive(), "c");
@@ -158,7 +158,7 @@ TEST_F(Win32UiTest, PlacementAndDriveAndDirectorySurviveARestart) {
                              std::to_string(GetSystemMetrics(SM_CYSCREEN)) + ")";
   RECT main_place{};
   {
-    Program& program = StartProgram();
+    Win32Program& program = StartProgram();
     TCure& cure = program.main_window();
     SetWindowPos(cure.hwnd(), nullptr, 40, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     main_place = WindowRectOf(cure.hwnd());
@@ -191,7 +191,7 @@ TEST_F(Win32UiTest, PlacementAndDriveAndDirectorySurviveARestart) {
   EXPECT_EQ(Stored("Log", "Visible"), "1");
 
   SetCurrentDirectoryTo("C:\\");
-  Program& program = StartProgram();
+  Win32Program& program = StartProgram();
   EXPECT_EQ(Encoded(WindowRectOf(program.main_window().hwnd())), Encoded(main_place));
   EXPECT_EQ(program.main_window().DirectoryList().Directory(), base);
   EXPECT_EQ(CurrentDirectory(), base);
@@ -206,7 +206,7 @@ TEST_F(Win32UiTest, AStoredDirectoryThatIsGoneGivesOneErrorBoxAndStartUpGoesOn) 
   const std::string gone = InBase("gone");
   Store("", "Directory", gone);
   SetCurrentDirectoryTo(BasePath());
-  Program& program = StartProgram();
+  Win32Program& program = StartProgram();
 
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].icon, common::BoxIcon::kError);
@@ -238,7 +238,7 @@ TEST_F(Win32UiTest, AStoredDirectoryThatIsGoneTakesTheSplashDownBeforeItsBox) {
     StartupOptions options = QuietOptions();
     options.pause_ms = kShortPauseMs;
     options.splash_candidates = {library};
-    Program& program = StartProgram(options);
+    Win32Program& program = StartProgram(options);
 
     EXPECT_EQ(boxes, 1) << shows_splash;
     EXPECT_FALSE(splash_at_box) << shows_splash;
@@ -256,7 +256,7 @@ TEST_F(Win32UiTest, ABaseChosenInTheQuickSearchBecomesTheDirectory) {
   const std::string base = BasePath();
   StartupOptions options = QuietOptions();
   options.quick_search = [base] { return std::optional<std::string>(base); };
-  Program& program = StartProgram(options);
+  Win32Program& program = StartProgram(options);
   EXPECT_EQ(program.main_window().ChosenBasePath(), base);
   EXPECT_EQ(program.main_window().DirectoryList().Directory(), base);
   EXPECT_EQ(CurrentDirectory(), base);
@@ -265,7 +265,7 @@ TEST_F(Win32UiTest, ABaseChosenInTheQuickSearchBecomesTheDirectory) {
 
 // One task bar button: every other window belongs to the main window.
 TEST_F(Win32UiTest, TheOtherWindowsBelongToTheMainWindow) {
-  Program& program = StartProgram();
+  Win32Program& program = StartProgram();
   HWND main = program.main_window().hwnd();
   for (HWND window : {program.log_window().hwnd(), program.file_list_window().hwnd(),
                       program.header_window().hwnd(), program.confirm_dialog().hwnd()}) {
@@ -276,7 +276,7 @@ TEST_F(Win32UiTest, TheOtherWindowsBelongToTheMainWindow) {
 }
 
 TEST_F(Win32UiTest, ClosingTheMainWindowEndsTheEventLoop) {
-  Program& program = StartProgram();
+  Win32Program& program = StartProgram();
   // Waits in the queue for the event loop.
   PostMessageW(program.main_window().FinishButton(), BM_CLICK, 0, 0);
   EXPECT_EQ(program.Exec(), 0);
@@ -287,7 +287,7 @@ TEST_F(Win32UiTest, ClosingTheMainWindowEndsTheEventLoop) {
   StartupOptions options = QuietOptions();
   options.pause_ms = kShortPauseMs;
   const ULONGLONG started = GetTickCount64();
-  Program& again = StartProgram(options);
+  Win32Program& again = StartProgram(options);
   EXPECT_GE(GetTickCount64() - started, static_cast<ULONGLONG>(kShortPauseMs));
   EXPECT_TRUE(IsWindowVisible(again.main_window().hwnd()));
 }

@@ -59,7 +59,7 @@ std::vector<DWORD> FakeTaskbar::requests;
 // Explorer ended and started again (the taskbar with it): the shell tells
 // the main window, and the busy icon is added anew while it turns.
 TEST_F(Win32UiTest, TheBusyIconComesBackWhenTheTaskbarRestarts) {
-  Program& program = StartProgram();
+  Win32Program& program = StartProgram();
   TrayIcon& tray = program.main_window().Tray();
   auto taskbar = std::make_unique<FakeTaskbar>();
   tray.SetAnimated(true);

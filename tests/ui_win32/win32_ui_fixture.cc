@@ -57,8 +57,8 @@ StartupOptions Win32UiTest::QuietOptions() const {
   return options;
 }
 
-Program& Win32UiTest::StartProgram(StartupOptions options) {
-  program_ = std::make_unique<Program>(state_, std::move(options));
+Win32Program& Win32UiTest::StartProgram(StartupOptions options) {
+  program_ = std::make_unique<Win32Program>(state_, std::move(options));
   program_->Start();
   return *program_;
 }

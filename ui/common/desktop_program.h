@@ -2,7 +2,7 @@
 
 // The six windows of the desktop program and what binds them, written once
 // for both toolkits: which window is made in which step of
-// ui/common/program.h, where each keeps its placement, how they are
+// ui/common/startup_sequence.h, where each keeps its placement, how they are
 // connected to one another and to the workflow, what the main window's
 // first showing is told to do, and the destruction in the reverse order of
 // creation.
@@ -31,7 +31,7 @@
 #include "engine/working_state.h"
 #include "ui/common/desktop_port.h"
 #include "ui/common/placement.h"
-#include "ui/common/program.h"
+#include "ui/common/startup_sequence.h"
 #include "workflow/file_list.h"
 #include "workflow/workflow.h"
 
@@ -140,7 +140,7 @@ class DesktopProgram : private ProgramPort {
     // as FirstStartPlaces lays them out, from their sizes when the first
     // of them is shown.
     for (size_t slot = 0; slot < std::size(kFirstStartOrder); ++slot) {
-      PlacementOf(kFirstStartOrder[slot]).FirstPlace =
+      PlacementOf(kFirstStartOrder[slot]).first_place =
           [this, slot](const Rect&, const std::vector<Rect>& work_areas) {
             if (first_places_.empty()) {
               std::vector<Size> sizes;
@@ -178,7 +178,7 @@ class DesktopProgram : private ProgramPort {
   void LogLine(const std::string& line) override { log_window_->LogLine(line); }
   ConfirmAnswer AskConfirmation() override { return confirm_dialog_->Ask(); }
 
-  FormPlacement& PlacementOf(ProgramWindow window) override {
+  PlacementRules& PlacementOf(ProgramWindow window) override {
     switch (window) {
       case ProgramWindow::kMain:
         return main_window_->placement();
@@ -212,7 +212,7 @@ class DesktopProgram : private ProgramPort {
     }
   }
 
-  Program sequence_;
+  StartupSequence sequence_;
 
  private:
   // The windows a first start lays out, from the corner of the screen.

@@ -39,7 +39,7 @@ class SplashDownFirst : public MessageBoxPort {
 
 std::string MainWindow::Caption() { return MainCaption(ProductVersion()); }
 
-void MainWindow::OnShowing(FormPlacement& placement, FirstShowPort& first_show,
+void MainWindow::OnShowing(PlacementRules& placement, FirstShowPort& first_show,
                            MessageBoxPort& boxes) {
   if (shown_once_) {
     RunHandler(boxes, [&placement] { placement.Restore(); });
@@ -147,7 +147,7 @@ bool MainWindow::OnCloseRequested() {
 
 bool MainWindow::CloseDue() const { return close_put_off_ && !workflow_.Busy(); }
 
-void MainWindow::OnClosing(FormPlacement& placement, bool visible, MessageBoxPort& boxes) {
+void MainWindow::OnClosing(PlacementRules& placement, bool visible, MessageBoxPort& boxes) {
   if (visible) RunHandler(boxes, [&placement] { placement.SaveOnClose(); });
   ModalGate::SetMainWindowClosed(true);
 }

@@ -126,7 +126,7 @@ class MainWindow {
   // The window is about to become visible: restores `placement` (which runs
   // RestoreDriveAndDirectory after it) and, the first time, runs
   // OnFirstShow; each in its own handler, its failure shown through `boxes`.
-  void OnShowing(FormPlacement& placement, FirstShowPort& first_show, MessageBoxPort& boxes);
+  void OnShowing(PlacementRules& placement, FirstShowPort& first_show, MessageBoxPort& boxes);
 
   // Run once the placement is restored: "Drive" (default DefaultDrive()) and
   // "Directory" (default DefaultDirectory()) of the key itself. The drive
@@ -171,7 +171,7 @@ class MainWindow {
   // through `boxes`; the window closes all the same), then every box and
   // dialog answers its cancel result at once. The toolkit then ends its
   // event loop once control is back in it.
-  void OnClosing(FormPlacement& placement, bool visible, MessageBoxPort& boxes);
+  void OnClosing(PlacementRules& placement, bool visible, MessageBoxPort& boxes);
 
   // True once the window has been shown.
   bool ShownOnce() const { return shown_once_; }

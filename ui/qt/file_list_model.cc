@@ -46,8 +46,8 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
 
 bool FileListModel::setData(const QModelIndex& index, const QVariant& /*value*/, int role) {
   if (role != Qt::CheckStateRole || !index.isValid() || index.row() >= list_.Count()) return false;
-  if (OnToggle) {
-    OnToggle(index.row());
+  if (on_toggle) {
+    on_toggle(index.row());
   } else {
     list_.ToggleMark(index.row());
   }

@@ -45,7 +45,7 @@ TfFileList::TfFileList(FileList& list, Workflow& workflow)
       model_(new FileListModel(list)),
       table_list_(new QListView(this)),
       caption_(new GradientCaption(*this)),
-      placement_(*this, common::kFileListSection, FormPlacement::Sizing::kSizeable) {
+      placement_(*this, common::kFileListSection, WidgetFormPlacement::Sizing::kSizeable) {
   setObjectName(QStringLiteral("fFileList"));
   setWindowTitle(QString::fromUtf8(Design::kCaption));
   setFont(DesignFont());
@@ -84,7 +84,7 @@ TfFileList::TfFileList(FileList& list, Workflow& workflow)
   });
   // A click on a check box: the rules toggle the mark and select the entry;
   // the view then shows the list's selection.
-  model_->OnToggle = [this](int row) {
+  model_->on_toggle = [this](int row) {
     RunHandler([this, row] { rules_.OnCheckBoxClicked(row); });
     const int selected = list_.SelectedIndex();
     if (selected >= 0 && !table_list_->selectionModel()->isSelected(model_->index(selected))) {
@@ -119,7 +119,7 @@ void TfFileList::ListBoxDblClick() {
 void TfFileList::AttachHeaderInfo(TfHeaderInfo* header_info) {
   header_info_ = header_info;
   if (header_info == nullptr) return rules_.AttachHeaderWindow(nullptr);
-  rules_.AttachHeaderWindow(this, &header_info->OnClosed);
+  rules_.AttachHeaderWindow(this, &header_info->on_closed);
 }
 
 bool TfFileList::HeaderVisible() const { return header_info_->isVisible(); }

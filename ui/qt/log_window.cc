@@ -15,7 +15,7 @@ namespace talvik::ui::qt {
 
 TfLog::TfLog()
     : log_text_(new QPlainTextEdit(this)),
-      placement_(*this, common::kLogSection, FormPlacement::Sizing::kSizeable) {
+      placement_(*this, common::kLogSection, WidgetFormPlacement::Sizing::kSizeable) {
   setObjectName(QStringLiteral("fLog"));
   setWindowTitle(QString::fromUtf8(common::LogWindowDesign::kCaption));
   setFont(DesignFont());

@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   // The one working state of the program, shared by the engine, the
   // workflow and the windows.
   talvik::WorkingState state;
-  talvik::ui::qt::Program program(state);
+  talvik::ui::qt::QtProgram program(state);
   program.Start();
   return program.Exec();
 }

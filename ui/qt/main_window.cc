@@ -51,7 +51,7 @@ class ShadowLabel : public QLabel {
 TCure::TCure(Workflow& workflow, WorkingState& state, const common::DriveRoots& drive_roots)
     : rules_(workflow, state, ApplicationKey::Store(),
              static_cast<common::DirectoryChooserPort&>(*this)),
-      placement_(*this, common::kMainWindowSection, FormPlacement::Sizing::kFixed) {
+      placement_(*this, common::kMainWindowSection, WidgetFormPlacement::Sizing::kFixed) {
   setObjectName(QStringLiteral("Cure"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -110,11 +110,13 @@ TCure::TCure(Workflow& workflow, WorkingState& state, const common::DriveRoots& 
   setTabOrder(deep_check_, check_);
   setTabOrder(check_, finish_);
 
-  directories_->OnDirectoryChanged = [this](const QString& directory) {
+  directories_->on_directory_changed = [this](const QString& directory) {
     drive_->FollowDirectory(directory);
     dbf_files_->ShowDirectory(directory);
   };
-  drive_->OnDrivePicked = [this](const QString& root) { rules_.OnDrivePicked(root.toStdString()); };
+  drive_->on_drive_picked = [this](const QString& root) {
+    rules_.OnDrivePicked(root.toStdString());
+  };
   // The chooser starts on the process's current directory.
   try {
     directories_->SetDirectory(QDir::currentPath());
@@ -122,8 +124,8 @@ TCure::TCure(Workflow& workflow, WorkingState& state, const common::DriveRoots& 
     directories_->SetDirectory(QDir::rootPath());
   }
 
-  placement_.OnRestorePlacement = [this] { FormPlacement1RestorePlacement(); };
-  placement_.OnSavePlacement = [this] { FormPlacement1SavePlacement(); };
+  placement_.on_restored = [this] { FormPlacement1RestorePlacement(); };
+  placement_.on_saved = [this] { FormPlacement1SavePlacement(); };
   setFixedSize(ToQSize(places.client));
   FormCreate();
 }

@@ -263,7 +263,7 @@ int main(int argc, char** argv) {
   };
   {
     talvik::WorkingState state;
-    qt::Program program(state, options);
+    qt::QtProgram program(state, options);
     program.Start();
     qt::TCure& cure = program.main_window();
     // The quick search chose the base.

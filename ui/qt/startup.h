@@ -1,7 +1,7 @@
 #pragma once
 
 // The start-up and the end of the Qt desktop program: the steps, the table
-// of windows and how they are bound are ui/common/program.h and
+// of windows and how they are bound are ui/common/startup_sequence.h and
 // ui/common/desktop_program.h; this class makes the Qt windows.
 
 #include <QStringList>
@@ -39,11 +39,11 @@ struct StartupOptions {
 };
 
 // Start() and Exec() want a QApplication.
-class Program : public common::DesktopProgram<TCure, TfLog, TfFileList, TfHeaderInfo, TfConfirm,
-                                              TfOpenDB, SplashLibrary, StartupOptions> {
+class QtProgram : public common::DesktopProgram<TCure, TfLog, TfFileList, TfHeaderInfo, TfConfirm,
+                                                TfOpenDB, SplashLibrary, StartupOptions> {
  public:
-  explicit Program(WorkingState& state, StartupOptions options = {});
-  ~Program() override;  // End()
+  explicit QtProgram(WorkingState& state, StartupOptions options = {});
+  ~QtProgram() override;  // End()
 
  private:
   int RunEventLoop() override;

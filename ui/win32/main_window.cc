@@ -23,7 +23,7 @@ constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBO
 
 TCure::TCure(Workflow& workflow, WorkingState& state)
     : rules_(workflow, state, ApplicationKey(), static_cast<common::DirectoryChooserPort&>(*this)),
-      placement_(nullptr, common::kMainWindowSection, FormPlacement::Sizing::kFixed) {
+      placement_(nullptr, common::kMainWindowSection, HwndFormPlacement::Sizing::kFixed) {
   RegisterCommonControls();
   const common::Size client = Places().client;
   const SIZE outer = Resolution::OfScreen().OuterSizeFor(client, kStyle);
@@ -54,11 +54,11 @@ TCure::TCure(Workflow& workflow, WorkingState& state)
   footer_ = AddControl(hwnd(), L"STATIC", Design::kFooter, SS_OWNERDRAW, {}, kFooterId);
   PlaceControls();
 
-  directories_->OnDirectoryChanged = [this](const std::string& directory) {
+  directories_->on_directory_changed = [this](const std::string& directory) {
     drive_->FollowDirectory(directory);
     dbf_files_->ShowDirectory(directory);
   };
-  drive_->OnDrivePicked = [this](const std::string& root) { rules_.OnDrivePicked(root); };
+  drive_->on_drive_picked = [this](const std::string& root) { rules_.OnDrivePicked(root); };
   // The chooser starts on the process's current directory, or on "C:\"
   // when that cannot be listed. Nothing is said here: the splash is up, and
   // showing the window restores the stored directory anyway.
@@ -72,8 +72,8 @@ TCure::TCure(Workflow& workflow, WorkingState& state)
     }
   }
 
-  placement_.OnRestorePlacement = [this] { FormPlacement1RestorePlacement(); };
-  placement_.OnSavePlacement = [this] { FormPlacement1SavePlacement(); };
+  placement_.on_restored = [this] { FormPlacement1RestorePlacement(); };
+  placement_.on_saved = [this] { FormPlacement1SavePlacement(); };
   FormCreate();
 }
 

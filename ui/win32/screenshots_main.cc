@@ -206,7 +206,7 @@ int wmain(int argc, wchar_t** argv) {
   int status = 0;
   {
     talvik::WorkingState state;
-    win32::Program program(state, options);
+    win32::Win32Program program(state, options);
     // Dialogs are photographed as they come, then answered; told apart by
     // their windows.
     win32::Modal::SetHook([&](HWND dialog) -> int {

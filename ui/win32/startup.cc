@@ -22,22 +22,22 @@ int RunEventLoop() {
   return 0;
 }
 
-Program::Program(WorkingState& state, StartupOptions options)
+Win32Program::Win32Program(WorkingState& state, StartupOptions options)
     : DesktopProgram(state, std::move(options), MessageBoxes(), Busy()) {}
 
-Program::~Program() { End(); }
+Win32Program::~Win32Program() { End(); }
 
-std::unique_ptr<TCure> Program::MakeMainWindow() {
+std::unique_ptr<TCure> Win32Program::MakeMainWindow() {
   return std::make_unique<TCure>(workflow_, state_);
 }
 
-std::unique_ptr<TfConfirm> Program::MakeConfirmDialog() {
+std::unique_ptr<TfConfirm> Win32Program::MakeConfirmDialog() {
   return std::make_unique<TfConfirm>(state_, [this](bool on) {
     if (main_window_) main_window_->Tray().SetAnimated(on);
   });
 }
 
-void Program::ConnectToolkit() {
+void Win32Program::ConnectToolkit() {
   // The other windows belong to the main window: the task bar shows the
   // program once, and minimising the main window takes them along.
   for (HWND window : {log_window_->hwnd(), file_list_window_->hwnd(), header_window_->hwnd()}) {
@@ -54,13 +54,13 @@ void Program::ConnectToolkit() {
                         log_window_->hwnd()});
 }
 
-void Program::DisconnectToolkit() {
+void Win32Program::DisconnectToolkit() {
   cycle_.reset();
   confirm_dialog_->SetTrayQuery(nullptr);
 }
 
-void Program::ShowFileList() { file_list_window_->Show(); }
+void Win32Program::ShowFileList() { file_list_window_->Show(); }
 
-void Program::ShowMainWindow() { main_window_->Show(); }
+void Win32Program::ShowMainWindow() { main_window_->Show(); }
 
 }  // namespace talvik::ui::win32

@@ -1,7 +1,7 @@
 #pragma once
 
 // The start-up and the end of the Win32 desktop program: the steps, the
-// table of windows and how they are bound are ui/common/program.h and
+// table of windows and how they are bound are ui/common/startup_sequence.h and
 // ui/common/desktop_program.h; this class makes the Win32 windows, makes
 // the main window the owner of the dialogs, and runs the event loop.
 
@@ -40,11 +40,12 @@ struct StartupOptions {
 // window of the program.
 int RunEventLoop();
 
-class Program : public common::DesktopProgram<TCure, TfLog, TfFileList, TfHeaderInfo, TfConfirm,
-                                              TfOpenDB, SplashLibrary, StartupOptions> {
+class Win32Program
+    : public common::DesktopProgram<TCure, TfLog, TfFileList, TfHeaderInfo, TfConfirm, TfOpenDB,
+                                    SplashLibrary, StartupOptions> {
  public:
-  explicit Program(WorkingState& state, StartupOptions options = {});
-  ~Program() override;  // End()
+  explicit Win32Program(WorkingState& state, StartupOptions options = {});
+  ~Win32Program() override;  // End()
 
  private:
   int RunEventLoop() override { return win32::RunEventLoop(); }

@@ -40,7 +40,7 @@ class WorkingState;
 namespace talvik::ui::common {
 
 class DesktopWorkflowPort;
-class FormPlacement;
+class PlacementRules;
 class MessageBoxPort;
 
 enum class ProgramWindow { kMain, kLog, kFileList, kHeader, kConfirm, kQuickSearch };
@@ -87,17 +87,17 @@ class ProgramPort {
   // The confirmation's modal answer.
   virtual ConfirmAnswer AskConfirmation() = 0;
   virtual void ShowMainWindow() = 0;
-  virtual FormPlacement& PlacementOf(ProgramWindow window) = 0;
+  virtual PlacementRules& PlacementOf(ProgramWindow window) = 0;
   virtual void Destroy(ProgramWindow window) = 0;
 };
 
-class Program {
+class StartupSequence {
  public:
   // `state` is main's working state; it outlives the program.
-  Program(WorkingState& state, ProgramPort& port, MessageBoxPort& boxes)
+  StartupSequence(WorkingState& state, ProgramPort& port, MessageBoxPort& boxes)
       : state_(state), port_(port), boxes_(boxes) {}
-  Program(const Program&) = delete;
-  Program& operator=(const Program&) = delete;
+  StartupSequence(const StartupSequence&) = delete;
+  StartupSequence& operator=(const StartupSequence&) = delete;
 
   // Everything up to the visible main window.
   void Start();

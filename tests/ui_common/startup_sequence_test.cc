@@ -2,7 +2,7 @@
 // through its port; the log lines and the backup question on their way to
 // the windows.
 
-#include "ui/common/program.h"
+#include "ui/common/startup_sequence.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +55,7 @@ class FakeToolkit : public ProgramPort, public PlacementWindow {
   FakeToolkit() {
     for (const PlacedWindow& placed : kPlacedWindows) {
       placements[placed.window] =
-          std::make_unique<FormPlacement>(store, *this, placed.section, Sizing::kSizeable);
+          std::make_unique<PlacementRules>(store, *this, placed.section, Sizing::kSizeable);
     }
   }
 
@@ -76,7 +76,7 @@ class FakeToolkit : public ProgramPort, public PlacementWindow {
     calls.push_back(ModalGate::MainWindowClosed() ? "show, gate closed" : "show");
     if (close_at_show) ModalGate::SetMainWindowClosed(true);
   }
-  FormPlacement& PlacementOf(ProgramWindow window) override {
+  PlacementRules& PlacementOf(ProgramWindow window) override {
     calls.push_back(std::string("placement ") + NameOf(window));
     return *placements.at(window);
   }
@@ -92,7 +92,7 @@ class FakeToolkit : public ProgramPort, public PlacementWindow {
   void Maximize() override {}
 
   MemoryStore store;
-  std::map<ProgramWindow, std::unique_ptr<FormPlacement>> placements;
+  std::map<ProgramWindow, std::unique_ptr<PlacementRules>> placements;
   bool close_at_show = false;
   Calls calls;
   RecordedBoxes boxes;
@@ -100,17 +100,17 @@ class FakeToolkit : public ProgramPort, public PlacementWindow {
   FakeDesktopPort desktop{boxes, busy, calls};
 };
 
-class ProgramTest : public ::testing::Test {
+class StartupSequenceTest : public ::testing::Test {
  protected:
   void TearDown() override { ModalGate::SetMainWindowClosed(false); }
 
   WorkingState state_;
   FakeToolkit toolkit_;
   RecordedBoxes boxes_;
-  Program program_{state_, toolkit_, boxes_};
+  StartupSequence program_{state_, toolkit_, boxes_};
 };
 
-TEST_F(ProgramTest, StartUpInItsOrder) {
+TEST_F(StartupSequenceTest, StartUpInItsOrder) {
   ModalGate::SetMainWindowClosed(true);  // left from an earlier program
   program_.Start();
   EXPECT_EQ(toolkit_.calls, (Calls{"load splash", "ShowLogoInfo", "create main", "create log",
@@ -122,7 +122,7 @@ TEST_F(ProgramTest, StartUpInItsOrder) {
   EXPECT_EQ(toolkit_.calls, (Calls{"log first", "confirm"}));
 }
 
-TEST_F(ProgramTest, TheEndSavesThePlacementsThenUndoesTheStartInReverse) {
+TEST_F(StartupSequenceTest, TheEndSavesThePlacementsThenUndoesTheStartInReverse) {
   program_.Start();
   toolkit_.placements.at(ProgramWindow::kLog)->Restore();  // shown
   toolkit_.placements.at(ProgramWindow::kHeader)->Restore();
@@ -152,7 +152,7 @@ TEST_F(ProgramTest, TheEndSavesThePlacementsThenUndoesTheStartInReverse) {
 
 // From the start to the end, the engine's progress on a table in hand lets
 // events run, at most once a dispatch interval.
-TEST_F(ProgramTest, ProgressLetsEventsRunFromTheStartToTheEnd) {
+TEST_F(StartupSequenceTest, ProgressLetsEventsRunFromTheStartToTheEnd) {
   const auto report_after = [this](std::chrono::milliseconds wait) {
     toolkit_.desktop.now += wait;
     state_.ReportProgress(1, 2);
@@ -171,7 +171,7 @@ TEST_F(ProgramTest, ProgressLetsEventsRunFromTheStartToTheEnd) {
   EXPECT_TRUE(toolkit_.calls.empty());
 }
 
-TEST_F(ProgramTest, AFailingSaveIsShownAndTheEndGoesOn) {
+TEST_F(StartupSequenceTest, AFailingSaveIsShownAndTheEndGoesOn) {
   program_.Start();
   for (auto& [window, placement] : toolkit_.placements) placement->Restore();
   toolkit_.store.fail_writes = true;
@@ -181,19 +181,19 @@ TEST_F(ProgramTest, AFailingSaveIsShownAndTheEndGoesOn) {
   EXPECT_EQ(toolkit_.calls.back(), "destroy main");
 }
 
-TEST_F(ProgramTest, AProgramNeverStartedEndsWithoutAWord) {
+TEST_F(StartupSequenceTest, AProgramNeverStartedEndsWithoutAWord) {
   program_.End();
   EXPECT_TRUE(toolkit_.calls.empty());
 }
 
-TEST_F(ProgramTest, TheEventLoopRunsOnlyWhileTheMainWindowIsOpen) {
+TEST_F(StartupSequenceTest, TheEventLoopRunsOnlyWhileTheMainWindowIsOpen) {
   const auto loop = [] { return 7; };
   program_.Start();
   EXPECT_EQ(program_.Exec(loop), 7);
 
   FakeToolkit closing;
   closing.close_at_show = true;  // closed during start-up
-  Program program(state_, closing, boxes_);
+  StartupSequence program(state_, closing, boxes_);
   program.Start();
   EXPECT_EQ(program.Exec(loop), 0);
 }
