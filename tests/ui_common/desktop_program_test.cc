@@ -50,12 +50,7 @@ class FakeWindow : private PlacementWindow {
   PlacementRules placement_;
 };
 
-struct FakeSteps {
-  int pause_ms = 0;
-  std::function<void()> during_pause;
-  std::function<void()> stop_logo;
-  std::function<std::optional<std::string>()> quick_search;
-};
+using FakeSteps = FirstShowSteps<std::string>;
 
 struct FakeTray {
   void SetAnimated(bool on) { Record(on ? "tray turns" : "tray still"); }

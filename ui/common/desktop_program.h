@@ -7,16 +7,12 @@
 // first showing is told to do, and the destruction in the reverse order of
 // creation.
 //
-// A toolkit gives its six window types, its splash library (Load,
-// ShowLogoInfo, StopLogo, DefaultCandidates()) and its start-up options
-// (pause_ms, splash_candidates, during_pause, quick_search), derives from
-// DesktopProgram, and supplies only what makes and shows its windows and
-// runs its event loop (the virtual functions below). Each window has the
-// members the binding uses: the main window's Tray() (SetAnimated,
-// SetToolTip), SetFirstShowSteps and placement(); the file list window's
-// AttachHeaderInfo, RefreshHeader, TableMeasured and placement(); the log
-// window's LogLine and placement(); the header window's placement(); the
-// confirmation's Ask; the quick search dialog's QuickSearch.
+// A toolkit gives its six window types, its splash library and its
+// start-up options, derives from DesktopProgram, and supplies only what
+// makes and shows its windows and runs its event loop (the virtual
+// functions below). What each of those types must have is stated by the
+// concepts of toolkit_types.h, which constrain the template: a type that
+// lacks a member is named in the error where the port names its program.
 //
 // The derived class's destructor ends the program (End) while its own
 // members still live.
@@ -32,6 +28,7 @@
 #include "ui/common/desktop_port.h"
 #include "ui/common/placement.h"
 #include "ui/common/startup_sequence.h"
+#include "ui/common/toolkit_types.h"
 #include "workflow/file_list.h"
 #include "workflow/workflow.h"
 
@@ -39,6 +36,11 @@ namespace talvik::ui::common {
 
 template <class MainWindowT, class LogWindowT, class FileListWindowT, class HeaderWindowT,
           class ConfirmDialogT, class QuickSearchDialogT, class SplashT, class OptionsT>
+requires SplashLibraryType<SplashT> && StartupOptionsType<OptionsT, SplashT> &&
+    MainWindowType<MainWindowT, DirectoryText<OptionsT>> && LogWindowType<LogWindowT> &&
+    FileListWindowType<FileListWindowT, HeaderWindowT> && HeaderWindowType<HeaderWindowT> &&
+    ConfirmDialogType<ConfirmDialogT> &&
+    QuickSearchDialogType<QuickSearchDialogT, DirectoryText<OptionsT>>
 class DesktopProgram : private ProgramPort {
  public:
   DesktopProgram(const DesktopProgram&) = delete;
@@ -160,10 +162,15 @@ class DesktopProgram : private ProgramPort {
                   [this](const std::string& tip) { main_window_->Tray().SetToolTip(tip); },
                   [this] { file_list_window_->RefreshHeader(); },
                   [this](int index) { file_list_window_->TableMeasured(index); }});
-    auto quick_search = options_.quick_search;
-    if (!quick_search) quick_search = [this] { return quick_search_dialog_->QuickSearch(); };
-    main_window_->SetFirstShowSteps({options_.pause_ms, options_.during_pause,
-                                     [this] { splash_.StopLogo(); }, std::move(quick_search)});
+    FirstShowSteps<DirectoryText<OptionsT>> steps;
+    steps.pause_ms = options_.pause_ms;
+    steps.during_pause = options_.during_pause;
+    steps.stop_logo = [this] { splash_.StopLogo(); };
+    steps.quick_search = options_.quick_search;
+    if (!steps.quick_search) {
+      steps.quick_search = [this] { return quick_search_dialog_->QuickSearch(); };
+    }
+    main_window_->SetFirstShowSteps(std::move(steps));
   }
 
   void DisconnectWindows() override {

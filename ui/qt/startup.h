@@ -10,18 +10,17 @@
 #include <optional>
 
 #include "ui/common/desktop_program.h"
+#include "ui/qt/confirm_dialog.h"
 #include "ui/qt/events.h"
+#include "ui/qt/file_list_window.h"
+#include "ui/qt/header_info_window.h"
+#include "ui/qt/log_window.h"
 #include "ui/qt/main_window.h"
 #include "ui/qt/modal.h"
+#include "ui/qt/quick_search_dialog.h"
 #include "ui/qt/splash_loader.h"
 
 namespace talvik::ui::qt {
-
-class TfLog;
-class TfFileList;
-class TfHeaderInfo;
-class TfConfirm;
-class TfOpenDB;
 
 // How long the splash stays up before the main window appears.
 inline constexpr int kStartupPauseMs = common::kStartupPauseMs;

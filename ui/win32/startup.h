@@ -11,19 +11,18 @@
 #include <vector>
 
 #include "ui/common/desktop_program.h"
+#include "ui/win32/confirm_dialog.h"
 #include "ui/win32/events.h"
+#include "ui/win32/file_list_window.h"
+#include "ui/win32/header_info_window.h"
+#include "ui/win32/log_window.h"
 #include "ui/win32/main_window.h"
 #include "ui/win32/modal.h"
+#include "ui/win32/quick_search_dialog.h"
 #include "ui/win32/splash_loader.h"
 #include "ui/win32/window_cycle.h"
 
 namespace talvik::ui::win32 {
-
-class TfLog;
-class TfFileList;
-class TfHeaderInfo;
-class TfConfirm;
-class TfOpenDB;
 
 struct StartupOptions {
   int pause_ms = common::kStartupPauseMs;
