@@ -1,6 +1,7 @@
-// The main job in windows: the check run from the main window, the repair
-// and pack runs from the file list window, the finish button during a run,
-// failures reaching the error box, and the tip over each row.
+// The main job in windows: the repair and pack runs from the file list
+// window, the finish button during a run, failures reaching the error box,
+// and the tip over each row. The check run from the main window is a
+// scenario of both ports (tests/ui_scenarios/check_run_scenarios.h).
 
 #include <gtest/gtest.h>
 
@@ -55,32 +56,6 @@ std::vector<Qt::CheckState> CheckStates(TfFileList& window) {
         static_cast<Qt::CheckState>(model->index(row, 0).data(Qt::CheckStateRole).toInt()));
   }
   return states;
-}
-
-TEST_F(UiTest, CheckRunFillsTheListWithTheMarksAndShowsTheSummary) {
-  MakeBase();
-  QtProgram& program = StartProgram();
-  CheckBase();
-
-  TfFileList& list = program.file_list_window();
-  EXPECT_TRUE(list.isVisible());
-  EXPECT_EQ(Names(list), (QStringList{"A.DBF", "b.dbf", "C.Dbf", "D.DBF"}));
-  EXPECT_EQ(CheckStates(list), (std::vector<Qt::CheckState>{Qt::Unchecked, Qt::Checked,
-                                                            Qt::PartiallyChecked, Qt::Unchecked}));
-  EXPECT_EQ(program.file_list().DeletedCount(2), 11);
-  EXPECT_EQ(program.file_list().DeletedCount(3), 10);
-
-  ASSERT_EQ(boxes_.size(), 1u);
-  const BoxSeen& summary = boxes_[0];
-  EXPECT_EQ(summary.title, "Warning");
-  EXPECT_EQ(summary.icon, QMessageBox::Warning);
-  EXPECT_EQ(summary.text, DisplayText(std::string(kHeaderFaultSummary) + kFragmentationSummary));
-  // The busy indication stays on while the summary is up, and goes after.
-  EXPECT_TRUE(summary.busy_cursor);
-  EXPECT_TRUE(summary.tray_animated);
-  EXPECT_FALSE(program.main_window().Tray().Animated());
-  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-  EXPECT_TRUE(State().ConfirmPending);
 }
 
 TEST_F(UiTest, EachRowsTipSaysWhatTheScanFound) {

@@ -1,5 +1,6 @@
-// The results log window: LogLine shows it when hidden, appends to it when
-// visible, each new line comes into view, and the lines survive closing it.
+// The results log window of the Qt program: the keys scroll it, and its
+// text wraps and cannot be edited. What both ports' log windows do is in
+// tests/ui_scenarios/log_window_scenarios.h.
 
 #include "ui/qt/log_window.h"
 
@@ -13,68 +14,9 @@
 
 #include "engine/working_state.h"
 #include "tests/ui_qt/ui_fixture.h"
-#include "ui/qt/application_key.h"
 
 namespace talvik::ui::qt {
 namespace {
-
-TEST_F(UiTest, LogLineShowsTheHiddenWindowAndKeepsEveryLine) {
-  QtProgram& program = StartProgram();
-  TfLog& log = program.log_window();
-  EXPECT_FALSE(log.isVisible());
-  EXPECT_EQ(log.windowTitle(), "Результаты работы");
-
-  State().LogLine("first");
-  EXPECT_TRUE(log.isVisible());
-  State().LogLine("second");
-  EXPECT_EQ(log.Lines(), (QStringList{"first", "second"}));
-
-  log.close();
-  EXPECT_FALSE(log.isVisible());
-  EXPECT_EQ(ApplicationKey::Read("Log", "Visible"), "0");
-  State().LogLine("third");
-  EXPECT_TRUE(log.isVisible());
-  EXPECT_EQ(log.Lines(), (QStringList{"first", "second", "third"}));
-}
-
-TEST_F(UiTest, LogLineLeavesAVisibleWindowWhereItIs) {
-  QtProgram& program = StartProgram();
-  TfLog& log = program.log_window();
-  State().LogLine("first");
-  const QRect place = log.geometry();
-  log.lower();
-  program.main_window().activateWindow();
-  QApplication::processEvents();
-  QWidget* active = QApplication::activeWindow();
-  ASSERT_EQ(active, &program.main_window());
-
-  State().LogLine("second");
-  QApplication::processEvents();
-  EXPECT_EQ(QApplication::activeWindow(), active);
-  EXPECT_EQ(log.geometry(), place);
-}
-
-TEST_F(UiTest, EachNewLineIsBroughtIntoViewAfterTheUserScrolledOrResized) {
-  QtProgram& program = StartProgram();
-  TfLog& log = program.log_window();
-  for (int i = 0; i < 40; ++i) State().LogLine("line " + std::to_string(i));
-  QApplication::processEvents();
-  QScrollBar& bar = *log.LogText().verticalScrollBar();
-  ASSERT_GT(bar.maximum(), 0);
-  // The user scrolls up; then makes the window smaller.
-  for (const bool resize : {false, true}) {
-    bar.setValue(0);
-    if (resize) log.resize(log.width(), log.height() / 2 + 40);
-    QApplication::processEvents();
-    State().LogLine(resize ? "after resizing" : "after scrolling");
-    QApplication::processEvents();
-    EXPECT_EQ(bar.value(), bar.maximum()) << resize;
-    QTextCursor end(log.LogText().document());
-    end.movePosition(QTextCursor::End);
-    EXPECT_TRUE(log.LogText().viewport()->rect().contains(log.LogText().cursorRect(end).center()))
-        << resize;
-  }
-}
 
 // The keys scroll the log: Ctrl+Home to the first line, PgDn down a page,
 // Ctrl+End back to the last; the text stays as it is.
@@ -106,14 +48,13 @@ TEST_F(UiTest, TheKeyboardScrollsTheLog) {
   EXPECT_EQ(log.Lines().back(), "line 59");
 }
 
-TEST_F(UiTest, ALongLineWrapsAndStaysOneLineOfTheLog) {
+// How the text shows a long line (the line itself stays one line of the
+// log: tests/ui_scenarios/log_window_scenarios.h).
+TEST_F(UiTest, TheLogTextIsReadOnlyAndWrapsAtTheWindowsWidth) {
   QtProgram& program = StartProgram();
   TfLog& log = program.log_window();
-  const std::string long_line(400, 'x');
-  State().LogLine(long_line);
-  State().LogLine("short");
+  State().LogLine(std::string(400, 'x'));
   QApplication::processEvents();
-  EXPECT_EQ(log.Lines().size(), 2);
   EXPECT_EQ(log.LogText().lineWrapMode(), QPlainTextEdit::WidgetWidth);
   EXPECT_EQ(log.LogText().horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
   EXPECT_GT(log.LogText().document()->firstBlock().layout()->lineCount(), 1);

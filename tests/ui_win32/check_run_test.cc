@@ -1,7 +1,7 @@
-// The main job from the main window: the check run of "Проверить базу
-// данных" (the file list window comes up with the marks, the summary is
-// shown under the busy indication), the finish button and the close box
-// while a run works, and boxes after the main window has closed.
+// The main job from the main window: the finish button and the close box
+// while a run works, and boxes after the main window has closed. The check
+// run of "Проверить базу данных" is a scenario of both ports
+// (tests/ui_scenarios/check_run_scenarios.h).
 
 #include "engine/utf8_text.h"
 #include "engine/wide_text.h"
@@ -18,38 +18,6 @@
 
 namespace talvik::ui::win32 {
 namespace {
-
-TEST_F(Win32UiTest, CheckRunFromTheButtonShowsTheFileListWithTheMarksAndTheSummary) {
-  MakeBase();
-  Win32Program& program = StartProgram();
-  CheckBase();
-
-  EXPECT_TRUE(IsWindowVisible(program.file_list_window().hwnd()));
-  const FileList& list = program.file_list();
-  ASSERT_EQ(list.Count(), 4);
-  const std::vector<std::string> names = {list.Name(0), list.Name(1), list.Name(2), list.Name(3)};
-  EXPECT_EQ(names, (std::vector<std::string>{"A.DBF", "b.dbf", "C.Dbf", "D.DBF"}));
-  EXPECT_EQ(list.GetMarkState(0), Unmarked);
-  EXPECT_EQ(list.GetMarkState(1), Marked);
-  EXPECT_EQ(list.GetMarkState(2), Grayed);
-  EXPECT_EQ(list.GetMarkState(3), Unmarked);
-  EXPECT_EQ(list.DeletedCount(2), 11);
-  EXPECT_EQ(list.DeletedCount(3), 10);
-  EXPECT_EQ(State().BaseDirectory, BasePath() + "\\");
-
-  ASSERT_EQ(boxes_.size(), 1u);
-  const BoxSeen& summary = boxes_[0];
-  EXPECT_EQ(summary.caption, "Warning");
-  EXPECT_EQ(summary.icon, common::BoxIcon::kWarning);
-  EXPECT_EQ(summary.text,
-            WithLineBreaks(std::string(kHeaderFaultSummary) + kFragmentationSummary, "\n"));
-  // The busy indication stays on while the summary is up, and goes after.
-  EXPECT_TRUE(summary.busy_cursor);
-  EXPECT_TRUE(summary.tray_animated);
-  EXPECT_FALSE(program.main_window().Tray().Animated());
-  EXPECT_FALSE(BusyCursorShown());
-  EXPECT_TRUE(State().ConfirmPending);
-}
 
 // Real message boxes, each answered with OK a moment after it comes up.
 class RealBoxesAnswered {
