@@ -42,12 +42,12 @@ int main() {
     talvik::WorkingState state;
     talvik::ui::win32::StartupOptions options;
     options.pause_ms = 0;
-    talvik::ui::win32::Program program(state, options);
+    talvik::ui::win32::Win32Program program(state, options);
     program.Start();
     QueryPerformanceCounter(&shown);
-    visible = IsWindowVisible(program.fCure().hwnd()) != FALSE;
+    visible = IsWindowVisible(program.main_window().hwnd()) != FALSE;
     splash = program.splash().has_show_logo_info();
-    program.fCure().Close();
+    program.main_window().Close();
   }
   QueryPerformanceCounter(&ended);
   if (SUCCEEDED(com)) CoUninitialize();

@@ -24,19 +24,19 @@ int main(int argc, char** argv) {
   const std::string directory = argv[1];
   QApplication app(argc, argv);
   // Every box is answered at once: the check's summary, the reminder.
-  talvik::ui::Modal::SetHook([](QDialog& /*dialog*/) { return 1; });
+  talvik::ui::qt::Modal::SetHook([](QDialog& /*dialog*/) { return 1; });
   talvik::WorkingState state;
-  talvik::ui::StartupOptions options;
+  talvik::ui::qt::StartupOptions options;
   options.pause_ms = 0;
   options.quick_search = [] { return std::optional<QString>(); };
-  talvik::ui::Program program(state, options);
+  talvik::ui::qt::QtProgram program(state, options);
   program.Start();
   program.workflow().CheckRun(directory);
   // The backup question is not what is timed.
   program.workflow().SetBackupQuestionPending(false);
   const int code = talvik::bench::ReportTrayFrames(
-      [&program] { program.fFileList().Press(talvik::ui::common::FileListButton::kPack); },
-      [&program] { return program.fCure().Tray().FramesAdvanced(); });
-  program.fCure().close();
+      [&program] { program.file_list_window().Press(talvik::ui::common::FileListButton::kPack); },
+      [&program] { return program.main_window().Tray().FramesAdvanced(); });
+  program.main_window().close();
   return code;
 }

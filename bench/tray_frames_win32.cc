@@ -38,15 +38,15 @@ int wmain(int argc, wchar_t** argv) {
     talvik::ui::win32::StartupOptions options;
     options.pause_ms = 0;
     options.quick_search = [] { return std::optional<std::string>(); };
-    talvik::ui::win32::Program program(state, options);
+    talvik::ui::win32::Win32Program program(state, options);
     program.Start();
     program.workflow().CheckRun(directory);
     // The backup question is not what is timed.
     program.workflow().SetBackupQuestionPending(false);
     code = talvik::bench::ReportTrayFrames(
-        [&program] { program.fFileList().Press(talvik::ui::common::FileListButton::kPack); },
-        [&program] { return program.fCure().Tray().FramesAdvanced(); });
-    program.fCure().Close();
+        [&program] { program.file_list_window().Press(talvik::ui::common::FileListButton::kPack); },
+        [&program] { return program.main_window().Tray().FramesAdvanced(); });
+    program.main_window().Close();
   }
   if (SUCCEEDED(com)) CoUninitialize();
   return code;

@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
     const int size = std::atoi(argv[i]);
     const QString dir = root + QStringLiteral("/%1x%1").arg(size);
     if (size <= 0 || !QDir().mkpath(dir) ||
-        !talvik::ui::TrayAnimation::DrawFrame(0, size).save(dir + QStringLiteral("/talvik.png"))) {
+        !talvik::ui::qt::TrayAnimation::DrawFrame(0, size).save(dir +
+                                                                QStringLiteral("/talvik.png"))) {
       std::fprintf(stderr, "talvik-icon: %s: не записан\n", argv[i]);
       return 1;
     }

@@ -32,7 +32,7 @@ class FakeWindow : private PlacementWindow {
     Record("make " + name_);
   }
   ~FakeWindow() override { Record("destroy " + name_); }
-  FormPlacement& placement() {
+  PlacementRules& placement() {
     Record("placement " + name_);
     return placement_;
   }
@@ -47,65 +47,60 @@ class FakeWindow : private PlacementWindow {
 
   std::string name_;
   MemoryStore store_;
-  FormPlacement placement_;
+  PlacementRules placement_;
 };
 
-struct FakeSteps {
-  int pause_ms = 0;
-  std::function<void()> during_pause;
-  std::function<void()> stop_logo;
-  std::function<std::optional<std::string>()> quick_search;
-};
+using FakeSteps = FirstShowSteps<std::string>;
 
 struct FakeTray {
   void SetAnimated(bool on) { Record(on ? "tray turns" : "tray still"); }
   void SetToolTip(const std::string& tip) { Record("tray tip '" + tip + "'"); }
 };
 
-class FakeCure : public FakeWindow {
+class FakeMainWindow : public FakeWindow {
  public:
-  FakeCure(Workflow&, WorkingState&) : FakeWindow("TCure") {}
+  FakeMainWindow(Workflow&, WorkingState&) : FakeWindow("main") {}
   FakeTray& Tray() { return tray_; }
-  void SetFirstShowSteps(FakeSteps steps) { steps_ = std::move(steps); }
-  FakeSteps steps_;
+  void SetFirstShowSteps(FakeSteps told) { steps = std::move(told); }
+  FakeSteps steps;
 
  private:
   FakeTray tray_;
 };
 
-class FakeLog : public FakeWindow {
+class FakeLogWindow : public FakeWindow {
  public:
-  FakeLog() : FakeWindow("TfLog") {}
+  FakeLogWindow() : FakeWindow("log") {}
   void LogLine(const std::string& line) { Record("log " + line); }
 };
 
-class FakeHeaderInfo : public FakeWindow {
+class FakeHeaderWindow : public FakeWindow {
  public:
-  explicit FakeHeaderInfo(const FileList&) : FakeWindow("TfHeaderInfo") {}
+  explicit FakeHeaderWindow(const FileList&) : FakeWindow("header") {}
 };
 
-class FakeFileList : public FakeWindow {
+class FakeFileListWindow : public FakeWindow {
  public:
-  FakeFileList(FileList&, Workflow&) : FakeWindow("TfFileList") {}
-  void AttachHeaderInfo(FakeHeaderInfo* header) {
+  FakeFileListWindow(FileList&, Workflow&) : FakeWindow("file list") {}
+  void AttachHeaderInfo(FakeHeaderWindow* header) {
     Record(header != nullptr ? "header attached" : "header detached");
   }
   void RefreshHeader() { Record("header refreshed"); }
   void TableMeasured(int index) { Record("measured " + std::to_string(index)); }
 };
 
-class FakeConfirm : public FakeWindow {
+class FakeConfirmDialog : public FakeWindow {
  public:
-  explicit FakeConfirm(WorkingState&) : FakeWindow("TfConfirm") {}
+  explicit FakeConfirmDialog(WorkingState&) : FakeWindow("confirmation") {}
   ConfirmAnswer Ask() {
     Record("ask");
     return ConfirmAnswer::kContinue;
   }
 };
 
-class FakeOpenDB : public FakeWindow {
+class FakeQuickSearchDialog : public FakeWindow {
  public:
-  FakeOpenDB() : FakeWindow("TfOpenDB") {}
+  FakeQuickSearchDialog() : FakeWindow("quick search dialog") {}
   std::optional<std::string> QuickSearch() {
     Record("quick search");
     return "/bases/one";
@@ -126,8 +121,9 @@ struct FakeOptions {
   std::function<std::optional<std::string>()> quick_search;
 };
 
-class FakeProgram : public DesktopProgram<FakeCure, FakeLog, FakeFileList, FakeHeaderInfo,
-                                          FakeConfirm, FakeOpenDB, FakeSplash, FakeOptions> {
+class FakeProgram
+    : public DesktopProgram<FakeMainWindow, FakeLogWindow, FakeFileListWindow, FakeHeaderWindow,
+                            FakeConfirmDialog, FakeQuickSearchDialog, FakeSplash, FakeOptions> {
  public:
   FakeProgram(WorkingState& state, FakeOptions options)
       : DesktopProgram(state, std::move(options), Boxes(), Busy()) {}
@@ -135,11 +131,11 @@ class FakeProgram : public DesktopProgram<FakeCure, FakeLog, FakeFileList, FakeH
   DesktopWorkflowPort& desktop() { return port_; }
 
  private:
-  std::unique_ptr<FakeCure> MakeCure() override {
-    return std::make_unique<FakeCure>(workflow_, state_);
+  std::unique_ptr<FakeMainWindow> MakeMainWindow() override {
+    return std::make_unique<FakeMainWindow>(workflow_, state_);
   }
-  std::unique_ptr<FakeConfirm> MakeConfirm() override {
-    return std::make_unique<FakeConfirm>(state_);
+  std::unique_ptr<FakeConfirmDialog> MakeConfirmDialog() override {
+    return std::make_unique<FakeConfirmDialog>(state_);
   }
   void ConnectToolkit() override { Record("toolkit connects"); }
   void DisconnectToolkit() override { Record("toolkit disconnects"); }
@@ -183,10 +179,10 @@ class DesktopProgramTest : public ::testing::Test {
 TEST_F(DesktopProgramTest, WindowsAreMadeInOrderThenBoundThenTheMainWindowShown) {
   Start();
   EXPECT_EQ(calls_,
-            (Calls{"load beside", "ShowLogoInfo", "make TCure", "make TfLog", "make TfFileList",
-                   "make TfHeaderInfo", "make TfConfirm", "make TfOpenDB", "header attached",
-                   "placement TCure", "placement TfFileList", "placement TfHeaderInfo",
-                   "placement TfLog", "toolkit connects", "show main window"}));
+            (Calls{"load beside", "ShowLogoInfo", "make main", "make log", "make file list",
+                   "make header", "make confirmation", "make quick search dialog",
+                   "header attached", "placement main", "placement file list", "placement header",
+                   "placement log", "toolkit connects", "show main window"}));
 }
 
 TEST_F(DesktopProgramTest, TheWorkflowAndTheWorkingStateReachTheWindows) {
@@ -208,7 +204,7 @@ TEST_F(DesktopProgramTest, TheFirstShowingIsToldThePauseTheSplashAndTheQuickSear
   options.splash_candidates = {"here"};
   FakeProgram& program = Start(std::move(options));
   EXPECT_EQ(calls_.front(), "load here");
-  const FakeSteps& steps = program.fCure().steps_;
+  const FakeSteps& steps = program.main_window().steps;
   EXPECT_EQ(steps.pause_ms, 25);
   calls_.clear();
   steps.stop_logo();
@@ -221,7 +217,7 @@ TEST_F(DesktopProgramTest, AQuickSearchOfTheOptionsTakesTheDialogsPlace) {
   options.quick_search = [] { return std::optional<std::string>("/bases/two"); };
   FakeProgram& program = Start(std::move(options));
   calls_.clear();
-  EXPECT_EQ(program.fCure().steps_.quick_search(), "/bases/two");
+  EXPECT_EQ(program.main_window().steps.quick_search(), "/bases/two");
   EXPECT_TRUE(calls_.empty());
 }
 
@@ -236,11 +232,10 @@ TEST_F(DesktopProgramTest, TheEndSavesPlacementsUnbindsAndDestroysInReverse) {
   Start();
   calls_.clear();
   program_.reset();
-  EXPECT_EQ(calls_, (Calls{"placement TCure", "placement TfLog", "placement TfFileList",
-                           "placement TfHeaderInfo", "toolkit disconnects", "tray still",
-                           "tray tip ''", "header detached", "destroy TfOpenDB",
-                           "destroy TfConfirm", "destroy TfHeaderInfo", "destroy TfFileList",
-                           "destroy TfLog", "destroy TCure"}));
+  EXPECT_EQ(calls_, (Calls{"placement main", "placement log", "placement file list",
+                           "placement header", "toolkit disconnects", "tray still", "tray tip ''",
+                           "header detached", "destroy quick search dialog", "destroy confirmation",
+                           "destroy header", "destroy file list", "destroy log", "destroy main"}));
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ TEST(ConfirmDialogTest, SaveCopyCopiesTheBaseLogsTheCopyAndContinues) {
     state.SetProgressListener([&program_reports](int64_t, int64_t) { ++program_reports; });
     RecordedSaveCopy port;
     port.tray = c.tray_before;
-    EXPECT_EQ(SaveCopyClick(state, port, port.busy), ConfirmAnswer::kContinue);
+    EXPECT_EQ(OnSaveCopyClicked(state, port, port.busy), ConfirmAnswer::kContinue);
     EXPECT_EQ(port.calls, c.calls);
     EXPECT_EQ(port.tray, c.tray_before);
     EXPECT_EQ(state.Log(),
@@ -124,7 +124,7 @@ TEST(ConfirmDialogTest, AFailedCopyShowsItsErrorAndAnswersNothing) {
   state.BaseDirectory = "/data/base/";
   RecordedSaveCopy port;
   port.failure = "Cannot open file /data/base/A.DBF";
-  EXPECT_EQ(SaveCopyClick(state, port, port.busy), std::nullopt);
+  EXPECT_EQ(OnSaveCopyClicked(state, port, port.busy), std::nullopt);
   // The box comes once the cursor and the tray are back.
   EXPECT_EQ(port.calls, (Calls{"busy cursor", "tray on", "copy /data/base/", "cursor back",
                                "tray off", "error Cannot open file /data/base/A.DBF"}));

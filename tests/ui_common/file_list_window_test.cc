@@ -82,12 +82,12 @@ TEST_F(FileListWindowTest, ButtonsAsDesignedFromTopToBottom) {
 TEST_F(FileListWindowTest, EachButtonRunsItsCommand) {
   // The button, and the first call of the workflow's port it leads to, or
   // the marks it leaves.
-  window_.Press(FileListButton::kMarkAll);
+  window_.OnButtonClicked(FileListButton::kMarkAll);
   EXPECT_EQ(list_.GetMarkState(0), Marked);
   EXPECT_EQ(list_.GetMarkState(1), Marked);
-  window_.Press(FileListButton::kUnmarkAll);
+  window_.OnButtonClicked(FileListButton::kUnmarkAll);
   EXPECT_EQ(list_.GetMarkState(1), Unmarked);
-  window_.Press(FileListButton::kScanAndMark);
+  window_.OnButtonClicked(FileListButton::kScanAndMark);
   EXPECT_EQ(list_.GetMarkState(1), Marked);
   EXPECT_EQ(port_.calls.front(), "work:started");
 
@@ -97,7 +97,7 @@ TEST_F(FileListWindowTest, EachButtonRunsItsCommand) {
       {FileListButton::kPack, "Упаковка завершена."},
   };
   for (const auto& [button, closing_line] : runs) {
-    window_.Press(button);
+    window_.OnButtonClicked(button);
     EXPECT_EQ(state_.Log().back(), closing_line);
   }
   EXPECT_TRUE(header_.calls.empty());
@@ -110,13 +110,13 @@ enum class Act { kButton, kSelect, kDoubleClick, kClosed };
 void Do(FileListWindow& window, Act act) {
   switch (act) {
     case Act::kButton:
-      return window.Press(FileListButton::kHeader);
+      return window.OnButtonClicked(FileListButton::kHeader);
     case Act::kSelect:
-      return window.ListBoxClick();
+      return window.OnSelectionChanged();
     case Act::kDoubleClick:
-      return window.ListBoxDblClick();
+      return window.OnEntryDoubleClicked();
     case Act::kClosed:
-      return window.HeaderWindowClosed();
+      return window.OnHeaderWindowClosed();
   }
 }
 
@@ -220,7 +220,7 @@ TEST_F(FileListWindowTest, ACheckBoxClickTogglesTheMarkAndSelectsItsEntry) {
     header_.calls.clear();
     list_.SetSelectedIndex(selected);
     const MarkState before = list_.GetMarkState(clicked);
-    window_.CheckBoxClick(clicked);
+    window_.OnCheckBoxClicked(clicked);
     EXPECT_EQ(list_.SelectedIndex(), clicked);
     EXPECT_NE(list_.GetMarkState(clicked), before);
     EXPECT_EQ(header_.calls, calls) << visible << " " << selected << " " << clicked;
@@ -236,8 +236,8 @@ TEST_F(FileListWindowTest, MarksStayAsTheyAreDuringARun) {
             (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Marked 0", "C.DBF Marked 0"}));
   workflow_.SetBackupQuestionPending(false);
   port_.on_dispatch = [this](int) {
-    window_.CheckBoxClick(2);
-    window_.CheckBoxClick(0);
+    window_.OnCheckBoxClicked(2);
+    window_.OnCheckBoxClicked(0);
   };
   workflow_.RepairRun();
   port_.on_dispatch = nullptr;
@@ -248,7 +248,7 @@ TEST_F(FileListWindowTest, MarksStayAsTheyAreDuringARun) {
   EXPECT_EQ(Entries(),
             (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Unmarked 0", "C.DBF Unmarked 0"}));
   // Once the run is over, clicks count again.
-  window_.CheckBoxClick(0);
+  window_.OnCheckBoxClicked(0);
   EXPECT_EQ(list_.GetMarkState(0), Marked);
 }
 
@@ -316,10 +316,10 @@ TEST_F(FileListWindowTest, ATableThatCannotBeOpenedEndsTheHandlerBeforeTheCaptio
 TEST_F(FileListWindowTest, WithoutAHeaderWindowTheHeaderHandlersDoNothing) {
   window_.AttachHeaderWindow(nullptr);
   list_.SetSelectedIndex(0);
-  window_.Press(FileListButton::kHeader);
-  window_.ListBoxClick();
-  window_.ListBoxDblClick();
-  window_.HeaderWindowClosed();
+  window_.OnButtonClicked(FileListButton::kHeader);
+  window_.OnSelectionChanged();
+  window_.OnEntryDoubleClicked();
+  window_.OnHeaderWindowClosed();
   EXPECT_TRUE(header_.calls.empty());
 }
 

@@ -121,24 +121,24 @@ TEST_F(MainWindowTest, RestoreSetsTheDriveThenTheDirectory) {
     if (c.drive) store_.Set("", "Drive", *c.drive);
     if (c.directory) store_.Set("", "Directory", *c.directory);
     chooser_ = FakeChooser();
-    window_.RestorePlacement();
+    window_.RestoreDriveAndDirectory();
     EXPECT_EQ(chooser_.calls, c.calls) << c.what;
   }
 
   store_.values.clear();
   store_.Set("", "Drive", "c");
   chooser_ = FakeChooser();
-  window_.RestorePlacement();
+  window_.RestoreDriveAndDirectory();
   EXPECT_EQ(chooser_.calls, (Calls{"drive c", "directory " + DefaultDirectory()}));
 }
 
 TEST_F(MainWindowTest, SaveWritesTheDriveLetterAndTheDirectory) {
   chooser_.SetDirectory("D:\\1C\\Base");
-  window_.SavePlacement();
+  window_.SaveDriveAndDirectory();
   EXPECT_EQ(store_.Read("", "Drive"), "d");
   EXPECT_EQ(store_.Read("", "Directory"), "D:\\1C\\Base");
   store_.fail_writes = true;
-  EXPECT_THROW(window_.SavePlacement(), Error);
+  EXPECT_THROW(window_.SaveDriveAndDirectory(), Error);
 }
 
 // The first showing: the steps in order, and where the chooser ends.
@@ -164,7 +164,7 @@ TEST_F(MainWindowTest, FirstShowPausesStopsTheLogoAndOpensOnTheChosenBase) {
     Calls calls;
     FakeFirstShow first_show(calls);
     first_show.chosen = c.chosen;
-    window_.FormShow(first_show);
+    window_.OnFirstShow(first_show);
     calls.insert(calls.end(), chooser_.calls.begin(), chooser_.calls.end());
     EXPECT_EQ(calls, c.calls) << c.what;
     EXPECT_EQ(chooser_.directory, c.directory) << c.what;
@@ -181,20 +181,20 @@ TEST_F(MainWindowTest, EveryShowingRestoresTheFirstAlsoRunsFormShowAndErrorsAreS
     void SetNormalRect(const Rect&) override {}
     void Maximize() override {}
   } placed;
-  FormPlacement placement(store_, placed, kMainWindowSection, Sizing::kFixed);
-  placement.OnRestorePlacement = [this] { window_.RestorePlacement(); };
+  PlacementRules placement(store_, placed, kMainWindowSection, Sizing::kFixed);
+  placement.on_restored = [this] { window_.RestoreDriveAndDirectory(); };
   store_.Set("", "Directory", "C:\\Gone");  // a stored directory that is gone
   Calls calls;
   FakeFirstShow first_show(calls);
   first_show.chosen = "C:\\Gone\\Base";  // and a chosen one that went
 
   EXPECT_FALSE(window_.ShownOnce());
-  window_.Showing(placement, first_show, boxes_);
+  window_.OnShowing(placement, first_show, boxes_);
   EXPECT_TRUE(window_.ShownOnce());
-  window_.Showing(placement, first_show, boxes_);
+  window_.OnShowing(placement, first_show, boxes_);
   // The first box took the splash down; no pause is left to wait.
   EXPECT_EQ(calls, (Calls{"stop logo", "quick search"}));
-  ASSERT_EQ(boxes_.shown.size(), 3u);  // restore, FormShow, restore
+  ASSERT_EQ(boxes_.shown.size(), 3u);  // restore, first show, restore
   const std::string texts[] = {"C:\\Gone: File not found.", "C:\\Gone\\Base: File not found.",
                                "C:\\Gone: File not found."};
   for (size_t i = 0; i < boxes_.shown.size(); ++i) {
@@ -232,14 +232,14 @@ TEST_F(MainWindowTest, TheSplashIsDownBeforeABoxOfTheFirstShowingComesUp) {
   };
   for (const auto& [stored, chosen, expected] : cases) {
     MainWindow window(workflow_, state_, store_, chooser_);
-    FormPlacement placement(store_, placed, kMainWindowSection, Sizing::kFixed);
-    placement.OnRestorePlacement = [&window] { window.RestorePlacement(); };
+    PlacementRules placement(store_, placed, kMainWindowSection, Sizing::kFixed);
+    placement.on_restored = [&window] { window.RestoreDriveAndDirectory(); };
     store_.Set("", "Directory", stored);
     Calls calls;
     FakeFirstShow first_show(calls);
     first_show.chosen = chosen;
     BoxesAsCalls boxes(calls);
-    window.Showing(placement, first_show, boxes);
+    window.OnShowing(placement, first_show, boxes);
     EXPECT_EQ(calls, expected) << stored << " " << chosen;
   }
 }
@@ -248,7 +248,7 @@ TEST_F(MainWindowTest, PickingADriveMovesTheListToItsRootUnlessItIsOnItAlready) 
   // The selector shows the picked drive as the handler runs.
   const auto pick = [this](const std::string& letter) {
     chooser_.drive = letter;
-    window_.DrivePicked(FakeChooser::Root(letter));
+    window_.OnDrivePicked(FakeChooser::Root(letter));
   };
   pick("d");
   pick("d");
@@ -264,11 +264,11 @@ TEST_F(MainWindowTest, PickingADriveMovesTheListToItsRootUnlessItIsOnItAlready) 
 TEST_F(MainWindowTest, PickingADriveGoesToTheDirectoryItRemembers) {
   chooser_.last_on = {{"D:\\", "D:\\Bases\\Trade"}, {"C:\\", "C:\\Gone\\Base"}};
   chooser_.drive = "d";
-  window_.DrivePicked("D:\\");
+  window_.OnDrivePicked("D:\\");
   EXPECT_EQ(chooser_.directory, "D:\\Bases\\Trade");
   chooser_.calls.clear();
   chooser_.drive = "c";
-  window_.DrivePicked("C:\\");
+  window_.OnDrivePicked("C:\\");
   EXPECT_EQ(chooser_.calls, (Calls{"follow D:\\Bases\\Trade", "directory C:\\"}));
   EXPECT_EQ(chooser_.directory, "C:\\");
 }
@@ -276,10 +276,10 @@ TEST_F(MainWindowTest, PickingADriveGoesToTheDirectoryItRemembers) {
 TEST_F(MainWindowTest, CheckRunsOnTheDirectoryAndFinishAsksToStop) {
   talvik::testing::TableWithDeleted(0).WriteTo(dir_ / "A.DBF");
   chooser_.directory = dir_.path();
-  window_.CheckClick();
+  window_.OnCheckClicked();
   EXPECT_EQ(Entries(), (std::vector<std::string>{"A.DBF Unmarked 0"}));
   EXPECT_FALSE(state_.StopRequested);
-  window_.FinishClick();
+  window_.OnFinishClicked();
   EXPECT_TRUE(state_.StopRequested);
 }
 
@@ -288,11 +288,11 @@ TEST_F(MainWindowTest, CheckRunsOnTheDirectoryAndFinishAsksToStop) {
 TEST_F(MainWindowTest, CheckOnARemovedDirectorySaysSoAndMovesTheList) {
   talvik::testing::TableWithDeleted(0).WriteTo(dir_ / "A.DBF");
   chooser_.directory = dir_.path();
-  window_.CheckClick();
+  window_.OnCheckClicked();
   ASSERT_EQ(list_.Count(), 1);
   const std::string removed = dir_ / "BASE";
   chooser_.directory = removed + PathSeparator() + "OLD";
-  EXPECT_THROW(window_.CheckClick(), Error);
+  EXPECT_THROW(window_.OnCheckClicked(), Error);
   EXPECT_EQ(list_.Count(), 0);
   EXPECT_EQ(chooser_.calls, (Calls{"directory " + dir_.path()}));
 }
@@ -322,10 +322,10 @@ TEST_F(MainWindowTest, ClosingSavesWhenVisibleAndClosesTheModalGate) {
     MemoryStore store;
     store.fail_writes = fail;
     RecordedBoxes shown;
-    FormPlacement placement(store, placed, kMainWindowSection, Sizing::kFixed);
+    PlacementRules placement(store, placed, kMainWindowSection, Sizing::kFixed);
     placement.Restore();
     ModalGate::SetMainWindowClosed(false);
-    window_.Closing(placement, visible, shown);
+    window_.OnClosing(placement, visible, shown);
     EXPECT_EQ(store.Contains("TCure", "Visible"), saved);
     EXPECT_EQ(shown.shown.size(), boxes);
     EXPECT_TRUE(ModalGate::MainWindowClosed());

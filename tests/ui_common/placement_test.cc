@@ -89,7 +89,7 @@ TEST(PlacementTest, APlaceOffTheScreensComesBackInSight) {
     FakeWindow window;
     window.normal = {0, 0, 300, 200};
     window.work_areas = {left};
-    FormPlacement placement(store, window, "Log", sizing);
+    PlacementRules placement(store, window, "Log", sizing);
     placement.Restore();
     EXPECT_EQ(window.normal, (Rect{724, 538, 300, 200}));
   }
@@ -147,8 +147,8 @@ TEST(PlacementTest, TheFrameStaysOnTheScreen) {
   window.work_areas = areas;
   window.normal = {0, 0, 254, 330};
   window.frame = frame;
-  FormPlacement first(store, window, "List", Sizing::kSizeable);
-  first.FirstPlace = [](const Rect& outer, const std::vector<Rect>&) {
+  PlacementRules first(store, window, "List", Sizing::kSizeable);
+  first.first_place = [](const Rect& outer, const std::vector<Rect>&) {
     EXPECT_EQ(outer, (Rect{-4, -20, 262, 354}));
     return Rect{8, 8, outer.width, outer.height};
   };
@@ -161,7 +161,7 @@ TEST(PlacementTest, TheFrameStaysOnTheScreen) {
   FakeWindow log;
   log.work_areas = areas;
   log.frame = frame;
-  FormPlacement restored(store, log, "Log", Sizing::kSizeable);
+  PlacementRules restored(store, log, "Log", Sizing::kSizeable);
   restored.Restore();
   EXPECT_EQ(log.normal, (Rect{100, 734 - 238, 430, 238}));
 
@@ -169,7 +169,7 @@ TEST(PlacementTest, TheFrameStaysOnTheScreen) {
   FakeWindow late;
   late.work_areas = areas;
   late.normal = {8, 8, 254, 330};
-  FormPlacement framed(store, late, "Late", Sizing::kFixed);
+  PlacementRules framed(store, late, "Late", Sizing::kFixed);
   framed.Restore();
   EXPECT_EQ(late.normal.top, 8);
   late.frame = frame;
@@ -182,8 +182,8 @@ TEST(PlacementTest, TheFrameStaysOnTheScreen) {
   // First placed before the frame was known: the frame goes to the place.
   FakeWindow unframed;
   unframed.work_areas = areas;
-  FormPlacement corner(store, unframed, "Corner", Sizing::kFixed);
-  corner.FirstPlace = [](const Rect& outer, const std::vector<Rect>&) {
+  PlacementRules corner(store, unframed, "Corner", Sizing::kFixed);
+  corner.first_place = [](const Rect& outer, const std::vector<Rect>&) {
     return Rect{8, 8, outer.width, outer.height};
   };
   corner.Restore();
@@ -197,7 +197,7 @@ TEST(PlacementTest, TheFrameStaysOnTheScreen) {
 TEST(PlacementTest, SaveWritesEveryValueOnCloseAndAtTheEnd) {
   MemoryStore store;
   FakeWindow window;
-  FormPlacement placement(store, window, "List", Sizing::kSizeable);
+  PlacementRules placement(store, window, "List", Sizing::kSizeable);
   placement.Restore();
   window.normal = {500, 100, 300, 350};
   placement.SaveOnClose();
@@ -234,7 +234,7 @@ TEST(PlacementTest, AWindowSavesOnlyWhenShownSinceItsLastSave) {
   for (const auto& [steps, saves] : cases) {
     MemoryStore store;
     FakeWindow window;
-    FormPlacement placement(store, window, "Log", Sizing::kSizeable);
+    PlacementRules placement(store, window, "Log", Sizing::kSizeable);
     for (const std::string step : steps) {
       if (step == "show") placement.Restore();
       if (step == "close") placement.SaveOnClose();
@@ -307,7 +307,7 @@ TEST(PlacementTest, RestoreAppliesOnlyAStoredPlaceOfTheSameResolution) {
     MemoryStore store;
     for (const auto& [name, value] : c.stored) store.Set("Header", name, value);
     FakeWindow window;
-    FormPlacement placement(store, window, "Header", c.sizing);
+    PlacementRules placement(store, window, "Header", c.sizing);
     placement.Restore();
     EXPECT_EQ(window.calls, c.calls) << c.what;
     EXPECT_EQ(window.normal, c.normal) << c.what;
@@ -318,10 +318,10 @@ TEST(PlacementTest, RestoreAppliesOnlyAStoredPlaceOfTheSameResolution) {
 TEST(PlacementTest, HandlersRunAfterRestoreAndSaveAndFailuresLeaveThem) {
   MemoryStore store;
   FakeWindow window;
-  FormPlacement placement(store, window, "TCure", Sizing::kFixed);
+  PlacementRules placement(store, window, "TCure", Sizing::kFixed);
   Calls calls;
-  placement.OnRestorePlacement = [&] { calls.push_back("restored " + placement.section()); };
-  placement.OnSavePlacement = [&] {
+  placement.on_restored = [&] { calls.push_back("restored " + placement.section()); };
+  placement.on_saved = [&] {
     calls.push_back(store.Contains("TCure", "NormPos") ? "saved after" : "saved before");
   };
   placement.Restore();

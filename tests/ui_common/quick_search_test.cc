@@ -45,7 +45,7 @@ TEST(QuickSearchTest, OffersTheTitlesInOrderWithTheFirstSelectedAndTheLabelKept)
 
   // The user's selection shows its directory; a row out of range nothing.
   for (const auto& [row, label] : {std::pair{1, "/b/second"}, {5, "/b/second"}, {0, "/b/first"}}) {
-    search.SelectionChanged(view, row);
+    search.OnSelectionChanged(view, row);
     EXPECT_EQ(view.label, label) << row;
   }
 }

@@ -1,7 +1,7 @@
-// The main job from the main window: the check run of "Проверить базу
-// данных" (the file list window comes up with the marks, the summary is
-// shown under the busy indication), the finish button and the close box
-// while a run works, and boxes after the main window has closed.
+// The main job from the main window: the finish button and the close box
+// while a run works, and boxes after the main window has closed. The check
+// run of "Проверить базу данных" is a scenario of both ports
+// (tests/ui_scenarios/check_run_scenarios.h).
 
 #include "tests/ui_common/finish_during_run.h"
 #include "tests/ui_win32/win32_ui_fixture.h"
@@ -18,38 +18,6 @@
 
 namespace talvik::ui::win32 {
 namespace {
-
-TEST_F(Win32UiTest, CheckRunFromTheButtonShowsTheFileListWithTheMarksAndTheSummary) {
-  MakeBase();
-  Program& program = StartProgram();
-  CheckBase();
-
-  EXPECT_TRUE(IsWindowVisible(program.fFileList().hwnd()));
-  const FileList& list = program.file_list();
-  ASSERT_EQ(list.Count(), 4);
-  const std::vector<std::string> names = {list.Name(0), list.Name(1), list.Name(2), list.Name(3)};
-  EXPECT_EQ(names, (std::vector<std::string>{"A.DBF", "b.dbf", "C.Dbf", "D.DBF"}));
-  EXPECT_EQ(list.GetMarkState(0), Unmarked);
-  EXPECT_EQ(list.GetMarkState(1), Marked);
-  EXPECT_EQ(list.GetMarkState(2), Grayed);
-  EXPECT_EQ(list.GetMarkState(3), Unmarked);
-  EXPECT_EQ(list.DeletedCount(2), 11);
-  EXPECT_EQ(list.DeletedCount(3), 10);
-  EXPECT_EQ(State().BaseDirectory, BasePath() + "\\");
-
-  ASSERT_EQ(boxes_.size(), 1u);
-  const BoxSeen& summary = boxes_[0];
-  EXPECT_EQ(summary.caption, "Warning");
-  EXPECT_EQ(summary.icon, common::BoxIcon::kWarning);
-  EXPECT_EQ(summary.text,
-            WithLineBreaks(std::string(kHeaderFaultSummary) + kFragmentationSummary, "\n"));
-  // The busy indication stays on while the summary is up, and goes after.
-  EXPECT_TRUE(summary.busy_cursor);
-  EXPECT_TRUE(summary.tray_animated);
-  EXPECT_FALSE(program.fCure().Tray().Animated());
-  EXPECT_FALSE(BusyCursorShown());
-  EXPECT_TRUE(program.workflow().BackupQuestionPending());
-}
 
 // Real message boxes, each answered with OK a moment after it comes up.
 class RealBoxesAnswered {
@@ -83,18 +51,18 @@ class RealBoxesAnswered {
 // with the control that had it; Ctrl+Tab goes from window to window.
 TEST_F(Win32UiTest, TheKeyboardIsWithTheFileListAfterACheckAndBackAfterEachBox) {
   MakeBase();
-  Program& program = StartProgram();
+  Win32Program& program = StartProgram();
   const RealBoxesAnswered answered;
   CheckBase();
-  const HWND table_list = program.fFileList().TableList();
-  EXPECT_EQ(GetActiveWindow(), program.fFileList().hwnd());
+  const HWND table_list = program.file_list_window().TableList();
+  EXPECT_EQ(GetActiveWindow(), program.file_list_window().hwnd());
   EXPECT_EQ(GetFocus(), table_list);
 
-  const HWND directories = program.fCure().DirectoryList().hwnd();
-  SetForegroundWindow(program.fCure().hwnd());
+  const HWND directories = program.main_window().DirectoryList().hwnd();
+  SetForegroundWindow(program.main_window().hwnd());
   SetFocus(directories);
   MessageBoxes().ShowBox(common::WarningBox("над главным окном"));
-  EXPECT_EQ(GetActiveWindow(), program.fCure().hwnd());
+  EXPECT_EQ(GetActiveWindow(), program.main_window().hwnd());
   EXPECT_EQ(GetFocus(), directories);
 
   // Ctrl+Tab from the main window reaches the file list, and back.
@@ -108,22 +76,22 @@ TEST_F(Win32UiTest, TheKeyboardIsWithTheFileListAfterACheckAndBackAfterEachBox) 
     PumpMessages(200);
   };
   control_tab();
-  EXPECT_EQ(GetActiveWindow(), program.fFileList().hwnd());
+  EXPECT_EQ(GetActiveWindow(), program.file_list_window().hwnd());
   EXPECT_EQ(GetFocus(), table_list);
   MessageBoxes().ShowBox(common::WarningBox("над списком"));
   EXPECT_EQ(GetFocus(), table_list);
   control_tab();  // the main window again: the header window and the log are hidden
-  EXPECT_EQ(GetActiveWindow(), program.fCure().hwnd());
+  EXPECT_EQ(GetActiveWindow(), program.main_window().hwnd());
   EXPECT_EQ(GetFocus(), directories);
 }
 
 TEST_F(Win32UiTest, CheckButtonPressedDuringARunIsIgnored) {
   MakeBase();
-  Program& program = StartProgram();
-  program.fCure().DirectoryList().SetDirectory(BasePath());
+  Win32Program& program = StartProgram();
+  program.main_window().DirectoryList().SetDirectory(BasePath());
   // Waits in the queue for the run's first dispatch of events.
-  PostMessageW(program.fCure().CheckButton(), BM_CLICK, 0, 0);
-  SendMessageW(program.fCure().CheckButton(), BM_CLICK, 0, 0);
+  PostMessageW(program.main_window().CheckButton(), BM_CLICK, 0, 0);
+  SendMessageW(program.main_window().CheckButton(), BM_CLICK, 0, 0);
   EXPECT_EQ(program.file_list().Count(), 4);
   EXPECT_EQ(boxes_.size(), 1u);  // one summary: the second press did nothing
 }
@@ -134,20 +102,20 @@ class FinishDuringRunTest : public Win32UiTest,
 
 TEST_P(FinishDuringRunTest, EndsTheRunAsTheUserAsked) {
   common::cases::WriteFinishTables([this](const char* name) { return InBase(name); });
-  Program& program = StartProgram();
+  Win32Program& program = StartProgram();
   CheckBase();
   boxes_.clear();
 
   // Waits in the queue for the run's first dispatch of events.
   if (GetParam().finish_button) {
-    PostMessageW(program.fCure().FinishButton(), BM_CLICK, 0, 0);
+    PostMessageW(program.main_window().FinishButton(), BM_CLICK, 0, 0);
   } else {
-    PostMessageW(program.fCure().hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    PostMessageW(program.main_window().hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
   }
   program.workflow().PackRun();
 
   // The windows stayed up for the table in hand, and tell what was done.
-  EXPECT_TRUE(IsWindowVisible(program.fCure().hwnd()));
+  EXPECT_TRUE(IsWindowVisible(program.main_window().hwnd()));
   EXPECT_FALSE(common::ModalGate::MainWindowClosed());
   common::cases::ExpectRunEndedAfterTheFirst(program.workflow(), program.file_list(),
                                              State().Log());
@@ -155,7 +123,7 @@ TEST_P(FinishDuringRunTest, EndsTheRunAsTheUserAsked) {
   EXPECT_EQ(boxes_[0].text, "Переиндексируйте базу данных.");
   // Then the program ends, back in its event loop.
   EXPECT_EQ(program.Exec(), 0);
-  EXPECT_FALSE(IsWindowVisible(program.fCure().hwnd()));
+  EXPECT_FALSE(IsWindowVisible(program.main_window().hwnd()));
 }
 
 INSTANTIATE_TEST_SUITE_P(, FinishDuringRunTest, ::testing::ValuesIn(common::cases::kFinishCases),
@@ -165,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(, FinishDuringRunTest, ::testing::ValuesIn(common::case
 // and the check goes on: its summary counts it.
 TEST_F(Win32UiTest, ATableThatCannotBeOpenedIsCountedAndTheCheckGoesOn) {
   MakeBase();
-  Program& program = StartProgram();
+  Win32Program& program = StartProgram();
   CreateDirectoryW(Utf8ToWide(InBase("E.DBF")).c_str(), nullptr);
   CheckBase();
 
@@ -173,18 +141,18 @@ TEST_F(Win32UiTest, ATableThatCannotBeOpenedIsCountedAndTheCheckGoesOn) {
   EXPECT_NE(boxes_.back().text.find("Не удалось проверить файлов: 1"), std::string::npos)
       << boxes_.back().text;
   EXPECT_NE(boxes_.back().icon, common::BoxIcon::kError);
-  EXPECT_FALSE(program.fCure().Tray().Animated());
+  EXPECT_FALSE(program.main_window().Tray().Animated());
   EXPECT_FALSE(BusyCursorShown());
 }
 
 TEST_F(Win32UiTest, BoxesAndDialogsAfterTheMainWindowClosedAnswerCancelAtOnce) {
-  Program& program = StartProgram();
-  program.fCure().Close();
-  EXPECT_EQ(program.fConfirm().Ask(), ConfirmAnswer::kCancel);
+  Win32Program& program = StartProgram();
+  program.main_window().Close();
+  EXPECT_EQ(program.confirm_dialog().Ask(), ConfirmAnswer::kCancel);
   common::ShowErrorBox(MessageBoxes(), "late");
   common::ShowPlainBox(MessageBoxes(), "late");
   EXPECT_TRUE(boxes_.empty());
-  EXPECT_FALSE(IsWindowVisible(program.fConfirm().hwnd()));
+  EXPECT_FALSE(IsWindowVisible(program.confirm_dialog().hwnd()));
 }
 
 }  // namespace

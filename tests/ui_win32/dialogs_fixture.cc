@@ -113,8 +113,7 @@ std::vector<Seen> DialogsTest::SeenOfKind(bool confirm) const {
   return found;
 }
 
-std::vector<std::string> DialogsTest::RowNames() const {
-  HWND view = file_list_->TableList();
+std::vector<std::string> ListViewRowNames(HWND view) {
   std::vector<std::string> names;
   const int count = static_cast<int>(SendMessageW(view, LVM_GETITEMCOUNT, 0, 0));
   for (int row = 0; row < count; ++row) {
@@ -129,8 +128,7 @@ std::vector<std::string> DialogsTest::RowNames() const {
   return names;
 }
 
-std::vector<int> DialogsTest::CheckImages() const {
-  HWND view = file_list_->TableList();
+std::vector<int> ListViewCheckImages(HWND view) {
   std::vector<int> images;
   const int count = static_cast<int>(SendMessageW(view, LVM_GETITEMCOUNT, 0, 0));
   for (int row = 0; row < count; ++row) {
@@ -139,6 +137,14 @@ std::vector<int> DialogsTest::CheckImages() const {
     images.push_back(static_cast<int>((state & LVIS_STATEIMAGEMASK) >> 12) - 1);
   }
   return images;
+}
+
+std::vector<std::string> DialogsTest::RowNames() const {
+  return ListViewRowNames(file_list_->TableList());
+}
+
+std::vector<int> DialogsTest::CheckImages() const {
+  return ListViewCheckImages(file_list_->TableList());
 }
 
 int DialogsTest::SelectedRow() const {

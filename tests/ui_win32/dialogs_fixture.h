@@ -110,6 +110,11 @@ class DialogsTest : public ::testing::Test {
   std::function<int(TfConfirm&)> answer_confirm_;
 };
 
+// The rows of a file list window's list view as it shows them: each row's
+// text, and the index of its check image (TfFileList::CheckImageOf).
+std::vector<std::string> ListViewRowNames(HWND view);
+std::vector<int> ListViewCheckImages(HWND view);
+
 // Shows the dialog as the modal loop would (shown and active).
 void ShowActive(HWND dialog);
 // Presses a button of the confirmation and returns the dialog's answer (0:

@@ -71,13 +71,13 @@ void ClickRow(HWND view, int row) {
 TEST_F(Win32UiTest, WindowsStayAliveWhileOneBigTableIsPacked) {
   const auto in_base = [this](const char* name) { return InBase(name); };
   cases::WriteBigTables(in_base);
-  Program& program = StartProgram();
+  Win32Program& program = StartProgram();
   CheckBase();
-  TfFileList& window = program.fFileList();
+  TfFileList& window = program.file_list_window();
   ASSERT_TRUE(IsWindowVisible(window.hwnd()));
   ASSERT_EQ(program.file_list().GetMarkState(1), Grayed);
   boxes_.clear();
-  TrayIcon& tray = program.fCure().Tray();
+  TrayIcon& tray = program.main_window().Tray();
   SetWindowSubclass(window.TableList(), WatchPaint, 1, 0);
 
   // Every read of BIG1.DBF takes longer than a frame of the tray: each
@@ -107,7 +107,7 @@ TEST_F(Win32UiTest, WindowsStayAliveWhileOneBigTableIsPacked) {
     ClickRow(window.TableList(), 1);
     EXPECT_EQ(program.file_list().SelectedIndex(), 0);
     window.Press(common::FileListButton::kHeader);
-    SendMessageW(program.fCure().FinishButton(), BM_CLICK, 0, 0);
+    SendMessageW(program.main_window().FinishButton(), BM_CLICK, 0, 0);
   };
   SetTimer(nullptr, 0, 1, UserActs);
 
@@ -121,7 +121,7 @@ TEST_F(Win32UiTest, WindowsStayAliveWhileOneBigTableIsPacked) {
   // windows stayed for the reminder of the pack.
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].text, Workflow::kReindexReminder);
-  EXPECT_TRUE(IsWindowVisible(program.fHeaderInfo().hwnd()));
+  EXPECT_TRUE(IsWindowVisible(program.header_window().hwnd()));
   EXPECT_EQ(program.file_list().SelectedIndex(), 0);
   EXPECT_EQ(
       SendMessageW(window.TableList(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 0);

@@ -1,6 +1,6 @@
-// The results log window: where it starts, LogLine shows it when hidden
-// and appends to it when visible, each new line comes into view, long lines
-// wrap, and the lines survive closing it.
+// The results log window of the Win32 program: where it starts, its text's
+// styles, and its caption band after a resize. What both ports' log windows
+// do is in tests/ui_scenarios/log_window_scenarios.h.
 
 #include "ui/win32/log_window.h"
 
@@ -12,21 +12,10 @@
 namespace talvik::ui::win32 {
 namespace {
 
-using Lines = std::vector<std::string>;
-
-// The text is scrolled to its end: the last screen line is in view.
-bool ShowsTheEnd(HWND memo) {
-  SCROLLINFO bar{};
-  bar.cbSize = sizeof bar;
-  bar.fMask = SIF_ALL;
-  if (!GetScrollInfo(memo, SB_VERT, &bar)) return true;  // no bar: all in view
-  return bar.nPos + static_cast<int>(bar.nPage) > bar.nMax;
-}
-
 TEST_F(Win32UiTest, LogWindowStartsHiddenAtItsDesignedPlaceWithAReadOnlyWrappingText) {
   SCOPED_TRACE(DesignFontNote());
-  Program& program = StartProgram();
-  TfLog& log = program.fLog();
+  Win32Program& program = StartProgram();
+  TfLog& log = program.log_window();
   EXPECT_FALSE(IsWindowVisible(log.hwnd()));
   EXPECT_EQ(Text(log.hwnd()), "Результаты работы");
   RECT place{};
@@ -44,57 +33,11 @@ TEST_F(Win32UiTest, LogWindowStartsHiddenAtItsDesignedPlaceWithAReadOnlyWrapping
   EXPECT_EQ(memo & (WS_HSCROLL | ES_AUTOHSCROLL), 0u);
 }
 
-TEST_F(Win32UiTest, LogLineShowsTheHiddenWindowAndKeepsEveryLine) {
-  Program& program = StartProgram();
-  TfLog& log = program.fLog();
-  State().LogLine("first");
-  EXPECT_TRUE(IsWindowVisible(log.hwnd()));
-  State().LogLine("второй");
-  EXPECT_EQ(log.Lines(), (Lines{"first", "второй"}));
-
-  SendMessageW(log.hwnd(), WM_CLOSE, 0, 0);
-  EXPECT_FALSE(IsWindowVisible(log.hwnd()));
-  EXPECT_EQ(Stored("Log", "Visible"), "0");
-  State().LogLine("third");
-  EXPECT_TRUE(IsWindowVisible(log.hwnd()));
-  EXPECT_EQ(log.Lines(), (Lines{"first", "второй", "third"}));
-}
-
-TEST_F(Win32UiTest, LogLineLeavesAVisibleWindowWhereItIs) {
-  Program& program = StartProgram();
-  TfLog& log = program.fLog();
-  State().LogLine("first");
-  SetWindowPos(log.hwnd(), nullptr, 100, 120, 400, 180, SWP_NOZORDER);
-  RECT before{};
-  GetWindowRect(log.hwnd(), &before);
-  State().LogLine("second");
-  RECT after{};
-  GetWindowRect(log.hwnd(), &after);
-  EXPECT_TRUE(EqualRect(&before, &after));
-}
-
-TEST_F(Win32UiTest, EachNewLineIsBroughtIntoViewAfterTheUserScrolledOrResized) {
-  Program& program = StartProgram();
-  TfLog& log = program.fLog();
-  for (int i = 0; i < 40; ++i) State().LogLine("line " + std::to_string(i));
-  EXPECT_TRUE(ShowsTheEnd(log.LogText()));
-  EXPECT_GT(SendMessageW(log.LogText(), EM_GETFIRSTVISIBLELINE, 0, 0), 0);
-  // The user scrolls up; then makes the window smaller.
-  for (const bool resize : {false, true}) {
-    SendMessageW(log.LogText(), WM_VSCROLL, SB_TOP, 0);
-    ASSERT_EQ(SendMessageW(log.LogText(), EM_GETFIRSTVISIBLELINE, 0, 0), 0);
-    if (resize) SetWindowPos(log.hwnd(), nullptr, 0, 0, 430, 100, SWP_NOZORDER | SWP_NOMOVE);
-    State().LogLine(resize ? "after resizing" : "after scrolling");
-    EXPECT_TRUE(ShowsTheEnd(log.LogText())) << resize;
-    EXPECT_GT(SendMessageW(log.LogText(), EM_GETFIRSTVISIBLELINE, 0, 0), 0) << resize;
-  }
-}
-
 // A resize draws the whole caption band again: its gradient runs over the
 // new width, not only over the part the resize uncovered.
 TEST_F(Win32UiTest, AResizeRedrawsTheWholeCaptionBand) {
-  Program& program = StartProgram();
-  TfLog& log = program.fLog();
+  Win32Program& program = StartProgram();
+  TfLog& log = program.log_window();
   State().LogLine("a line");
   for (const int wider : {120, -160}) {
     SCOPED_TRACE(wider);
@@ -110,15 +53,6 @@ TEST_F(Win32UiTest, AResizeRedrawsTheWholeCaptionBand) {
     EXPECT_EQ(invalid.left, 0);
     EXPECT_EQ(invalid.right, band.right);
   }
-}
-
-TEST_F(Win32UiTest, ALongLineWrapsAndStaysOneLineOfTheLog) {
-  Program& program = StartProgram();
-  TfLog& log = program.fLog();
-  State().LogLine(std::string(400, 'x'));
-  State().LogLine("short");
-  EXPECT_EQ(log.Lines().size(), 2u);
-  EXPECT_GT(SendMessageW(log.LogText(), EM_GETLINECOUNT, 0, 0), 2);
 }
 
 }  // namespace

@@ -55,8 +55,8 @@ bool Is(HWND found, HWND control) { return found == control || IsChild(control, 
 
 TEST_F(Win32UiTest, MainWindowHasItsCaptionSizeControlsAndTabOrder) {
   SCOPED_TRACE(DesignFontNote());
-  Program& program = StartProgram();
-  TCure& cure = program.fCure();
+  Win32Program& program = StartProgram();
+  TCure& cure = program.main_window();
   HWND window = cure.hwnd();
   EXPECT_TRUE(IsWindowVisible(window));
   EXPECT_EQ(Text(window), common::MainWindow::Caption());
@@ -117,18 +117,18 @@ TEST_F(Win32UiTest, MainWindowHasItsCaptionSizeControlsAndTabOrder) {
 // included, and none covers another.
 TEST_F(Win32UiTest, AFirstStartShowsTheFourWindowsSideBySide) {
   MakeBase();
-  Program& program = StartProgram();
+  Win32Program& program = StartProgram();
   CheckBase();
   LVITEMW item{};
   item.state = item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-  SendMessageW(program.fFileList().TableList(), LVM_SETITEMSTATE, 0,
+  SendMessageW(program.file_list_window().TableList(), LVM_SETITEMSTATE, 0,
                reinterpret_cast<LPARAM>(&item));
-  const HWND header_button = program.fFileList().Button(common::FileListButton::kHeader);
+  const HWND header_button = program.file_list_window().Button(common::FileListButton::kHeader);
   SendMessageW(header_button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
   SendMessageW(header_button, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
-  program.fLog().LogLine("B.DBF: Здоров");
-  const HWND windows[] = {program.fCure().hwnd(), program.fFileList().hwnd(),
-                          program.fHeaderInfo().hwnd(), program.fLog().hwnd()};
+  program.log_window().LogLine("B.DBF: Здоров");
+  const HWND windows[] = {program.main_window().hwnd(), program.file_list_window().hwnd(),
+                          program.header_window().hwnd(), program.log_window().hwnd()};
   RECT work{};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   std::vector<RECT> outer;
@@ -155,8 +155,8 @@ TEST_F(Win32UiTest, DirectoryListShowsLevelsAndSubdirectoriesAndEnterChangesDire
   MakeBase();
   std::filesystem::create_directory(testing::FsPath(InBase("Sub dir")));
   std::filesystem::create_directory(testing::FsPath(InBase("another")));
-  Program& program = StartProgram();
-  TCure& cure = program.fCure();
+  Win32Program& program = StartProgram();
+  TCure& cure = program.main_window();
   DirectoryListBox& list = cure.DirectoryList();
   const std::string base = BasePath();
   list.SetDirectory(base);
@@ -202,8 +202,8 @@ TEST_F(Win32UiTest, DirectoryListShowsLevelsAndSubdirectoriesAndEnterChangesDire
 }
 
 TEST_F(Win32UiTest, MovingToADirectoryThatIsGoneShowsTheErrorAndStaysPut) {
-  Program& program = StartProgram();
-  DirectoryListBox& list = program.fCure().DirectoryList();
+  Win32Program& program = StartProgram();
+  DirectoryListBox& list = program.main_window().DirectoryList();
   const std::string base = BasePath();
   std::filesystem::create_directory(testing::FsPath(InBase("gone")));
   list.SetDirectory(base);  // lists "gone"
@@ -211,7 +211,7 @@ TEST_F(Win32UiTest, MovingToADirectoryThatIsGoneShowsTheErrorAndStaysPut) {
   list.SetCurrentRow(static_cast<int>(list.Entries().size()) - 1);
   SetFocus(list.hwnd());
   MSG enter{list.hwnd(), WM_KEYDOWN, VK_RETURN, 0, 0, {}};
-  IsDialogMessageW(program.fCure().hwnd(), &enter);
+  IsDialogMessageW(program.main_window().hwnd(), &enter);
 
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].icon, common::BoxIcon::kError);
@@ -223,8 +223,8 @@ TEST_F(Win32UiTest, MovingToADirectoryThatIsGoneShowsTheErrorAndStaysPut) {
 
 TEST_F(Win32UiTest, ALongDirectoryNameCanBeScrolledTo) {
   std::filesystem::create_directory(testing::FsPath(InBase("Бухгалтерия предприятия за 2003 год")));
-  Program& program = StartProgram();
-  DirectoryListBox& list = program.fCure().DirectoryList();
+  Win32Program& program = StartProgram();
+  DirectoryListBox& list = program.main_window().DirectoryList();
   list.SetDirectory(InBase("Бухгалтерия предприятия за 2003 год"));
   RECT client{};
   GetClientRect(list.hwnd(), &client);
@@ -238,8 +238,8 @@ TEST_F(Win32UiTest, ALongDirectoryNameCanBeScrolledTo) {
 
 TEST_F(Win32UiTest, SettingADirectoryThatIsAFileOrMissingThrowsItsMessage) {
   MakeBase();
-  Program& program = StartProgram();
-  DirectoryListBox& list = program.fCure().DirectoryList();
+  Win32Program& program = StartProgram();
+  DirectoryListBox& list = program.main_window().DirectoryList();
   list.SetDirectory(BasePath());
   const std::pair<std::string, std::string> cases[] = {
       {InBase("A.DBF"), InBase("A.DBF") + ": Invalid filename"},
@@ -259,8 +259,8 @@ TEST_F(Win32UiTest, SettingADirectoryThatIsAFileOrMissingThrowsItsMessage) {
 }
 
 TEST_F(Win32UiTest, DriveSelectorListsTheDrivesAndPickingOneMovesToItsDirectory) {
-  Program& program = StartProgram();
-  TCure& cure = program.fCure();
+  Win32Program& program = StartProgram();
+  TCure& cure = program.main_window();
   DriveComboBox& drives = cure.DriveSelector();
   const std::vector<std::string> texts = drives.Texts();
   ASSERT_FALSE(texts.empty());
@@ -308,8 +308,8 @@ TEST_F(Win32UiTest, DriveSelectorListsTheDrivesAndPickingOneMovesToItsDirectory)
 // A click or F4 opens the drive box's list with room for every drive, not
 // one pixel of it.
 TEST_F(Win32UiTest, TheDriveBoxOpensAListShowingEveryDrive) {
-  Program& program = StartProgram();
-  DriveComboBox& drives = program.fCure().DriveSelector();
+  Win32Program& program = StartProgram();
+  DriveComboBox& drives = program.main_window().DriveSelector();
   const auto count = static_cast<int>(drives.Texts().size());
   ASSERT_GT(count, 0);
   HWND combo = reinterpret_cast<HWND>(SendMessageW(drives.hwnd(), CBEM_GETCOMBOCONTROL, 0, 0));

@@ -45,11 +45,11 @@ class ScreenResolutionTest : public Win32UiTest, public ::testing::WithParamInte
 
 TEST_P(ScreenResolutionTest, WindowsGrowWithTheScreenAndEveryCaptionFits) {
   SCOPED_TRACE(DesignFontNote());
-  Program& program = StartProgram();
+  Win32Program& program = StartProgram();
   const int dpi = GetParam();
   const auto scaled = [dpi](int design) { return MulDiv(design, dpi, 96); };
 
-  const RECT client = ClientRectOf(program.fCure().hwnd());
+  const RECT client = ClientRectOf(program.main_window().hwnd());
   EXPECT_EQ(client.right, scaled(common::MainWindowDesign::kClientWidth));
   EXPECT_EQ(client.bottom, scaled(common::MainWindowDesign::kClientHeight + 20));
 
@@ -58,30 +58,31 @@ TEST_P(ScreenResolutionTest, WindowsGrowWithTheScreenAndEveryCaptionFits) {
   const int picture_button = scaled(kPictureSize) + 3 * scaled(6);
   const int icon_button = 16 + scaled(12);
   std::vector<Captioned> captioned = {
-      {"prompt", program.fCure().PromptLabel()},
-      {"check", program.fCure().CheckButton(), icon_button},
-      {"finish", program.fCure().FinishButton(), icon_button},
+      {"prompt", program.main_window().PromptLabel()},
+      {"check", program.main_window().CheckButton(), icon_button},
+      {"finish", program.main_window().FinishButton(), icon_button},
       // The check box's square and its gap.
-      {"deep check", program.fCure().DeepCheckBox(), scaled(13) + scaled(6)},
-      {"heading", program.fConfirm().HeadingLabel()},
-      {"advice", program.fConfirm().AdviceLabel()},
-      {"how to go on", program.fConfirm().HowToGoOnLabel()},
-      {"choose", program.fOpenDB().ChooseButton(), picture_button},
-      {"cancel", program.fOpenDB().CancelButton(), picture_button},
+      {"deep check", program.main_window().DeepCheckBox(), scaled(13) + scaled(6)},
+      {"heading", program.confirm_dialog().HeadingLabel()},
+      {"advice", program.confirm_dialog().AdviceLabel()},
+      {"how to go on", program.confirm_dialog().HowToGoOnLabel()},
+      {"choose", program.quick_search_dialog().ChooseButton(), picture_button},
+      {"cancel", program.quick_search_dialog().CancelButton(), picture_button},
   };
   for (int button = 0; button < TfConfirm::kButtons; ++button) {
     captioned.push_back({"confirm button",
-                         program.fConfirm().ButtonOf(static_cast<TfConfirm::Button>(button)),
+                         program.confirm_dialog().ButtonOf(static_cast<TfConfirm::Button>(button)),
                          picture_button});
   }
   for (int button = 0; button < common::kFileListButtons; ++button) {
-    captioned.push_back({common::kFileListButtonDesigns[static_cast<size_t>(button)].name,
-                         program.fFileList().Button(static_cast<common::FileListButton>(button)),
-                         picture_button});
+    captioned.push_back(
+        {common::kFileListButtonDesigns[static_cast<size_t>(button)].name,
+         program.file_list_window().Button(static_cast<common::FileListButton>(button)),
+         picture_button});
   }
   for (int row = 0; row < common::kHeaderRows; ++row) {
     captioned.push_back(
-        {"header label", program.fHeaderInfo().LabelOf(static_cast<common::HeaderRow>(row))});
+        {"header label", program.header_window().LabelOf(static_cast<common::HeaderRow>(row))});
   }
   for (const Captioned& item : captioned) {
     const SIZE room = TextExtent(
@@ -162,13 +163,13 @@ class ResolutionChangeTest : public Win32UiTest {
     HWND window;
     bool sizeable;
   };
-  static std::vector<Made> WindowsOf(Program& program) {
-    return {{"main", program.fCure().hwnd(), false},
-            {"file list", program.fFileList().hwnd(), true},
-            {"header", program.fHeaderInfo().hwnd(), false},
-            {"log", program.fLog().hwnd(), true},
-            {"confirmation", program.fConfirm().hwnd(), false},
-            {"quick search", program.fOpenDB().hwnd(), true}};
+  static std::vector<Made> WindowsOf(Win32Program& program) {
+    return {{"main", program.main_window().hwnd(), false},
+            {"file list", program.file_list_window().hwnd(), true},
+            {"header", program.header_window().hwnd(), false},
+            {"log", program.log_window().hwnd(), true},
+            {"confirmation", program.confirm_dialog().hwnd(), false},
+            {"quick search", program.quick_search_dialog().hwnd(), true}};
   }
 };
 

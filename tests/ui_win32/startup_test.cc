@@ -64,10 +64,10 @@ TEST_F(Win32UiTest, TheSplashIsUpDuringThePauseAndDownBeforeTheMainWindowShows) 
   bool main_window_hidden_during_pause = false;
   options.during_pause = [&] {
     splash_during_pause = SplashVisible();
-    main_window_hidden_during_pause = !IsWindowVisible(program_->fCure().hwnd());
+    main_window_hidden_during_pause = !IsWindowVisible(program_->main_window().hwnd());
   };
   const ULONGLONG started = GetTickCount64();
-  Program& program = StartProgram(options);
+  Win32Program& program = StartProgram(options);
 
   EXPECT_GE(GetTickCount64() - started, static_cast<ULONGLONG>(kShortPauseMs));
   EXPECT_TRUE(program.splash().has_show_logo_info());
@@ -75,7 +75,7 @@ TEST_F(Win32UiTest, TheSplashIsUpDuringThePauseAndDownBeforeTheMainWindowShows) 
   EXPECT_TRUE(splash_during_pause);
   EXPECT_TRUE(main_window_hidden_during_pause);
   EXPECT_FALSE(SplashVisible());
-  EXPECT_TRUE(IsWindowVisible(program.fCure().hwnd()));
+  EXPECT_TRUE(IsWindowVisible(program.main_window().hwnd()));
   EXPECT_TRUE(boxes_.empty());
 }
 
@@ -88,7 +88,7 @@ TEST_F(Win32UiTest, TheSplashIsShownBeforeAnyWindowAndTakenDownBeforeTheMainWind
   options.splash_candidates = {library};
   int stops_during_pause = -1;
   options.during_pause = [&] { stops_during_pause = recorder.Get("StopCalls") - stops; };
-  Program& program = StartProgram(options);
+  Win32Program& program = StartProgram(options);
 
   EXPECT_EQ(recorder.Get("ShowCalls") - shows, 1);
   EXPECT_EQ(recorder.Get("MainWindowAtShow"), 0);
@@ -96,7 +96,7 @@ TEST_F(Win32UiTest, TheSplashIsShownBeforeAnyWindowAndTakenDownBeforeTheMainWind
   EXPECT_EQ(stops_during_pause, 0);
   EXPECT_EQ(recorder.Get("StopCalls") - stops, 1);
   EXPECT_EQ(recorder.Get("MainVisibleAtStop"), 0);
-  EXPECT_TRUE(IsWindowVisible(program.fCure().hwnd()));
+  EXPECT_TRUE(IsWindowVisible(program.main_window().hwnd()));
   EXPECT_TRUE(boxes_.empty());
 }
 
@@ -109,7 +109,7 @@ TEST_F(Win32UiTest, StopLogoIsCalledAfterThePauseWhenItIsTheOnlyEntryPoint) {
   options.splash_candidates = {library};
   int during_pause = -1;
   options.during_pause = [&] { during_pause = recorder.Get("StopCalls") - stops; };
-  Program& program = StartProgram(options);
+  Win32Program& program = StartProgram(options);
 
   EXPECT_FALSE(program.splash().has_show_logo_info());
   EXPECT_TRUE(program.splash().has_stop_logo());
@@ -122,23 +122,23 @@ TEST_F(Win32UiTest, WithoutTheSplashLibraryStartUpPausesAllTheSameAndSaysNothing
   StartupOptions options = QuietOptions();
   options.pause_ms = kShortPauseMs;
   const ULONGLONG started = GetTickCount64();
-  Program& program = StartProgram(options);
+  Win32Program& program = StartProgram(options);
 
   EXPECT_GE(GetTickCount64() - started, static_cast<ULONGLONG>(kShortPauseMs));
   EXPECT_FALSE(program.splash().loaded());
-  EXPECT_TRUE(IsWindowVisible(program.fCure().hwnd()));
+  EXPECT_TRUE(IsWindowVisible(program.main_window().hwnd()));
   EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(Win32UiTest, FirstStartOpensOnTheDefaultsAndTheEndStoresThem) {
   SetCurrentDirectoryTo(BasePath());
-  Program& program = StartProgram();
-  EXPECT_EQ(program.fCure().DirectoryList().Directory(), "C:\\");
+  Win32Program& program = StartProgram();
+  EXPECT_EQ(program.main_window().DirectoryList().Directory(), "C:\\");
   EXPECT_EQ(CurrentDirectory(), "C:\\");
-  EXPECT_EQ(program.fCure().DriveSelector().Drive(), "c");
-  EXPECT_TRUE(program.fCure().ChosenBasePath().empty());
+  EXPECT_EQ(program.main_window().DriveSelector().Drive(), "c");
+  EXPECT_TRUE(program.main_window().ChosenBasePath().empty());
   EXPECT_TRUE(boxes_.empty());
-  program.fCure().Close();
+  program.main_window().Close();
   EndProgram();
 
   EXPECT_EQ(Stored("", "Drive"), "c");
@@ -158,15 +158,15 @@ TEST_F(Win32UiTest, PlacementAndDriveAndDirectorySurviveARestart) {
                              std::to_string(GetSystemMetrics(SM_CYSCREEN)) + ")";
   RECT main_place{};
   {
-    Program& program = StartProgram();
-    TCure& cure = program.fCure();
+    Win32Program& program = StartProgram();
+    TCure& cure = program.main_window();
     SetWindowPos(cure.hwnd(), nullptr, 40, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     main_place = WindowRectOf(cure.hwnd());
     cure.DirectoryList().SetDirectory(base);
-    program.fFileList().Show();
-    SetWindowPos(program.fFileList().hwnd(), nullptr, 500, 100, 300, 350, SWP_NOZORDER);
+    program.file_list_window().Show();
+    SetWindowPos(program.file_list_window().hwnd(), nullptr, 500, 100, 300, 350, SWP_NOZORDER);
     State().LogLine("stays open");
-    SetWindowPos(program.fLog().hwnd(), nullptr, 120, 420, 500, 200, SWP_NOZORDER);
+    SetWindowPos(program.log_window().hwnd(), nullptr, 120, 420, 500, 200, SWP_NOZORDER);
     cure.Close();  // the close box
     EndProgram();
   }
@@ -191,14 +191,14 @@ TEST_F(Win32UiTest, PlacementAndDriveAndDirectorySurviveARestart) {
   EXPECT_EQ(Stored("Log", "Visible"), "1");
 
   SetCurrentDirectoryTo("C:\\");
-  Program& program = StartProgram();
-  EXPECT_EQ(Encoded(WindowRectOf(program.fCure().hwnd())), Encoded(main_place));
-  EXPECT_EQ(program.fCure().DirectoryList().Directory(), base);
+  Win32Program& program = StartProgram();
+  EXPECT_EQ(Encoded(WindowRectOf(program.main_window().hwnd())), Encoded(main_place));
+  EXPECT_EQ(program.main_window().DirectoryList().Directory(), base);
   EXPECT_EQ(CurrentDirectory(), base);
-  program.fFileList().Show();
-  EXPECT_EQ(Encoded(WindowRectOf(program.fFileList().hwnd())), "500,100,800,450");
+  program.file_list_window().Show();
+  EXPECT_EQ(Encoded(WindowRectOf(program.file_list_window().hwnd())), "500,100,800,450");
   State().LogLine("shown again");
-  EXPECT_EQ(Encoded(WindowRectOf(program.fLog().hwnd())), "120,420,620,620");
+  EXPECT_EQ(Encoded(WindowRectOf(program.log_window().hwnd())), "120,420,620,620");
   EXPECT_TRUE(boxes_.empty());
 }
 
@@ -206,14 +206,14 @@ TEST_F(Win32UiTest, AStoredDirectoryThatIsGoneGivesOneErrorBoxAndStartUpGoesOn) 
   const std::string gone = InBase("gone");
   Store("", "Directory", gone);
   SetCurrentDirectoryTo(BasePath());
-  Program& program = StartProgram();
+  Win32Program& program = StartProgram();
 
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].icon, common::BoxIcon::kError);
   EXPECT_EQ(boxes_[0].caption, "Talvik_ui_win32_tests");
   EXPECT_EQ(boxes_[0].text, gone + ": File not found.");
-  EXPECT_TRUE(IsWindowVisible(program.fCure().hwnd()));
-  EXPECT_EQ(program.fCure().DirectoryList().Directory(), BasePath());
+  EXPECT_TRUE(IsWindowVisible(program.main_window().hwnd()));
+  EXPECT_EQ(program.main_window().DirectoryList().Directory(), BasePath());
 }
 
 TEST_F(Win32UiTest, AStoredDirectoryThatIsGoneTakesTheSplashDownBeforeItsBox) {
@@ -238,7 +238,7 @@ TEST_F(Win32UiTest, AStoredDirectoryThatIsGoneTakesTheSplashDownBeforeItsBox) {
     StartupOptions options = QuietOptions();
     options.pause_ms = kShortPauseMs;
     options.splash_candidates = {library};
-    Program& program = StartProgram(options);
+    Win32Program& program = StartProgram(options);
 
     EXPECT_EQ(boxes, 1) << shows_splash;
     EXPECT_FALSE(splash_at_box) << shows_splash;
@@ -248,7 +248,7 @@ TEST_F(Win32UiTest, AStoredDirectoryThatIsGoneTakesTheSplashDownBeforeItsBox) {
       EXPECT_EQ(recorder.Get("StopCalls") - stops, 1);
     }
     EXPECT_FALSE(SplashVisible());
-    EXPECT_TRUE(IsWindowVisible(program.fCure().hwnd()));
+    EXPECT_TRUE(IsWindowVisible(program.main_window().hwnd()));
   }
 }
 
@@ -256,19 +256,19 @@ TEST_F(Win32UiTest, ABaseChosenInTheQuickSearchBecomesTheDirectory) {
   const std::string base = BasePath();
   StartupOptions options = QuietOptions();
   options.quick_search = [base] { return std::optional<std::string>(base); };
-  Program& program = StartProgram(options);
-  EXPECT_EQ(program.fCure().ChosenBasePath(), base);
-  EXPECT_EQ(program.fCure().DirectoryList().Directory(), base);
+  Win32Program& program = StartProgram(options);
+  EXPECT_EQ(program.main_window().ChosenBasePath(), base);
+  EXPECT_EQ(program.main_window().DirectoryList().Directory(), base);
   EXPECT_EQ(CurrentDirectory(), base);
-  EXPECT_EQ(program.fCure().DriveSelector().Drive(), "c");
+  EXPECT_EQ(program.main_window().DriveSelector().Drive(), "c");
 }
 
 // One task bar button: every other window belongs to the main window.
 TEST_F(Win32UiTest, TheOtherWindowsBelongToTheMainWindow) {
-  Program& program = StartProgram();
-  HWND main = program.fCure().hwnd();
-  for (HWND window : {program.fLog().hwnd(), program.fFileList().hwnd(),
-                      program.fHeaderInfo().hwnd(), program.fConfirm().hwnd()}) {
+  Win32Program& program = StartProgram();
+  HWND main = program.main_window().hwnd();
+  for (HWND window : {program.log_window().hwnd(), program.file_list_window().hwnd(),
+                      program.header_window().hwnd(), program.confirm_dialog().hwnd()}) {
     EXPECT_EQ(GetWindow(window, GW_OWNER), main);
     EXPECT_EQ(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_APPWINDOW, 0);
   }
@@ -276,20 +276,20 @@ TEST_F(Win32UiTest, TheOtherWindowsBelongToTheMainWindow) {
 }
 
 TEST_F(Win32UiTest, ClosingTheMainWindowEndsTheEventLoop) {
-  Program& program = StartProgram();
+  Win32Program& program = StartProgram();
   // Waits in the queue for the event loop.
-  PostMessageW(program.fCure().FinishButton(), BM_CLICK, 0, 0);
+  PostMessageW(program.main_window().FinishButton(), BM_CLICK, 0, 0);
   EXPECT_EQ(program.Exec(), 0);
-  EXPECT_FALSE(IsWindowVisible(program.fCure().hwnd()));
+  EXPECT_FALSE(IsWindowVisible(program.main_window().hwnd()));
   EXPECT_TRUE(State().StopRequested);
   // A later start begins anew: its pause still waits.
   EndProgram();
   StartupOptions options = QuietOptions();
   options.pause_ms = kShortPauseMs;
   const ULONGLONG started = GetTickCount64();
-  Program& again = StartProgram(options);
+  Win32Program& again = StartProgram(options);
   EXPECT_GE(GetTickCount64() - started, static_cast<ULONGLONG>(kShortPauseMs));
-  EXPECT_TRUE(IsWindowVisible(again.fCure().hwnd()));
+  EXPECT_TRUE(IsWindowVisible(again.main_window().hwnd()));
 }
 
 }  // namespace

@@ -59,14 +59,14 @@ std::vector<DWORD> FakeTaskbar::requests;
 // Explorer ended and started again (the taskbar with it): the shell tells
 // the main window, and the busy icon is added anew while it turns.
 TEST_F(Win32UiTest, TheBusyIconComesBackWhenTheTaskbarRestarts) {
-  Program& program = StartProgram();
-  TrayIcon& tray = program.fCure().Tray();
+  Win32Program& program = StartProgram();
+  TrayIcon& tray = program.main_window().Tray();
   auto taskbar = std::make_unique<FakeTaskbar>();
   tray.SetAnimated(true);
   ASSERT_TRUE(tray.IconPresent()) << "the stand-in took no icon";
 
   taskbar = std::make_unique<FakeTaskbar>();  // the icons it showed are gone
-  SendMessageW(program.fCure().hwnd(), TrayIcon::TaskbarCreatedMessage(), 0, 0);
+  SendMessageW(program.main_window().hwnd(), TrayIcon::TaskbarCreatedMessage(), 0, 0);
   ASSERT_FALSE(FakeTaskbar::requests.empty());
   EXPECT_EQ(FakeTaskbar::requests.front(), static_cast<DWORD>(NIM_ADD));
   EXPECT_TRUE(tray.IconPresent());
@@ -74,7 +74,7 @@ TEST_F(Win32UiTest, TheBusyIconComesBackWhenTheTaskbarRestarts) {
   // Still, there is no icon to bring back.
   tray.SetAnimated(false);
   FakeTaskbar::requests.clear();
-  SendMessageW(program.fCure().hwnd(), TrayIcon::TaskbarCreatedMessage(), 0, 0);
+  SendMessageW(program.main_window().hwnd(), TrayIcon::TaskbarCreatedMessage(), 0, 0);
   EXPECT_TRUE(FakeTaskbar::requests.empty());
   EXPECT_FALSE(tray.IconPresent());
 }

@@ -26,7 +26,7 @@ void Win32UiTest::SetUp() {
   });
   Modal::SetHook([this](HWND dialog) {
     BoxSeen seen = Seen();
-    seen.is_confirm = program_ != nullptr && dialog == program_->fConfirm().hwnd();
+    seen.is_confirm = program_ != nullptr && dialog == program_->confirm_dialog().hwnd();
     boxes_.push_back(seen);
     // Anything else (the quick search) is cancelled.
     return seen.is_confirm ? confirm_answer_ : 2;
@@ -46,7 +46,7 @@ void Win32UiTest::TearDown() {
 BoxSeen Win32UiTest::Seen() const {
   BoxSeen seen;
   seen.busy_cursor = BusyCursorShown();
-  seen.tray_animated = program_ != nullptr && program_->fCure().Tray().Animated();
+  seen.tray_animated = program_ != nullptr && program_->main_window().Tray().Animated();
   return seen;
 }
 
@@ -57,8 +57,8 @@ StartupOptions Win32UiTest::QuietOptions() const {
   return options;
 }
 
-Program& Win32UiTest::StartProgram(StartupOptions options) {
-  program_ = std::make_unique<Program>(state_, std::move(options));
+Win32Program& Win32UiTest::StartProgram(StartupOptions options) {
+  program_ = std::make_unique<Win32Program>(state_, std::move(options));
   program_->Start();
   return *program_;
 }
@@ -70,8 +70,8 @@ void Win32UiTest::MakeBase() {
 }
 
 void Win32UiTest::CheckBase() {
-  program_->fCure().DirectoryList().SetDirectory(BasePath());
-  SendMessageW(program_->fCure().CheckButton(), BM_CLICK, 0, 0);
+  program_->main_window().DirectoryList().SetDirectory(BasePath());
+  SendMessageW(program_->main_window().CheckButton(), BM_CLICK, 0, 0);
 }
 
 std::optional<std::string> Win32UiTest::Stored(const std::string& section,

@@ -50,8 +50,8 @@ class Win32UiTest : public ::testing::Test {
 
   // No splash library, no pause.
   StartupOptions QuietOptions() const;
-  Program& StartProgram(StartupOptions options);
-  Program& StartProgram() { return StartProgram(QuietOptions()); }
+  Win32Program& StartProgram(StartupOptions options);
+  Win32Program& StartProgram() { return StartProgram(QuietOptions()); }
   // The program's end: placements saved, windows destroyed.
   void EndProgram();
 
@@ -87,7 +87,7 @@ class Win32UiTest : public ::testing::Test {
   testing::TempDir settings_;
   testing::TempDir base_;
   WorkingState state_;
-  std::unique_ptr<Program> program_;
+  std::unique_ptr<Win32Program> program_;
 
  private:
   BoxSeen Seen() const;

@@ -2,7 +2,7 @@
 
 // The toolkit's busy cursor and event pump: one of each per toolkit, behind
 // this one port. A scan or run (through DesktopWorkflowPort) and the copy of
-// "Сохранить копию" (SaveCopyClick) both use it.
+// "Сохранить копию" (OnSaveCopyClicked) both use it.
 
 namespace talvik::ui::common {
 

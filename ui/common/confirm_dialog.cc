@@ -20,8 +20,8 @@ std::string SaveCopyPort::CopyBase(WorkingState& state, const std::string& base_
   return BackupBase(state, base_directory);
 }
 
-std::optional<ConfirmAnswer> SaveCopyClick(WorkingState& state, SaveCopyPort& port,
-                                           BusyPort& busy) {
+std::optional<ConfirmAnswer> OnSaveCopyClicked(WorkingState& state, SaveCopyPort& port,
+                                               BusyPort& busy) {
   const bool was_animated = port.TrayAnimated();
   busy.BeginBusyCursor();
   if (!was_animated) port.SetTrayAnimated(true);

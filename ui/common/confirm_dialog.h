@@ -1,6 +1,6 @@
 #pragma once
 
-// The backup confirmation TfConfirm, without the dialog: asked before the
+// The backup confirmation dialog, without the dialog: asked before the
 // first change to an inconsistent table of a check run. "Продолжить"
 // answers ConfirmAnswer::kContinue, "Отменить" and the close box
 // ConfirmAnswer::kCancel; "Explorer" opens the base directory in the desktop's
@@ -78,7 +78,7 @@ class SaveCopyPort {
 // whole step of the base's bytes), however small the pieces are.
 inline constexpr int kSaveCopyDispatchSteps = 100;
 
-// The result codes both toolkits' modal TfConfirm ends with (0: not ended
+// The result codes both toolkits' modal confirmation ends with (0: not ended
 // yet), and the answers they stand for: the one place where the two meet.
 inline constexpr int kContinueResult = 1;
 inline constexpr int kCancelResult = 2;
@@ -92,6 +92,7 @@ ConfirmAnswer AnswerOf(int result);
 // "Копия базы сохранена: PATH" and answers ConfirmAnswer::kContinue; a failure
 // shows the error box once the cursor and the tray are back, and answers
 // nothing: the dialog stays open.
-std::optional<ConfirmAnswer> SaveCopyClick(WorkingState& state, SaveCopyPort& port, BusyPort& busy);
+std::optional<ConfirmAnswer> OnSaveCopyClicked(WorkingState& state, SaveCopyPort& port,
+                                               BusyPort& busy);
 
 }  // namespace talvik::ui::common

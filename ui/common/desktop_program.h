@@ -2,20 +2,17 @@
 
 // The six windows of the desktop program and what binds them, written once
 // for both toolkits: which window is made in which step of
-// ui/common/program.h, where each keeps its placement, how they are
+// ui/common/startup_sequence.h, where each keeps its placement, how they are
 // connected to one another and to the workflow, what the main window's
 // first showing is told to do, and the destruction in the reverse order of
 // creation.
 //
-// A toolkit gives its six window types, its splash library (Load,
-// ShowLogoInfo, StopLogo, DefaultCandidates()) and its start-up options
-// (pause_ms, splash_candidates, during_pause, quick_search), derives from
-// DesktopProgram, and supplies only what makes and shows its windows and
-// runs its event loop (the virtual functions below). Each window has the
-// members the binding uses: Cure's Tray() (SetAnimated, SetToolTip),
-// SetFirstShowSteps and placement(); FileList's AttachHeaderInfo,
-// RefreshHeader, TableMeasured and placement(); Log's LogLine and placement(); HeaderInfo's
-// placement(); Confirm's Ask; OpenDB's QuickSearch.
+// A toolkit gives its six window types, its splash library and its
+// start-up options, derives from DesktopProgram, and supplies only what
+// makes and shows its windows and runs its event loop (the virtual
+// functions below). What each of those types must have is stated by the
+// concepts of toolkit_types.h, which constrain the template: a type that
+// lacks a member is named in the error where the port names its program.
 //
 // The derived class's destructor ends the program (End) while its own
 // members still live.
@@ -30,14 +27,20 @@
 #include "engine/working_state.h"
 #include "ui/common/desktop_port.h"
 #include "ui/common/placement.h"
-#include "ui/common/program.h"
+#include "ui/common/startup_sequence.h"
+#include "ui/common/toolkit_types.h"
 #include "workflow/file_list.h"
 #include "workflow/workflow.h"
 
 namespace talvik::ui::common {
 
-template <class Cure, class Log, class FileListWindow, class HeaderInfo, class Confirm,
-          class OpenDB, class Splash, class Options>
+template <class MainWindowT, class LogWindowT, class FileListWindowT, class HeaderWindowT,
+          class ConfirmDialogT, class QuickSearchDialogT, class SplashT, class OptionsT>
+requires SplashLibraryType<SplashT> && StartupOptionsType<OptionsT, SplashT> &&
+    MainWindowType<MainWindowT, DirectoryText<OptionsT>> && LogWindowType<LogWindowT> &&
+    FileListWindowType<FileListWindowT, HeaderWindowT> && HeaderWindowType<HeaderWindowT> &&
+    ConfirmDialogType<ConfirmDialogT> &&
+    QuickSearchDialogType<QuickSearchDialogT, DirectoryText<OptionsT>>
 class DesktopProgram : private ProgramPort {
  public:
   DesktopProgram(const DesktopProgram&) = delete;
@@ -50,20 +53,20 @@ class DesktopProgram : private ProgramPort {
     return sequence_.Exec([this] { return RunEventLoop(); });
   }
 
-  Cure& fCure() { return *cure_; }
-  Log& fLog() { return *log_; }
-  FileListWindow& fFileList() { return *file_list_; }
-  HeaderInfo& fHeaderInfo() { return *header_info_; }
-  Confirm& fConfirm() { return *confirm_; }
-  OpenDB& fOpenDB() { return *open_db_; }
+  MainWindowT& main_window() { return *main_window_; }
+  LogWindowT& log_window() { return *log_window_; }
+  FileListWindowT& file_list_window() { return *file_list_window_; }
+  HeaderWindowT& header_window() { return *header_window_; }
+  ConfirmDialogT& confirm_dialog() { return *confirm_dialog_; }
+  QuickSearchDialogT& quick_search_dialog() { return *quick_search_dialog_; }
   FileList& file_list() { return list_; }
   Workflow& workflow() { return workflow_; }
-  const Splash& splash() const { return splash_; }
+  const SplashT& splash() const { return splash_; }
 
  protected:
   // `state` is main's working state; it outlives the program. `boxes` and
   // `busy` are the toolkit's.
-  DesktopProgram(WorkingState& state, Options options, MessageBoxPort& boxes, BusyPort& busy)
+  DesktopProgram(WorkingState& state, OptionsT options, MessageBoxPort& boxes, BusyPort& busy)
       : state_(state),
         options_(std::move(options)),
         port_(boxes, busy),
@@ -72,10 +75,10 @@ class DesktopProgram : private ProgramPort {
 
   // The main window, made in step 2; the others take the same arguments
   // under both toolkits.
-  virtual std::unique_ptr<Cure> MakeCure() = 0;
+  virtual std::unique_ptr<MainWindowT> MakeMainWindow() = 0;
   // The confirmation, whose "Сохранить копию" animates the main window's
   // tray while it copies.
-  virtual std::unique_ptr<Confirm> MakeConfirm() = 0;
+  virtual std::unique_ptr<ConfirmDialogT> MakeConfirmDialog() = 0;
   // What only this toolkit connects in step 3 (owners of dialogs), and
   // undoes at the end.
   virtual void ConnectToolkit() {}
@@ -90,56 +93,56 @@ class DesktopProgram : private ProgramPort {
   void End() { sequence_.End(); }
 
   WorkingState& state_;
-  Options options_;
-  Splash splash_;
+  OptionsT options_;
+  SplashT splash_;
   FileList list_;
   DesktopWorkflowPort port_;
   Workflow workflow_{list_, port_, state_};
-  std::unique_ptr<Cure> cure_;
-  std::unique_ptr<Log> log_;
-  std::unique_ptr<FileListWindow> file_list_;
-  std::unique_ptr<HeaderInfo> header_info_;
-  std::unique_ptr<Confirm> confirm_;
-  std::unique_ptr<OpenDB> open_db_;
+  std::unique_ptr<MainWindowT> main_window_;
+  std::unique_ptr<LogWindowT> log_window_;
+  std::unique_ptr<FileListWindowT> file_list_window_;
+  std::unique_ptr<HeaderWindowT> header_window_;
+  std::unique_ptr<ConfirmDialogT> confirm_dialog_;
+  std::unique_ptr<QuickSearchDialogT> quick_search_dialog_;
 
  private:
   // ProgramPort
   void LoadSplash() override {
-    splash_.Load(options_.splash_candidates.empty() ? Splash::DefaultCandidates()
+    splash_.Load(options_.splash_candidates.empty() ? SplashT::DefaultCandidates()
                                                     : options_.splash_candidates);
   }
   void ShowLogoInfo() override { splash_.ShowLogoInfo(); }
 
   void Create(ProgramWindow window) override {
     switch (window) {
-      case ProgramWindow::kCure:
-        cure_ = MakeCure();
+      case ProgramWindow::kMain:
+        main_window_ = MakeMainWindow();
         return;
       case ProgramWindow::kLog:
-        log_ = std::make_unique<Log>();
+        log_window_ = std::make_unique<LogWindowT>();
         return;
       case ProgramWindow::kFileList:
-        file_list_ = std::make_unique<FileListWindow>(list_, workflow_);
+        file_list_window_ = std::make_unique<FileListWindowT>(list_, workflow_);
         return;
-      case ProgramWindow::kHeaderInfo:
-        header_info_ = std::make_unique<HeaderInfo>(list_);
+      case ProgramWindow::kHeader:
+        header_window_ = std::make_unique<HeaderWindowT>(list_);
         return;
       case ProgramWindow::kConfirm:
-        confirm_ = MakeConfirm();
+        confirm_dialog_ = MakeConfirmDialog();
         return;
-      case ProgramWindow::kOpenDB:
-        open_db_ = std::make_unique<OpenDB>();
+      case ProgramWindow::kQuickSearch:
+        quick_search_dialog_ = std::make_unique<QuickSearchDialogT>();
         return;
     }
   }
 
   void ConnectWindows() override {
-    file_list_->AttachHeaderInfo(header_info_.get());
+    file_list_window_->AttachHeaderInfo(header_window_.get());
     // First shown with no place stored, the four windows share the screen
     // as FirstStartPlaces lays them out, from their sizes when the first
     // of them is shown.
     for (size_t slot = 0; slot < std::size(kFirstStartOrder); ++slot) {
-      PlacementOf(kFirstStartOrder[slot]).FirstPlace =
+      PlacementOf(kFirstStartOrder[slot]).first_place =
           [this, slot](const Rect&, const std::vector<Rect>& work_areas) {
             if (first_places_.empty()) {
               std::vector<Size> sizes;
@@ -148,46 +151,52 @@ class DesktopProgram : private ProgramPort {
                 sizes.push_back({outer.width, outer.height});
               }
               first_places_ = FirstStartPlaces(sizes, work_areas,
-                                               PlacementOf(ProgramWindow::kCure).TitleBarHeight());
+                                               PlacementOf(ProgramWindow::kMain).TitleBarHeight());
             }
             return first_places_[slot];
           };
     }
     ConnectToolkit();
-    port_.Attach({[this](bool on) { cure_->Tray().SetAnimated(on); }, [this] { ShowFileList(); },
-                  [this](const std::string& tip) { cure_->Tray().SetToolTip(tip); },
-                  [this] { file_list_->RefreshHeader(); },
-                  [this](int index) { file_list_->TableMeasured(index); }});
-    auto quick_search = options_.quick_search;
-    if (!quick_search) quick_search = [this] { return open_db_->QuickSearch(); };
-    cure_->SetFirstShowSteps({options_.pause_ms, options_.during_pause,
-                              [this] { splash_.StopLogo(); }, std::move(quick_search)});
+    port_.Attach({[this](bool on) { main_window_->Tray().SetAnimated(on); },
+                  [this] { ShowFileList(); },
+                  [this](const std::string& tip) { main_window_->Tray().SetToolTip(tip); },
+                  [this] { file_list_window_->RefreshHeader(); },
+                  [this](int index) { file_list_window_->TableMeasured(index); }});
+    FirstShowSteps<DirectoryText<OptionsT>> steps;
+    steps.pause_ms = options_.pause_ms;
+    steps.during_pause = options_.during_pause;
+    steps.stop_logo = [this] { splash_.StopLogo(); };
+    steps.quick_search = options_.quick_search;
+    if (!steps.quick_search) {
+      steps.quick_search = [this] { return quick_search_dialog_->QuickSearch(); };
+    }
+    main_window_->SetFirstShowSteps(std::move(steps));
   }
 
   void DisconnectWindows() override {
     port_.Attach({});
     DisconnectToolkit();
-    cure_->Tray().SetAnimated(false);
-    cure_->Tray().SetToolTip("");
-    file_list_->AttachHeaderInfo(nullptr);
+    main_window_->Tray().SetAnimated(false);
+    main_window_->Tray().SetToolTip("");
+    file_list_window_->AttachHeaderInfo(nullptr);
   }
 
   DesktopWorkflowPort& DesktopPort() override { return port_; }
-  void LogLine(const std::string& line) override { log_->LogLine(line); }
-  ConfirmAnswer AskConfirmation() override { return confirm_->Ask(); }
+  void LogLine(const std::string& line) override { log_window_->LogLine(line); }
+  ConfirmAnswer AskConfirmation() override { return confirm_dialog_->Ask(); }
 
-  FormPlacement& PlacementOf(ProgramWindow window) override {
+  PlacementRules& PlacementOf(ProgramWindow window) override {
     switch (window) {
-      case ProgramWindow::kCure:
-        return cure_->placement();
+      case ProgramWindow::kMain:
+        return main_window_->placement();
       case ProgramWindow::kLog:
-        return log_->placement();
+        return log_window_->placement();
       case ProgramWindow::kFileList:
-        return file_list_->placement();
-      case ProgramWindow::kHeaderInfo:
-        return header_info_->placement();
+        return file_list_window_->placement();
+      case ProgramWindow::kHeader:
+        return header_window_->placement();
       case ProgramWindow::kConfirm:
-      case ProgramWindow::kOpenDB:
+      case ProgramWindow::kQuickSearch:
         break;
     }
     throw std::invalid_argument("a window that remembers no placement");
@@ -195,28 +204,27 @@ class DesktopProgram : private ProgramPort {
 
   void Destroy(ProgramWindow window) override {
     switch (window) {
-      case ProgramWindow::kCure:
-        return cure_.reset();
+      case ProgramWindow::kMain:
+        return main_window_.reset();
       case ProgramWindow::kLog:
-        return log_.reset();
+        return log_window_.reset();
       case ProgramWindow::kFileList:
-        return file_list_.reset();
-      case ProgramWindow::kHeaderInfo:
-        return header_info_.reset();
+        return file_list_window_.reset();
+      case ProgramWindow::kHeader:
+        return header_window_.reset();
       case ProgramWindow::kConfirm:
-        return confirm_.reset();
-      case ProgramWindow::kOpenDB:
-        return open_db_.reset();
+        return confirm_dialog_.reset();
+      case ProgramWindow::kQuickSearch:
+        return quick_search_dialog_.reset();
     }
   }
 
-  Program sequence_;
+  StartupSequence sequence_;
 
  private:
   // The windows a first start lays out, from the corner of the screen.
   static constexpr ProgramWindow kFirstStartOrder[] = {
-      ProgramWindow::kCure, ProgramWindow::kFileList, ProgramWindow::kHeaderInfo,
-      ProgramWindow::kLog};
+      ProgramWindow::kMain, ProgramWindow::kFileList, ProgramWindow::kHeader, ProgramWindow::kLog};
   std::vector<Rect> first_places_;
 };
 

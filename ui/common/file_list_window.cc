@@ -66,7 +66,7 @@ FileListWindow::FileListWindow(FileList& list, Workflow& workflow)
 
 FileListWindow::~FileListWindow() { list_.RemoveObserver(this); }
 
-void FileListWindow::Press(FileListButton button) {
+void FileListWindow::OnButtonClicked(FileListButton button) {
   switch (button) {
     case FileListButton::kScanAndMark:
       workflow_.ScanAndMark();
@@ -78,7 +78,7 @@ void FileListWindow::Press(FileListButton button) {
       workflow_.UnmarkAll();
       return;
     case FileListButton::kHeader:
-      bShowHeaderClick();
+      ToggleHeaderWindow();
       return;
     case FileListButton::kRepair:
       workflow_.RepairRun();
@@ -89,7 +89,7 @@ void FileListWindow::Press(FileListButton button) {
   }
 }
 
-void FileListWindow::bShowHeaderClick() {
+void FileListWindow::ToggleHeaderWindow() {
   if (header_ == nullptr) return;
   if (header_->HeaderVisible()) {
     header_->HideHeader();
@@ -103,7 +103,7 @@ void FileListWindow::bShowHeaderClick() {
   header_->ShowHeaderInFront();
 }
 
-void FileListWindow::ListBoxClick() {
+void FileListWindow::OnSelectionChanged() {
   if (header_ == nullptr) return;
   const int selected = list_.SelectedIndex();
   if (!header_->HeaderVisible() || selected < 0) return;
@@ -113,17 +113,17 @@ void FileListWindow::ListBoxClick() {
 
 bool FileListWindow::SelectionFrozen() const { return workflow_.Running(); }
 
-void FileListWindow::CheckBoxClick(int index) {
+void FileListWindow::OnCheckBoxClicked(int index) {
   // A run goes by the marks it started with: a click meanwhile would leave
   // a faulty table out without a word.
   if (SelectionFrozen()) return;
   list_.ToggleMark(index);
   if (list_.SelectedIndex() == index) return;
   list_.SetSelectedIndex(index);
-  ListBoxClick();
+  OnSelectionChanged();
 }
 
-void FileListWindow::ListBoxDblClick() {
+void FileListWindow::OnEntryDoubleClicked() {
   if (header_ == nullptr) return;
   const int selected = list_.SelectedIndex();
   if (selected < 0) return;
@@ -137,7 +137,7 @@ void FileListWindow::AttachHeaderWindow(HeaderWindowPort* header,
   if (header_closed_ != nullptr) *header_closed_ = nullptr;
   header_ = header;
   header_closed_ = header != nullptr ? on_closed : nullptr;
-  if (header_closed_ != nullptr) *header_closed_ = [this] { HeaderWindowClosed(); };
+  if (header_closed_ != nullptr) *header_closed_ = [this] { OnHeaderWindowClosed(); };
 }
 
 void FileListWindow::RefreshHeader() {
@@ -158,7 +158,7 @@ void FileListWindow::TableMeasured(int index) {
   if (index >= 0 && index == list_.SelectedIndex()) RefreshHeader();
 }
 
-void FileListWindow::HeaderWindowClosed() {
+void FileListWindow::OnHeaderWindowClosed() {
   if (header_ != nullptr) {
     header_->SetHeaderButtonCaption(FileListWindowDesign::kShowHeaderAgainCaption);
   }

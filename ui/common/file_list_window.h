@@ -1,6 +1,6 @@
 #pragma once
 
-// The file list window TfFileList, without the window: its caption, its
+// The file list window, without the window: its caption, its
 // six buttons from top to bottom and what each does, and the three
 // handlers that drive the header information window.
 //
@@ -137,19 +137,19 @@ class FileListWindow : private FileListObserver {
   // The header window, created after the file list window; until it is
   // attached the header button and the list's clicks do nothing. However
   // the header window goes, it runs `on_closed` (its hook, when it has one),
-  // set here to HeaderWindowClosed; attaching another window, or none,
+  // set here to OnHeaderWindowClosed; attaching another window, or none,
   // empties the hook again.
   void AttachHeaderWindow(HeaderWindowPort* header, std::function<void()>* on_closed = nullptr);
 
   // A click on `button`. Failures (a table that cannot be opened) leave as
   // talvik::Error, for the toolkit's error box.
-  void Press(FileListButton button);
-  void ListBoxClick();     // the selection changed by the user
-  void ListBoxDblClick();  // a double click in the list
+  void OnButtonClicked(FileListButton button);
+  void OnSelectionChanged();    // the selection changed by the user
+  void OnEntryDoubleClicked();  // a double click in the list
   // A click on the check box of entry `index` (or the space bar on it): the
-  // mark toggles and the entry becomes the selected one, with ListBoxClick
+  // mark toggles and the entry becomes the selected one, with OnSelectionChanged
   // when it was not. Not while a run works (SelectionFrozen).
-  void CheckBoxClick(int index);
+  void OnCheckBoxClicked(int index);
   // While a repair or pack run works, it goes by the marks it started with,
   // and the list stands still: neither the marks nor the selection follow
   // the user's clicks and keys (the header button still shows the selected
@@ -157,7 +157,7 @@ class FileListWindow : private FileListObserver {
   bool SelectionFrozen() const;
   // The header window was closed (hidden), by the header button or by the
   // window system: the button offers to show it again.
-  void HeaderWindowClosed();
+  void OnHeaderWindowClosed();
   // A scan or run has ended: a visible header window shows the selected
   // entry's table afresh. With no entry selected (another base listed, the
   // list emptied) or a table that cannot be opened (removed, its base gone)
@@ -173,7 +173,7 @@ class FileListWindow : private FileListObserver {
   // one of the list's, so a visible header window says so at once.
   void ListCleared() override { RefreshHeader(); }
 
-  void bShowHeaderClick();
+  void ToggleHeaderWindow();
 
   FileList& list_;
   Workflow& workflow_;

@@ -1,6 +1,6 @@
 #pragma once
 
-// The header information window TfHeaderInfo, without the window: what it
+// The header information window, without the window: what it
 // shows for a table of the file list and in which colours. Seven read-only
 // fields in one column: version, date of last update, header length, record
 // count, record length (the header as it stands, damaged or not), the

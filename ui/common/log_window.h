@@ -1,6 +1,6 @@
 #pragma once
 
-// The results log window TfLog, without the window: a read-only text with
+// The results log window, without the window: a read-only text with
 // every line of the results log, oldest first. LogLine shows the window
 // when it is hidden (in front) and leaves it where it is when it is
 // visible, then appends the line and brings it into view, wherever the

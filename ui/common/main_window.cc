@@ -39,8 +39,8 @@ class SplashDownFirst : public MessageBoxPort {
 
 std::string MainWindow::Caption() { return MainCaption(ProductVersion()); }
 
-void MainWindow::Showing(FormPlacement& placement, FirstShowPort& first_show,
-                         MessageBoxPort& boxes) {
+void MainWindow::OnShowing(PlacementRules& placement, FirstShowPort& first_show,
+                           MessageBoxPort& boxes) {
   if (shown_once_) {
     RunHandler(boxes, [&placement] { placement.Restore(); });
     return;
@@ -49,10 +49,10 @@ void MainWindow::Showing(FormPlacement& placement, FirstShowPort& first_show,
   SplashDownFirst first_boxes(boxes, first_show, splash_up);
   RunHandler(first_boxes, [&placement] { placement.Restore(); });
   shown_once_ = true;
-  RunHandler(first_boxes, [this, &first_show, &splash_up] { FormShow(first_show, splash_up); });
+  RunHandler(first_boxes, [this, &first_show, &splash_up] { OnFirstShow(first_show, splash_up); });
 }
 
-void MainWindow::RestorePlacement() {
+void MainWindow::RestoreDriveAndDirectory() {
   const std::string drive = StoredDrive(ReadOr(store_, "", kDriveValue, DefaultDrive()));
   if (!drive.empty() && chooser_.SetDrive(drive) &&
       !PathHolds(chooser_.DriveRoot(), chooser_.Directory())) {
@@ -61,16 +61,16 @@ void MainWindow::RestorePlacement() {
   chooser_.SetDirectory(ReadOr(store_, "", kDirectoryValue, DefaultDirectory()));
 }
 
-void MainWindow::SavePlacement() {
+void MainWindow::SaveDriveAndDirectory() {
   store_.WriteAll("", {{kDriveValue, chooser_.Drive()}, {kDirectoryValue, chooser_.Directory()}});
 }
 
-void MainWindow::FormShow(FirstShowPort& first_show) {
+void MainWindow::OnFirstShow(FirstShowPort& first_show) {
   bool splash_up = true;
-  FormShow(first_show, splash_up);
+  OnFirstShow(first_show, splash_up);
 }
 
-void MainWindow::FormShow(FirstShowPort& first_show, bool& splash_up) {
+void MainWindow::OnFirstShow(FirstShowPort& first_show, bool& splash_up) {
   if (splash_up) {
     first_show.Pause(pause_ms_);
     splash_up = false;
@@ -86,7 +86,7 @@ void MainWindow::FormShow(FirstShowPort& first_show, bool& splash_up) {
   chooser_.SetDirectory(chosen_base_path_);
 }
 
-void MainWindow::DrivePicked(const std::string& root) {
+void MainWindow::OnDrivePicked(const std::string& root) {
   // The selector shows the picked entry. It falls back in line with the
   // directory list: when that shows an entry of the same root, the list is
   // on the picked drive already and stays.
@@ -114,9 +114,9 @@ void MainWindow::DrivePicked(const std::string& root) {
   if (chooser_.Drive() != picked) chooser_.SetDrive(picked);
 }
 
-void MainWindow::DeepCheckClick(bool ticked) { workflow_.SetDeepCheck(ticked); }
+void MainWindow::OnDeepCheckToggled(bool ticked) { workflow_.SetDeepCheck(ticked); }
 
-void MainWindow::CheckClick() {
+void MainWindow::OnCheckClicked() {
   const std::string directory = chooser_.Directory();
   try {
     workflow_.CheckRun(directory);
@@ -134,9 +134,9 @@ void MainWindow::CheckClick() {
   }
 }
 
-void MainWindow::FinishClick() { workflow_.RequestStop(); }
+void MainWindow::OnFinishClicked() { workflow_.RequestStop(); }
 
-bool MainWindow::CloseRequested() {
+bool MainWindow::OnCloseRequested() {
   close_put_off_ = workflow_.Busy();
   // Closing while a run works would leave it writing the base behind
   // windows that are gone: it ends after the table in hand instead, with
@@ -147,7 +147,7 @@ bool MainWindow::CloseRequested() {
 
 bool MainWindow::CloseDue() const { return close_put_off_ && !workflow_.Busy(); }
 
-void MainWindow::Closing(FormPlacement& placement, bool visible, MessageBoxPort& boxes) {
+void MainWindow::OnClosing(PlacementRules& placement, bool visible, MessageBoxPort& boxes) {
   if (visible) RunHandler(boxes, [&placement] { placement.SaveOnClose(); });
   ModalGate::SetMainWindowClosed(true);
 }

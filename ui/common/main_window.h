@@ -1,6 +1,6 @@
 #pragma once
 
-// The main window TCure, without the window: its caption and texts, the
+// The main window, without the window: its caption and texts, the
 // directory it restores and saves, what its first showing does between
 // restoring its placement and becoming visible, and its two buttons.
 //
@@ -117,49 +117,51 @@ class MainWindow {
              DirectoryChooserPort& chooser)
       : workflow_(workflow), state_(state), store_(store), chooser_(chooser) {}
 
-  // FormCreate: kMainCaptionPrefix and the product version.
+  // The caption it is created with: kMainCaptionPrefix and the product
+  // version.
   static std::string Caption();
 
   void SetPauseMs(int ms) { pause_ms_ = ms; }
 
   // The window is about to become visible: restores `placement` (which runs
-  // RestorePlacement after it) and, the first time, runs FormShow; each in
-  // its own handler, its failure shown through `boxes`.
-  void Showing(FormPlacement& placement, FirstShowPort& first_show, MessageBoxPort& boxes);
+  // RestoreDriveAndDirectory after it) and, the first time, runs
+  // OnFirstShow; each in its own handler, its failure shown through `boxes`.
+  void OnShowing(PlacementRules& placement, FirstShowPort& first_show, MessageBoxPort& boxes);
 
-  // FormPlacement1RestorePlacement: "Drive" (default DefaultDrive()) and
+  // Run once the placement is restored: "Drive" (default DefaultDrive()) and
   // "Directory" (default DefaultDirectory()) of the key itself. The drive
   // is the value's first character, or the whole value when that is an
   // entry's root (StoredDrive). A drive value that is empty or names no
   // drive here is passed over: setting the directory moves the drive
   // selector along.
-  void RestorePlacement();
-  // FormPlacement1SavePlacement: "Drive" and "Directory".
-  void SavePlacement();
-  // FormShow.
-  void FormShow(FirstShowPort& first_show);
+  void RestoreDriveAndDirectory();
+  // Run once the placement is saved: "Drive" and "Directory".
+  void SaveDriveAndDirectory();
+  // The first showing, between the placement restored and the window
+  // visible: the pause, the splash down, the quick search.
+  void OnFirstShow(FirstShowPort& first_show);
   // The user picked the drive whose root is `root` in the drive selector
   // (which shows it now): the directory list moves to that drive's
   // directory (DriveDirectory; its root when that is gone) unless it is on
   // that drive already, that is, unless the selector following the list
   // would show an entry of that root. A root that cannot be entered leaves
   // the list where it was and the picked drive shown, and throws.
-  void DrivePicked(const std::string& root);
+  void OnDrivePicked(const std::string& root);
   // The deep check option was ticked or cleared: every check from now on
   // (this window's and the file list's) reads every record, or not.
-  void DeepCheckClick(bool ticked);
-  // BitBtn1Click: the check run on the list's directory. One that was
+  void OnDeepCheckToggled(bool ticked);
+  // "Проверить базу данных": the check run on the list's directory. One that was
   // removed since it was chosen ends with the error (Workflow::CheckRun),
   // and the list moves to what is left of its path.
-  void CheckClick();
-  // BitBtn2Click, before the window closes: a scan or run in progress ends
+  void OnCheckClicked();
+  // "Закончить работу", before the window closes: a scan or run in progress ends
   // after the table in hand (Workflow::RequestStop).
-  void FinishClick();
+  void OnFinishClicked();
   // The user asks the window to close (the finish button, the close box,
   // the system menu). True when it closes now. During a scan or run it
   // stays (false): the work ends after the table in hand, and the toolkit
   // asks CloseDue now and then, closing the window once it says so.
-  bool CloseRequested();
+  bool OnCloseRequested();
   // A close was put off, and the work it waited for has ended.
   bool CloseDue() const;
   // How often the toolkit asks CloseDue while a close is put off.
@@ -169,7 +171,7 @@ class MainWindow {
   // through `boxes`; the window closes all the same), then every box and
   // dialog answers its cancel result at once. The toolkit then ends its
   // event loop once control is back in it.
-  void Closing(FormPlacement& placement, bool visible, MessageBoxPort& boxes);
+  void OnClosing(PlacementRules& placement, bool visible, MessageBoxPort& boxes);
 
   // True once the window has been shown.
   bool ShownOnce() const { return shown_once_; }
@@ -177,9 +179,9 @@ class MainWindow {
   const std::string& ChosenBasePath() const { return chosen_base_path_; }
 
  private:
-  // FormShow with the splash up or, when a box took it down, without the
+  // OnFirstShow with the splash up or, when a box took it down, without the
   // pause and the second StopLogo.
-  void FormShow(FirstShowPort& first_show, bool& splash_up);
+  void OnFirstShow(FirstShowPort& first_show, bool& splash_up);
 
   Workflow& workflow_;
   WorkingState& state_;

@@ -78,8 +78,8 @@ std::optional<StoredPlacement> StoredPlacementFor(const SettingsStore& store,
   return StoredPlacement{*rect, show_cmd == static_cast<int>(ShowCmd::kMaximized)};
 }
 
-FormPlacement::FormPlacement(SettingsStore& store, PlacementWindow& window, std::string section,
-                             Sizing sizing)
+PlacementRules::PlacementRules(SettingsStore& store, PlacementWindow& window, std::string section,
+                               Sizing sizing)
     : store_(store), window_(window), section_(std::move(section)), sizing_(sizing) {}
 
 Rect OnVisibleScreen(const Rect& rect, const std::vector<Rect>& work_areas) {
@@ -139,7 +139,7 @@ std::vector<Rect> FirstStartPlaces(const std::vector<Size>& sizes,
   return places;
 }
 
-void FormPlacement::Restore() {
+void PlacementRules::Restore() {
   shown_since_save_ = true;
   const bool first = !placed_;
   placed_ = true;
@@ -156,16 +156,16 @@ void FormPlacement::Restore() {
       if (stored->maximized) window_.Maximize();
     }
     restored_ = true;
-  } else if (first && FirstPlace) {
-    const Rect outer = FirstPlace(OuterRect(), window_.WorkAreas());
+  } else if (first && first_place) {
+    const Rect outer = first_place(OuterRect(), window_.WorkAreas());
     const Rect place = WithoutFrame(outer, frame);
     window_.MoveTo(place.left, place.top);
     first_place_ = FirstPlaceMade{outer, window_.NormalRect()};
   }
-  if (OnRestorePlacement) OnRestorePlacement();
+  if (on_restored) on_restored();
 }
 
-void FormPlacement::FrameDrawn() {
+void PlacementRules::FrameDrawn() {
   if (window_.CurrentShowCmd() != ShowCmd::kNormal) return;
   const FrameMargins frame = window_.Frame();
   // A first place made before the frame was known: the frame goes there,
@@ -189,19 +189,19 @@ void FormPlacement::FrameDrawn() {
   }
 }
 
-void FormPlacement::SaveOnClose() {
+void PlacementRules::SaveOnClose() {
   if (shown_since_save_) Save(false);
 }
 
-void FormPlacement::SaveAtProgramEnd() {
+void PlacementRules::SaveAtProgramEnd() {
   if (shown_since_save_) Save(true);
 }
 
-void FormPlacement::Save(bool visible) {
+void PlacementRules::Save(bool visible) {
   shown_since_save_ = false;
   store_.WriteAll(section_, PlacementValues(window_.CurrentShowCmd(), window_.NormalRect(),
                                             window_.CurrentScreen(), visible));
-  if (OnSavePlacement) OnSavePlacement();
+  if (on_saved) on_saved();
 }
 
 }  // namespace talvik::ui::common

@@ -91,7 +91,7 @@ Rect WithoutFrame(const Rect& outer, const FrameMargins& frame);
 
 // Where a window goes when it is first shown and no place is stored, from
 // its rectangle as created, frame included, and the work areas
-// (FormPlacement::FirstPlace). It gives the place, frame included.
+// (PlacementRules::first_place). It gives the place, frame included.
 using FirstPlaceRule = std::function<Rect(const Rect& window, const std::vector<Rect>& work_areas)>;
 // The gap between the first places, and between them and the work area's
 // edge.
@@ -130,23 +130,23 @@ class PlacementWindow {
   virtual int TitleBarHeight() const { return 0; }
 };
 
-class FormPlacement {
+class PlacementRules {
  public:
-  FormPlacement(SettingsStore& store, PlacementWindow& window, std::string section, Sizing sizing);
-  FormPlacement(const FormPlacement&) = delete;
-  FormPlacement& operator=(const FormPlacement&) = delete;
-  virtual ~FormPlacement() = default;
+  PlacementRules(SettingsStore& store, PlacementWindow& window, std::string section, Sizing sizing);
+  PlacementRules(const PlacementRules&) = delete;
+  PlacementRules& operator=(const PlacementRules&) = delete;
+  virtual ~PlacementRules() = default;
 
   const std::string& section() const { return section_; }
 
   // Run after a restore and after a save (the main window's handlers).
   // They may throw talvik::Error; so may a save (a value that cannot be
   // written), after which its handler does not run.
-  std::function<void()> OnRestorePlacement;
-  std::function<void()> OnSavePlacement;
+  std::function<void()> on_restored;
+  std::function<void()> on_saved;
   // Where the window goes on its first showing when no place is stored;
   // empty: where the toolkit puts it. Only its position is taken.
-  FirstPlaceRule FirstPlace;
+  FirstPlaceRule first_place;
 
   // The window's normal rectangle now, frame included.
   Rect OuterRect() const { return WithFrame(window_.NormalRect(), window_.Frame()); }

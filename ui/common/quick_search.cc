@@ -21,7 +21,7 @@ void QuickSearch::Fill(QuickSearchView& view, RegisteredBases found) {
   if (!found.invalid.empty()) throw Error(found.invalid.front().message);
 }
 
-void QuickSearch::SelectionChanged(QuickSearchView& view, int row) const {
+void QuickSearch::OnSelectionChanged(QuickSearchView& view, int row) const {
   if (row >= 0 && row < Count()) view.SetLabel(bases_[static_cast<size_t>(row)].Path);
 }
 

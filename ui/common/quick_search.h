@@ -1,6 +1,6 @@
 #pragma once
 
-// The quick search TfOpenDB, without the dialog: offered once at start-up,
+// The quick search dialog, without the dialog: offered once at start-up,
 // it lists by title the 1C:Enterprise bases registered for the user whose
 // directories exist, "Titles" first, then "7.5\Titles" and "7.7\Titles", in
 // the order the registry gives them, each directory once, one TDBParameters
@@ -54,13 +54,13 @@ class QuickSearchView {
 
 class QuickSearch {
  public:
-  // FormCreate: the list of `found`, the first entry selected. When a value
+  // As the dialog is created: the list of `found`, the first entry selected. When a value
   // held no text, the list ends before it, and talvik::Error with its
   // message is thrown after the entries read before it were shown and
   // selected.
   void Fill(QuickSearchView& view, RegisteredBases found);
-  // lbBasesClick: the user selected `row`; the label shows its directory.
-  void SelectionChanged(QuickSearchView& view, int row) const;
+  // The user selected `row`; the label shows its directory.
+  void OnSelectionChanged(QuickSearchView& view, int row) const;
 
   // The modal show: kCancelled without calling `show` when there is no
   // base, otherwise what `show` returns.

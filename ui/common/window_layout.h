@@ -13,7 +13,7 @@
 
 namespace talvik::ui::common {
 
-// TCure, the main window, its controls from `top` down (below a caption
+// The main window, its controls from `top` down (below a caption
 // band, or from the client area's top).
 // The deep check option sits under the list of tables, which gives up the
 // room: no other control moves.
@@ -30,7 +30,7 @@ struct FooterDesign {
   static constexpr int kShadowOffset = 1;
 };
 
-// TfHeaderInfo: below its caption band, one row a field, the label
+// The header window: below its caption band, one row a field, the label
 // right-aligned against its edit (RightAlignedLabel). `label_needed` is
 // what the label's text takes in the window's bold font.
 struct HeaderRowPlaces {
@@ -40,7 +40,7 @@ HeaderRowPlaces HeaderRowLayout(int row, Size label_needed);
 // The client area: the caption band and the fields.
 Size HeaderWindowClient();
 
-// TfConfirm: the caption band, the three texts at their designed places
+// The confirmation: the caption band, the three texts at their designed places
 // widened to what they need (heading 12 points bold, the others 8 points
 // bold), and the button panel at the bottom. The client area is at least
 // as designed and 8 pixels wider than the widest text. "Сохранить копию"
@@ -60,7 +60,7 @@ struct ConfirmPlaces {
 ConfirmPlaces ConfirmLayout(Size heading_needed, Size advice_needed, Size how_to_go_on_needed,
                             int save_copy_needed);
 
-// TfFileList, sizeable: the caption band across the top, the list filling
+// The file list window, sizeable: the caption band across the top, the list filling
 // what the button panel on the right leaves, the buttons down the panel,
 // centred across it, in the order of FileListButton.
 struct FileListPlaces {
@@ -69,7 +69,7 @@ struct FileListPlaces {
 };
 FileListPlaces FileListLayout(Size client);
 
-// TfOpenDB, sizeable: the label of the found bases across the top panel,
+// The quick search dialog, sizeable: the label of the found bases across the top panel,
 // the list between the panels, the bottom panel (never above the top one)
 // with the button panel at its right end and "Выбрать", "Отмена" in it.
 struct QuickSearchPlaces {

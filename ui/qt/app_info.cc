@@ -6,7 +6,7 @@
 #include "text/utf8_text.h"
 #include "ui/common/app_info.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 
 QString CompanyName() { return QString::fromStdString(common::CompanyName()); }
 
@@ -34,4 +34,4 @@ QString DisplayText(const std::string& text) {
 
 QString DisplayText(const char* text) { return DisplayText(std::string(text)); }
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

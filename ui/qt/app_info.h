@@ -7,7 +7,7 @@
 #include <QString>
 #include <string>
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 
 // The company name of the version information ("Grimbol").
 QString CompanyName();
@@ -37,4 +37,4 @@ QString WithFinalPeriod(const QString& message);
 QString DisplayText(const std::string& text);
 QString DisplayText(const char* text);
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

@@ -6,7 +6,7 @@
 #include "engine/error.h"
 #include "ui/qt/app_info.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 namespace {
 
 // "" is the key itself; anything else a section below it.
@@ -69,4 +69,4 @@ QString DefaultDrive() { return QString::fromStdString(common::DefaultDrive()); 
 
 QString DefaultDirectory() { return QString::fromStdString(common::DefaultDirectory()); }
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

@@ -11,7 +11,7 @@
 
 #include "ui/common/application_key.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 
 class ApplicationKey {
  public:
@@ -44,4 +44,4 @@ class ApplicationKey {
 QString DefaultDrive();
 QString DefaultDirectory();
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

@@ -18,7 +18,7 @@
 #include "ui/qt/modal.h"
 #include "ui/qt/tray_animation.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 namespace {
 
 // A bold label of `points`, its place given later.
@@ -119,7 +119,8 @@ void TfConfirm::BitBtn3Click() {
 }
 
 void TfConfirm::SaveCopyClick() {
-  if (const std::optional<ConfirmAnswer> answer = common::SaveCopyClick(state_, *this, Busy())) {
+  if (const std::optional<ConfirmAnswer> answer =
+          common::OnSaveCopyClicked(state_, *this, Busy())) {
     done(common::ResultOf(*answer));
   }
 }
@@ -134,7 +135,7 @@ void TfConfirm::SetTrayAnimated(bool on) {
 }
 
 void TfConfirm::ShowErrorBox(const std::string& message) {
-  ui::ShowErrorBox(QString::fromStdString(message));
+  qt::ShowErrorBox(QString::fromStdString(message));
 }
 
 void TfConfirm::done(int result) {
@@ -163,4 +164,4 @@ void TfConfirm::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

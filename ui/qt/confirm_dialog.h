@@ -21,7 +21,7 @@
 class QLabel;
 class QPushButton;
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 
 class TrayAnimation;
 
@@ -91,4 +91,4 @@ class TfConfirm : public QDialog, private common::SaveCopyPort {
   Launcher launcher_;
 };
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

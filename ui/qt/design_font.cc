@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 
 QFont DesignFont(int points, bool bold) {
   QFont font;
@@ -15,4 +15,4 @@ QFont DesignFont(int points, bool bold) {
   return font;
 }
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

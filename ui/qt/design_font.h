@@ -6,8 +6,8 @@
 
 #include <QFont>
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 
 QFont DesignFont(int points = 8, bool bold = false);
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

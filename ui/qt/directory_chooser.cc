@@ -14,7 +14,7 @@
 #include "ui/common/directory_list.h"
 #include "ui/qt/modal.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 namespace {
 
 constexpr int kPathRole = Qt::UserRole;
@@ -88,7 +88,7 @@ void DirectoryListBox::SetDirectory(const QString& path) {
   }
   directory_ = target;
   Fill();
-  if (OnDirectoryChanged) OnDirectoryChanged(directory_);
+  if (on_directory_changed) on_directory_changed(directory_);
 }
 
 void DirectoryListBox::Fill() {
@@ -127,7 +127,7 @@ DriveComboBox::DriveComboBox(QWidget* parent, const common::DriveRoots& roots) :
   connect(this, &QComboBox::activated, this, [this](int index) {
     const QString root = itemData(index).toString();
     RunHandler([this, root] {
-      if (OnDrivePicked) OnDrivePicked(root);
+      if (on_drive_picked) on_drive_picked(root);
     });
   });
 }
@@ -190,4 +190,4 @@ void DriveComboBox::FollowDirectory(const QString& path) {
   if (index >= 0) setCurrentIndex(index);
 }
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

@@ -20,7 +20,7 @@
 
 #include "ui/common/drive_entries.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 
 class FileListBox : public QListWidget {
  public:
@@ -45,7 +45,7 @@ class DirectoryListBox : public QListWidget {
   static QString PathOf(const QListWidgetItem& item);
 
   // Told after every change of the current directory.
-  std::function<void(const QString& directory)> OnDirectoryChanged;
+  std::function<void(const QString& directory)> on_directory_changed;
 
  private:
   void Fill();
@@ -75,7 +75,7 @@ class DriveComboBox : public QComboBox {
   void FollowDirectory(const QString& path);
 
   // The user picked another drive; gets its root.
-  std::function<void(const QString& root)> OnDrivePicked;
+  std::function<void(const QString& root)> on_drive_picked;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -84,4 +84,4 @@ class DriveComboBox : public QComboBox {
   std::vector<common::DriveEntry> entries_;
 };
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

@@ -4,7 +4,7 @@
 #include <QCursor>
 #include <QEventLoop>
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 namespace {
 
 class QtBusy : public common::BusyPort {
@@ -24,4 +24,4 @@ common::BusyPort& Busy() {
   return busy;
 }
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

@@ -6,8 +6,8 @@
 
 #include "ui/common/busy_port.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 
 common::BusyPort& Busy();
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

@@ -2,7 +2,7 @@
 
 #include "ui/common/file_list_window.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 
 FileListModel::FileListModel(FileList& list) : list_(list), rows_(list.Count()) {
   list_.AddObserver(this);
@@ -46,8 +46,8 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
 
 bool FileListModel::setData(const QModelIndex& index, const QVariant& /*value*/, int role) {
   if (role != Qt::CheckStateRole || !index.isValid() || index.row() >= list_.Count()) return false;
-  if (OnToggle) {
-    OnToggle(index.row());
+  if (on_toggle) {
+    on_toggle(index.row());
   } else {
     list_.ToggleMark(index.row());
   }
@@ -76,4 +76,4 @@ void FileListModel::EntryChanged(int index) {
   emit dataChanged(at, at, {Qt::CheckStateRole, Qt::ToolTipRole});
 }
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

@@ -4,7 +4,7 @@
 // in the list's own order, with the mark as a three-state check box
 // (Unmarked = unchecked, Marked = checked, Grayed = partly checked) and, as
 // its tip, what the last scan found (common::EntryToolTip). The
-// user's toggles (a click on the check box, the space bar) go to OnToggle or
+// user's toggles (a click on the check box, the space bar) go to on_toggle or
 // the list, which decides the new mark; the model only mirrors the list.
 
 #include <QAbstractListModel>
@@ -12,7 +12,7 @@
 
 #include "workflow/file_list.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 
 class FileListModel : public QAbstractListModel, private FileListObserver {
  public:
@@ -30,7 +30,7 @@ class FileListModel : public QAbstractListModel, private FileListObserver {
 
   // Takes the user's toggles of row `row` in place of the list's
   // ToggleMark; empty: the list's ToggleMark.
-  std::function<void(int row)> OnToggle;
+  std::function<void(int row)> on_toggle;
 
  private:
   void ListCleared() override;
@@ -42,4 +42,4 @@ class FileListModel : public QAbstractListModel, private FileListObserver {
   int rows_ = 0;
 };
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

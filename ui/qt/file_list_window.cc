@@ -17,7 +17,7 @@
 #include "ui/qt/speed_button.h"
 #include "workflow/file_list.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 namespace {
 
 using common::FileListButton;
@@ -45,7 +45,7 @@ TfFileList::TfFileList(FileList& list, Workflow& workflow)
       model_(new FileListModel(list)),
       table_list_(new QListView(this)),
       caption_(new GradientCaption(*this)),
-      placement_(*this, common::kFileListSection, FormPlacement::Sizing::kSizeable) {
+      placement_(*this, common::kFileListSection, WidgetFormPlacement::Sizing::kSizeable) {
   setObjectName(QStringLiteral("fFileList"));
   setWindowTitle(QString::fromUtf8(Design::kCaption));
   setFont(DesignFont());
@@ -84,8 +84,8 @@ TfFileList::TfFileList(FileList& list, Workflow& workflow)
   });
   // A click on a check box: the rules toggle the mark and select the entry;
   // the view then shows the list's selection.
-  model_->OnToggle = [this](int row) {
-    RunHandler([this, row] { rules_.CheckBoxClick(row); });
+  model_->on_toggle = [this](int row) {
+    RunHandler([this, row] { rules_.OnCheckBoxClicked(row); });
     const int selected = list_.SelectedIndex();
     if (selected >= 0 && !table_list_->selectionModel()->isSelected(model_->index(selected))) {
       table_list_->setCurrentIndex(model_->index(selected));
@@ -105,21 +105,21 @@ TfFileList::~TfFileList() {
 }
 
 void TfFileList::Press(FileListButton button) {
-  RunHandler([this, button] { rules_.Press(button); });
+  RunHandler([this, button] { rules_.OnButtonClicked(button); });
 }
 
 void TfFileList::ListBoxClick() {
-  RunHandler([this] { rules_.ListBoxClick(); });
+  RunHandler([this] { rules_.OnSelectionChanged(); });
 }
 
 void TfFileList::ListBoxDblClick() {
-  RunHandler([this] { rules_.ListBoxDblClick(); });
+  RunHandler([this] { rules_.OnEntryDoubleClicked(); });
 }
 
 void TfFileList::AttachHeaderInfo(TfHeaderInfo* header_info) {
   header_info_ = header_info;
   if (header_info == nullptr) return rules_.AttachHeaderWindow(nullptr);
-  rules_.AttachHeaderWindow(this, &header_info->OnClosed);
+  rules_.AttachHeaderWindow(this, &header_info->on_closed);
 }
 
 bool TfFileList::HeaderVisible() const { return header_info_->isVisible(); }
@@ -164,4 +164,4 @@ void TfFileList::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

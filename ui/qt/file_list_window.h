@@ -21,7 +21,7 @@ class FileList;
 class Workflow;
 }  // namespace talvik
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 
 class FileListModel;
 class GradientCaption;
@@ -65,7 +65,7 @@ class TfFileList : public QWidget, private common::HeaderWindowPort {
   SpeedButton& HeaderButton() { return ButtonOf(common::FileListButton::kHeader); }
   SpeedButton& RepairButton() { return ButtonOf(common::FileListButton::kRepair); }
   SpeedButton& PackButton() { return ButtonOf(common::FileListButton::kPack); }
-  FormPlacement& placement() { return placement_; }
+  WidgetFormPlacement& placement() { return placement_; }
 
   void setVisible(bool visible) override;
 
@@ -93,8 +93,8 @@ class TfFileList : public QWidget, private common::HeaderWindowPort {
   QListView* table_list_;
   GradientCaption* caption_;
   std::array<SpeedButton*, common::kFileListButtons> buttons_{};
-  FormPlacement placement_;
+  WidgetFormPlacement placement_;
   TfHeaderInfo* header_info_ = nullptr;
 };
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

@@ -9,7 +9,7 @@
 
 #include "ui/qt/application_key.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 namespace {
 
 // The frame of the window last seen framed: every window of the program
@@ -76,18 +76,18 @@ void WidgetPlacementWindow::Maximize() {
   window_.setWindowState(window_.windowState() | Qt::WindowMaximized);
 }
 
-FormPlacement::FormPlacement(QWidget& window, const char* section, Sizing sizing)
+WidgetFormPlacement::WidgetFormPlacement(QWidget& window, const char* section, Sizing sizing)
     : WidgetPlacementWindow(window),
-      common::FormPlacement(ApplicationKey::Store(), static_cast<WidgetPlacementWindow&>(*this),
-                            section, sizing),
+      common::PlacementRules(ApplicationKey::Store(), static_cast<WidgetPlacementWindow&>(*this),
+                             section, sizing),
       frame_watch_(*this, window) {}
 
-FormPlacement::FrameWatch::FrameWatch(FormPlacement& placement, QWidget& window)
+WidgetFormPlacement::FrameWatch::FrameWatch(WidgetFormPlacement& placement, QWidget& window)
     : placement_(placement), window_(window) {
   window_.installEventFilter(this);
 }
 
-bool FormPlacement::FrameWatch::eventFilter(QObject* watched, QEvent* event) {
+bool WidgetFormPlacement::FrameWatch::eventFilter(QObject* watched, QEvent* event) {
   if (watched == &window_ && (event->type() == QEvent::Move || event->type() == QEvent::Show)) {
     const common::FrameMargins frame = OwnFrame(window_);
     if (!(frame == seen_)) {
@@ -98,4 +98,4 @@ bool FormPlacement::FrameWatch::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

@@ -13,7 +13,7 @@
 
 class QWidget;
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 
 // The widget as common::PlacementWindow.
 class WidgetPlacementWindow : public common::PlacementWindow {
@@ -38,12 +38,12 @@ class WidgetPlacementWindow : public common::PlacementWindow {
   QWidget& window_;
 };
 
-class FormPlacement : private WidgetPlacementWindow, public common::FormPlacement {
+class WidgetFormPlacement : private WidgetPlacementWindow, public common::PlacementRules {
  public:
   using Sizing = common::Sizing;
 
   // Kept in ApplicationKey::Store().
-  FormPlacement(QWidget& window, const char* section, Sizing sizing);
+  WidgetFormPlacement(QWidget& window, const char* section, Sizing sizing);
 
  private:
   // Tells the rules when the window manager has framed the shown window
@@ -51,15 +51,15 @@ class FormPlacement : private WidgetPlacementWindow, public common::FormPlacemen
   // the work area is brought back in.
   class FrameWatch : public QObject {
    public:
-    FrameWatch(FormPlacement& placement, QWidget& window);
+    FrameWatch(WidgetFormPlacement& placement, QWidget& window);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
    private:
-    FormPlacement& placement_;
+    WidgetFormPlacement& placement_;
     QWidget& window_;
     common::FrameMargins seen_;
   };
   FrameWatch frame_watch_;
 };
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

@@ -6,7 +6,7 @@
 
 #include "ui/qt/layout_geometry.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 
 using common::CaptionBandDesign;
 
@@ -38,4 +38,4 @@ void GradientCaption::paintEvent(QPaintEvent* /*event*/) {
   painter.drawText(text_rect, Qt::AlignLeft | Qt::AlignVCenter, shown);
 }
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

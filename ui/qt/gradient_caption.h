@@ -7,7 +7,7 @@
 
 #include "ui/common/layout.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 
 class GradientCaption : public QWidget {
  public:
@@ -30,4 +30,4 @@ class GradientCaption : public QWidget {
   Qt::TextElideMode elide_mode_ = Qt::ElideRight;
 };
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

@@ -13,7 +13,7 @@
 #include "ui/qt/modal.h"
 #include "workflow/file_list.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 namespace {
 
 void SetTextColour(QLineEdit& edit, const QColor& colour) {
@@ -25,7 +25,7 @@ void SetTextColour(QLineEdit& edit, const QColor& colour) {
 }  // namespace
 
 TfHeaderInfo::TfHeaderInfo(const FileList& list)
-    : list_(list), placement_(*this, common::kHeaderSection, FormPlacement::Sizing::kFixed) {
+    : list_(list), placement_(*this, common::kHeaderSection, WidgetFormPlacement::Sizing::kFixed) {
   setObjectName(QStringLiteral("fHeaderInfo"));
   // A title bar with no system menu and no buttons.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -104,7 +104,7 @@ void TfHeaderInfo::setVisible(bool visible) {
 void TfHeaderInfo::closeEvent(QCloseEvent* event) {
   if (isVisible()) RunHandler([this] { placement_.SaveOnClose(); });
   event->accept();
-  if (OnClosed) OnClosed();
+  if (on_closed) on_closed();
 }
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

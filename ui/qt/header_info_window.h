@@ -23,7 +23,7 @@ namespace talvik {
 class FileList;
 }
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 
 class TfHeaderInfo : public QWidget, private common::HeaderInfoView {
  public:
@@ -51,11 +51,11 @@ class TfHeaderInfo : public QWidget, private common::HeaderInfoView {
   QLineEdit& DeletedCountField() { return *edits_[common::kDeletedCountRow]; }
   // The label on the left of an edit of this window.
   QLabel& LabelOf(const QLineEdit& edit);
-  FormPlacement& placement() { return placement_; }
+  WidgetFormPlacement& placement() { return placement_; }
 
   // Told when the window has been closed (hidden), by the file list's
   // button or by the window system.
-  std::function<void()> OnClosed;
+  std::function<void()> on_closed;
 
   void setVisible(bool visible) override;
 
@@ -70,7 +70,7 @@ class TfHeaderInfo : public QWidget, private common::HeaderInfoView {
   const FileList& list_;
   std::array<QLabel*, common::kHeaderRows> labels_{};
   std::array<QLineEdit*, common::kHeaderRows> edits_{};
-  FormPlacement placement_;
+  WidgetFormPlacement placement_;
 };
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

@@ -6,7 +6,7 @@
 
 #include "ui/common/layout.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 
 void CentreOnWorkArea(QWidget& window) {
   const QScreen* screen = QGuiApplication::primaryScreen();
@@ -17,4 +17,4 @@ void CentreOnWorkArea(QWidget& window) {
   window.move(corner.x, corner.y);
 }
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

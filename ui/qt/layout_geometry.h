@@ -12,7 +12,7 @@
 
 class QWidget;
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 
 inline QRect ToQRect(const common::Rect& rect) {
   return {rect.left, rect.top, rect.width, rect.height};
@@ -26,4 +26,4 @@ inline QColor ToQColor(const common::Rgb& colour) {
 // Moves `window` to the middle of the primary screen's work area.
 void CentreOnWorkArea(QWidget& window);
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

@@ -11,11 +11,11 @@
 #include "ui/qt/gradient_caption.h"
 #include "ui/qt/modal.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 
 TfLog::TfLog()
     : log_text_(new QPlainTextEdit(this)),
-      placement_(*this, common::kLogSection, FormPlacement::Sizing::kSizeable) {
+      placement_(*this, common::kLogSection, WidgetFormPlacement::Sizing::kSizeable) {
   setObjectName(QStringLiteral("fLog"));
   setWindowTitle(QString::fromUtf8(common::LogWindowDesign::kCaption));
   setFont(DesignFont());
@@ -73,4 +73,4 @@ void TfLog::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

@@ -13,7 +13,7 @@
 
 class QPlainTextEdit;
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 
 class TfLog : public QWidget, private common::LogView {
  public:
@@ -31,7 +31,7 @@ class TfLog : public QWidget, private common::LogView {
   QPlainTextEdit& LogText() { return *log_text_; }
   // The lines of the log text, oldest first.
   QStringList Lines() const;
-  FormPlacement& placement() { return placement_; }
+  WidgetFormPlacement& placement() { return placement_; }
 
   void setVisible(bool visible) override;
 
@@ -46,7 +46,7 @@ class TfLog : public QWidget, private common::LogView {
   void ShowLastLine() override;
 
   QPlainTextEdit* log_text_;
-  FormPlacement placement_;
+  WidgetFormPlacement placement_;
 };
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

@@ -43,12 +43,12 @@ int main(int argc, char** argv) {
   }
 #endif
   QApplication app(argc, argv);
-  talvik::ui::InstallRussianTranslations(app);
-  QApplication::setWindowIcon(QIcon(talvik::ui::TrayAnimation::DrawFrame(0)));
+  talvik::ui::qt::InstallRussianTranslations(app);
+  QApplication::setWindowIcon(QIcon(talvik::ui::qt::TrayAnimation::DrawFrame(0)));
   // The one working state of the program, shared by the engine, the
   // workflow and the windows.
   talvik::WorkingState state;
-  talvik::ui::Program program(state);
+  talvik::ui::qt::QtProgram program(state);
   program.Start();
   return program.Exec();
 }

@@ -24,7 +24,7 @@
 #include "ui/qt/layout_geometry.h"
 #include "ui/qt/modal.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 namespace {
 
 // A label with its text shadowed below and to the right.
@@ -51,7 +51,7 @@ class ShadowLabel : public QLabel {
 TCure::TCure(Workflow& workflow, WorkingState& state, const common::DriveRoots& drive_roots)
     : rules_(workflow, state, ApplicationKey::Store(),
              static_cast<common::DirectoryChooserPort&>(*this)),
-      placement_(*this, common::kMainWindowSection, FormPlacement::Sizing::kFixed) {
+      placement_(*this, common::kMainWindowSection, WidgetFormPlacement::Sizing::kFixed) {
   setObjectName(QStringLiteral("Cure"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -83,7 +83,7 @@ TCure::TCure(Workflow& workflow, WorkingState& state, const common::DriveRoots& 
   deep_check_->setToolTip(QString::fromUtf8(Design::kDeepCheckTip));
   deep_check_->setGeometry(ToQRect(places.deep_check));
   connect(deep_check_, &QCheckBox::toggled, this,
-          [this](bool ticked) { rules_.DeepCheckClick(ticked); });
+          [this](bool ticked) { rules_.OnDeepCheckToggled(ticked); });
 
   check_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton),
                            QString::fromUtf8(Design::kCheckCaption), this);
@@ -110,11 +110,13 @@ TCure::TCure(Workflow& workflow, WorkingState& state, const common::DriveRoots& 
   setTabOrder(deep_check_, check_);
   setTabOrder(check_, finish_);
 
-  directories_->OnDirectoryChanged = [this](const QString& directory) {
+  directories_->on_directory_changed = [this](const QString& directory) {
     drive_->FollowDirectory(directory);
     dbf_files_->ShowDirectory(directory);
   };
-  drive_->OnDrivePicked = [this](const QString& root) { rules_.DrivePicked(root.toStdString()); };
+  drive_->on_drive_picked = [this](const QString& root) {
+    rules_.OnDrivePicked(root.toStdString());
+  };
   // The chooser starts on the process's current directory.
   try {
     directories_->SetDirectory(QDir::currentPath());
@@ -122,8 +124,8 @@ TCure::TCure(Workflow& workflow, WorkingState& state, const common::DriveRoots& 
     directories_->SetDirectory(QDir::rootPath());
   }
 
-  placement_.OnRestorePlacement = [this] { FormPlacement1RestorePlacement(); };
-  placement_.OnSavePlacement = [this] { FormPlacement1SavePlacement(); };
+  placement_.on_restored = [this] { FormPlacement1RestorePlacement(); };
+  placement_.on_saved = [this] { FormPlacement1SavePlacement(); };
   setFixedSize(ToQSize(places.client));
   FormCreate();
 }
@@ -135,18 +137,18 @@ void TCure::SetFirstShowSteps(FirstShowSteps steps) {
   rules_.SetPauseMs(first_show_.pause_ms);
 }
 
-void TCure::FormPlacement1RestorePlacement() { rules_.RestorePlacement(); }
+void TCure::FormPlacement1RestorePlacement() { rules_.RestoreDriveAndDirectory(); }
 
-void TCure::FormPlacement1SavePlacement() { rules_.SavePlacement(); }
+void TCure::FormPlacement1SavePlacement() { rules_.SaveDriveAndDirectory(); }
 
 void TCure::setVisible(bool visible) {
   if (visible && !isVisible()) {
-    rules_.Showing(placement_, *this, MessageBoxes());
+    rules_.OnShowing(placement_, *this, MessageBoxes());
   }
   QWidget::setVisible(visible);
 }
 
-void TCure::FormShow() { rules_.FormShow(*this); }
+void TCure::FormShow() { rules_.OnFirstShow(*this); }
 
 // Waits `ms` milliseconds while window events keep being dispatched.
 void TCure::Pause(int ms) {
@@ -191,11 +193,11 @@ void TCure::SetDirectory(const std::string& path) {
 }
 
 void TCure::BitBtn1Click() {
-  RunHandler([this] { rules_.CheckClick(); });
+  RunHandler([this] { rules_.OnCheckClicked(); });
 }
 
 void TCure::BitBtn2Click() {
-  rules_.FinishClick();
+  rules_.OnFinishClicked();
   close();
 }
 
@@ -212,7 +214,7 @@ void TCure::keyPressEvent(QKeyEvent* event) {
 }
 
 void TCure::closeEvent(QCloseEvent* event) {
-  if (!rules_.CloseRequested()) {
+  if (!rules_.OnCloseRequested()) {
     // The work in hand ends first; the window closes then.
     event->ignore();
     close_retry_->start();
@@ -221,9 +223,9 @@ void TCure::closeEvent(QCloseEvent* event) {
   close_retry_->stop();
   // The program ends once control is back in its event loop, and every box
   // or dialog opened from now on answers "cancel" at once.
-  rules_.Closing(placement_, isVisible(), MessageBoxes());
+  rules_.OnClosing(placement_, isVisible(), MessageBoxes());
   event->accept();
   if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
 }
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

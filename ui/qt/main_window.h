@@ -30,7 +30,7 @@ namespace talvik {
 class Workflow;
 }
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 
 class DriveComboBox;
 class DirectoryListBox;
@@ -70,7 +70,7 @@ class TCure : public QWidget, private common::DirectoryChooserPort, private comm
   QCheckBox& DeepCheckBox() { return *deep_check_; }
   QLabel& PromptLabel() { return *prompt_; }
   QLabel& FooterLabel() { return *footer_; }
-  FormPlacement& placement() { return placement_; }
+  WidgetFormPlacement& placement() { return placement_; }
   // The base chosen in the quick search at start-up; empty when none.
   QString ChosenBasePath() const { return QString::fromStdString(rules_.ChosenBasePath()); }
 
@@ -104,10 +104,10 @@ class TCure : public QWidget, private common::DirectoryChooserPort, private comm
   QPushButton* finish_;
   QLabel* footer_;
   TrayAnimation tray_;
-  FormPlacement placement_;
+  WidgetFormPlacement placement_;
   FirstShowSteps first_show_;
   // Asks again while a close waits for the work in hand to end.
   QTimer* close_retry_;
 };
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

@@ -5,7 +5,7 @@
 
 #include "ui/qt/app_info.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 namespace {
 
 Modal::Hook& TestHook() {
@@ -27,7 +27,7 @@ QMessageBox::Icon IconOf(common::BoxIcon icon) {
 
 class QtMessageBoxes : public common::MessageBoxPort {
  public:
-  std::string ExecutableName() const override { return ui::ExecutableName().toStdString(); }
+  std::string ExecutableName() const override { return qt::ExecutableName().toStdString(); }
 
   void ShowBox(const common::Box& shown) override {
     QMessageBox box(IconOf(shown.icon), QString::fromStdString(shown.caption),
@@ -69,4 +69,4 @@ void RunHandler(const std::function<void()>& handler) {
   common::RunHandler(MessageBoxes(), handler);
 }
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

@@ -13,7 +13,7 @@
 
 class QDialog;
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 
 class Modal {
  public:
@@ -45,4 +45,4 @@ void ShowErrorBox(const QString& message);
 // ends the handler and is shown in the error box.
 void RunHandler(const std::function<void()>& handler);
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

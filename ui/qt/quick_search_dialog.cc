@@ -15,7 +15,7 @@
 #include "ui/qt/layout_geometry.h"
 #include "ui/qt/modal.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 namespace {
 
 // A one-line label that never widens its window: a text longer than the
@@ -147,7 +147,7 @@ void TfOpenDB::SetLabel(const std::string& text) {
   base_path_label_->setText(QString::fromStdString(text));
 }
 
-void TfOpenDB::lbBasesClick() { quick_search_.SelectionChanged(*this, base_list_->currentRow()); }
+void TfOpenDB::lbBasesClick() { quick_search_.OnSelectionChanged(*this, base_list_->currentRow()); }
 
 void TfOpenDB::lbBasesDblClick() { choose_->click(); }
 
@@ -180,4 +180,4 @@ void TfOpenDB::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

@@ -23,7 +23,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 
 class TfOpenDB : public QDialog, private common::QuickSearchView {
  public:
@@ -88,4 +88,4 @@ class TfOpenDB : public QDialog, private common::QuickSearchView {
   bool placed_ = false;
 };
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

@@ -44,7 +44,7 @@
 
 namespace {
 
-namespace ui = talvik::ui;
+namespace qt = talvik::ui::qt;
 
 QString g_out;
 int g_failures = 0;
@@ -83,7 +83,7 @@ void SaveScreen(std::initializer_list<QWidget*> windows, const QString& name) {
 // band of their own: offscreen grabs leave the window frame out.
 QPixmap WithTitleBar(QWidget& widget, const QPixmap& body) {
   if (qobject_cast<QMessageBox*>(&widget) == nullptr &&
-      dynamic_cast<ui::TfOpenDB*>(&widget) == nullptr) {
+      dynamic_cast<qt::TfOpenDB*>(&widget) == nullptr) {
     return body;
   }
   constexpr int kBar = 20;
@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("talvik"));
-  ui::InstallRussianTranslations(app);
+  qt::InstallRussianTranslations(app);
   g_out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
   QDir().mkpath(g_out);
 
@@ -220,9 +220,9 @@ int main(int argc, char** argv) {
   qputenv("WINEPREFIX", QFile::encodeName(wine_prefix));
 
   // Boxes and dialogs are photographed as they come, then answered.
-  ui::Modal::SetHook([&base](QDialog& dialog) {
+  qt::Modal::SetHook([&base](QDialog& dialog) {
     dialog.show();
-    if (auto* quick_search = dynamic_cast<ui::TfOpenDB*>(&dialog)) {
+    if (auto* quick_search = dynamic_cast<qt::TfOpenDB*>(&dialog)) {
       Save(dialog, QStringLiteral("quick_search"));
       for (int row = 0; row < quick_search->BaseCount(); ++row) {
         if (QString::fromStdString(quick_search->Parameters(row).Path) == base) {
@@ -233,7 +233,7 @@ int main(int argc, char** argv) {
       quick_search->ChooseButton().click();
       return dialog.result();
     }
-    if (auto* confirm = dynamic_cast<ui::TfConfirm*>(&dialog)) {
+    if (auto* confirm = dynamic_cast<qt::TfConfirm*>(&dialog)) {
       Save(dialog, QStringLiteral("confirm_dialog"));
       confirm->ContinueButton().click();
       return dialog.result();
@@ -247,7 +247,7 @@ int main(int argc, char** argv) {
     return static_cast<int>(QMessageBox::Ok);
   });
 
-  ui::StartupOptions options;
+  qt::StartupOptions options;
   options.pause_ms = 0;
   const std::string places_root = places.path().toStdString();
   options.drive_roots = talvik::ui::common::DriveRoots{
@@ -263,9 +263,9 @@ int main(int argc, char** argv) {
   };
   {
     talvik::WorkingState state;
-    ui::Program program(state, options);
+    qt::QtProgram program(state, options);
     program.Start();
-    ui::TCure& cure = program.fCure();
+    qt::TCure& cure = program.main_window();
     // The quick search chose the base.
     Save(cure, QStringLiteral("main_window"));
     // The drive selector opened: the root, home, the Wine drives, mounts.
@@ -274,10 +274,10 @@ int main(int argc, char** argv) {
     cure.DriveSelector().hidePopup();
 
     cure.CheckButton().click();  // check run: the warning box, then the file list
-    ui::TfFileList& list = program.fFileList();
+    qt::TfFileList& list = program.file_list_window();
     list.TableList().setCurrentIndex(list.model().index(1, 0));
     list.HeaderButton().click();  // the header of a table without its end mark
-    ui::TfHeaderInfo& header = program.fHeaderInfo();
+    qt::TfHeaderInfo& header = program.header_window();
     Save(header, QStringLiteral("header_window"));
     list.TableList().setCurrentIndex(list.model().index(4, 0));  // fragmented
     Save(header, QStringLiteral("header_window_fragmented"));
@@ -299,22 +299,22 @@ int main(int argc, char** argv) {
     }
 
     list.RepairButton().click();  // repair: confirmation, log, reminder
-    ui::TfLog& log = program.fLog();
+    qt::TfLog& log = program.log_window();
     // The screen of a first start: the four windows where it put them.
     SaveScreen({&cure, &list, &header, &log}, QStringLiteral("first_start"));
     log.resize(log.width() + 160, log.height());
     Save(log, QStringLiteral("log_window"));
 
-    ui::ShowErrorBox(QStringLiteral("Cannot open file ") + base + QStringLiteral("/SC12.DBF"));
+    qt::ShowErrorBox(QStringLiteral("Cannot open file ") + base + QStringLiteral("/SC12.DBF"));
 
-    QPixmap strip(ui::TrayAnimation::kFrameCount * (ui::TrayAnimation::kFrameSize + 8) + 8,
-                  ui::TrayAnimation::kFrameSize + 16);
+    QPixmap strip(qt::TrayAnimation::kFrameCount * (qt::TrayAnimation::kFrameSize + 8) + 8,
+                  qt::TrayAnimation::kFrameSize + 16);
     strip.fill(Qt::white);
     {
       QPainter painter(&strip);
-      for (int i = 0; i < ui::TrayAnimation::kFrameCount; ++i) {
-        painter.drawPixmap(8 + i * (ui::TrayAnimation::kFrameSize + 8), 8,
-                           ui::TrayAnimation::DrawFrame(i));
+      for (int i = 0; i < qt::TrayAnimation::kFrameCount; ++i) {
+        painter.drawPixmap(8 + i * (qt::TrayAnimation::kFrameSize + 8), 8,
+                           qt::TrayAnimation::DrawFrame(i));
       }
     }
     const QString strip_path = g_out + QStringLiteral("/tray_frames.png");
@@ -325,6 +325,6 @@ int main(int argc, char** argv) {
     }
     cure.FinishButton().click();
   }
-  ui::Modal::SetHook(nullptr);
+  qt::Modal::SetHook(nullptr);
   return g_failures == 0 ? 0 : 1;
 }

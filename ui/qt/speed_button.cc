@@ -3,7 +3,7 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 namespace {
 
 constexpr int kPadding = 6;
@@ -59,4 +59,4 @@ void SpeedButton::paintEvent(QPaintEvent* /*event*/) {
                        QPalette::ButtonText);
 }
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

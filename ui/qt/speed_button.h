@@ -6,7 +6,7 @@
 
 #include <QPushButton>
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 
 class SpeedButton : public QPushButton {
  public:
@@ -26,4 +26,4 @@ class SpeedButton : public QPushButton {
   QString caption_;
 };
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 
 QStringList SplashLibrary::DefaultCandidates() {
   // Beside the program (a build tree), where the package installs it, then
@@ -34,4 +34,4 @@ void SplashLibrary::StopLogo() {
   if (stop_ != nullptr) stop_();
 }
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

@@ -10,7 +10,7 @@
 #include <QLibrary>
 #include <QStringList>
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 
 class SplashLibrary {
  public:
@@ -40,4 +40,4 @@ class SplashLibrary {
   StopLogoFn stop_ = nullptr;
 };
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

@@ -8,34 +8,35 @@
 #include "ui/qt/log_window.h"
 #include "ui/qt/quick_search_dialog.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 
-Program::Program(WorkingState& state, StartupOptions options)
+QtProgram::QtProgram(WorkingState& state, StartupOptions options)
     : DesktopProgram(state, std::move(options), MessageBoxes(), Busy()) {
   // Closing the main window ends the program, whatever else is open.
   QApplication::setQuitOnLastWindowClosed(false);
 }
 
-Program::~Program() { End(); }
+QtProgram::~QtProgram() { End(); }
 
-int Program::RunEventLoop() { return QApplication::exec(); }
+int QtProgram::RunEventLoop() { return QApplication::exec(); }
 
-std::unique_ptr<TCure> Program::MakeCure() {
+std::unique_ptr<TCure> QtProgram::MakeMainWindow() {
   return std::make_unique<TCure>(
       workflow_, state_, options_.drive_roots ? *options_.drive_roots : common::UserDriveRoots());
 }
 
-std::unique_ptr<TfConfirm> Program::MakeConfirm() {
-  return std::make_unique<TfConfirm>(
-      state_, [this]() -> TrayAnimation* { return cure_ ? &cure_->Tray() : nullptr; });
+std::unique_ptr<TfConfirm> QtProgram::MakeConfirmDialog() {
+  return std::make_unique<TfConfirm>(state_, [this]() -> TrayAnimation* {
+    return main_window_ ? &main_window_->Tray() : nullptr;
+  });
 }
 
-void Program::ShowFileList() {
-  file_list_->show();
-  file_list_->raise();
-  file_list_->activateWindow();
+void QtProgram::ShowFileList() {
+  file_list_window_->show();
+  file_list_window_->raise();
+  file_list_window_->activateWindow();
 }
 
-void Program::ShowMainWindow() { cure_->show(); }
+void QtProgram::ShowMainWindow() { main_window_->show(); }
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

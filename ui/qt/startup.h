@@ -1,7 +1,7 @@
 #pragma once
 
 // The start-up and the end of the Qt desktop program: the steps, the table
-// of windows and how they are bound are ui/common/program.h and
+// of windows and how they are bound are ui/common/startup_sequence.h and
 // ui/common/desktop_program.h; this class makes the Qt windows.
 
 #include <QStringList>
@@ -10,18 +10,17 @@
 #include <optional>
 
 #include "ui/common/desktop_program.h"
+#include "ui/qt/confirm_dialog.h"
 #include "ui/qt/events.h"
+#include "ui/qt/file_list_window.h"
+#include "ui/qt/header_info_window.h"
+#include "ui/qt/log_window.h"
 #include "ui/qt/main_window.h"
 #include "ui/qt/modal.h"
+#include "ui/qt/quick_search_dialog.h"
 #include "ui/qt/splash_loader.h"
 
-namespace talvik::ui {
-
-class TfLog;
-class TfFileList;
-class TfHeaderInfo;
-class TfConfirm;
-class TfOpenDB;
+namespace talvik::ui::qt {
 
 // How long the splash stays up before the main window appears.
 inline constexpr int kStartupPauseMs = common::kStartupPauseMs;
@@ -39,18 +38,18 @@ struct StartupOptions {
 };
 
 // Start() and Exec() want a QApplication.
-class Program : public common::DesktopProgram<TCure, TfLog, TfFileList, TfHeaderInfo, TfConfirm,
-                                              TfOpenDB, SplashLibrary, StartupOptions> {
+class QtProgram : public common::DesktopProgram<TCure, TfLog, TfFileList, TfHeaderInfo, TfConfirm,
+                                                TfOpenDB, SplashLibrary, StartupOptions> {
  public:
-  explicit Program(WorkingState& state, StartupOptions options = {});
-  ~Program() override;  // End()
+  explicit QtProgram(WorkingState& state, StartupOptions options = {});
+  ~QtProgram() override;  // End()
 
  private:
   int RunEventLoop() override;
-  std::unique_ptr<TCure> MakeCure() override;
-  std::unique_ptr<TfConfirm> MakeConfirm() override;
+  std::unique_ptr<TCure> MakeMainWindow() override;
+  std::unique_ptr<TfConfirm> MakeConfirmDialog() override;
   void ShowFileList() override;
   void ShowMainWindow() override;
 };
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

@@ -5,7 +5,7 @@
 #include <QLocale>
 #include <QTranslator>
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 
 void InstallRussianTranslations(QCoreApplication& app) {
   // Lives as long as the application.
@@ -18,4 +18,4 @@ void InstallRussianTranslations(QCoreApplication& app) {
   }
 }
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 
 TrayAnimation::TrayAnimation() {
   for (int i = 0; i < kFrameCount; ++i) pictures_[static_cast<size_t>(i)] = QIcon(DrawFrame(i));
@@ -70,4 +70,4 @@ QPixmap TrayAnimation::DrawFrame(int frame, int size) {
   return pixmap;
 }
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

@@ -13,7 +13,7 @@
 
 #include "ui/common/tray.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 
 class TrayAnimation {
  public:
@@ -50,4 +50,4 @@ class TrayAnimation {
   common::TrayFrames frames_;
 };
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

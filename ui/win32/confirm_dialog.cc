@@ -198,7 +198,8 @@ void TfConfirm::BitBtn3Click() {
 }
 
 void TfConfirm::SaveCopyClick() {
-  if (const std::optional<ConfirmAnswer> answer = common::SaveCopyClick(state_, *this, Busy())) {
+  if (const std::optional<ConfirmAnswer> answer =
+          common::OnSaveCopyClicked(state_, *this, Busy())) {
     End(common::ResultOf(*answer));
   }
 }

@@ -185,7 +185,7 @@ void DirectoryListBox::SetDirectory(const std::string& path) {
     directory_.pop_back();
   }
   Fill();
-  if (OnDirectoryChanged) OnDirectoryChanged(directory_);
+  if (on_directory_changed) on_directory_changed(directory_);
 }
 
 std::string DirectoryListBox::DriveDirectory(const std::string& root) {
@@ -362,7 +362,7 @@ std::vector<std::string> DriveComboBox::Texts() const {
 
 void DriveComboBox::SelectionChanged() {
   const std::string root = Root();
-  if (!root.empty() && OnDrivePicked) OnDrivePicked(root);
+  if (!root.empty() && on_drive_picked) on_drive_picked(root);
 }
 
 }  // namespace talvik::ui::win32

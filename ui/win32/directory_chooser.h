@@ -73,7 +73,7 @@ class DirectoryListBox {
   void ActivateCurrent();
 
   // Told after every change of the current directory.
-  std::function<void(const std::string& directory)> OnDirectoryChanged;
+  std::function<void(const std::string& directory)> on_directory_changed;
 
  private:
   void Fill();
@@ -106,9 +106,9 @@ class DriveComboBox {
   std::vector<std::string> Texts() const;
 
   // The selection changed by the user (CBN_SELCHANGE): the drive's root
-  // goes to OnDrivePicked.
+  // goes to on_drive_picked.
   void SelectionChanged();
-  std::function<void(const std::string& root)> OnDrivePicked;
+  std::function<void(const std::string& root)> on_drive_picked;
 
  private:
   HWND combo_;

@@ -96,7 +96,7 @@ int TfFileList::CheckImageOf(MarkState mark) {
 TfFileList::TfFileList(FileList& list, Workflow& workflow)
     : list_(list),
       rules_(list, workflow),
-      placement_(nullptr, common::kFileListSection, FormPlacement::Sizing::kSizeable) {
+      placement_(nullptr, common::kFileListSection, HwndFormPlacement::Sizing::kSizeable) {
   const SIZE outer = DesignedOuterSize(Resolution::OfScreen(), nullptr);
   Create({.name = kClassName, .background = ButtonFaceBrush()}, 0, Design::kCaption, kStyle,
          {CW_USEDEFAULT, CW_USEDEFAULT}, {outer.cx, outer.cy});
@@ -193,23 +193,23 @@ void TfFileList::Show() {
 void TfFileList::AttachHeaderInfo(TfHeaderInfo* header_info) {
   header_info_ = header_info;
   if (header_info == nullptr) return rules_.AttachHeaderWindow(nullptr);
-  rules_.AttachHeaderWindow(this, &header_info->OnClosed);
+  rules_.AttachHeaderWindow(this, &header_info->on_closed);
 }
 
 void TfFileList::Press(FileListButton button) {
-  RunHandler([this, button] { rules_.Press(button); });
+  RunHandler([this, button] { rules_.OnButtonClicked(button); });
 }
 
 void TfFileList::ListBoxClick() {
-  RunHandler([this] { rules_.ListBoxClick(); });
+  RunHandler([this] { rules_.OnSelectionChanged(); });
 }
 
 void TfFileList::ListBoxDblClick() {
-  RunHandler([this] { rules_.ListBoxDblClick(); });
+  RunHandler([this] { rules_.OnEntryDoubleClicked(); });
 }
 
 void TfFileList::CheckBoxClick(int row) {
-  RunHandler([this, row] { rules_.CheckBoxClick(row); });
+  RunHandler([this, row] { rules_.OnCheckBoxClicked(row); });
 }
 
 int TfFileList::RowAt(POINT at) const {
@@ -353,7 +353,7 @@ LRESULT TfFileList::Notify(const NMHDR& header) {
         syncing_ = true;
         list_.SetSelectedIndex(row);
         syncing_ = false;
-        rules_.ListBoxClick();
+        rules_.OnSelectionChanged();
       });
       return 0;
     }

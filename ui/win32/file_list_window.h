@@ -49,7 +49,7 @@ class TfFileList : public ObjectWindow, private common::HeaderWindowPort, privat
   // The table of entry `index` was measured afresh
   // (common::FileListWindow::TableMeasured).
   void TableMeasured(int index) { rules_.TableMeasured(index); }
-  common::FormPlacement& placement() { return placement_; }
+  common::PlacementRules& placement() { return placement_; }
   // Shows the window where it was placed, in front and active.
   void Show();
 
@@ -117,7 +117,7 @@ class TfFileList : public ObjectWindow, private common::HeaderWindowPort, privat
   HWND row_tips_ = nullptr;     // the tooltip control of the rows
   int tip_row_ = -1;            // the row under the mouse
   std::wstring tip_text_;       // the row tip shown, while it is
-  FormPlacement placement_;
+  HwndFormPlacement placement_;
   TfHeaderInfo* header_info_ = nullptr;
   // Set while the view is brought in line with the list, so that its
   // notifications are not taken for the user's.

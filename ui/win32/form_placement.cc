@@ -102,9 +102,9 @@ void ShowPlaced(HWND window) {
   ShowWindow(window, maximize ? SW_SHOWMAXIMIZED : SW_SHOW);
 }
 
-FormPlacement::FormPlacement(HWND window, const char* section, Sizing sizing)
+HwndFormPlacement::HwndFormPlacement(HWND window, const char* section, Sizing sizing)
     : HwndPlacementWindow(window),
-      common::FormPlacement(ApplicationKey(), static_cast<HwndPlacementWindow&>(*this), section,
-                            sizing) {}
+      common::PlacementRules(ApplicationKey(), static_cast<HwndPlacementWindow&>(*this), section,
+                             sizing) {}
 
 }  // namespace talvik::ui::win32

@@ -35,11 +35,11 @@ class HwndPlacementWindow : public common::PlacementWindow {
 // maximised when the restore maximised it, else in its normal rectangle.
 void ShowPlaced(HWND window);
 
-class FormPlacement : private HwndPlacementWindow, public common::FormPlacement {
+class HwndFormPlacement : private HwndPlacementWindow, public common::PlacementRules {
  public:
   using Sizing = common::Sizing;
   // Kept in ApplicationKey().
-  FormPlacement(HWND window, const char* section, Sizing sizing);
+  HwndFormPlacement(HWND window, const char* section, Sizing sizing);
   using HwndPlacementWindow::set_window;
 };
 

@@ -17,7 +17,7 @@ constexpr int kFirstEditId = 100;
 }  // namespace
 
 TfHeaderInfo::TfHeaderInfo(const FileList& list)
-    : list_(list), placement_(nullptr, common::kHeaderSection, FormPlacement::Sizing::kFixed) {
+    : list_(list), placement_(nullptr, common::kHeaderSection, HwndFormPlacement::Sizing::kFixed) {
   const common::Size client = common::HeaderWindowClient();
   const SIZE outer = Resolution::OfScreen().OuterSizeFor(client, kStyle);
   Create({.name = kClassName, .background = ButtonFaceBrush()}, 0, "", kStyle,
@@ -73,7 +73,7 @@ void TfHeaderInfo::Close() {
     placement_.SaveOnClose();
     ShowWindow(hwnd(), SW_HIDE);
   }
-  if (OnClosed) OnClosed();
+  if (on_closed) on_closed();
 }
 
 void TfHeaderInfo::SetCaption(const std::string& caption) {

@@ -33,7 +33,7 @@ class TfHeaderInfo : public ObjectWindow, private common::HeaderInfoView {
   // Shows the deleted count of `list`'s selected entry. Created hidden.
   explicit TfHeaderInfo(const FileList& list);
 
-  common::FormPlacement& placement() { return placement_; }
+  common::PlacementRules& placement() { return placement_; }
 
   // common::ShowHeaderInfo: fills the window for the table at `path`, the
   // full path of the file list's selected entry. Neither shows the window
@@ -47,7 +47,7 @@ class TfHeaderInfo : public ObjectWindow, private common::HeaderInfoView {
   // Restores the placement when hidden, shows the window and brings it to
   // the front without activating it.
   void ShowInFront();
-  // Hides the window as its closing does: placement saved, OnClosed told.
+  // Hides the window as its closing does: placement saved, on_closed told.
   void Close();
 
   // The edit of a row and the label on its left.
@@ -58,7 +58,7 @@ class TfHeaderInfo : public ObjectWindow, private common::HeaderInfoView {
 
   // Told when the window has been closed (hidden), by the file list's
   // button or by the window system.
-  std::function<void()> OnClosed;
+  std::function<void()> on_closed;
 
  private:
   // Moves the band, labels and fields to their places at the window's
@@ -76,7 +76,7 @@ class TfHeaderInfo : public ObjectWindow, private common::HeaderInfoView {
   std::array<HWND, common::kHeaderRows> labels_{};
   std::array<HWND, common::kHeaderRows> edits_{};
   std::array<COLORREF, common::kHeaderRows> colours_{};
-  FormPlacement placement_;
+  HwndFormPlacement placement_;
 };
 
 }  // namespace talvik::ui::win32

@@ -15,7 +15,7 @@ constexpr int kMemoId = 100;
 
 }  // namespace
 
-TfLog::TfLog() : placement_(nullptr, common::kLogSection, FormPlacement::Sizing::kSizeable) {
+TfLog::TfLog() : placement_(nullptr, common::kLogSection, HwndFormPlacement::Sizing::kSizeable) {
   const Resolution screen = Resolution::OfScreen();
   Create({.name = kWindowClass, .background = ButtonFaceBrush(), .program_icon = true}, 0,
          Design::kCaption, WS_OVERLAPPEDWINDOW,

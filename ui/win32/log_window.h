@@ -38,7 +38,7 @@ class TfLog : public ObjectWindow, private common::LogView {
 
   // The lines of the text, oldest first.
   std::vector<std::string> Lines() const;
-  common::FormPlacement& placement() { return placement_; }
+  common::PlacementRules& placement() { return placement_; }
 
  private:
   // Moves the band and the text to fill the client area.
@@ -54,7 +54,7 @@ class TfLog : public ObjectWindow, private common::LogView {
 
   HWND band_ = nullptr;
   HWND memo_ = nullptr;
-  FormPlacement placement_;
+  HwndFormPlacement placement_;
 };
 
 }  // namespace talvik::ui::win32

@@ -21,7 +21,7 @@ int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*comm
     // The one working state of the program, shared by the engine, the
     // workflow and the windows.
     talvik::WorkingState state;
-    talvik::ui::win32::Program program(state);
+    talvik::ui::win32::Win32Program program(state);
     program.Start();
     result = program.Exec();
   });

@@ -23,7 +23,7 @@ constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBO
 
 TCure::TCure(Workflow& workflow, WorkingState& state)
     : rules_(workflow, state, ApplicationKey(), static_cast<common::DirectoryChooserPort&>(*this)),
-      placement_(nullptr, common::kMainWindowSection, FormPlacement::Sizing::kFixed) {
+      placement_(nullptr, common::kMainWindowSection, HwndFormPlacement::Sizing::kFixed) {
   RegisterCommonControls();
   const common::Size client = Places().client;
   const SIZE outer = Resolution::OfScreen().OuterSizeFor(client, kStyle);
@@ -54,11 +54,11 @@ TCure::TCure(Workflow& workflow, WorkingState& state)
   footer_ = AddControl(hwnd(), L"STATIC", Design::kFooter, SS_OWNERDRAW, {}, kFooterId);
   PlaceControls();
 
-  directories_->OnDirectoryChanged = [this](const std::string& directory) {
+  directories_->on_directory_changed = [this](const std::string& directory) {
     drive_->FollowDirectory(directory);
     dbf_files_->ShowDirectory(directory);
   };
-  drive_->OnDrivePicked = [this](const std::string& root) { rules_.DrivePicked(root); };
+  drive_->on_drive_picked = [this](const std::string& root) { rules_.OnDrivePicked(root); };
   // The chooser starts on the process's current directory, or on "C:\"
   // when that cannot be listed. Nothing is said here: the splash is up, and
   // showing the window restores the stored directory anyway.
@@ -72,8 +72,8 @@ TCure::TCure(Workflow& workflow, WorkingState& state)
     }
   }
 
-  placement_.OnRestorePlacement = [this] { FormPlacement1RestorePlacement(); };
-  placement_.OnSavePlacement = [this] { FormPlacement1SavePlacement(); };
+  placement_.on_restored = [this] { FormPlacement1RestorePlacement(); };
+  placement_.on_saved = [this] { FormPlacement1SavePlacement(); };
   FormCreate();
 }
 
@@ -108,14 +108,14 @@ void TCure::SetFirstShowSteps(FirstShowSteps steps) {
   rules_.SetPauseMs(first_show_.pause_ms);
 }
 
-void TCure::FormPlacement1RestorePlacement() { rules_.RestorePlacement(); }
+void TCure::FormPlacement1RestorePlacement() { rules_.RestoreDriveAndDirectory(); }
 
-void TCure::FormPlacement1SavePlacement() { rules_.SavePlacement(); }
+void TCure::FormPlacement1SavePlacement() { rules_.SaveDriveAndDirectory(); }
 
 void TCure::Show() {
   if (IsWindowVisible(hwnd())) return;
   closed_ = false;
-  rules_.Showing(placement_, *this, MessageBoxes());
+  rules_.OnShowing(placement_, *this, MessageBoxes());
   if (closed_) return;  // closed while the first showing dispatched events
   ShowPlaced(hwnd());
   SetForegroundWindow(hwnd());
@@ -127,11 +127,11 @@ void TCure::Close() { SendMessageW(hwnd(), WM_CLOSE, 0, 0); }
 bool TCure::Closed() const { return closed_; }
 
 void TCure::BitBtn1Click() {
-  RunHandler([this] { rules_.CheckClick(); });
+  RunHandler([this] { rules_.OnCheckClicked(); });
 }
 
 void TCure::BitBtn2Click() {
-  rules_.FinishClick();
+  rules_.OnFinishClicked();
   Close();
 }
 
@@ -184,7 +184,7 @@ LRESULT TCure::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       if (rules_.CloseDue()) Close();
       return 0;
     case WM_CLOSE:
-      if (!rules_.CloseRequested()) {
+      if (!rules_.OnCloseRequested()) {
         // The work in hand ends first; the window closes then.
         SetTimer(hwnd(), kCloseRetryTimer, common::MainWindow::kCloseRetryMs, nullptr);
         return 0;
@@ -192,7 +192,7 @@ LRESULT TCure::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       KillTimer(hwnd(), kCloseRetryTimer);
       // The program ends once control is back in its event loop, and every
       // box or dialog opened from now on answers "cancel" at once.
-      rules_.Closing(placement_, IsWindowVisible(hwnd()) != FALSE, MessageBoxes());
+      rules_.OnClosing(placement_, IsWindowVisible(hwnd()) != FALSE, MessageBoxes());
       closed_ = true;
       ShowWindow(hwnd(), SW_HIDE);
       PostMessageW(hwnd(), WM_NULL, 0, 0);  // wakes the event loop
@@ -213,7 +213,7 @@ void TCure::Command(int id, int code) {
       return;
     case kDeepCheckId:
       if (code == BN_CLICKED) {
-        rules_.DeepCheckClick(SendMessageW(deep_check_, BM_GETCHECK, 0, 0) == BST_CHECKED);
+        rules_.OnDeepCheckToggled(SendMessageW(deep_check_, BM_GETCHECK, 0, 0) == BST_CHECKED);
       }
       return;
     case kDriveId:

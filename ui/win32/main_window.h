@@ -84,7 +84,7 @@ class TCure : public ObjectWindow,
   HWND DeepCheckBox() const { return deep_check_; }
   HWND PromptLabel() const { return prompt_; }
   HWND FooterLabel() const { return footer_; }
-  common::FormPlacement& placement() { return placement_; }
+  common::PlacementRules& placement() { return placement_; }
   // The base chosen in the quick search at start-up; empty when none.
   const std::string& ChosenBasePath() const { return rules_.ChosenBasePath(); }
 
@@ -123,7 +123,7 @@ class TCure : public ObjectWindow,
   UniqueIcon check_picture_;
   UniqueIcon finish_picture_;
   TrayIcon tray_;
-  FormPlacement placement_;
+  HwndFormPlacement placement_;
   FirstShowSteps first_show_;
   bool closed_ = false;
   // The control that had the keyboard when the window last lost the

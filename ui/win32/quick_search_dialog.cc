@@ -80,7 +80,7 @@ void TfOpenDB::SetLabel(const std::string& text) { SetText(label_, text); }
 
 void TfOpenDB::lbBasesClick() {
   const int row = static_cast<int>(SendMessageW(list_, LB_GETCURSEL, 0, 0));
-  quick_search_.SelectionChanged(*this, row);
+  quick_search_.OnSelectionChanged(*this, row);
 }
 
 // "Выбрать" answers Enter unless the focus is on "Отмена".

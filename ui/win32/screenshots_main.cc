@@ -206,12 +206,12 @@ int wmain(int argc, wchar_t** argv) {
   int status = 0;
   {
     talvik::WorkingState state;
-    win32::Program program(state, options);
+    win32::Win32Program program(state, options);
     // Dialogs are photographed as they come, then answered; told apart by
     // their windows.
     win32::Modal::SetHook([&](HWND dialog) -> int {
       ShowInFront(dialog);
-      win32::TfOpenDB& quick_search = program.fOpenDB();
+      win32::TfOpenDB& quick_search = program.quick_search_dialog();
       if (dialog == quick_search.hwnd()) {
         Save(dialog, "quick_search");
         for (int row = 0; row < quick_search.BaseCount(); ++row) {
@@ -227,7 +227,7 @@ int wmain(int argc, wchar_t** argv) {
         ShowWindow(dialog, SW_HIDE);
         return quick_search.result();
       }
-      win32::TfConfirm& confirm = program.fConfirm();
+      win32::TfConfirm& confirm = program.confirm_dialog();
       if (dialog == confirm.hwnd()) {
         Save(dialog, "confirm_dialog");
         SendMessageW(confirm.ButtonOf(win32::TfConfirm::kContinue), BM_CLICK, 0, 0);
@@ -238,12 +238,12 @@ int wmain(int argc, wchar_t** argv) {
       return 0;
     });
     program.Start();
-    win32::TCure& cure = program.fCure();
+    win32::TCure& cure = program.main_window();
     Save(cure.hwnd(), "main_window");
 
     SendMessageW(cure.CheckButton(), BM_CLICK, 0, 0);  // the summary box, then the file list
-    win32::TfFileList& list = program.fFileList();
-    win32::TfHeaderInfo& header = program.fHeaderInfo();
+    win32::TfFileList& list = program.file_list_window();
+    win32::TfHeaderInfo& header = program.header_window();
     ListView_SetItemState(list.TableList(), 1, LVIS_SELECTED | LVIS_FOCUSED,
                           LVIS_SELECTED | LVIS_FOCUSED);
     SendMessageW(list.Button(common::FileListButton::kHeader), BM_CLICK, 0, 0);
@@ -255,7 +255,7 @@ int wmain(int argc, wchar_t** argv) {
     Save(list.hwnd(), "file_list");
 
     SendMessageW(list.Button(common::FileListButton::kRepair), BM_CLICK, 0, 0);
-    win32::TfLog& log = program.fLog();
+    win32::TfLog& log = program.log_window();
     // The screen of a first start: the four windows where it put them.
     Save(nullptr, "first_start");
     RECT log_bounds{};

@@ -22,42 +22,45 @@ int RunEventLoop() {
   return 0;
 }
 
-Program::Program(WorkingState& state, StartupOptions options)
+Win32Program::Win32Program(WorkingState& state, StartupOptions options)
     : DesktopProgram(state, std::move(options), MessageBoxes(), Busy()) {}
 
-Program::~Program() { End(); }
+Win32Program::~Win32Program() { End(); }
 
-std::unique_ptr<TCure> Program::MakeCure() { return std::make_unique<TCure>(workflow_, state_); }
+std::unique_ptr<TCure> Win32Program::MakeMainWindow() {
+  return std::make_unique<TCure>(workflow_, state_);
+}
 
-std::unique_ptr<TfConfirm> Program::MakeConfirm() {
+std::unique_ptr<TfConfirm> Win32Program::MakeConfirmDialog() {
   return std::make_unique<TfConfirm>(state_, [this](bool on) {
-    if (cure_) cure_->Tray().SetAnimated(on);
+    if (main_window_) main_window_->Tray().SetAnimated(on);
   });
 }
 
-void Program::ConnectToolkit() {
+void Win32Program::ConnectToolkit() {
   // The other windows belong to the main window: the task bar shows the
   // program once, and minimising the main window takes them along.
-  for (HWND window : {log_->hwnd(), file_list_->hwnd(), header_info_->hwnd()}) {
-    SetWindowLongPtrW(window, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(cure_->hwnd()));
+  for (HWND window : {log_window_->hwnd(), file_list_window_->hwnd(), header_window_->hwnd()}) {
+    SetWindowLongPtrW(window, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(main_window_->hwnd()));
   }
   // The dialogs keep the main window from input while they are up; the
   // confirmation knows whether the run that asks animates the tray.
-  confirm_->SetOwner(cure_->hwnd());
-  confirm_->SetTrayQuery([this] { return cure_->Tray().Animated(); });
-  open_db_->SetOwner(cure_->hwnd());
+  confirm_dialog_->SetOwner(main_window_->hwnd());
+  confirm_dialog_->SetTrayQuery([this] { return main_window_->Tray().Animated(); });
+  quick_search_dialog_->SetOwner(main_window_->hwnd());
   // They are not in the task switcher: Ctrl+Tab goes round them.
   cycle_ = std::make_unique<WindowCycle>(
-      std::vector<HWND>{cure_->hwnd(), file_list_->hwnd(), header_info_->hwnd(), log_->hwnd()});
+      std::vector<HWND>{main_window_->hwnd(), file_list_window_->hwnd(), header_window_->hwnd(),
+                        log_window_->hwnd()});
 }
 
-void Program::DisconnectToolkit() {
+void Win32Program::DisconnectToolkit() {
   cycle_.reset();
-  confirm_->SetTrayQuery(nullptr);
+  confirm_dialog_->SetTrayQuery(nullptr);
 }
 
-void Program::ShowFileList() { file_list_->Show(); }
+void Win32Program::ShowFileList() { file_list_window_->Show(); }
 
-void Program::ShowMainWindow() { cure_->Show(); }
+void Win32Program::ShowMainWindow() { main_window_->Show(); }
 
 }  // namespace talvik::ui::win32

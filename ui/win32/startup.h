@@ -1,7 +1,7 @@
 #pragma once
 
 // The start-up and the end of the Win32 desktop program: the steps, the
-// table of windows and how they are bound are ui/common/program.h and
+// table of windows and how they are bound are ui/common/startup_sequence.h and
 // ui/common/desktop_program.h; this class makes the Win32 windows, makes
 // the main window the owner of the dialogs, and runs the event loop.
 
@@ -11,19 +11,18 @@
 #include <vector>
 
 #include "ui/common/desktop_program.h"
+#include "ui/win32/confirm_dialog.h"
 #include "ui/win32/events.h"
+#include "ui/win32/file_list_window.h"
+#include "ui/win32/header_info_window.h"
+#include "ui/win32/log_window.h"
 #include "ui/win32/main_window.h"
 #include "ui/win32/modal.h"
+#include "ui/win32/quick_search_dialog.h"
 #include "ui/win32/splash_loader.h"
 #include "ui/win32/window_cycle.h"
 
 namespace talvik::ui::win32 {
-
-class TfLog;
-class TfFileList;
-class TfHeaderInfo;
-class TfConfirm;
-class TfOpenDB;
 
 struct StartupOptions {
   int pause_ms = common::kStartupPauseMs;
@@ -40,16 +39,17 @@ struct StartupOptions {
 // window of the program.
 int RunEventLoop();
 
-class Program : public common::DesktopProgram<TCure, TfLog, TfFileList, TfHeaderInfo, TfConfirm,
-                                              TfOpenDB, SplashLibrary, StartupOptions> {
+class Win32Program
+    : public common::DesktopProgram<TCure, TfLog, TfFileList, TfHeaderInfo, TfConfirm, TfOpenDB,
+                                    SplashLibrary, StartupOptions> {
  public:
-  explicit Program(WorkingState& state, StartupOptions options = {});
-  ~Program() override;  // End()
+  explicit Win32Program(WorkingState& state, StartupOptions options = {});
+  ~Win32Program() override;  // End()
 
  private:
   int RunEventLoop() override { return win32::RunEventLoop(); }
-  std::unique_ptr<TCure> MakeCure() override;
-  std::unique_ptr<TfConfirm> MakeConfirm() override;
+  std::unique_ptr<TCure> MakeMainWindow() override;
+  std::unique_ptr<TfConfirm> MakeConfirmDialog() override;
   void ConnectToolkit() override;
   void DisconnectToolkit() override;
   void ShowFileList() override;

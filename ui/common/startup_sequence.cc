@@ -1,4 +1,4 @@
-#include "ui/common/program.h"
+#include "ui/common/startup_sequence.h"
 
 #include "engine/working_state.h"
 #include "ui/common/desktop_port.h"
@@ -7,7 +7,7 @@
 
 namespace talvik::ui::common {
 
-void Program::Start() {
+void StartupSequence::Start() {
   port_.LoadSplash();
   port_.ShowLogoInfo();
   ModalGate::SetMainWindowClosed(false);
@@ -22,16 +22,16 @@ void Program::Start() {
   port_.ShowMainWindow();
 }
 
-int Program::Exec(const std::function<int()>& event_loop) const {
+int StartupSequence::Exec(const std::function<int()>& event_loop) const {
   if (ModalGate::MainWindowClosed()) return 0;
   return event_loop();
 }
 
-void Program::End() {
+void StartupSequence::End() {
   if (!started_) return;
   started_ = false;
   for (const PlacedWindow& placed : kPlacedWindows) {
-    FormPlacement& placement = port_.PlacementOf(placed.window);
+    PlacementRules& placement = port_.PlacementOf(placed.window);
     RunHandler(boxes_, [&placement] { placement.SaveAtProgramEnd(); });
   }
   state_.RemoveLogListener(log_listener_);

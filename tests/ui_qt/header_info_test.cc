@@ -15,8 +15,8 @@
 #include "engine/error.h"
 #include "sample/dbf_builder.h"
 #include "tests/support/other_process.h"
-#include "tests/ui/ui_fixture.h"
 #include "tests/ui_common/header_cases.h"
+#include "tests/ui_qt/ui_fixture.h"
 #include "ui/qt/app_info.h"
 #include "ui/qt/application_key.h"
 #include "ui/qt/file_list_model.h"
@@ -25,7 +25,7 @@
 #include "ui/qt/header_info_window.h"
 #include "ui/qt/speed_button.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 namespace {
 
 using sample::ReadFile;
@@ -44,8 +44,8 @@ class HeaderInfoTest : public UiTest {
   void Start() {
     StartProgram();
     CheckBase();
-    list_ = &program_->fFileList();
-    header_ = &program_->fHeaderInfo();
+    list_ = &program_->file_list_window();
+    header_ = &program_->header_window();
     boxes_.clear();
   }
 
@@ -375,7 +375,7 @@ TEST_F(HeaderInfoTest, PlacementLivesInSectionHeader) {
   list_->HeaderButton().click();
   header_->move(310, 210);
   const QPoint moved = header_->geometry().topLeft();
-  program_->fCure().close();
+  program_->main_window().close();
   EndProgram();
   EXPECT_EQ(ApplicationKey::Read("Header", "Visible"), "1");  // saved as the program ended
 
@@ -387,4 +387,4 @@ TEST_F(HeaderInfoTest, PlacementLivesInSectionHeader) {
 }
 
 }  // namespace
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

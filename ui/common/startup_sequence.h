@@ -4,16 +4,15 @@
 // toolkit. Start-up, in order:
 //   1. the splash library is loaded and asked to show its logo;
 //   2. the windows are created hidden, in kCreationOrder: the main window
-//      TCure (which sets its caption), the results log TfLog, the file list
-//      TfFileList, the header information TfHeaderInfo, the backup
-//      confirmation TfConfirm and the quick search TfOpenDB (which reads
-//      the registered bases as it is created);
+//      (which sets its caption), the results log, the file list, the header
+//      information, the backup confirmation and the quick search (which
+//      reads the registered bases as it is created);
 //   3. they are connected: the header window to the file list window, the
 //      tray and the file list window to the workflow, the log window to
 //      the working state's log lines, the confirmation to its question, the
 //      engine's progress to the workflow's port (which keeps the windows
 //      alive while one table is worked on, desktop_port.h);
-//   4. the main window is shown (MainWindow::Showing: placement, last drive
+//   4. the main window is shown (MainWindow::OnShowing: placement, last drive
 //      and directory, pause, splash down, quick search).
 // The event loop then runs until the main window has closed; it is not
 // entered at all when that happened during start-up.
@@ -41,14 +40,14 @@ class WorkingState;
 namespace talvik::ui::common {
 
 class DesktopWorkflowPort;
-class FormPlacement;
+class PlacementRules;
 class MessageBoxPort;
 
-enum class ProgramWindow { kCure, kLog, kFileList, kHeaderInfo, kConfirm, kOpenDB };
+enum class ProgramWindow { kMain, kLog, kFileList, kHeader, kConfirm, kQuickSearch };
 
 inline constexpr std::array<ProgramWindow, 6> kCreationOrder = {
-    ProgramWindow::kCure,       ProgramWindow::kLog,     ProgramWindow::kFileList,
-    ProgramWindow::kHeaderInfo, ProgramWindow::kConfirm, ProgramWindow::kOpenDB};
+    ProgramWindow::kMain,   ProgramWindow::kLog,     ProgramWindow::kFileList,
+    ProgramWindow::kHeader, ProgramWindow::kConfirm, ProgramWindow::kQuickSearch};
 
 // A window that remembers its placement, and the section it keeps it in.
 struct PlacedWindow {
@@ -56,10 +55,10 @@ struct PlacedWindow {
   const char* section;
 };
 inline constexpr std::array<PlacedWindow, 4> kPlacedWindows = {{
-    {ProgramWindow::kCure, kMainWindowSection},
+    {ProgramWindow::kMain, kMainWindowSection},
     {ProgramWindow::kLog, kLogSection},
     {ProgramWindow::kFileList, kFileListSection},
-    {ProgramWindow::kHeaderInfo, kHeaderSection},
+    {ProgramWindow::kHeader, kHeaderSection},
 }};
 
 // The port to the toolkit's windows and splash.
@@ -83,22 +82,22 @@ class ProgramPort {
   // The workflow's port of the program, which the engine's progress reaches
   // from the end of step 3 to the end of the program.
   virtual DesktopWorkflowPort& DesktopPort() = 0;
-  // TfLog's side of a log line (LogLine of log_window.h).
+  // The log window's side of a log line (LogLine of log_window.h).
   virtual void LogLine(const std::string& line) = 0;
-  // TfConfirm's modal answer.
+  // The confirmation's modal answer.
   virtual ConfirmAnswer AskConfirmation() = 0;
   virtual void ShowMainWindow() = 0;
-  virtual FormPlacement& PlacementOf(ProgramWindow window) = 0;
+  virtual PlacementRules& PlacementOf(ProgramWindow window) = 0;
   virtual void Destroy(ProgramWindow window) = 0;
 };
 
-class Program {
+class StartupSequence {
  public:
   // `state` is main's working state; it outlives the program.
-  Program(WorkingState& state, ProgramPort& port, MessageBoxPort& boxes)
+  StartupSequence(WorkingState& state, ProgramPort& port, MessageBoxPort& boxes)
       : state_(state), port_(port), boxes_(boxes) {}
-  Program(const Program&) = delete;
-  Program& operator=(const Program&) = delete;
+  StartupSequence(const StartupSequence&) = delete;
+  StartupSequence& operator=(const StartupSequence&) = delete;
 
   // Everything up to the visible main window.
   void Start();

@@ -14,13 +14,13 @@
 #include <filesystem>
 
 #include "tests/registry/fake_wine_prefix.h"
-#include "tests/ui/ui_fixture.h"
+#include "tests/ui_qt/ui_fixture.h"
 #include "ui/qt/app_info.h"
 #include "ui/qt/application_key.h"
 #include "ui/qt/directory_chooser.h"
 #include "ui/qt/quick_search_dialog.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 namespace {
 
 using testing::FakeWinePrefix;
@@ -63,7 +63,7 @@ class QuickSearchTest : public UiTest {
 
   // Starts the program with this user.reg; `act` answers the dialog after
   // it was recorded in seen_ (by default: Esc).
-  Program& StartWith(const UserReg& reg, std::function<void(TfOpenDB&)> act = {}) {
+  QtProgram& StartWith(const UserReg& reg, std::function<void(TfOpenDB&)> act = {}) {
     prefix_.WriteUserReg(reg.text());
     answer_quick_search_ = [this, act](TfOpenDB& dialog) {
       dialog.show();
@@ -96,7 +96,7 @@ class QuickSearchTest : public UiTest {
     QTest::keyClick(target, key);
   }
 
-  QString MainDirectory() { return program_->fCure().DirectoryList().Directory(); }
+  QString MainDirectory() { return program_->main_window().DirectoryList().Directory(); }
 
   FakeWinePrefix prefix_;
   DialogSeen seen_;
@@ -112,13 +112,13 @@ TEST_F(QuickSearchTest, NoSectionNoDialogAndTheRestoredDirectoryStays) {
                                  .String("C:\\1C\\Base", "not a section")
                                  .Key("Software\\1C\\1Cv7\\Titles\\Old")
                                  .String("C:\\1C\\Base", "a key below it")}) {
-    Program& program = StartWith(reg);
+    QtProgram& program = StartWith(reg);
     EXPECT_EQ(quick_searches_, 0);
-    EXPECT_EQ(program.fOpenDB().BaseList().count(), 0);
-    EXPECT_EQ(program.fOpenDB().ShowModal(), TfOpenDB::kCancelled);
+    EXPECT_EQ(program.quick_search_dialog().BaseList().count(), 0);
+    EXPECT_EQ(program.quick_search_dialog().ShowModal(), TfOpenDB::kCancelled);
     EXPECT_EQ(quick_searches_, 0);
-    EXPECT_FALSE(program.fOpenDB().isVisible());
-    EXPECT_TRUE(program.fCure().ChosenBasePath().isEmpty());
+    EXPECT_FALSE(program.quick_search_dialog().isVisible());
+    EXPECT_TRUE(program.main_window().ChosenBasePath().isEmpty());
     EXPECT_EQ(MainDirectory(), base);
     EXPECT_TRUE(boxes_.empty());
     EndProgram();
@@ -141,7 +141,7 @@ TEST_F(QuickSearchTest, OffersTheExistingBasesInRegistryOrder) {
   EXPECT_EQ(seen_.selected_row, 0);
   EXPECT_EQ(seen_.label, "Найдены базы данных:");  // the first selection is not the user's
   EXPECT_EQ(seen_.focus, "btnCancel");
-  EXPECT_TRUE(program_->fCure().ChosenBasePath().isEmpty());  // Esc
+  EXPECT_TRUE(program_->main_window().ChosenBasePath().isEmpty());  // Esc
   EXPECT_TRUE(boxes_.empty());
 }
 
@@ -188,7 +188,7 @@ TEST_F(QuickSearchTest, TheBaseWithAnEmptyTitleCanBeChosen) {
   const std::string nameless = prefix_.MakeDirectory("1C/Nameless");
   StartWith(UserReg().Key(kTitles).String("C:\\1C\\Nameless", ""),
             [](TfOpenDB& dialog) { dialog.ChooseButton().click(); });
-  EXPECT_EQ(program_->fCure().ChosenBasePath(), QString::fromStdString(nameless));
+  EXPECT_EQ(program_->main_window().ChosenBasePath(), QString::fromStdString(nameless));
   EXPECT_EQ(MainDirectory(), QString::fromStdString(nameless));
 }
 
@@ -212,7 +212,7 @@ TEST_F(QuickSearchTest, AValueThatHoldsNoTextStopsTheListAndShowsTheErrorOnce) {
   EXPECT_EQ(seen_.entries,
             (std::vector<Offered>{{"Первая", first, kKey}, {"Вторая", second, kKey}}));
   EXPECT_EQ(seen_.selected_row, 0);
-  EXPECT_TRUE(program_->fCure().isVisible());
+  EXPECT_TRUE(program_->main_window().isVisible());
 }
 
 class QuickSearchAnswerTest : public QuickSearchTest {
@@ -239,7 +239,7 @@ TEST_F(QuickSearchAnswerTest, EnterAtOnceCancels) {
   });
   EXPECT_EQ(seen_.focus, "btnCancel");
   EXPECT_EQ(result, TfOpenDB::kCancelled);
-  EXPECT_TRUE(program_->fCure().ChosenBasePath().isEmpty());
+  EXPECT_TRUE(program_->main_window().ChosenBasePath().isEmpty());
   EXPECT_EQ(MainDirectory(), QString::fromStdString(BasePath()));
 }
 
@@ -254,10 +254,10 @@ TEST_F(QuickSearchAnswerTest, DoubleClickOnTheSecondEntryOpensTheMainWindowThere
   });
   const QString second = QString::fromStdString(second_);
   EXPECT_EQ(result, TfOpenDB::kChosen);
-  EXPECT_EQ(program_->fCure().ChosenBasePath(), second);
+  EXPECT_EQ(program_->main_window().ChosenBasePath(), second);
   EXPECT_EQ(MainDirectory(), second);
   EXPECT_EQ(QDir::currentPath(), second);
-  EXPECT_TRUE(program_->fCure().isVisible());
+  EXPECT_TRUE(program_->main_window().isVisible());
 }
 
 // As a user does it: a click on the second base, then Enter in the list;
@@ -272,7 +272,7 @@ TEST_F(QuickSearchAnswerTest, EnterAfterAClickOnABaseChoosesIt) {
     Key(dialog, Qt::Key_Return);
   });
   EXPECT_EQ(tips, (QStringList{QString::fromStdString(first_), QString::fromStdString(second_)}));
-  EXPECT_EQ(program_->fCure().ChosenBasePath(), QString::fromStdString(second_));
+  EXPECT_EQ(program_->main_window().ChosenBasePath(), QString::fromStdString(second_));
 }
 
 TEST_F(QuickSearchAnswerTest, ArrowKeysMoveTheSelectionAndLabelShowsItsDirectory) {
@@ -284,7 +284,7 @@ TEST_F(QuickSearchAnswerTest, ArrowKeysMoveTheSelectionAndLabelShowsItsDirectory
     Key(dialog, Qt::Key_Return);  // the default button answers in the list
   });
   EXPECT_EQ(label_after_down, QString::fromStdString(second_));
-  EXPECT_EQ(program_->fCure().ChosenBasePath(), QString::fromStdString(second_));
+  EXPECT_EQ(program_->main_window().ChosenBasePath(), QString::fromStdString(second_));
 }
 
 TEST_F(QuickSearchAnswerTest, EscAndTheCloseBoxAndCancelAnswerTwo) {
@@ -300,7 +300,7 @@ TEST_F(QuickSearchAnswerTest, EscAndTheCloseBoxAndCancelAnswerTwo) {
       result = dialog.result();
     });
     EXPECT_EQ(result, TfOpenDB::kCancelled);
-    EXPECT_TRUE(program_->fCure().ChosenBasePath().isEmpty());
+    EXPECT_TRUE(program_->main_window().ChosenBasePath().isEmpty());
     EndProgram();
   }
 }
@@ -310,7 +310,7 @@ TEST_F(QuickSearchAnswerTest, ChoosingTheFirstBaseWithOk) {
     Key(dialog, Qt::Key_Tab);  // from "Отмена" to "Выбрать"
     Key(dialog, Qt::Key_Return);
   });
-  EXPECT_EQ(program_->fCure().ChosenBasePath(), QString::fromStdString(first_));
+  EXPECT_EQ(program_->main_window().ChosenBasePath(), QString::fromStdString(first_));
 }
 
 TEST_F(QuickSearchAnswerTest, HasItsCaptionSizeControlsAndTabOrder) {
@@ -359,4 +359,4 @@ TEST_F(QuickSearchAnswerTest, HasItsCaptionSizeControlsAndTabOrder) {
 }
 
 }  // namespace
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

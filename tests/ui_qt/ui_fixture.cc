@@ -1,4 +1,4 @@
-#include "tests/ui/ui_fixture.h"
+#include "tests/ui_qt/ui_fixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,7 +14,7 @@
 #include "ui/qt/quick_search_dialog.h"
 #include "ui/qt/tray_animation.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 
 int Press(TfConfirm& dialog, int button) {
   dialog.show();
@@ -56,7 +56,7 @@ void UiTest::SetUp() {
     seen.title = dialog.windowTitle();
     seen.busy_cursor = QApplication::overrideCursor() != nullptr &&
                        QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-    seen.tray_animated = program_ != nullptr && program_->fCure().Tray().Animated();
+    seen.tray_animated = program_ != nullptr && program_->main_window().Tray().Animated();
     if (auto* confirm = dynamic_cast<TfConfirm*>(&dialog)) {
       seen.is_confirm = true;
       boxes_.push_back(seen);
@@ -92,8 +92,8 @@ StartupOptions UiTest::QuietOptions() {
   return options;
 }
 
-Program& UiTest::StartProgram(StartupOptions options) {
-  program_ = std::make_unique<Program>(state_, std::move(options));
+QtProgram& UiTest::StartProgram(StartupOptions options) {
+  program_ = std::make_unique<QtProgram>(state_, std::move(options));
   program_->Start();
   return *program_;
 }
@@ -105,8 +105,8 @@ void UiTest::MakeBase() {
 }
 
 void UiTest::CheckBase() {
-  program_->fCure().DirectoryList().SetDirectory(QString::fromStdString(BasePath()));
-  program_->fCure().CheckButton().click();
+  program_->main_window().DirectoryList().SetDirectory(QString::fromStdString(BasePath()));
+  program_->main_window().CheckButton().click();
 }
 
 std::vector<BoxSeen> UiTest::BoxesOfKind(bool confirm) const {
@@ -117,4 +117,4 @@ std::vector<BoxSeen> UiTest::BoxesOfKind(bool confirm) const {
   return found;
 }
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

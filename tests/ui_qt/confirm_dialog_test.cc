@@ -17,8 +17,8 @@
 #include "engine/working_state.h"
 #include "sample/dbf_builder.h"
 #include "tests/support/fault_codes.h"
-#include "tests/ui/ui_fixture.h"
 #include "tests/ui_common/backup_copy.h"
+#include "tests/ui_qt/ui_fixture.h"
 #include "ui/qt/app_info.h"
 #include "ui/qt/file_list_window.h"
 #include "ui/qt/gradient_caption.h"
@@ -28,7 +28,7 @@
 #include "ui/qt/speed_button.h"
 #include "ui/qt/tray_animation.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 namespace {
 
 using testing::FsPath;
@@ -236,23 +236,24 @@ TEST_F(ConfirmDialogTest, AFailedCopyShowsTheErrorBoxAndTheDialogStaysOpen) {
 
 TEST_F(UiTest, SaveCopyInTheRepairRunCopiesTheBaseThenRepairs) {
   MakeBase();
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
   CheckBase();
   const auto base_before = FilesUnder(BasePath());
   bool tray_during_copy = false;
   answer_confirm_ = [&](TfConfirm& dialog) { return Press(dialog, 4); };
   const int listener = State().AddLogListener([&](const std::string& line) {
-    if (line.starts_with(kBackupSavedLine)) tray_during_copy = program.fCure().Tray().Animated();
+    if (line.starts_with(kBackupSavedLine))
+      tray_during_copy = program.main_window().Tray().Animated();
   });
 
-  program.fFileList().RepairButton().click();
+  program.file_list_window().RepairButton().click();
   State().RemoveLogListener(listener);
 
   const std::string copy = CopyLogged(State().Log());
   ASSERT_FALSE(copy.empty());
   EXPECT_EQ(FilesUnder(copy), base_before);  // the base as it was before the repair
   std::filesystem::remove_all(FsPath(copy));
-  const QStringList lines = program.fLog().Lines();
+  const QStringList lines = program.log_window().Lines();
   const std::string b = InBase("b.dbf");
   EXPECT_EQ(
       lines.mid(lines.size() - 6),
@@ -262,9 +263,9 @@ TEST_F(UiTest, SaveCopyInTheRepairRunCopiesTheBaseThenRepairs) {
                    QString::fromStdString(b + ": Удаляю индексный файл (.CDX)"),
                    QString::fromStdString(InBase("C.Dbf") + ": Здоров"), "Обработка завершена."}));
   EXPECT_TRUE(tray_during_copy);  // the run's animation was left on
-  EXPECT_FALSE(program.fCure().Tray().Animated());
+  EXPECT_FALSE(program.main_window().Tray().Animated());
   EXPECT_FALSE(testing::FileExists(InBase("b.CDX")));
 }
 
 }  // namespace
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

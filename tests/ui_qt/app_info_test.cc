@@ -8,7 +8,7 @@
 
 #include "ui/qt/translations.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 namespace {
 
 // The rules are the shared ones; here, that they reach Qt's strings whole.
@@ -35,4 +35,4 @@ TEST(AppInfoTest, RussianTextsOfStandardButtons) {
 }
 
 }  // namespace
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

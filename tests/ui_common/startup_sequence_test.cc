@@ -2,7 +2,7 @@
 // through its port; the log lines and the backup question on their way to
 // the windows.
 
-#include "ui/common/program.h"
+#include "ui/common/startup_sequence.h"
 
 #include <gtest/gtest.h>
 
@@ -20,18 +20,18 @@ namespace {
 
 const char* NameOf(ProgramWindow window) {
   switch (window) {
-    case ProgramWindow::kCure:
-      return "TCure";
+    case ProgramWindow::kMain:
+      return "main";
     case ProgramWindow::kLog:
-      return "TfLog";
+      return "log";
     case ProgramWindow::kFileList:
-      return "TfFileList";
-    case ProgramWindow::kHeaderInfo:
-      return "TfHeaderInfo";
+      return "file list";
+    case ProgramWindow::kHeader:
+      return "header";
     case ProgramWindow::kConfirm:
-      return "TfConfirm";
-    case ProgramWindow::kOpenDB:
-      return "TfOpenDB";
+      return "confirmation";
+    case ProgramWindow::kQuickSearch:
+      return "quick search dialog";
   }
   return "?";
 }
@@ -55,7 +55,7 @@ class FakeToolkit : public ProgramPort, public PlacementWindow {
   FakeToolkit() {
     for (const PlacedWindow& placed : kPlacedWindows) {
       placements[placed.window] =
-          std::make_unique<FormPlacement>(store, *this, placed.section, Sizing::kSizeable);
+          std::make_unique<PlacementRules>(store, *this, placed.section, Sizing::kSizeable);
     }
   }
 
@@ -76,7 +76,7 @@ class FakeToolkit : public ProgramPort, public PlacementWindow {
     calls.push_back(ModalGate::MainWindowClosed() ? "show, gate closed" : "show");
     if (close_at_show) ModalGate::SetMainWindowClosed(true);
   }
-  FormPlacement& PlacementOf(ProgramWindow window) override {
+  PlacementRules& PlacementOf(ProgramWindow window) override {
     calls.push_back(std::string("placement ") + NameOf(window));
     return *placements.at(window);
   }
@@ -92,7 +92,7 @@ class FakeToolkit : public ProgramPort, public PlacementWindow {
   void Maximize() override {}
 
   MemoryStore store;
-  std::map<ProgramWindow, std::unique_ptr<FormPlacement>> placements;
+  std::map<ProgramWindow, std::unique_ptr<PlacementRules>> placements;
   bool close_at_show = false;
   Calls calls;
   RecordedBoxes boxes;
@@ -100,42 +100,42 @@ class FakeToolkit : public ProgramPort, public PlacementWindow {
   FakeDesktopPort desktop{boxes, busy, calls};
 };
 
-class ProgramTest : public ::testing::Test {
+class StartupSequenceTest : public ::testing::Test {
  protected:
   void TearDown() override { ModalGate::SetMainWindowClosed(false); }
 
   WorkingState state_;
   FakeToolkit toolkit_;
   RecordedBoxes boxes_;
-  Program program_{state_, toolkit_, boxes_};
+  StartupSequence program_{state_, toolkit_, boxes_};
 };
 
-TEST_F(ProgramTest, StartUpInItsOrder) {
+TEST_F(StartupSequenceTest, StartUpInItsOrder) {
   ModalGate::SetMainWindowClosed(true);  // left from an earlier program
   program_.Start();
-  EXPECT_EQ(toolkit_.calls, (Calls{"load splash", "ShowLogoInfo", "create TCure", "create TfLog",
-                                   "create TfFileList", "create TfHeaderInfo", "create TfConfirm",
-                                   "create TfOpenDB", "connect", "show"}));
+  EXPECT_EQ(toolkit_.calls, (Calls{"load splash", "ShowLogoInfo", "create main", "create log",
+                                   "create file list", "create header", "create confirmation",
+                                   "create quick search dialog", "connect", "show"}));
   toolkit_.calls.clear();
   state_.LogLine("first");
   EXPECT_EQ(state_.AskConfirmation(), ConfirmAnswer::kContinue);
   EXPECT_EQ(toolkit_.calls, (Calls{"log first", "confirm"}));
 }
 
-TEST_F(ProgramTest, TheEndSavesThePlacementsThenUndoesTheStartInReverse) {
+TEST_F(StartupSequenceTest, TheEndSavesThePlacementsThenUndoesTheStartInReverse) {
   program_.Start();
   toolkit_.placements.at(ProgramWindow::kLog)->Restore();  // shown
-  toolkit_.placements.at(ProgramWindow::kHeaderInfo)->Restore();
+  toolkit_.placements.at(ProgramWindow::kHeader)->Restore();
   toolkit_.calls.clear();
   program_.End();
-  EXPECT_EQ(toolkit_.calls, (Calls{"placement TCure", "placement TfLog", "placement TfFileList",
-                                   "placement TfHeaderInfo", "disconnect", "destroy TfOpenDB",
-                                   "destroy TfConfirm", "destroy TfHeaderInfo",
-                                   "destroy TfFileList", "destroy TfLog", "destroy TCure"}));
+  EXPECT_EQ(toolkit_.calls,
+            (Calls{"placement main", "placement log", "placement file list", "placement header",
+                   "disconnect", "destroy quick search dialog", "destroy confirmation",
+                   "destroy header", "destroy file list", "destroy log", "destroy main"}));
   // Only the windows shown wrote anything, as having been visible.
   for (const PlacedWindow& placed : kPlacedWindows) {
     const bool shown =
-        placed.window == ProgramWindow::kLog || placed.window == ProgramWindow::kHeaderInfo;
+        placed.window == ProgramWindow::kLog || placed.window == ProgramWindow::kHeader;
     EXPECT_EQ(toolkit_.store.Read(placed.section, "Visible"),
               shown ? std::optional<std::string>("1") : std::nullopt)
         << placed.section;
@@ -152,7 +152,7 @@ TEST_F(ProgramTest, TheEndSavesThePlacementsThenUndoesTheStartInReverse) {
 
 // From the start to the end, the engine's progress on a table in hand lets
 // events run, at most once a dispatch interval.
-TEST_F(ProgramTest, ProgressLetsEventsRunFromTheStartToTheEnd) {
+TEST_F(StartupSequenceTest, ProgressLetsEventsRunFromTheStartToTheEnd) {
   const auto report_after = [this](std::chrono::milliseconds wait) {
     toolkit_.desktop.now += wait;
     state_.ReportProgress(1, 2);
@@ -171,29 +171,29 @@ TEST_F(ProgramTest, ProgressLetsEventsRunFromTheStartToTheEnd) {
   EXPECT_TRUE(toolkit_.calls.empty());
 }
 
-TEST_F(ProgramTest, AFailingSaveIsShownAndTheEndGoesOn) {
+TEST_F(StartupSequenceTest, AFailingSaveIsShownAndTheEndGoesOn) {
   program_.Start();
   for (auto& [window, placement] : toolkit_.placements) placement->Restore();
   toolkit_.store.fail_writes = true;
   program_.End();
   ASSERT_EQ(boxes_.shown.size(), kPlacedWindows.size());
   EXPECT_EQ(boxes_.shown[0].text, "Failed to set data for 'Flags'");  // "'" sorts before "."
-  EXPECT_EQ(toolkit_.calls.back(), "destroy TCure");
+  EXPECT_EQ(toolkit_.calls.back(), "destroy main");
 }
 
-TEST_F(ProgramTest, AProgramNeverStartedEndsWithoutAWord) {
+TEST_F(StartupSequenceTest, AProgramNeverStartedEndsWithoutAWord) {
   program_.End();
   EXPECT_TRUE(toolkit_.calls.empty());
 }
 
-TEST_F(ProgramTest, TheEventLoopRunsOnlyWhileTheMainWindowIsOpen) {
+TEST_F(StartupSequenceTest, TheEventLoopRunsOnlyWhileTheMainWindowIsOpen) {
   const auto loop = [] { return 7; };
   program_.Start();
   EXPECT_EQ(program_.Exec(loop), 7);
 
   FakeToolkit closing;
   closing.close_at_show = true;  // closed during start-up
-  Program program(state_, closing, boxes_);
+  StartupSequence program(state_, closing, boxes_);
   program.Start();
   EXPECT_EQ(program.Exec(loop), 0);
 }

@@ -9,12 +9,12 @@
 #include <QFile>
 #include <QTest>
 
-#include "tests/ui/ui_fixture.h"
+#include "tests/ui_qt/ui_fixture.h"
 #include "ui/qt/application_key.h"
 #include "ui/qt/directory_chooser.h"
 #include "ui/qt/main_window.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 namespace {
 
 class DriveBoxTest : public UiTest {
@@ -61,8 +61,8 @@ class DriveBoxTest : public UiTest {
 };
 
 TEST_F(DriveBoxTest, OffersTheRootHomeWineDrivesAndMounts) {
-  Program& program = StartProgram(Options());
-  DriveComboBox& box = program.fCure().DriveSelector();
+  QtProgram& program = StartProgram(Options());
+  DriveComboBox& box = program.main_window().DriveSelector();
   EXPECT_EQ(Labels(box), (QStringList{"/", "~ (домашний каталог)", "C: (~/.wine/drive_c)",
                                       "D: (" + root_ + "/mnt/archive)",
                                       root_ + "/media/ann/FLASH-1C-АРХИВ-БУХГАЛТЕРИИ-2003",
@@ -99,8 +99,8 @@ TEST_F(DriveBoxTest, PickingAPlaceMovesTheListThereAndARestartComesBack) {
   };
   for (const Case& c : cases) {
     {
-      Program& program = StartProgram(Options());
-      TCure& cure = program.fCure();
+      QtProgram& program = StartProgram(Options());
+      TCure& cure = program.main_window();
       // From a directory of another place: the home's base (the root's
       // entry holds the base of the test, and picking it would stay there).
       cure.DirectoryList().SetDirectory(c.label == "/" ? home + "/.wine/drive_c/1C/Base"
@@ -115,18 +115,18 @@ TEST_F(DriveBoxTest, PickingAPlaceMovesTheListThereAndARestartComesBack) {
     EXPECT_EQ(ApplicationKey::Read({}, "Drive"), c.stored) << c.label.toStdString();
     EXPECT_EQ(ApplicationKey::Read({}, "Directory"), c.directory);
 
-    Program& program = StartProgram(Options());
-    EXPECT_EQ(program.fCure().DriveSelector().currentText(), c.label);
-    EXPECT_EQ(program.fCure().DirectoryList().Directory(), c.directory);
-    program.fCure().close();
+    QtProgram& program = StartProgram(Options());
+    EXPECT_EQ(program.main_window().DriveSelector().currentText(), c.label);
+    EXPECT_EQ(program.main_window().DirectoryList().Directory(), c.directory);
+    program.main_window().close();
     EndProgram();
   }
   EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(DriveBoxTest, TheSelectorFollowsTheListIntoANestedPlaceAndStaysOnAPickedOneItIsOn) {
-  Program& program = StartProgram(Options());
-  TCure& cure = program.fCure();
+  QtProgram& program = StartProgram(Options());
+  TCure& cure = program.main_window();
   const QString base = root_ + "/home/.wine/drive_c/1C/Base";
   cure.DirectoryList().SetDirectory(base);
   EXPECT_EQ(cure.DriveSelector().currentText(), "C: (~/.wine/drive_c)");
@@ -143,8 +143,8 @@ TEST_F(DriveBoxTest, TheSelectorFollowsTheListIntoANestedPlaceAndStaysOnAPickedO
 }
 
 TEST_F(DriveBoxTest, APlaceThatIsGoneShowsTheErrorAndTheListStaysPut) {
-  Program& program = StartProgram(Options());
-  TCure& cure = program.fCure();
+  QtProgram& program = StartProgram(Options());
+  TCure& cure = program.main_window();
   const QString base = QString::fromStdString(BasePath());
   cure.DirectoryList().SetDirectory(base);
   ASSERT_TRUE(
@@ -159,4 +159,4 @@ TEST_F(DriveBoxTest, APlaceThatIsGoneShowsTheErrorAndTheListStaysPut) {
 }
 
 }  // namespace
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

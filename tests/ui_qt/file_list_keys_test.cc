@@ -8,14 +8,14 @@
 #include <QTest>
 
 #include "sample/dbf_builder.h"
-#include "tests/ui/ui_fixture.h"
+#include "tests/ui_qt/ui_fixture.h"
 #include "ui/qt/file_list_window.h"
 #include "ui/qt/header_info_window.h"
 #include "ui/qt/log_window.h"
 #include "ui/qt/speed_button.h"
 #include "workflow/file_list.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 namespace {
 
 std::vector<MarkState> Marks(const FileList& list) {
@@ -25,8 +25,8 @@ std::vector<MarkState> Marks(const FileList& list) {
 }
 
 TEST_F(UiTest, EachButtonShowsItsKeyInItsTipAndTakesNoFocus) {
-  Program& program = StartProgram();
-  TfFileList& window = program.fFileList();
+  QtProgram& program = StartProgram();
+  TfFileList& window = program.file_list_window();
   const std::pair<SpeedButton*, const char*> buttons[] = {
       {&window.ScanAndMarkButton(), "Проверить и пометить (F5)"},
       {&window.MarkAllButton(), "Пометить все файлы (Ctrl+A)"},
@@ -43,9 +43,9 @@ TEST_F(UiTest, EachButtonShowsItsKeyInItsTipAndTakesNoFocus) {
 
 TEST_F(UiTest, KeysInTheFileListRunTheSixCommands) {
   MakeBase();
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
   CheckBase();
-  TfFileList& window = program.fFileList();
+  TfFileList& window = program.file_list_window();
   FileList& list = program.file_list();
   QListView& view = window.TableList();
   // Keys of a window reach it while it is the active one.
@@ -68,34 +68,34 @@ TEST_F(UiTest, KeysInTheFileListRunTheSixCommands) {
 
   // The header window, shown and hidden; the keyboard stays with the list.
   QTest::keyClick(&view, Qt::Key_F3);
-  EXPECT_TRUE(program.fHeaderInfo().isVisible());
+  EXPECT_TRUE(program.header_window().isVisible());
   EXPECT_EQ(window.HeaderButton().toolTip(), "Спрятать заголовок (F3)");
   QTest::keyClick(&view, Qt::Key_F3);
-  EXPECT_FALSE(program.fHeaderInfo().isVisible());
+  EXPECT_FALSE(program.header_window().isVisible());
   EXPECT_EQ(window.HeaderButton().toolTip(), "Показать заголовок (F3)");
 
   // Repair (with its backup question), then pack.
   boxes_.clear();
   QTest::keyClick(&view, Qt::Key_R, Qt::ControlModifier);
   EXPECT_EQ(BoxesOfKind(true).size(), 1u);
-  EXPECT_EQ(program.fLog().Lines().back(), "Обработка завершена.");
+  EXPECT_EQ(program.log_window().Lines().back(), "Обработка завершена.");
   // C.Dbf is as fragmented as before: its mark stays, for the pack.
   EXPECT_EQ(Marks(list), (std::vector<MarkState>{Unmarked, Unmarked, Grayed, Unmarked}));
   // The log window came to the front with the run's lines; back to the list.
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   QTest::keyClick(&view, Qt::Key_U, Qt::ControlModifier);
-  EXPECT_EQ(program.fLog().Lines().back(), "Упаковка завершена.");
-  EXPECT_TRUE(program.fLog().Lines().contains(
+  EXPECT_EQ(program.log_window().Lines().back(), "Упаковка завершена.");
+  EXPECT_TRUE(program.log_window().Lines().contains(
       QString::fromStdString(InBase("C.Dbf") + ": Удалено 11 пустых фрагментов")));
   EXPECT_EQ(Marks(list), std::vector<MarkState>(4, Unmarked));
 }
 
 TEST_F(UiTest, EnterAndSpaceInTheFileListDoWhatTheyDid) {
   MakeBase();
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
   CheckBase();
-  TfFileList& window = program.fFileList();
+  TfFileList& window = program.file_list_window();
   FileList& list = program.file_list();
   QListView& view = window.TableList();
   view.setFocus();
@@ -107,7 +107,7 @@ TEST_F(UiTest, EnterAndSpaceInTheFileListDoWhatTheyDid) {
   QTest::keyClick(view.viewport(), Qt::Key_Return);
   QTest::keyClick(&view, Qt::Key_Enter);
   EXPECT_EQ(list.GetMarkState(0), Marked);
-  EXPECT_FALSE(program.fHeaderInfo().isVisible());
+  EXPECT_FALSE(program.header_window().isVisible());
   EXPECT_TRUE(boxes_.empty());
   QTest::keyClick(view.viewport(), Qt::Key_Space);
   EXPECT_EQ(list.GetMarkState(0), Unmarked);
@@ -116,4 +116,4 @@ TEST_F(UiTest, EnterAndSpaceInTheFileListDoWhatTheyDid) {
 }
 
 }  // namespace
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

@@ -1,6 +1,7 @@
-// The main job in windows: the check run from the main window, the repair
-// and pack runs from the file list window, the finish button during a run,
-// failures reaching the error box, and the tip over each row.
+// The main job in windows: the repair and pack runs from the file list
+// window, the finish button during a run, failures reaching the error box,
+// and the tip over each row. The check run from the main window is a
+// scenario of both ports (tests/ui_scenarios/check_run_scenarios.h).
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,8 @@
 
 #include "engine/working_state.h"
 #include "sample/dbf_builder.h"
-#include "tests/ui/ui_fixture.h"
 #include "tests/ui_common/finish_during_run.h"
+#include "tests/ui_qt/ui_fixture.h"
 #include "ui/qt/app_info.h"
 #include "ui/qt/confirm_dialog.h"
 #include "ui/qt/file_list_model.h"
@@ -23,7 +24,7 @@
 #include "ui/qt/speed_button.h"
 #include "workflow/workflow.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 namespace {
 
 using sample::ReadFile;
@@ -57,37 +58,11 @@ std::vector<Qt::CheckState> CheckStates(TfFileList& window) {
   return states;
 }
 
-TEST_F(UiTest, CheckRunFillsTheListWithTheMarksAndShowsTheSummary) {
-  MakeBase();
-  Program& program = StartProgram();
-  CheckBase();
-
-  TfFileList& list = program.fFileList();
-  EXPECT_TRUE(list.isVisible());
-  EXPECT_EQ(Names(list), (QStringList{"A.DBF", "b.dbf", "C.Dbf", "D.DBF"}));
-  EXPECT_EQ(CheckStates(list), (std::vector<Qt::CheckState>{Qt::Unchecked, Qt::Checked,
-                                                            Qt::PartiallyChecked, Qt::Unchecked}));
-  EXPECT_EQ(program.file_list().DeletedCount(2), 11);
-  EXPECT_EQ(program.file_list().DeletedCount(3), 10);
-
-  ASSERT_EQ(boxes_.size(), 1u);
-  const BoxSeen& summary = boxes_[0];
-  EXPECT_EQ(summary.title, "Warning");
-  EXPECT_EQ(summary.icon, QMessageBox::Warning);
-  EXPECT_EQ(summary.text, DisplayText(std::string(kHeaderFaultSummary) + kFragmentationSummary));
-  // The busy indication stays on while the summary is up, and goes after.
-  EXPECT_TRUE(summary.busy_cursor);
-  EXPECT_TRUE(summary.tray_animated);
-  EXPECT_FALSE(program.fCure().Tray().Animated());
-  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-  EXPECT_TRUE(program.workflow().BackupQuestionPending());
-}
-
 TEST_F(UiTest, EachRowsTipSaysWhatTheScanFound) {
   MakeBase();
   sample::WriteFile(InBase("E.DBF"), "too short");
-  Program& program = StartProgram();
-  TfFileList& list = program.fFileList();
+  QtProgram& program = StartProgram();
+  TfFileList& list = program.file_list_window();
   const auto tip = [&list](int row) {
     return list.model().index(row).data(Qt::ToolTipRole).toString().toStdString();
   };
@@ -108,27 +83,27 @@ TEST_F(UiTest, EachRowsTipSaysWhatTheScanFound) {
 
 TEST_F(UiTest, RepairRunFromTheButtonLogsEachStepAndRepairsTheTable) {
   MakeBase();
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
   CheckBase();
   const std::string a_before = ReadFile(InBase("A.DBF"));
   boxes_.clear();
 
-  program.fFileList().RepairButton().click();
+  program.file_list_window().RepairButton().click();
 
   ASSERT_EQ(BoxesOfKind(true).size(), 1u);  // asked once, before b.dbf
   const std::string b = InBase("b.dbf");
   const std::string c = InBase("C.Dbf");
-  EXPECT_EQ(program.fLog().Lines(),
+  EXPECT_EQ(program.log_window().Lines(),
             (QStringList{QString::fromStdString(b + ": 2 несуществующих записей"),
                          QString::fromStdString(b + ": Корректирую заголовок"),
                          QString::fromStdString(b + ": Удаляю индексный файл (.CDX)"),
                          QString::fromStdString(c + ": Здоров"), "Обработка завершена."}));
-  EXPECT_TRUE(program.fLog().isVisible());
+  EXPECT_TRUE(program.log_window().isVisible());
   EXPECT_EQ(HeaderCount(b), 5);
   EXPECT_FALSE(FileExists(InBase("b.CDX")));
   EXPECT_EQ(ReadFile(InBase("A.DBF")), a_before);
   // C.Dbf is as fragmented as before: its mark stays.
-  EXPECT_EQ(CheckStates(program.fFileList()),
+  EXPECT_EQ(CheckStates(program.file_list_window()),
             (std::vector<Qt::CheckState>{Qt::Unchecked, Qt::Unchecked, Qt::PartiallyChecked,
                                          Qt::Unchecked}));
 
@@ -141,32 +116,32 @@ TEST_F(UiTest, RepairRunFromTheButtonLogsEachStepAndRepairsTheTable) {
 
 TEST_F(UiTest, DeclinedConfirmationChangesNothing) {
   MakeBase();
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
   CheckBase();
   const std::string b_before = ReadFile(InBase("b.dbf"));
   answer_confirm_ = [](TfConfirm& dialog) { return Press(dialog, 2); };
   boxes_.clear();
 
-  program.fFileList().RepairButton().click();
+  program.file_list_window().RepairButton().click();
 
   EXPECT_EQ(BoxesOfKind(true).size(), 1u);
   EXPECT_EQ(ReadFile(InBase("b.dbf")), b_before);
   EXPECT_TRUE(FileExists(InBase("b.CDX")));
   EXPECT_TRUE(program.workflow().BackupQuestionPending());
-  EXPECT_EQ(program.fLog().Lines().back(), "Обработка завершена.");
+  EXPECT_EQ(program.log_window().Lines().back(), "Обработка завершена.");
   EXPECT_TRUE(BoxesOfKind(false).empty());  // no index deleted: no reminder
 }
 
 TEST_F(UiTest, PackRunFromTheButtonRemovesTheDeletedRecords) {
   MakeBase();
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
   CheckBase();
   const auto c_size = ReadFile(InBase("C.Dbf")).size();
   boxes_.clear();
 
-  program.fFileList().PackButton().click();
+  program.file_list_window().PackButton().click();
 
-  const QStringList lines = program.fLog().Lines();
+  const QStringList lines = program.log_window().Lines();
   EXPECT_TRUE(
       lines.contains(QString::fromStdString(InBase("C.Dbf") + ": Удалено 11 пустых фрагментов")));
   EXPECT_EQ(lines.back(), "Упаковка завершена.");
@@ -179,9 +154,9 @@ TEST_F(UiTest, PackRunFromTheButtonRemovesTheDeletedRecords) {
 
 TEST_F(UiTest, MarkAllAndUnmarkAllButtonsActOnGrayedEntriesToo) {
   MakeBase();
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
   CheckBase();
-  TfFileList& list = program.fFileList();
+  TfFileList& list = program.file_list_window();
   list.MarkAllButton().click();
   EXPECT_EQ(CheckStates(list), std::vector<Qt::CheckState>(4, Qt::Checked));
   list.UnmarkAllButton().click();
@@ -194,23 +169,24 @@ class FinishDuringRunTest : public UiTest,
 
 TEST_P(FinishDuringRunTest, EndsTheRunAsTheUserAsked) {
   common::cases::WriteFinishTables([this](const char* name) { return InBase(name); });
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
   CheckBase();
   boxes_.clear();
 
   // Waits in the queue for the run's first dispatch of events.
   if (GetParam().finish_button) {
     QMetaObject::invokeMethod(
-        &program.fCure(), [&program] { program.fCure().FinishButton().click(); },
+        &program.main_window(), [&program] { program.main_window().FinishButton().click(); },
         Qt::QueuedConnection);
   } else {
     QMetaObject::invokeMethod(
-        &program.fCure(), [&program] { program.fCure().close(); }, Qt::QueuedConnection);
+        &program.main_window(), [&program] { program.main_window().close(); },
+        Qt::QueuedConnection);
   }
-  program.fFileList().PackButton().click();
+  program.file_list_window().PackButton().click();
 
   // The windows stayed up for the table in hand, and tell what was done.
-  EXPECT_TRUE(program.fCure().isVisible());
+  EXPECT_TRUE(program.main_window().isVisible());
   EXPECT_FALSE(Modal::MainWindowClosed());
   common::cases::ExpectRunEndedAfterTheFirst(program.workflow(), program.file_list(),
                                              State().Log());
@@ -218,7 +194,7 @@ TEST_P(FinishDuringRunTest, EndsTheRunAsTheUserAsked) {
   EXPECT_EQ(boxes_[0].text, "Переиндексируйте базу данных.");
   // Then the program ends, back in its event loop.
   EXPECT_EQ(program.Exec(), 0);
-  EXPECT_FALSE(program.fCure().isVisible());
+  EXPECT_FALSE(program.main_window().isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(, FinishDuringRunTest, ::testing::ValuesIn(common::cases::kFinishCases),
@@ -228,29 +204,29 @@ INSTANTIATE_TEST_SUITE_P(, FinishDuringRunTest, ::testing::ValuesIn(common::case
 // summary counts it, and nothing else is shown.
 TEST_F(UiTest, ATableThatCannotBeOpenedIsCountedAndTheScanGoesOn) {
   MakeBase();
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
   CheckBase();
   ASSERT_TRUE(std::remove(InBase("b.dbf").c_str()) == 0);
   boxes_.clear();
 
-  program.fFileList().ScanAndMarkButton().click();
+  program.file_list_window().ScanAndMarkButton().click();
 
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_TRUE(boxes_[0].text.contains(QStringLiteral("Не удалось проверить файлов: 1")))
       << boxes_[0].text.toStdString();
-  EXPECT_FALSE(program.fCure().Tray().Animated());
+  EXPECT_FALSE(program.main_window().Tray().Animated());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(UiTest, BoxesAndDialogsAfterTheMainWindowClosedAnswerCancelAtOnce) {
-  Program& program = StartProgram();
-  program.fCure().close();
-  EXPECT_EQ(program.fConfirm().Ask(), ConfirmAnswer::kCancel);
+  QtProgram& program = StartProgram();
+  program.main_window().close();
+  EXPECT_EQ(program.confirm_dialog().Ask(), ConfirmAnswer::kCancel);
   ShowErrorBox(QStringLiteral("late"));
   ShowPlainBox(QStringLiteral("late"));
   EXPECT_TRUE(boxes_.empty());
-  EXPECT_FALSE(program.fConfirm().isVisible());
+  EXPECT_FALSE(program.confirm_dialog().isVisible());
 }
 
 }  // namespace
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

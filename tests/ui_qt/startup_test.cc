@@ -14,7 +14,7 @@
 #include <QScreen>
 
 #include "engine/working_state.h"
-#include "tests/ui/ui_fixture.h"
+#include "tests/ui_qt/ui_fixture.h"
 #include "ui/qt/app_info.h"
 #include "ui/qt/application_key.h"
 #include "ui/qt/directory_chooser.h"
@@ -25,7 +25,7 @@
 #include "ui/qt/modal.h"
 #include "ui/qt/speed_button.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 namespace {
 
 constexpr int kShortPauseMs = 60;
@@ -51,11 +51,11 @@ TEST_F(UiTest, StartupShowsTheSplashDuringThePauseAndTakesItDown) {
   bool main_window_hidden_during_pause = false;
   options.during_pause = [&] {
     splash_during_pause = SplashVisible();
-    main_window_hidden_during_pause = !program_->fCure().isVisible();
+    main_window_hidden_during_pause = !program_->main_window().isVisible();
   };
   QElapsedTimer elapsed;
   elapsed.start();
-  Program& program = StartProgram(options);
+  QtProgram& program = StartProgram(options);
 
   EXPECT_GE(elapsed.elapsed(), kShortPauseMs);
   EXPECT_TRUE(program.splash().has_show_logo_info());
@@ -63,7 +63,7 @@ TEST_F(UiTest, StartupShowsTheSplashDuringThePauseAndTakesItDown) {
   EXPECT_TRUE(splash_during_pause);
   EXPECT_TRUE(main_window_hidden_during_pause);
   EXPECT_FALSE(SplashVisible());
-  EXPECT_TRUE(program.fCure().isVisible());
+  EXPECT_TRUE(program.main_window().isVisible());
   EXPECT_TRUE(boxes_.empty());
 }
 #endif
@@ -74,11 +74,11 @@ TEST_F(UiTest, StartupWithoutTheSplashLibraryPausesAllTheSameAndSaysNothing) {
   options.splash_candidates = {QString::fromStdString(settings_ / "Talvikx")};
   QElapsedTimer elapsed;
   elapsed.start();
-  Program& program = StartProgram(options);
+  QtProgram& program = StartProgram(options);
 
   EXPECT_GE(elapsed.elapsed(), kShortPauseMs);
   EXPECT_FALSE(program.splash().loaded());
-  EXPECT_TRUE(program.fCure().isVisible());
+  EXPECT_TRUE(program.main_window().isVisible());
   EXPECT_TRUE(boxes_.empty());
 }
 
@@ -93,7 +93,7 @@ TEST_F(UiTest, StopLogoIsCalledAfterThePauseWhenItIsTheOnlyEntryPoint) {
   const int before = calls();
   int during_pause = -1;
   options.during_pause = [&] { during_pause = calls() - before; };
-  Program& program = StartProgram(options);
+  QtProgram& program = StartProgram(options);
 
   EXPECT_FALSE(program.splash().has_show_logo_info());
   EXPECT_TRUE(program.splash().has_stop_logo());
@@ -102,12 +102,12 @@ TEST_F(UiTest, StopLogoIsCalledAfterThePauseWhenItIsTheOnlyEntryPoint) {
 }
 
 TEST_F(UiTest, FirstStartOpensOnTheDefaultsAndTheEndStoresThem) {
-  Program& program = StartProgram();
-  EXPECT_EQ(program.fCure().DirectoryList().Directory(), DefaultDirectory());
+  QtProgram& program = StartProgram();
+  EXPECT_EQ(program.main_window().DirectoryList().Directory(), DefaultDirectory());
   EXPECT_EQ(QDir::currentPath(), DefaultDirectory());
-  EXPECT_TRUE(program.fCure().ChosenBasePath().isEmpty());
+  EXPECT_TRUE(program.main_window().ChosenBasePath().isEmpty());
   EXPECT_TRUE(boxes_.empty());
-  program.fCure().close();
+  program.main_window().close();
   EndProgram();
 
   EXPECT_EQ(ApplicationKey::Read({}, "Drive"), "/");
@@ -126,19 +126,20 @@ TEST_F(UiTest, FirstStartOpensOnTheDefaultsAndTheEndStoresThem) {
 // pixels), the main window in the corner, and no title bar is covered.
 TEST_F(UiTest, AFirstStartKeepsEveryFrameOnTheScreen) {
   MakeBase();
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
   CheckBase();
-  TfFileList& list = program.fFileList();
+  TfFileList& list = program.file_list_window();
   list.TableList().setCurrentIndex(list.TableList().model()->index(0, 0));
   list.HeaderButton().click();
   State().LogLine("A.DBF: Здоров");
   const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-  const QWidget* windows[] = {&program.fCure(), &list, &program.fHeaderInfo(), &program.fLog()};
+  const QWidget* windows[] = {&program.main_window(), &list, &program.header_window(),
+                              &program.log_window()};
   for (const QWidget* window : windows) {
     ASSERT_TRUE(window->isVisible());
     EXPECT_TRUE(area.contains(window->frameGeometry())) << window->windowTitle().toStdString();
   }
-  EXPECT_EQ(program.fCure().frameGeometry().topLeft(),
+  EXPECT_EQ(program.main_window().frameGeometry().topLeft(),
             area.topLeft() + QPoint(common::kFirstPlaceGap, common::kFirstPlaceGap));
   // A later window beside an earlier one, or below its title bar.
   for (size_t i = 1; i < std::size(windows); ++i) {
@@ -154,15 +155,15 @@ TEST_F(UiTest, AFirstStartKeepsEveryFrameOnTheScreen) {
 TEST_F(UiTest, PlacementAndDriveAndDirectorySurviveARestart) {
   const QString base = QString::fromStdString(BasePath());
   {
-    Program& program = StartProgram();
-    TCure& cure = program.fCure();
+    QtProgram& program = StartProgram();
+    TCure& cure = program.main_window();
     cure.setGeometry(QRect(QPoint(40, 60), cure.size()));
     cure.DirectoryList().SetDirectory(base);
-    program.fFileList().show();
+    program.file_list_window().show();
     // Its frame lies whole on the 800 x 600 screen: a restore keeps it.
-    program.fFileList().setGeometry(400, 100, 300, 350);
+    program.file_list_window().setGeometry(400, 100, 300, 350);
     State().LogLine("stays open");
-    program.fLog().setGeometry(120, 420, 500, 200);
+    program.log_window().setGeometry(120, 420, 500, 200);
     cure.close();  // the close box
     EndProgram();
   }
@@ -190,24 +191,24 @@ TEST_F(UiTest, PlacementAndDriveAndDirectorySurviveARestart) {
   EXPECT_EQ(ApplicationKey::Read("Log", "Visible"), "1");
 
   QDir::setCurrent(QDir::rootPath());
-  Program& program = StartProgram();
-  EXPECT_EQ(program.fCure().geometry().topLeft(), QPoint(40, 60));
-  EXPECT_EQ(program.fCure().DirectoryList().Directory(), base);
+  QtProgram& program = StartProgram();
+  EXPECT_EQ(program.main_window().geometry().topLeft(), QPoint(40, 60));
+  EXPECT_EQ(program.main_window().DirectoryList().Directory(), base);
   EXPECT_EQ(QDir::currentPath(), base);
-  program.fFileList().show();
-  EXPECT_EQ(program.fFileList().geometry(), QRect(400, 100, 300, 350));
+  program.file_list_window().show();
+  EXPECT_EQ(program.file_list_window().geometry(), QRect(400, 100, 300, 350));
   State().LogLine("shown again");
-  EXPECT_EQ(program.fLog().geometry(), QRect(120, 420, 500, 200));
+  EXPECT_EQ(program.log_window().geometry(), QRect(120, 420, 500, 200));
   EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(UiTest, ClosingTheMainWindowEndsTheEventLoop) {
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
   QMetaObject::invokeMethod(
-      &program.fCure(), [&program] { program.fCure().FinishButton().click(); },
+      &program.main_window(), [&program] { program.main_window().FinishButton().click(); },
       Qt::QueuedConnection);
   EXPECT_EQ(program.Exec(), 0);
-  EXPECT_FALSE(program.fCure().isVisible());
+  EXPECT_FALSE(program.main_window().isVisible());
   // A later pause still waits: nothing of the ended loop lingers.
   QElapsedTimer elapsed;
   elapsed.start();
@@ -220,24 +221,24 @@ TEST_F(UiTest, ClosingTheMainWindowEndsTheEventLoop) {
 
 TEST_F(UiTest, PlacementStoredAtAnotherResolutionIsNotApplied) {
   ApplicationKey::WriteAll("List", {{"PixelsPerInch", "1"}, {"NormPos", "500,100,800,450"}});
-  Program& program = StartProgram();
-  program.fFileList().show();
-  EXPECT_EQ(program.fFileList().size(), QSize(246, 299));
-  EXPECT_NE(program.fFileList().geometry().topLeft(), QPoint(500, 100));
+  QtProgram& program = StartProgram();
+  program.file_list_window().show();
+  EXPECT_EQ(program.file_list_window().size(), QSize(246, 299));
+  EXPECT_NE(program.file_list_window().geometry().topLeft(), QPoint(500, 100));
 }
 
 TEST_F(UiTest, AStoredDirectoryThatIsGoneGivesOneErrorBoxAndStartUpGoesOn) {
   const QString gone = QString::fromStdString(BasePath()) + "/gone";
   ApplicationKey::Write({}, "Directory", gone);
   QDir::setCurrent(QString::fromStdString(BasePath()));
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
 
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].icon, QMessageBox::Critical);
   EXPECT_EQ(boxes_[0].title, ApplicationTitle());
   EXPECT_EQ(boxes_[0].text, gone + ": File not found.");
-  EXPECT_TRUE(program.fCure().isVisible());
-  EXPECT_EQ(program.fCure().DirectoryList().Directory(), QString::fromStdString(BasePath()));
+  EXPECT_TRUE(program.main_window().isVisible());
+  EXPECT_EQ(program.main_window().DirectoryList().Directory(), QString::fromStdString(BasePath()));
 }
 
 TEST_F(UiTest, AStoredDirectoryThatIsGoneTakesTheSplashDownBeforeItsBox) {
@@ -270,7 +271,7 @@ TEST_F(UiTest, AStoredDirectoryThatIsGoneTakesTheSplashDownBeforeItsBox) {
     StartupOptions options = QuietOptions();
     options.pause_ms = kShortPauseMs;
     options.splash_candidates = {candidate};
-    Program& program = StartProgram(options);
+    QtProgram& program = StartProgram(options);
 
     EXPECT_EQ(boxes, 1) << candidate.toStdString();
     EXPECT_FALSE(splash_at_box) << candidate.toStdString();
@@ -278,7 +279,7 @@ TEST_F(UiTest, AStoredDirectoryThatIsGoneTakesTheSplashDownBeforeItsBox) {
       EXPECT_EQ(stops_at_box, 1);
     }
     EXPECT_FALSE(SplashVisible());
-    EXPECT_TRUE(program.fCure().isVisible());
+    EXPECT_TRUE(program.main_window().isVisible());
   }
   EXPECT_EQ(calls() - before, 1);  // once, before the box, not again after a pause
 }
@@ -287,11 +288,11 @@ TEST_F(UiTest, ABaseChosenInTheQuickSearchBecomesTheDirectory) {
   const QString base = QString::fromStdString(BasePath());
   StartupOptions options = QuietOptions();
   options.quick_search = [base] { return std::optional<QString>(base); };
-  Program& program = StartProgram(options);
-  EXPECT_EQ(program.fCure().ChosenBasePath(), base);
-  EXPECT_EQ(program.fCure().DirectoryList().Directory(), base);
+  QtProgram& program = StartProgram(options);
+  EXPECT_EQ(program.main_window().ChosenBasePath(), base);
+  EXPECT_EQ(program.main_window().DirectoryList().Directory(), base);
   EXPECT_EQ(QDir::currentPath(), base);
 }
 
 }  // namespace
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

@@ -18,7 +18,7 @@
 #include "tests/support/temp_dir.h"
 #include "ui/qt/startup.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 
 class TfConfirm;
 class TfOpenDB;
@@ -40,7 +40,7 @@ class UiTest : public ::testing::Test {
 
   // No splash library, no pause; the drive selector offers the root alone.
   static StartupOptions QuietOptions();
-  Program& StartProgram(StartupOptions options = QuietOptions());
+  QtProgram& StartProgram(StartupOptions options = QuietOptions());
   // The program's end: placements saved, windows destroyed.
   void EndProgram();
 
@@ -73,7 +73,7 @@ class UiTest : public ::testing::Test {
   testing::TempDir settings_;
   testing::TempDir base_;
   WorkingState state_;
-  std::unique_ptr<Program> program_;
+  std::unique_ptr<QtProgram> program_;
 
  private:
   QString saved_cwd_;
@@ -84,4 +84,4 @@ class UiTest : public ::testing::Test {
 // "Explorer", 4 "Сохранить копию") and returns the dialog's result.
 int Press(TfConfirm& dialog, int button);
 
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

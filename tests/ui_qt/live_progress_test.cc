@@ -9,8 +9,8 @@
 #include <chrono>
 #include <thread>
 
-#include "tests/ui/ui_fixture.h"
 #include "tests/ui_common/live_pack.h"
+#include "tests/ui_qt/ui_fixture.h"
 #include "ui/qt/file_list_model.h"
 #include "ui/qt/file_list_window.h"
 #include "ui/qt/header_info_window.h"
@@ -19,7 +19,7 @@
 #include "ui/qt/tray_animation.h"
 #include "workflow/file_list.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 namespace {
 
 namespace cases = common::cases;
@@ -39,13 +39,13 @@ class PaintWatch : public QObject {
 TEST_F(UiTest, WindowsStayAliveWhileOneBigTableIsPacked) {
   const auto in_base = [this](const char* name) { return InBase(name); };
   cases::WriteBigTables(in_base);
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
   CheckBase();
-  TfFileList& window = program.fFileList();
+  TfFileList& window = program.file_list_window();
   ASSERT_TRUE(window.isVisible());
   ASSERT_EQ(program.file_list().GetMarkState(1), Grayed);
   boxes_.clear();
-  TrayAnimation& tray = program.fCure().Tray();
+  TrayAnimation& tray = program.main_window().Tray();
   PaintWatch paints;
   window.TableList().viewport()->installEventFilter(&paints);
 
@@ -71,7 +71,7 @@ TEST_F(UiTest, WindowsStayAliveWhileOneBigTableIsPacked) {
         // The header of the table in hand: what the scan measured of it.
         window.TableList().setCurrentIndex(window.model().index(0, 0));
         window.HeaderButton().click();
-        program.fCure().FinishButton().click();
+        program.main_window().FinishButton().click();
       },
       Qt::QueuedConnection);
 
@@ -83,12 +83,12 @@ TEST_F(UiTest, WindowsStayAliveWhileOneBigTableIsPacked) {
   // windows stayed for the reminder of the pack.
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].text, Workflow::kReindexReminder);
-  EXPECT_TRUE(program.fHeaderInfo().isVisible());
-  EXPECT_EQ(program.fHeaderInfo().windowTitle().toStdString(), big1);
+  EXPECT_TRUE(program.header_window().isVisible());
+  EXPECT_EQ(program.header_window().windowTitle().toStdString(), big1);
   // The tray is still and silent again.
   EXPECT_FALSE(tray.Animated());
   EXPECT_EQ(tray.ToolTip(), "");
 }
 
 }  // namespace
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

@@ -12,7 +12,7 @@
 #include <QTest>
 
 #include "sample/dbf_builder.h"
-#include "tests/ui/ui_fixture.h"
+#include "tests/ui_qt/ui_fixture.h"
 #include "ui/qt/app_info.h"
 #include "ui/qt/directory_chooser.h"
 #include "ui/qt/file_list_model.h"
@@ -21,7 +21,7 @@
 #include "ui/qt/header_info_window.h"
 #include "ui/qt/speed_button.h"
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 namespace {
 
 QStringList Entries(const DirectoryListBox& list) {
@@ -31,8 +31,8 @@ QStringList Entries(const DirectoryListBox& list) {
 }
 
 TEST_F(UiTest, MainWindowHasItsCaptionSizeAndControls) {
-  Program& program = StartProgram();
-  TCure& cure = program.fCure();
+  QtProgram& program = StartProgram();
+  TCure& cure = program.main_window();
   EXPECT_TRUE(cure.isVisible());
   EXPECT_EQ(cure.windowTitle(), MainCaption());
   EXPECT_EQ(cure.size(),
@@ -55,8 +55,8 @@ TEST_F(UiTest, DirectoryListShowsLevelsAndSubdirectoriesAndEnterChangesDirectory
   MakeBase();
   QDir(QString::fromStdString(BasePath())).mkpath("Sub dir");
   QDir(QString::fromStdString(BasePath())).mkpath("another");
-  Program& program = StartProgram();
-  DirectoryListBox& list = program.fCure().DirectoryList();
+  QtProgram& program = StartProgram();
+  DirectoryListBox& list = program.main_window().DirectoryList();
   const QString base = QString::fromStdString(BasePath());
   list.SetDirectory(base);
 
@@ -70,9 +70,9 @@ TEST_F(UiTest, DirectoryListShowsLevelsAndSubdirectoriesAndEnterChangesDirectory
   EXPECT_EQ(Entries(list), expected);
   EXPECT_EQ(list.currentRow(), levels - 1);
   EXPECT_EQ(QDir::currentPath(), base);
-  EXPECT_EQ(program.fCure().DbfFileList().Names(),
+  EXPECT_EQ(program.main_window().DbfFileList().Names(),
             (QStringList{"A.DBF", "b.dbf", "C.Dbf", "D.DBF"}));
-  EXPECT_EQ(program.fCure().DriveSelector().Drive(), "/");
+  EXPECT_EQ(program.main_window().DriveSelector().Drive(), "/");
 
   // A single click only selects; Enter moves there.
   list.setCurrentRow(levels + 1);
@@ -80,7 +80,7 @@ TEST_F(UiTest, DirectoryListShowsLevelsAndSubdirectoriesAndEnterChangesDirectory
   QTest::keyClick(list.viewport(), Qt::Key_Return);
   EXPECT_EQ(list.Directory(), base + "/Sub dir");
   EXPECT_EQ(QDir::currentPath(), base + "/Sub dir");
-  EXPECT_TRUE(program.fCure().DbfFileList().Names().isEmpty());
+  EXPECT_TRUE(program.main_window().DbfFileList().Names().isEmpty());
 
   // The path levels take the user back up.
   list.setCurrentRow(levels - 1);
@@ -92,12 +92,12 @@ TEST_F(UiTest, DirectoryListShowsLevelsAndSubdirectoriesAndEnterChangesDirectory
 // The deep check option: under the list of tables, off at first; ticked,
 // every check reads the records too.
 TEST_F(UiTest, TheDeepCheckOptionSwitchesTheDeepCheck) {
-  Program& program = StartProgram();
-  QCheckBox& option = program.fCure().DeepCheckBox();
+  QtProgram& program = StartProgram();
+  QCheckBox& option = program.main_window().DeepCheckBox();
   EXPECT_EQ(option.text(), "Подробная проверка");
   EXPECT_FALSE(option.isChecked());
   EXPECT_FALSE(program.workflow().DeepCheck());
-  const QRect files = program.fCure().DbfFileList().geometry();
+  const QRect files = program.main_window().DbfFileList().geometry();
   EXPECT_EQ(option.geometry().left(), files.left());
   EXPECT_GT(option.geometry().top(), files.bottom());
   option.click();
@@ -109,19 +109,19 @@ TEST_F(UiTest, TheDeepCheckOptionSwitchesTheDeepCheck) {
 // Tab reaches "Проверить базу данных", and Enter presses it.
 TEST_F(UiTest, EnterOnTheFocusedCheckButtonChecksTheBase) {
   MakeBase();
-  Program& program = StartProgram();
-  program.fCure().activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&program.fCure()));
-  program.fCure().DirectoryList().SetDirectory(QString::fromStdString(BasePath()));
-  program.fCure().CheckButton().setFocus(Qt::TabFocusReason);
-  QTest::keyClick(&program.fCure().CheckButton(), Qt::Key_Return);
+  QtProgram& program = StartProgram();
+  program.main_window().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&program.main_window()));
+  program.main_window().DirectoryList().SetDirectory(QString::fromStdString(BasePath()));
+  program.main_window().CheckButton().setFocus(Qt::TabFocusReason);
+  QTest::keyClick(&program.main_window().CheckButton(), Qt::Key_Return);
   EXPECT_EQ(program.file_list().Count(), 4);
-  EXPECT_TRUE(program.fFileList().isVisible());
+  EXPECT_TRUE(program.file_list_window().isVisible());
 }
 
 TEST_F(UiTest, MovingToADirectoryThatIsGoneShowsTheErrorAndStaysPut) {
-  Program& program = StartProgram();
-  DirectoryListBox& list = program.fCure().DirectoryList();
+  QtProgram& program = StartProgram();
+  DirectoryListBox& list = program.main_window().DirectoryList();
   const QString base = QString::fromStdString(BasePath());
   list.SetDirectory(base);
   QDir(base).mkdir("gone");
@@ -140,8 +140,8 @@ TEST_F(UiTest, MovingToADirectoryThatIsGoneShowsTheErrorAndStaysPut) {
 TEST_F(UiTest, ALongDirectoryNameCanBeScrolledTo) {
   const QString base = QString::fromStdString(BasePath());
   QDir(base).mkpath("Бухгалтерия предприятия за 2003 год");
-  Program& program = StartProgram();
-  DirectoryListBox& list = program.fCure().DirectoryList();
+  QtProgram& program = StartProgram();
+  DirectoryListBox& list = program.main_window().DirectoryList();
   list.SetDirectory(base + "/Бухгалтерия предприятия за 2003 год");
   QApplication::processEvents();
   EXPECT_GT(list.horizontalScrollBar()->maximum(), 0);
@@ -149,9 +149,9 @@ TEST_F(UiTest, ALongDirectoryNameCanBeScrolledTo) {
 
 TEST_F(UiTest, FileListTogglesMarksByClickAndSpaceBar) {
   MakeBase();
-  Program& program = StartProgram();
+  QtProgram& program = StartProgram();
   CheckBase();
-  TfFileList& window = program.fFileList();
+  TfFileList& window = program.file_list_window();
   QListView& view = window.TableList();
   FileList& list = program.file_list();
   ASSERT_EQ(list.GetMarkState(2), Grayed);
@@ -173,8 +173,8 @@ TEST_F(UiTest, FileListTogglesMarksByClickAndSpaceBar) {
 }
 
 TEST_F(UiTest, FileListWindowHasItsButtonsAndLimits) {
-  Program& program = StartProgram();
-  TfFileList& window = program.fFileList();
+  QtProgram& program = StartProgram();
+  TfFileList& window = program.file_list_window();
   window.show();
   EXPECT_EQ(window.windowTitle(), "Список DBF-файлов");
   EXPECT_EQ(window.size(), QSize(246, 299));
@@ -199,9 +199,9 @@ TEST_F(UiTest, FileListWindowHasItsButtonsAndLimits) {
   }
   // With no entry to show, the header button does nothing.
   window.HeaderButton().click();
-  EXPECT_FALSE(program.fHeaderInfo().isVisible());
+  EXPECT_FALSE(program.header_window().isVisible());
   EXPECT_TRUE(boxes_.empty());
 }
 
 }  // namespace
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace talvik::ui {
+namespace talvik::ui::qt {
 namespace {
 
 TEST(TrayAnimationTest, AdvancesThroughSevenFramesAndStartsOverWhenSwitchedOnAgain) {
@@ -45,4 +45,4 @@ TEST(TrayAnimationTest, FramesAreSevenDistinctPictures) {
 }
 
 }  // namespace
-}  // namespace talvik::ui
+}  // namespace talvik::ui::qt
