@@ -28,7 +28,7 @@ bool NameAnswers(const std::string& name, const std::string& wanted) {
 // takes (marked) with deleted records. A faulty table has none counted.
 bool PacksASoundTable(const FileList& list) {
   for (int i = 0; i < list.Count(); ++i) {
-    if (list.GetMarkState(i) != Unmarked && list.DeletedCount(i) > 0) return true;
+    if (list.GetMarkState(i) != MarkState::kUnmarked && list.DeletedCount(i) > 0) return true;
   }
   return false;
 }
@@ -71,7 +71,7 @@ int BatchCommand(const Arguments& arguments, Console& console, WorkingState& sta
       }
     }
     workflow.UnmarkAll();
-    for (int i : chosen) list.SetMarkState(i, Marked);
+    for (int i : chosen) list.SetMarkState(i, MarkState::kMarked);
   }
 
   if (arguments.backup && arguments.command == Command::kPack && PacksASoundTable(list)) {

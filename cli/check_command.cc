@@ -22,11 +22,11 @@ namespace {
 
 const char* MarkName(MarkState mark) {
   switch (mark) {
-    case Marked:
+    case MarkState::kMarked:
       return "marked";
-    case Grayed:
+    case MarkState::kGrayed:
       return "grayed";
-    case Unmarked:
+    case MarkState::kUnmarked:
       break;
   }
   return "unmarked";
@@ -229,7 +229,8 @@ int CheckCommand(const Arguments& arguments, Console& console, WorkingState& wor
     }
     const TableCheck& state = *entry.Measured;
     // A table past the size limit takes no mark, but is no sound table.
-    left_to_do |= entry.Mark != Unmarked || state.Problem == HeaderProblem::kTableTooLarge;
+    left_to_do |=
+        entry.Mark != MarkState::kUnmarked || state.Problem == HeaderProblem::kTableTooLarge;
     // Neither a repair nor a pack mends these, but the base needs a look.
     left_to_do |= entry.Dictionary.Verdict == DictionaryVerdict::kMismatch ||
                   (entry.Records && entry.Records->Damaged());

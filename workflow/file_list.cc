@@ -98,15 +98,16 @@ void FileList::Clear() {
 }
 
 void FileList::ToggleMark(int index) {
-  SetMarkState(index, GetMarkState(index) == Marked ? Unmarked : Marked);
+  SetMarkState(
+      index, GetMarkState(index) == MarkState::kMarked ? MarkState::kUnmarked : MarkState::kMarked);
 }
 
 void FileList::MarkAll() {
-  for (int i = 0; i < Count(); ++i) SetMarkState(i, Marked);
+  for (int i = 0; i < Count(); ++i) SetMarkState(i, MarkState::kMarked);
 }
 
 void FileList::UnmarkAll() {
-  for (int i = 0; i < Count(); ++i) SetMarkState(i, Unmarked);
+  for (int i = 0; i < Count(); ++i) SetMarkState(i, MarkState::kUnmarked);
 }
 
 void FileList::SetSelectedIndex(int index) {

@@ -17,11 +17,11 @@
 
 namespace talvik {
 
-enum MarkState { Unmarked = 0, Marked = 1, Grayed = 2 };
+enum class MarkState { kUnmarked, kMarked, kGrayed };
 
 struct FileEntry {
   std::string Name;
-  MarkState Mark = Unmarked;
+  MarkState Mark = MarkState::kUnmarked;
   int32_t DeletedCount = 0;
   // What the last scan measured of the table; nothing until it got to it.
   std::optional<TableCheck> Measured;

@@ -92,7 +92,8 @@ bool Workflow::IsIndistinct(int index) const {
 
 int Workflow::MarkedFrom(int index) const {
   int marked = 0;
-  for (int i = index; i < list_.Count(); ++i) marked += list_.GetMarkState(i) != Unmarked ? 1 : 0;
+  for (int i = index; i < list_.Count(); ++i)
+    marked += list_.GetMarkState(i) != MarkState::kUnmarked ? 1 : 0;
   return marked;
 }
 
@@ -262,14 +263,14 @@ void Workflow::Scan() {
     }
     if (!ok) findings_.header_fault = true;
     if (deleted > kFragmentationThreshold) findings_.fragmentation = true;
-    MarkState mark = Unmarked;
-    if (deleted > kFragmentationThreshold) mark = Grayed;
+    MarkState mark = MarkState::kUnmarked;
+    if (deleted > kFragmentationThreshold) mark = MarkState::kGrayed;
     // Damaged records are marked for the user's eye: no run mends them, and
     // a run leaves the table marked, saying so (kRecordsDamagedReason).
-    if (!ok || (records && records->Damaged())) mark = Marked;
+    if (!ok || (records && records->Damaged())) mark = MarkState::kMarked;
     // So is a damaged or stale index: a repair deletes it.
     const bool index_to_remove = table_index && table_index->Faulty();
-    if (index_to_remove) mark = Marked;
+    if (index_to_remove) mark = MarkState::kMarked;
     list_.SetMarkState(i, mark);
     list_.SetDeletedCount(i, deleted);
     if (list_.Entry(i).CheckError.empty() && !list_.Entry(i).PackLeftover) {
@@ -330,11 +331,11 @@ void Workflow::Run(RunKind kind) {
 
   const int count = list_.Count();
   for (int i = 0; i < count && i < list_.Count(); ++i) {
-    if (list_.GetMarkState(i) == Unmarked) continue;
+    if (list_.GetMarkState(i) == MarkState::kUnmarked) continue;
     const std::string path = FullPath(i);
     if (IsConsumedLeftover(i, path)) {
       // A pack earlier in this run took the leftover copy for its own.
-      list_.SetMarkState(i, Unmarked);
+      list_.SetMarkState(i, MarkState::kUnmarked);
       continue;
     }
     const int place = report_.processed + 1;
@@ -354,7 +355,7 @@ void Workflow::Run(RunKind kind) {
     }
     // A table the run left as it was keeps its mark, and its tip says why.
     list_.SetLeftReason(i, left_reason);
-    if (left_reason.empty()) list_.SetMarkState(i, Unmarked);
+    if (left_reason.empty()) list_.SetMarkState(i, MarkState::kUnmarked);
     if (WindowPort* windows = port_.windows()) windows->TableMeasured(i);
     port_.DispatchPendingEvents();
     if (state_.StopRequested) {
@@ -479,7 +480,7 @@ bool Workflow::ConsentToChange() {
 int Workflow::ListLeft(int from, int declined) {
   int left = 0;
   for (int j = from; j < list_.Count(); ++j) {
-    if (j != declined && list_.GetMarkState(j) == Unmarked) continue;
+    if (j != declined && list_.GetMarkState(j) == MarkState::kUnmarked) continue;
     // The leftover copy that a pack of this run took is gone: nothing left.
     if (IsConsumedLeftover(j, FullPath(j))) continue;
     state_.LogLine(FullPath(j) + kLeftAsItWasLine);

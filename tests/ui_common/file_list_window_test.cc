@@ -83,12 +83,12 @@ TEST_F(FileListWindowTest, EachButtonRunsItsCommand) {
   // The button, and the first call of the workflow's port it leads to, or
   // the marks it leaves.
   window_.OnButtonClicked(FileListButton::kMarkAll);
-  EXPECT_EQ(list_.GetMarkState(0), Marked);
-  EXPECT_EQ(list_.GetMarkState(1), Marked);
+  EXPECT_EQ(list_.GetMarkState(0), MarkState::kMarked);
+  EXPECT_EQ(list_.GetMarkState(1), MarkState::kMarked);
   window_.OnButtonClicked(FileListButton::kUnmarkAll);
-  EXPECT_EQ(list_.GetMarkState(1), Unmarked);
+  EXPECT_EQ(list_.GetMarkState(1), MarkState::kUnmarked);
   window_.OnButtonClicked(FileListButton::kScanAndMark);
-  EXPECT_EQ(list_.GetMarkState(1), Marked);
+  EXPECT_EQ(list_.GetMarkState(1), MarkState::kMarked);
   EXPECT_EQ(port_.calls.front(), "work:started");
 
   state_.SetConfirmHandler([] { return ConfirmAnswer::kCancel; });
@@ -249,7 +249,7 @@ TEST_F(FileListWindowTest, MarksStayAsTheyAreDuringARun) {
             (std::vector<std::string>{"A.DBF Unmarked 0", "B.DBF Unmarked 0", "C.DBF Unmarked 0"}));
   // Once the run is over, clicks count again.
   window_.OnCheckBoxClicked(0);
-  EXPECT_EQ(list_.GetMarkState(0), Marked);
+  EXPECT_EQ(list_.GetMarkState(0), MarkState::kMarked);
 }
 
 TEST(EntryToolTipTest, SaysWhatTheScanFound) {
@@ -274,7 +274,7 @@ TEST(EntryToolTipTest, SaysWhatTheScanFound) {
        "Длина файла: 500\nЗаголовок поврежден: число записей отрицательно"},
   };
   for (const Case& c : cases) {
-    FileEntry entry = NamedEntry(Marked);
+    FileEntry entry = NamedEntry(MarkState::kMarked);
     entry.DeletedCount = c.deleted;
     entry.Measured->FileLength = c.length;
     entry.Measured->ExpectedLength = c.expected;
@@ -282,11 +282,11 @@ TEST(EntryToolTipTest, SaysWhatTheScanFound) {
     entry.Measured->DescriptorsDisagree = c.descriptors_disagree;
     EXPECT_EQ(EntryToolTip(entry), c.tip);
   }
-  EXPECT_EQ(EntryToolTip(NamedEntry(Unmarked, false)), "");
-  EXPECT_EQ(EntryToolTip(NamedEntry(Unmarked, false, "Cannot open file /b/T.DBF")),
+  EXPECT_EQ(EntryToolTip(NamedEntry(MarkState::kUnmarked, false)), "");
+  EXPECT_EQ(EntryToolTip(NamedEntry(MarkState::kUnmarked, false, "Cannot open file /b/T.DBF")),
             "Не проверена: Cannot open file /b/T.DBF");
   // A table the last run left as it was says why on the last line.
-  FileEntry left = NamedEntry(Marked);
+  FileEntry left = NamedEntry(MarkState::kMarked);
   left.LeftReason = "таблица открыта другой программой";
   left.Measured->FileLength = left.Measured->ExpectedLength = 1000;
   EXPECT_EQ(EntryToolTip(left),

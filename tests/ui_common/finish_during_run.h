@@ -51,7 +51,7 @@ inline void ExpectRunEndedAfterTheFirst(const Workflow& workflow, const FileList
                                         const std::vector<std::string>& log) {
   for (int i = 0; i < kFinishTables; ++i) {
     EXPECT_EQ(sample::ReadFile(workflow.FullPath(i)).size() < kFinishTableSize, i == 0) << i;
-    EXPECT_EQ(list.GetMarkState(i), i == 0 ? Unmarked : Grayed) << i;
+    EXPECT_EQ(list.GetMarkState(i), i == 0 ? MarkState::kUnmarked : MarkState::kGrayed) << i;
   }
   ASSERT_GE(log.size(), 4u);
   // Said once asked: while the table in hand was packed, or right after it.

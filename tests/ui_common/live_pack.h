@@ -103,8 +103,8 @@ inline void ExpectWindowsStayedAlive(const std::vector<Moment>& moments) {
 inline void ExpectRunStoppedAfterTheFirst(const std::function<std::string(const char*)>& in_base,
                                           const FileList& list) {
   EXPECT_EQ(sample::ReadFile(in_base("BIG1.DBF")).size(), BigTable(3000).Bytes().size());
-  EXPECT_EQ(list.GetMarkState(0), Unmarked);
-  EXPECT_EQ(list.GetMarkState(1), Grayed);
+  EXPECT_EQ(list.GetMarkState(0), MarkState::kUnmarked);
+  EXPECT_EQ(list.GetMarkState(1), MarkState::kGrayed);
   EXPECT_EQ(sample::ReadFile(in_base("BIG2.DBF")).size(), BigTable().Bytes().size());
 }
 

@@ -53,14 +53,15 @@ TEST_F(UiTest, KeysInTheFileListRunTheSixCommands) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   view.setFocus();
   view.setCurrentIndex(view.model()->index(0, 0));
-  const std::vector<MarkState> scanned = {Unmarked, Marked, Grayed, Unmarked};
+  const std::vector<MarkState> scanned = {MarkState::kUnmarked, MarkState::kMarked,
+                                          MarkState::kGrayed, MarkState::kUnmarked};
   ASSERT_EQ(Marks(list), scanned);
   boxes_.clear();
 
   QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
-  EXPECT_EQ(Marks(list), std::vector<MarkState>(4, Marked));
+  EXPECT_EQ(Marks(list), std::vector<MarkState>(4, MarkState::kMarked));
   QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
-  EXPECT_EQ(Marks(list), std::vector<MarkState>(4, Unmarked));
+  EXPECT_EQ(Marks(list), std::vector<MarkState>(4, MarkState::kUnmarked));
   // Scanned again: the marks of the scan, and its summary.
   QTest::keyClick(&view, Qt::Key_F5);
   EXPECT_EQ(Marks(list), scanned);
@@ -80,7 +81,8 @@ TEST_F(UiTest, KeysInTheFileListRunTheSixCommands) {
   EXPECT_EQ(BoxesOfKind(true).size(), 1u);
   EXPECT_EQ(program.log_window().Lines().back(), "Обработка завершена.");
   // C.Dbf is as fragmented as before: its mark stays, for the pack.
-  EXPECT_EQ(Marks(list), (std::vector<MarkState>{Unmarked, Unmarked, Grayed, Unmarked}));
+  EXPECT_EQ(Marks(list), (std::vector<MarkState>{MarkState::kUnmarked, MarkState::kUnmarked,
+                                                 MarkState::kGrayed, MarkState::kUnmarked}));
   // The log window came to the front with the run's lines; back to the list.
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -88,7 +90,7 @@ TEST_F(UiTest, KeysInTheFileListRunTheSixCommands) {
   EXPECT_EQ(program.log_window().Lines().back(), "Упаковка завершена.");
   EXPECT_TRUE(program.log_window().Lines().contains(
       QString::fromStdString(InBase("C.Dbf") + ": Удалено 11 пустых фрагментов")));
-  EXPECT_EQ(Marks(list), std::vector<MarkState>(4, Unmarked));
+  EXPECT_EQ(Marks(list), std::vector<MarkState>(4, MarkState::kUnmarked));
 }
 
 TEST_F(UiTest, EnterAndSpaceInTheFileListDoWhatTheyDid) {
@@ -103,14 +105,14 @@ TEST_F(UiTest, EnterAndSpaceInTheFileListDoWhatTheyDid) {
   boxes_.clear();
 
   QTest::keyClick(view.viewport(), Qt::Key_Space);
-  EXPECT_EQ(list.GetMarkState(0), Marked);
+  EXPECT_EQ(list.GetMarkState(0), MarkState::kMarked);
   QTest::keyClick(view.viewport(), Qt::Key_Return);
   QTest::keyClick(&view, Qt::Key_Enter);
-  EXPECT_EQ(list.GetMarkState(0), Marked);
+  EXPECT_EQ(list.GetMarkState(0), MarkState::kMarked);
   EXPECT_FALSE(program.header_window().isVisible());
   EXPECT_TRUE(boxes_.empty());
   QTest::keyClick(view.viewport(), Qt::Key_Space);
-  EXPECT_EQ(list.GetMarkState(0), Unmarked);
+  EXPECT_EQ(list.GetMarkState(0), MarkState::kUnmarked);
   // The keyboard never went to a button.
   EXPECT_EQ(window.focusWidget(), &view);
 }

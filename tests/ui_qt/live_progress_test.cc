@@ -43,7 +43,7 @@ TEST_F(UiTest, WindowsStayAliveWhileOneBigTableIsPacked) {
   CheckBase();
   TfFileList& window = program.file_list_window();
   ASSERT_TRUE(window.isVisible());
-  ASSERT_EQ(program.file_list().GetMarkState(1), Grayed);
+  ASSERT_EQ(program.file_list().GetMarkState(1), MarkState::kGrayed);
   boxes_.clear();
   TrayAnimation& tray = program.main_window().Tray();
   PaintWatch paints;

@@ -154,22 +154,22 @@ TEST_F(UiTest, FileListTogglesMarksByClickAndSpaceBar) {
   TfFileList& window = program.file_list_window();
   QListView& view = window.TableList();
   FileList& list = program.file_list();
-  ASSERT_EQ(list.GetMarkState(2), Grayed);
+  ASSERT_EQ(list.GetMarkState(2), MarkState::kGrayed);
 
   // A click on the check box of the Grayed entry makes it Marked.
   view.scrollTo(view.model()->index(2, 0));
   const QRect item = view.visualRect(view.model()->index(2, 0));
   const QPoint check_box(item.left() + item.height() / 2 + 2, item.center().y());
   QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, check_box);
-  EXPECT_EQ(list.GetMarkState(2), Marked);
+  EXPECT_EQ(list.GetMarkState(2), MarkState::kMarked);
 
   // The space bar on the selected entry toggles it back.
   view.setCurrentIndex(view.model()->index(2, 0));
   EXPECT_EQ(list.SelectedIndex(), 2);
   QTest::keyClick(view.viewport(), Qt::Key_Space);
-  EXPECT_EQ(list.GetMarkState(2), Unmarked);
+  EXPECT_EQ(list.GetMarkState(2), MarkState::kUnmarked);
   QTest::keyClick(view.viewport(), Qt::Key_Space);
-  EXPECT_EQ(list.GetMarkState(2), Marked);
+  EXPECT_EQ(list.GetMarkState(2), MarkState::kMarked);
 }
 
 TEST_F(UiTest, FileListWindowHasItsButtonsAndLimits) {

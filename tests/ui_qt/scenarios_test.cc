@@ -41,13 +41,13 @@ common::BoxIcon IconOf(QMessageBox::Icon icon) {
 MarkState MarkOf(Qt::CheckState state) {
   switch (state) {
     case Qt::Checked:
-      return Marked;
+      return MarkState::kMarked;
     case Qt::PartiallyChecked:
-      return Grayed;
+      return MarkState::kGrayed;
     case Qt::Unchecked:
       break;
   }
-  return Unmarked;
+  return MarkState::kUnmarked;
 }
 
 // Every query lets pending events run first, as the user's eye would.

@@ -34,9 +34,10 @@ TYPED_TEST_P(CheckRunScenarios, CheckRunFromTheMainWindowShowsTheMarksAndTheSumm
   app.CheckBase();
 
   EXPECT_TRUE(app.IsVisible(Window::kFileList));
-  EXPECT_EQ(app.FileRows(),
-            (std::vector<Row>{
-                {"A.DBF", Unmarked}, {"b.dbf", Marked}, {"C.Dbf", Grayed}, {"D.DBF", Unmarked}}));
+  EXPECT_EQ(app.FileRows(), (std::vector<Row>{{"A.DBF", MarkState::kUnmarked},
+                                              {"b.dbf", MarkState::kMarked},
+                                              {"C.Dbf", MarkState::kGrayed},
+                                              {"D.DBF", MarkState::kUnmarked}}));
   EXPECT_EQ(app.Files().DeletedCount(2), 11);
   EXPECT_EQ(app.Files().DeletedCount(3), 10);
   const char separator = static_cast<char>(std::filesystem::path::preferred_separator);

@@ -38,7 +38,7 @@ struct BoxShown {
 // A row of the file list window as the window shows it.
 struct Row {
   std::string name;
-  MarkState mark = Unmarked;
+  MarkState mark = MarkState::kUnmarked;
   bool operator==(const Row&) const = default;
 };
 

@@ -104,9 +104,9 @@ TEST_F(FileListTest, ThreeDistinctCheckImagesAsTheStateImages) {
   EXPECT_NE(unchecked, checked);
   EXPECT_NE(checked, grey);
   EXPECT_NE(unchecked, grey);
-  EXPECT_EQ(TfFileList::CheckImageOf(Unmarked), kUnchecked);
-  EXPECT_EQ(TfFileList::CheckImageOf(Marked), kChecked);
-  EXPECT_EQ(TfFileList::CheckImageOf(Grayed), kGrey);
+  EXPECT_EQ(TfFileList::CheckImageOf(MarkState::kUnmarked), kUnchecked);
+  EXPECT_EQ(TfFileList::CheckImageOf(MarkState::kMarked), kChecked);
+  EXPECT_EQ(TfFileList::CheckImageOf(MarkState::kGrayed), kGrey);
 }
 
 TEST_F(FileListTest, AListMadeBeforeTheWindowIsShownWhole) {
@@ -278,18 +278,18 @@ TEST_F(FileListTest, SpaceBarTogglesTheSelectedRowAndEnterDoesNothing) {
   ASSERT_EQ(list_.SelectedIndex(), RowOf("C.Dbf"));
   SendMessageW(view, WM_KEYDOWN, VK_SPACE, 1);
   SendMessageW(view, WM_CHAR, L' ', 1);
-  EXPECT_EQ(list_.GetMarkState(RowOf("C.Dbf")), Marked);
+  EXPECT_EQ(list_.GetMarkState(RowOf("C.Dbf")), MarkState::kMarked);
   SendMessageW(view, WM_KEYDOWN, VK_SPACE, 1);
-  EXPECT_EQ(list_.GetMarkState(RowOf("C.Dbf")), Unmarked);
+  EXPECT_EQ(list_.GetMarkState(RowOf("C.Dbf")), MarkState::kUnmarked);
   SendMessageW(view, WM_KEYDOWN, VK_RETURN, 1);
-  EXPECT_EQ(list_.GetMarkState(RowOf("C.Dbf")), Unmarked);
+  EXPECT_EQ(list_.GetMarkState(RowOf("C.Dbf")), MarkState::kUnmarked);
   EXPECT_EQ(list_.SelectedIndex(), RowOf("C.Dbf"));
   EXPECT_FALSE(header_->Visible());
   // The arrow keys move the selection; space goes with it.
   SendMessageW(view, WM_KEYDOWN, VK_DOWN, 1);
   EXPECT_EQ(list_.SelectedIndex(), RowOf("D.DBF"));
   SendMessageW(view, WM_KEYDOWN, VK_SPACE, 1);
-  EXPECT_EQ(list_.GetMarkState(RowOf("D.DBF")), Marked);
+  EXPECT_EQ(list_.GetMarkState(RowOf("D.DBF")), MarkState::kMarked);
 }
 
 // The keys of the six commands, pressed in the list (which keeps the
@@ -323,17 +323,19 @@ TEST_F(FileListTest, KeysActAsTheirButtonsAndTheButtonTipsShowThem) {
     SendMessageW(view, WM_KEYDOWN, key, 1);
   };
   press('A', true, false);  // Ctrl+A: mark all
-  for (int row = 0; row < list_.Count(); ++row) EXPECT_EQ(list_.GetMarkState(row), Marked) << row;
+  for (int row = 0; row < list_.Count(); ++row)
+    EXPECT_EQ(list_.GetMarkState(row), MarkState::kMarked) << row;
   press('A', true, true);  // Ctrl+Shift+A: unmark all
-  for (int row = 0; row < list_.Count(); ++row) EXPECT_EQ(list_.GetMarkState(row), Unmarked) << row;
+  for (int row = 0; row < list_.Count(); ++row)
+    EXPECT_EQ(list_.GetMarkState(row), MarkState::kUnmarked) << row;
   press('A', false, false);  // a plain letter is no command
-  EXPECT_EQ(list_.GetMarkState(0), Unmarked);
+  EXPECT_EQ(list_.GetMarkState(0), MarkState::kUnmarked);
   SelectRow("C.Dbf");
   press(VK_F3, false, false);  // F3: the header
   EXPECT_TRUE(header_->Visible());
   press(VK_F5, false, false);  // F5: check and mark again
-  EXPECT_EQ(list_.GetMarkState(RowOf("b.dbf")), Marked);
-  EXPECT_EQ(list_.GetMarkState(RowOf("C.Dbf")), Grayed);
+  EXPECT_EQ(list_.GetMarkState(RowOf("b.dbf")), MarkState::kMarked);
+  EXPECT_EQ(list_.GetMarkState(RowOf("C.Dbf")), MarkState::kGrayed);
 
   EXPECT_EQ(file_list_->ButtonTip(FileListButton::kMarkAll), "Пометить все файлы (Ctrl+A)");
   EXPECT_EQ(file_list_->ButtonTip(FileListButton::kUnmarkAll), "Снять пометки (Ctrl+Shift+A)");

@@ -226,7 +226,8 @@ TEST_F(HeaderInfoTest, FollowsTheSelectionWhileOpenAndOnlyThen) {
   EXPECT_EQ(Caption(), InBase("D.DBF"));
   EXPECT_EQ(Field(common::kDeletedCountRow), "10");
   EXPECT_EQ(header_->FieldColour(common::kDeletedCountRow), kMaroon);
-  EXPECT_EQ(list_.GetMarkState(RowOf("D.DBF")), Unmarked);  // a click on a name marks nothing
+  EXPECT_EQ(list_.GetMarkState(RowOf("D.DBF")),
+            MarkState::kUnmarked);  // a click on a name marks nothing
   SelectRow("b.dbf");
 
   // Hidden, it stays hidden and keeps what it showed.

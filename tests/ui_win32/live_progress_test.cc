@@ -75,7 +75,7 @@ TEST_F(Win32UiTest, WindowsStayAliveWhileOneBigTableIsPacked) {
   CheckBase();
   TfFileList& window = program.file_list_window();
   ASSERT_TRUE(IsWindowVisible(window.hwnd()));
-  ASSERT_EQ(program.file_list().GetMarkState(1), Grayed);
+  ASSERT_EQ(program.file_list().GetMarkState(1), MarkState::kGrayed);
   boxes_.clear();
   TrayIcon& tray = program.main_window().Tray();
   SetWindowSubclass(window.TableList(), WatchPaint, 1, 0);

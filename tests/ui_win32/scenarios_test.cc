@@ -21,11 +21,11 @@ using scenarios::Row;
 using scenarios::Window;
 
 MarkState MarkOfImage(int image) {
-  for (const MarkState mark : {Unmarked, Marked, Grayed}) {
+  for (const MarkState mark : {MarkState::kUnmarked, MarkState::kMarked, MarkState::kGrayed}) {
     if (TfFileList::CheckImageOf(mark) == image) return mark;
   }
   ADD_FAILURE() << "no mark shows as check image " << image;
-  return Unmarked;
+  return MarkState::kUnmarked;
 }
 
 class Win32ScenarioDriver : public Win32UiTest, public scenarios::ProgramDriver {

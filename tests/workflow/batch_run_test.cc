@@ -115,7 +115,7 @@ TEST_F(BatchRunTest, PackRunTakesMarkedAndGrayedEntries) {
   Write("B.DBF", TableWithDeleted(12));
   Write("C.DBF", TableWithDeleted(12));
   Scan();
-  list_.SetMarkState(2, Unmarked);
+  list_.SetMarkState(2, MarkState::kUnmarked);
   const std::string c_before = Bytes("C.DBF");
   AnswerBackupQuestion({});
   State().ReindexNeeded = true;  // cleared at the start: the reminder is this run's own
@@ -150,7 +150,7 @@ TEST_F(BatchRunTest, ARepairedTableIsMeasuredAndCountedAgain) {
   ASSERT_FALSE(list_.Entry(0).DeletedCounted());
   EXPECT_EQ(port_.measured, (std::vector<int>{0, 1, 2}));
   port_.measured.clear();
-  list_.SetMarkState(2, Marked);
+  list_.SetMarkState(2, MarkState::kMarked);
   AnswerBackupQuestion({});
 
   workflow_.RepairRun();
@@ -225,7 +225,7 @@ TEST_F(BatchRunTest, AnEndedRunKeepsTheUsersMarksAhead) {
       FaultyTable().WriteTo(dir / "C.DBF");
       workflow_.ListDbfFiles(dir.path());
       TakeCalls();
-      list_.SetMarkState(1, Marked);  // the user's
+      list_.SetMarkState(1, MarkState::kMarked);  // the user's
       workflow_.SetBackupQuestionPending(!stop);
       AnswerBackupQuestion({ConfirmAnswer::kCancel});
       port_.on_dispatch = [this, stop](int n) {
@@ -234,9 +234,9 @@ TEST_F(BatchRunTest, AnEndedRunKeepsTheUsersMarksAhead) {
       RunOf(k.kind);
       port_.on_dispatch = nullptr;
       questions_ = 0;
-      EXPECT_EQ(list_.GetMarkState(0), stop ? Unmarked : Marked);
-      EXPECT_EQ(list_.GetMarkState(1), Marked);
-      EXPECT_EQ(list_.GetMarkState(2), Marked);
+      EXPECT_EQ(list_.GetMarkState(0), stop ? MarkState::kUnmarked : MarkState::kMarked);
+      EXPECT_EQ(list_.GetMarkState(1), MarkState::kMarked);
+      EXPECT_EQ(list_.GetMarkState(2), MarkState::kMarked);
       EXPECT_EQ(list_.Entry(1).LeftReason, Workflow::kLeftAsItWasReason);
     }
   }
@@ -334,7 +334,7 @@ TEST_F(BatchRunTest, AFileInTheWayOfTheCopyIsSaidOnceAndTheRunGoesOn) {
   Write("C.DBF", TableWithDeleted(15));
   Scan();
   sample::WriteFile(dir_ / kPackTemporaryName, "someone's table");
-  for (int i = 0; i < list_.Count(); ++i) list_.SetMarkState(i, Marked);
+  for (int i = 0; i < list_.Count(); ++i) list_.SetMarkState(i, MarkState::kMarked);
   workflow_.SetBackupQuestionPending(false);
   const std::string a_before = Bytes("A.DBF");
 
@@ -413,7 +413,7 @@ TEST_F(BatchRunTest, LeftoverCopyTakenByAnEarlierPackDoesNotEndTheRun) {
   // leaves it unmarked; the user marks it all the same.
   sample::WriteFile(dir_ / kPackTemporaryName, std::string(32, '\0') + std::string(40, 'r'));
   Scan();
-  EXPECT_EQ(list_.GetMarkState(1), Unmarked);
+  EXPECT_EQ(list_.GetMarkState(1), MarkState::kUnmarked);
   list_.ToggleMark(1);
   ASSERT_EQ(Entries(), (std::vector<std::string>{"#A.DBF Grayed 12", "$$$$$$$$.DBF Marked 0",
                                                  "C.DBF Grayed 12"}));

@@ -73,14 +73,14 @@ TEST(FileListTest, SortsAlphabeticallyWhateverTheScriptAndCase) {
 TEST(FileListTest, NewEntryIsUnmarkedWithNoCountAndKeepsItsPlace) {
   FileList list;
   list.AddFileName("B.DBF");
-  list.SetMarkState(0, Grayed);
+  list.SetMarkState(0, MarkState::kGrayed);
   list.SetDeletedCount(0, 12);
   EXPECT_EQ(list.AddFileName("A.DBF"), 0);
-  EXPECT_EQ(list.GetMarkState(0), Unmarked);
+  EXPECT_EQ(list.GetMarkState(0), MarkState::kUnmarked);
   EXPECT_EQ(list.DeletedCount(0), 0);
   // The older entry moved down with its mark and count.
   EXPECT_EQ(list.Name(1), "B.DBF");
-  EXPECT_EQ(list.GetMarkState(1), Grayed);
+  EXPECT_EQ(list.GetMarkState(1), MarkState::kGrayed);
   EXPECT_EQ(list.DeletedCount(1), 12);
 }
 
@@ -90,30 +90,32 @@ TEST(FileListTest, ToggleFollowsTheUsersRule) {
     MarkState after;
   };
   // The user can never produce Grayed.
-  const Case cases[] = {{Unmarked, Marked}, {Marked, Unmarked}, {Grayed, Marked}};
+  const Case cases[] = {{MarkState::kUnmarked, MarkState::kMarked},
+                        {MarkState::kMarked, MarkState::kUnmarked},
+                        {MarkState::kGrayed, MarkState::kMarked}};
   for (const Case& c : cases) {
     FileList list;
     list.AddFileName("A.DBF");
     list.SetMarkState(0, c.before);
     list.ToggleMark(0);
-    EXPECT_EQ(list.GetMarkState(0), c.after) << "from " << c.before;
+    EXPECT_EQ(list.GetMarkState(0), c.after) << "from " << static_cast<int>(c.before);
   }
 }
 
 TEST(FileListTest, MarkAllAndUnmarkAllTakeGrayedEntriesAndLeaveCounts) {
   FileList list;
   for (const char* name : {"A.DBF", "B.DBF", "C.DBF"}) list.AddFileName(name);
-  list.SetMarkState(0, Grayed);
+  list.SetMarkState(0, MarkState::kGrayed);
   list.SetDeletedCount(0, 40);
-  list.SetMarkState(1, Marked);
+  list.SetMarkState(1, MarkState::kMarked);
 
   list.MarkAll();
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(list.GetMarkState(i), Marked) << i;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(list.GetMarkState(i), MarkState::kMarked) << i;
   EXPECT_EQ(list.DeletedCount(0), 40);
 
-  list.SetMarkState(2, Grayed);
+  list.SetMarkState(2, MarkState::kGrayed);
   list.UnmarkAll();
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(list.GetMarkState(i), Unmarked) << i;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(list.GetMarkState(i), MarkState::kUnmarked) << i;
   EXPECT_EQ(list.DeletedCount(0), 40);
 }
 
@@ -155,8 +157,8 @@ TEST(FileListTest, ObserversHearOfRealChangesOnly) {
 
   list.AddFileName("B.DBF");
   list.AddFileName("A.DBF");
-  list.SetMarkState(1, Grayed);
-  list.SetMarkState(1, Grayed);  // no change
+  list.SetMarkState(1, MarkState::kGrayed);
+  list.SetMarkState(1, MarkState::kGrayed);  // no change
   list.SetDeletedCount(1, 11);
   list.SetDeletedCount(1, 11);  // no change
   list.ToggleMark(0);

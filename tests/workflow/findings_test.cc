@@ -104,7 +104,7 @@ TEST_F(FindingsTest, DeepCheckFindsAZeroBlockAndCountsDeletedInTheSamePass) {
   // Record 501 (index 500) is deleted, but its flag lies in the zero block.
   EXPECT_EQ(entry.DeletedCount, 19);
   // Marked for the eye: no run mends the records, and a run says so.
-  EXPECT_EQ(entry.Mark, Marked);
+  EXPECT_EQ(entry.Mark, MarkState::kMarked);
   EXPECT_EQ(entry.Findings, std::vector<std::string>{"повреждены записи: 57 (1 место)"});
   const std::vector<std::string> calls = TakeCalls();
   EXPECT_EQ(calls,
@@ -118,7 +118,7 @@ TEST_F(FindingsTest, DeepCheckFindsAZeroBlockAndCountsDeletedInTheSamePass) {
 
   // The pack run takes it, and leaves it marked with the reason.
   workflow_.PackRun();
-  EXPECT_EQ(list_.Entry(0).Mark, Marked);
+  EXPECT_EQ(list_.Entry(0).Mark, MarkState::kMarked);
   EXPECT_EQ(list_.Entry(0).LeftReason, Workflow::kRecordsDamagedReason);
 }
 
@@ -137,7 +137,7 @@ TEST_F(FindingsTest, RepairRunSaysDamagedRecordsAreNotMended) {
   workflow_.SetDeepCheck(true);
   workflow_.CheckRun(dir_.path());
   ASSERT_EQ(Entries(), (std::vector<std::string>{"SC1.DBF Marked 0", "SC2.DBF Unmarked 0"}));
-  list_.SetMarkState(1, Marked);
+  list_.SetMarkState(1, MarkState::kMarked);
   TakeCalls();
 
   workflow_.RepairRun();
@@ -199,7 +199,7 @@ TEST_F(FindingsTest, RepairRunRebuildsADestroyedHeaderFromTheDictionary) {
   Write("SC1.DBF", table);
   Overwrite("SC1.DBF", 0, std::string(512, '\xEE'));
   workflow_.CheckRun(dir_.path());
-  ASSERT_EQ(list_.GetMarkState(0), Marked);
+  ASSERT_EQ(list_.GetMarkState(0), MarkState::kMarked);
   // Not a structure that differs: a header destroyed, which a repair can
   // rebuild. Its descriptors are not compared, and the log says so too.
   EXPECT_EQ(list_.Entry(0).Dictionary.Verdict, DictionaryVerdict::kRebuildable);
@@ -218,7 +218,7 @@ TEST_F(FindingsTest, RepairRunRebuildsADestroyedHeaderFromTheDictionary) {
   EXPECT_NE(std::find(calls.begin(), calls.end(),
                       std::string("log:SC1.DBF") + kRebuiltHeaderLine + "SC1.DBF.header"),
             calls.end());
-  EXPECT_EQ(list_.GetMarkState(0), Unmarked);
+  EXPECT_EQ(list_.GetMarkState(0), MarkState::kUnmarked);
   EXPECT_EQ(workflow_.LastRun().changed, 1);
   const std::string rebuilt = sample::ReadFile(dir_ / "SC1.DBF");
   EXPECT_EQ(rebuilt.substr(4, 28), table.Bytes().substr(4, 28));

@@ -82,7 +82,7 @@ TEST_F(IndexTest, TheDeepCheckFindsAKeyItsExpressionDoesNotGive) {
   EXPECT_EQ(list_.Entry(0).Index->Reason,
             "индекс не соответствует таблице: тег IDELETED, запись 1: в индексе ключ «X», по "
             "записи «D»");
-  EXPECT_EQ(list_.GetMarkState(0), Marked);
+  EXPECT_EQ(list_.GetMarkState(0), MarkState::kMarked);
 }
 
 // The repair deletes a faulty index under a sound header, after the backup
@@ -99,7 +99,7 @@ TEST_F(IndexTest, ARepairDeletesAFaultyIndexAlone) {
     return ConfirmAnswer::kContinue;
   });
   workflow_.CheckRun(dir_.path());
-  list_.SetMarkState(0, Marked);  // the sound one too: it stays as it is
+  list_.SetMarkState(0, MarkState::kMarked);  // the sound one too: it stays as it is
   TakeCalls();
   workflow_.RepairRun();
   EXPECT_EQ(asked, 1);

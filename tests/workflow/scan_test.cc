@@ -67,7 +67,7 @@ TEST_F(ScanTest, AnInterruptedPacksCopyIsNamedNotMarked) {
   ASSERT_EQ(list_.Count(), 2);
   EXPECT_EQ(list_.Name(0), "$$$$$$$$.DBF");
   EXPECT_TRUE(list_.Entry(0).PackLeftover);
-  EXPECT_EQ(list_.GetMarkState(0), Unmarked);
+  EXPECT_EQ(list_.GetMarkState(0), MarkState::kUnmarked);
   EXPECT_EQ(list_.Entry(0).Findings, std::vector<std::string>{kPackLeftoverText});
   EXPECT_EQ(State().Log(), std::vector<std::string>{copy + ": " + kPackLeftoverText});
   EXPECT_EQ(workflow_.LastSummary(), "");
@@ -76,7 +76,7 @@ TEST_F(ScanTest, AnInterruptedPacksCopyIsNamedNotMarked) {
   Write("$$$$$$$$.DBF", FaultyTable(0));
   workflow_.CheckRun(dir_.path());
   EXPECT_FALSE(list_.Entry(0).PackLeftover);
-  EXPECT_EQ(list_.GetMarkState(0), Marked);
+  EXPECT_EQ(list_.GetMarkState(0), MarkState::kMarked);
 }
 
 // A table that a pack killed between its two renames left aside, its own
@@ -223,7 +223,7 @@ TEST_F(ScanTest, StopEndsTheScanAfterTheFileInHand) {
   list_.AddFileName("A.DBF");
   list_.AddFileName("B.DBF");
   list_.AddFileName("C.DBF");
-  list_.SetMarkState(1, Marked);
+  list_.SetMarkState(1, MarkState::kMarked);
   list_.SetDeletedCount(1, 5);
   State().BaseDirectory = dir_.path() + PathSeparator();
   port_.on_dispatch = [this](int n) {
@@ -244,7 +244,7 @@ TEST_F(ScanTest, AnEntryThatCannotBeOpenedIsNotCheckedAndTheScanGoesOn) {
   Write("C.DBF", FaultyTable());
   for (const char* name : {"A.DBF", "B.DBF", "C.DBF"}) list_.AddFileName(name);
   for (int i = 0; i < 3; ++i) {
-    list_.SetMarkState(i, Marked);
+    list_.SetMarkState(i, MarkState::kMarked);
     list_.SetDeletedCount(i, 7);
   }
   State().BaseDirectory = dir_.path() + PathSeparator();
@@ -312,9 +312,9 @@ TEST_F(ScanTest, CommandsFromInsideTheDispatchAreIgnored) {
 
   // Outside a loop the same commands work.
   workflow_.MarkAll();
-  EXPECT_EQ(list_.GetMarkState(0), Marked);
+  EXPECT_EQ(list_.GetMarkState(0), MarkState::kMarked);
   workflow_.UnmarkAll();
-  EXPECT_EQ(list_.GetMarkState(1), Unmarked);
+  EXPECT_EQ(list_.GetMarkState(1), MarkState::kUnmarked);
 }
 
 TEST_F(ScanTest, UsersClickDuringTheScanIsKeptUntilTheScanReachesTheEntry) {

@@ -43,7 +43,7 @@ TEST(WindowsWorkflowTest, BaseDirectoryEndsWithABackslash) {
                                                    : given);
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(workflow.FullPath(0), base + "SC12.DBF");
-    EXPECT_EQ(list.GetMarkState(0), Unmarked);
+    EXPECT_EQ(list.GetMarkState(0), MarkState::kUnmarked);
   }
 }
 
@@ -65,7 +65,7 @@ TEST(WindowsWorkflowTest, CyrillicTablesAreListedScannedAndRepaired) {
   EXPECT_EQ(list.Name(0), "Ёлка.DBF");
   EXPECT_EQ(list.Name(1), "журнал.dbf");
   EXPECT_EQ(list.Name(2), "Счета.DBF");
-  EXPECT_EQ(list.GetMarkState(1), Marked);
+  EXPECT_EQ(list.GetMarkState(1), MarkState::kMarked);
 
   workflow.RepairRun();
   ASSERT_EQ(workflow.LastRun().changed, 1);

@@ -89,7 +89,7 @@ class WorkflowTest : public ::testing::Test {
     static const char* const kMarks[] = {"Unmarked", "Marked", "Grayed"};
     std::vector<std::string> out;
     for (int i = 0; i < list_.Count(); ++i) {
-      out.push_back(list_.Name(i) + " " + kMarks[list_.GetMarkState(i)] + " " +
+      out.push_back(list_.Name(i) + " " + kMarks[static_cast<int>(list_.GetMarkState(i))] + " " +
                     std::to_string(list_.DeletedCount(i)));
     }
     return out;

@@ -12,11 +12,11 @@ FileListModel::~FileListModel() { list_.RemoveObserver(this); }
 
 Qt::CheckState FileListModel::CheckStateOf(MarkState mark) {
   switch (mark) {
-    case Marked:
+    case MarkState::kMarked:
       return Qt::Checked;
-    case Grayed:
+    case MarkState::kGrayed:
       return Qt::PartiallyChecked;
-    case Unmarked:
+    case MarkState::kUnmarked:
       break;
   }
   return Qt::Unchecked;

@@ -83,11 +83,11 @@ void SetItemState(HWND list, int row, UINT state, UINT mask) {
 
 int TfFileList::CheckImageOf(MarkState mark) {
   switch (mark) {
-    case Marked:
+    case MarkState::kMarked:
       return 1;
-    case Grayed:
+    case MarkState::kGrayed:
       return 2;
-    case Unmarked:
+    case MarkState::kUnmarked:
       break;
   }
   return 0;
