@@ -172,7 +172,7 @@ TEST_F(MainWindowTest, FirstShowPausesStopsTheLogoAndOpensOnTheChosenBase) {
   }
 }
 
-TEST_F(MainWindowTest, EveryShowingRestoresTheFirstAlsoRunsFormShowAndErrorsAreShown) {
+TEST_F(MainWindowTest, EveryShowingRestoresTheFirstAlsoRunsTheFirstShowAndErrorsAreShown) {
   class Placed : public PlacementWindow {
     Screen CurrentScreen() const override { return {}; }
     ShowCmd CurrentShowCmd() const override { return ShowCmd::kNormal; }
