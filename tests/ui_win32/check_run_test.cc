@@ -5,7 +5,6 @@
 
 #include "tests/ui_common/finish_during_run.h"
 #include "tests/ui_win32/win32_ui_fixture.h"
-#include "text/utf8_text.h"
 #include "text/wide_text.h"
 #include "ui/common/app_info.h"
 #include "ui/win32/busy_cursor.h"
