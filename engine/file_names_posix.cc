@@ -1,4 +1,4 @@
-// A file by its name on POSIX: removing it, renaming it over another,
+// A file by its name on POSIX: the path separators, removing it, renaming it over another,
 // counting its names, its stamp, what stands under a name, and flushing it.
 
 #include <fcntl.h>
@@ -13,10 +13,15 @@
 #include "engine/error.h"
 #include "engine/file_io.h"
 #include "engine/io_faults.h"
+#include "engine/paths.h"
 #include "engine/posix_file_layer.h"
 #include "engine/posix_handles.h"
 
 namespace talvik {
+
+char PathSeparator() { return '/'; }
+
+const char* PathSeparators() { return "/"; }
 
 bool RemoveFile(const std::string& path) noexcept {
   return !InjectedFault(io_faults::Step::kRemove, path) && ::unlink(path.c_str()) == 0;

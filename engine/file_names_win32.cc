@@ -1,4 +1,4 @@
-// A file by its name on Windows: removing it, renaming it over another,
+// A file by its name on Windows: the path separators, removing it, renaming it over another,
 // counting its names, its stamp, what stands under a name, and flushing it.
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -13,10 +13,15 @@
 #include "engine/file_io.h"
 #include "engine/file_links_win32.h"
 #include "engine/io_faults.h"
+#include "engine/paths.h"
 #include "engine/win32_file_layer.h"
 #include "engine/win32_handles.h"
 
 namespace talvik {
+
+char PathSeparator() { return '\\'; }
+
+const char* PathSeparators() { return "/\\"; }
 
 bool RemoveFile(const std::string& path) noexcept {
   try {

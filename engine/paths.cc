@@ -2,14 +2,6 @@
 
 namespace talvik {
 
-#ifdef _WIN32
-char PathSeparator() { return '\\'; }
-const char* PathSeparators() { return "/\\"; }
-#else
-char PathSeparator() { return '/'; }
-const char* PathSeparators() { return "/"; }
-#endif
-
 std::string JoinPath(const std::string& directory, std::string_view name) {
   std::string path = directory;
   if (name.empty()) return path;
